@@ -1,0 +1,27 @@
+# kstr_library(<name> DEPENDS <libs...>)
+# One static library per folder, made of every source file in it and its sub-folders.
+function(kstr_library name)
+  cmake_parse_arguments(K "" "" "DEPENDS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${K_DEPENDS})
+endfunction()
+
+# kstr_test(<folder> DEPENDS <libs...>)
+# One GoogleTest executable per library folder, run with the offscreen platform.
+function(kstr_test folder)
+  cmake_parse_arguments(K "" "" "DEPENDS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  string(REPLACE "/" "_" tname "test_${folder}")
+  add_executable(${tname} ${srcs} ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
+  target_include_directories(${tname} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${tname} PRIVATE ${K_DEPENDS} kstr_testsupport GTest::gtest GTest::gmock Qt6::Test)
+  target_compile_definitions(${tname} PRIVATE
+      KSTR_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KSTR_BUILD_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${tname}
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KSTR_ARTIFACTS=${PROJECT_BINARY_DIR}/artifacts"
+      DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -1,0 +1,43 @@
+#pragma once
+// The global records of the main program, in one object so a test can build a fresh one.
+// Windows and routines read it; the start-up and the settings readers fill it.
+#include "core/Idioma.h"
+#include "core/Registros.h"
+#include "platform/Interaccion.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+
+namespace kstr {
+
+struct CarpetasRec {
+    QString DirPrograma;   // program folder, ending in "/"
+    QString DirParam;      // DirPrograma + "ZUL/"
+    QString DirCCC;        // DirPrograma + "CCC/"
+    QString ArchivoAyuda;  // DirPrograma + "KSTR.HLP"
+    QString BaseConf = "KSTR2012";
+};
+
+struct KstrContexto {
+    explicit KstrContexto(Interaccion& i) : ui(&i) {}
+
+    Interaccion* ui;
+    QStringList Argumentos;        // command line after the program name, joined by blanks
+
+    CarpetasRec Dir;
+    TablaIdioma Lang;
+    QString NombreEmpresa;
+    InstalacionRec Inst;
+
+    GrafParmRec GrafParm;
+    SeleDataRec SeleData;
+    ParamImpreRec ParamImpre;
+    PaletaRec Paleta;
+    std::array<uint32_t, 6> ColoresFondo{};   // 1..5
+    std::array<uint32_t, 6> ColoresFrente{};  // 1..5
+    VisoresRec Visores;
+    int TipoGrafica = 1;
+};
+
+}  // namespace kstr
