@@ -1,6 +1,7 @@
 #pragma once
 // The global records of the main program, in one object so a test can build a fresh one.
 // Windows and routines read it; the start-up and the settings readers fill it.
+#include "core/Conexion.h"
 #include "core/Idioma.h"
 #include "core/Registros.h"
 #include "platform/Interaccion.h"
@@ -29,6 +30,7 @@ struct KstrContexto {
     TablaIdioma Lang;
     QString NombreEmpresa;
     InstalacionRec Inst;
+    ConexionRec Cnx;
 
     GrafParmRec GrafParm;
     SeleDataRec SeleData;
