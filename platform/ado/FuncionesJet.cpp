@@ -286,7 +286,7 @@ void RegistraFuncionesJet(sqlite3* db) {
         {"Year", 1, ParteFecha<0>, true},   {"Month", 1, ParteFecha<1>, true}, {"Day", 1, ParteFecha<2>, true},
         {"Hour", 1, ParteFecha<3>, true},   {"Minute", 1, ParteFecha<4>, true}, {"Second", 1, ParteFecha<5>, true},
         {"Weekday", 1, ParteFecha<6>, true}, {"Mid", 2, Mid, true},            {"Mid", 3, Mid, true},
-        {"Left", 2, Left, true},            {"Right", 2, Right, true},         {"Len", 1, Len, true},
+        {"kstr_left", 2, Left, true},       {"kstr_right", 2, Right, true},         {"Len", 1, Len, true},
         {"Val", 1, Val, true},              {"Nz", 1, Nz, true},               {"Nz", 2, Nz, true},
         {"Int", 1, IntF, true},             {"CDbl", 1, CDbl, true},           {"CLng", 1, CLng, true},
         {"CInt", 1, CLng, true},            {"CStr", 1, CStr, true},           {"Str", 1, Str, true},
@@ -297,6 +297,41 @@ void RegistraFuncionesJet(sqlite3* db) {
     for (const Def& d : defs)
         sqlite3_create_function_v2(db, d.nombre, d.args, SQLITE_UTF8 | (d.determinista ? SQLITE_DETERMINISTIC : 0),
                                    nullptr, d.f, nullptr, nullptr, nullptr);
+}
+
+QString AdaptaSql(const QString& sql) {
+    if (!sql.contains("left", Qt::CaseInsensitive) && !sql.contains("right", Qt::CaseInsensitive)) return sql;
+    QString r;
+    r.reserve(sql.size() + 16);
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n;) {
+        QChar c = sql[i];
+        if (c == '\'' || c == '"' || c == '[' || c == '`') {
+            QChar fin = c == '[' ? QChar(']') : c;
+            qsizetype j = sql.indexOf(fin, i + 1);
+            j = j < 0 ? n : j + 1;
+            r += sql.mid(i, j - i);
+            i = j;
+            continue;
+        }
+        if (c.isLetter() || c == '_') {
+            qsizetype j = i;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == '_')) ++j;
+            QString palabra = sql.mid(i, j - i);
+            qsizetype k = j;
+            while (k < n && sql[k].isSpace()) ++k;
+            bool llamada = k < n && sql[k] == '(';
+            if (llamada && (palabra.compare("left", Qt::CaseInsensitive) == 0 ||
+                            palabra.compare("right", Qt::CaseInsensitive) == 0))
+                r += "kstr_" + palabra.toLower();
+            else r += palabra;
+            i = j;
+            continue;
+        }
+        r += c;
+        ++i;
+    }
+    return r;
 }
 
 }  // namespace kstr::ado::detalle

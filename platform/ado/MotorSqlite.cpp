@@ -364,7 +364,7 @@ sqlite3_stmt* MotorSqlite::Prepara(const QString& sql, bool cache) {
             return st;
         }
     }
-    QByteArray s = sql.toUtf8();
+    QByteArray s = AdaptaSql(sql).toUtf8();
     sqlite3_stmt* st = nullptr;
     const char* cola = nullptr;
     int rc = sqlite3_prepare_v3(db_, s.constData(), int(s.size()) + 1, cache ? SQLITE_PREPARE_PERSISTENT : 0, &st, &cola);

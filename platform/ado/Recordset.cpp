@@ -718,6 +718,10 @@ void Recordset::Delete() {
 void Recordset::Requery() {
     Requiere();
     GuardaSiEdita();
+    // The old statement must end first, or the new one would read the same snapshot; clones
+    // keep the old rows, so they get all of them.
+    if (d_.use_count() > 1) d_->TraeTodo();
+    else d_->cursor.reset();
     d_ = AbreDatos(d_->motor, d_->proveedor, d_->sql, d_->params);
     version_ = d_->version;
     vistaExplicita_ = false;
@@ -759,7 +763,6 @@ void Recordset::SetFilter(const QString& criterio) {
 void Recordset::SetSort(const QString& orden) {
     Requiere();
     GuardaSiEdita();
-    long fila = (!eof_ && !bof_ && !sobreBorrada_) ? FilaDe(pos_) : -1;
     QString antes = orden_;
     orden_ = orden.trimmed();
     try {
@@ -769,18 +772,8 @@ void Recordset::SetSort(const QString& orden) {
         ConstruyeVista();
         throw;
     }
-    sobreBorrada_ = false;
-    if (fila >= 0 && vistaExplicita_) {
-        auto it = std::find(vista_.begin(), vista_.end(), fila);
-        if (it != vista_.end()) {
-            pos_ = long(it - vista_.begin());
-            return;
-        }
-    } else if (fila >= 0) {
-        pos_ = fila;
-        return;
-    }
     pos_ = 0;
+    sobreBorrada_ = false;
     eof_ = bof_ = !HayPosicion(0);
 }
 
