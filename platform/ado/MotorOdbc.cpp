@@ -31,7 +31,11 @@ std::vector<SQLWCHAR> AW(const QString& s) {
     return r;
 }
 
-QString Llaves(const QString& v) { return "{" + QString(v).replace("}", "}}") + "}"; }
+// A keyword value, in braces only when it holds characters that would end or split it.
+QString Llaves(const QString& v) {
+    if (!v.contains(';') && !v.contains('{') && !v.contains('}') && v.trimmed() == v) return v;
+    return "{" + QString(v).replace("}", "}}") + "}";
+}
 
 bool Ok(SQLRETURN r) { return r == SQL_SUCCESS || r == SQL_SUCCESS_WITH_INFO; }
 
@@ -353,7 +357,7 @@ void MotorOdbc::Falla(short tipo, void* h) const {
     if (!clave_.isEmpty()) texto.replace(clave_, "********");
     QString d = texto + " (SQLSTATE " + sqlstate + ")";
     if (sqlstate == "28000") Lanza(err::LoginRechazado, d, kFuenteOdbc);
-    if (sqlstate.startsWith("IM")) Lanza(err::ProveedorNoCarga, d, kFuenteOdbc);
+    if (sqlstate.startsWith("IM") || texto.contains("Can't open lib")) Lanza(err::ProveedorNoCarga, d, kFuenteOdbc);
     if (sqlstate == "42S02" || texto.contains("no such table")) Lanza(err::ObjetoNoExiste, d, kFuenteOdbc);
     if (sqlstate == "42S22" || texto.contains("no such column")) Lanza(err::FaltaParametro, d, kFuenteOdbc);
     if (sqlstate == "42000" || sqlstate == "37000" || texto.contains("syntax error")) Lanza(err::ErrorEnComando, d, kFuenteOdbc);
