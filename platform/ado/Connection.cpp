@@ -174,7 +174,7 @@ void CreaBaseArchivo(const QString& ruta, const QString& clave) { detalle::CreaA
 
 void CompactaArchivo(const QString& ruta0, const QString& claveActual, const QString& claveNueva) {
     using detalle::MotorSqlite;
-    auto origen = std::make_unique<MotorSqlite>(ruta0, claveActual);
+    auto origen = std::make_unique<MotorSqlite>(ruta0, claveActual, true);
     const QString ruta = origen->Ruta();
     // Leaving the write-ahead mode needs the file to ourselves: another open connection makes
     // it fail, and the compaction with it. It also folds the log into the file.

@@ -231,12 +231,12 @@ void Vincula(sqlite3_stmt* st, int i, const QVariant& v) {
     }
 }
 
-MotorSqlite::MotorSqlite(const QString& ruta, const QString& clave) {
+MotorSqlite::MotorSqlite(const QString& ruta, const QString& clave, bool rescate) {
     ruta_ = BuscaArchivo(ruta);
     QFileInfo fi(ruta_);
     if (ruta.isEmpty() || !fi.exists() || fi.isDir())
         Lanza(err::FalloNoEspecificado, "Could not find file '" + ruta + "'.", kFuenteSqlite);
-    CompruebaCabecera();
+    if (!rescate) CompruebaCabecera();
     bool escritura = fi.isWritable();
     QByteArray r = QFile::encodeName(ruta_);
     int rc = sqlite3_open_v2(r.constData(), &db_,
@@ -250,6 +250,8 @@ MotorSqlite::MotorSqlite(const QString& ruta, const QString& clave) {
     }
     sqlite3_extended_result_codes(db_, 0);
     sqlite3_busy_timeout(db_, 5000);
+    // A file shorter than its header says is read as far as it goes.
+    if (rescate) sqlite3_exec(db_, "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
     try {
         Ejecuta("SELECT count(*) FROM sqlite_schema", {});
         CompruebaClave(clave);

@@ -16,7 +16,9 @@ public:
     // Opens the file at `ruta` (looked up case-insensitively) and checks `clave` against it.
     // Throws ErrorVB: -2147467259 missing file, 3343 not a database, 3049 damaged, 3031 wrong
     // password. A file that holds no password opens with any password.
-    MotorSqlite(const QString& ruta, const QString& clave);
+    // With `rescate` the file's header is not checked for damage first (compaction reads what
+    // it can of a damaged file).
+    MotorSqlite(const QString& ruta, const QString& clave, bool rescate = false);
     ~MotorSqlite() override;
 
     std::unique_ptr<Cursor> Abre(const QString& sql, const QVariantList& params) override;
