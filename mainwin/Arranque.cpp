@@ -32,7 +32,8 @@ QByteArray Lineas(const QStringList& l, bool citaComas) {
 }
 
 bool SoloLectura(const QFileInfo& fi) {
-    const auto escritura = QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther;
+    // The mode bits, not only access(): an administrator may write to a file marked read-only.
+    const auto escritura = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
     return !fi.isWritable() || !(fi.permissions() & escritura);
 }
 }  // namespace
