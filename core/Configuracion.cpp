@@ -356,6 +356,15 @@ void LeeViewers(const QString& ruta, VisoresRec& v) {
     v = r;
 }
 
+void GrabaViewers(const QString& ruta, const VisoresRec& v) {
+    EscritorSecuencial w;
+    for (qsizetype i = 0; i < v.Extension.size(); ++i)
+        w.Campos({EscritorSecuencial::Cita(TextoCitable(v.Extension[i])),
+                  EscritorSecuencial::Cita(TextoCitable(i < v.Carpeta.size() ? v.Carpeta[i] : QString()))});
+    w.Texto("FIN");
+    w.Graba(ruta);
+}
+
 // ---- chart scale and printer cells ----
 
 void AjustaEscalaH(GrafParmRec& g, int32_t n) {

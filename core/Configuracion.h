@@ -50,6 +50,8 @@ QColor ColorQt(uint32_t c);
 
 // KTViewer.ZUL: (extension, folder) pairs until "FIN" or the end of the file.
 void LeeViewers(const QString& ruta, VisoresRec& v);
+// Rewrites KTViewer.ZUL: one quoted pair per line, then "FIN".
+void GrabaViewers(const QString& ruta, const VisoresRec& v);
 
 // Points of the horizontal scale for n points available.
 void AjustaEscalaH(GrafParmRec& g, int32_t n);

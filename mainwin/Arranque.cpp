@@ -198,8 +198,8 @@ int Arranque::Despacha(ModoComando modo) {
                 return salida::Error;
             }
             SolicitudEntrada s;
-            s.prompt = ctx_.Lang.T(87, 44);
-            s.titulo = ctx_.Lang.T(0, 44);
+            s.prompt = TextoO(87, 44, "Type the database password:");
+            s.titulo = TextoO(0, 44, "Password");
             QScreen* pantalla = QGuiApplication::primaryScreen();
             QSize tam = pantalla ? pantalla->geometry().size() : QSize(1024, 768);
             s.xTwips = (tam.width() * 15 - 5100) / 2;

@@ -429,6 +429,13 @@ TEST(Visores, PairsUntilFinOrTheEnd) {
     LeeViewers(p.Zul() + "KTViewer.ZUL", v);
     EXPECT_EQ(v.Extension, QStringList({".PDF", ".TXT", ".CSV"}));
     EXPECT_EQ(v.Carpeta, QStringList({"/a/", "/b/", ""}));
+
+    VisoresRec w{{".PDF", ".DWG"}, {"/planos, copia/", ""}};
+    GrabaViewers(p.Zul() + "KTViewer.ZUL", w);
+    LeeViewers(p.Zul() + "KTViewer.ZUL", v);
+    EXPECT_EQ(v.Extension, w.Extension);
+    EXPECT_EQ(v.Carpeta, w.Carpeta);
+    EXPECT_TRUE(p.Lee("ZUL/KTViewer.ZUL").endsWith("\"FIN\"\r\n"));
 }
 
 TEST(EscalaH, PointsOfTheHorizontalScale) {

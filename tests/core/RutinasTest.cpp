@@ -2,7 +2,11 @@
 #include "platform/ErrorVB.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTest>
 #include <QTemporaryDir>
+#include "support/EsperaQue.h"
+
 #include <gtest/gtest.h>
 
 using namespace kstr;
@@ -153,6 +157,23 @@ TEST(Rutinas, CreaDirMakesOneLevelAndReportsFailure) {
     EXPECT_TRUE(ui.Mostrados[0].texto.startsWith("Module1. CreaDir.\n\n"));
     EXPECT_TRUE(ui.Mostrados[0].texto.endsWith(t.path() + "/no/existe"));
     EXPECT_TRUE(ui.Mostrados[0].texto.contains("76.- "));
+}
+
+TEST(Rutinas, AbreDocumentoStartsAProgramInItsOwnFolder) {
+    QTemporaryDir t;
+    EXPECT_FALSE(AbreDocumento(t.path() + "/no-existe.pdf"));
+    const QString guion = t.path() + "/escribe.sh";
+    QFile f(guion);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\necho \"$1\" > salida.txt\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(AbreDocumento(guion, "hola"));
+    auto contenido = [&] {
+        QFile s(t.path() + "/salida.txt");
+        return s.open(QIODevice::ReadOnly) ? s.readAll() : QByteArray();
+    };
+    ESPERA_QUE(contenido() == "hola\n");
 }
 
 TEST(Rutinas, MailTemplateTags) {

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
+#include "support/EsperaQue.h"
+
 #include <gtest/gtest.h>
 
 using namespace kstr;
@@ -247,7 +249,7 @@ TEST_F(Inicio, UnattendedReportRunsWithoutTheMainWindow) {
     });
     ctx.GrafParm.MinimoHab = 77;
     ASSERT_TRUE(Arranca({" rbitaco ,a@b,D"}));
-    QTRY_VERIFY(forma->Estado().has_value());
+    ESPERA_QUE(forma->Estado().has_value());
     EXPECT_EQ(*forma->Estado(), salida::Normal);
     EXPECT_EQ(modo, "AUTO");
     EXPECT_EQ(minimo, 2);   // the settings were read before the report
@@ -259,7 +261,7 @@ TEST_F(Inicio, ReportOrConfiguratorNotInThisBuild) {
     for (const char* modo : {"RDEFECT", "RHABILID", "PASSWORD"}) {
         ui.Limpia();
         ASSERT_TRUE(Arranca({modo}));
-        QTRY_VERIFY(forma->Estado().has_value());
+        ESPERA_QUE(forma->Estado().has_value());
         EXPECT_EQ(*forma->Estado(), salida::SinVentana) << modo;
         ASSERT_EQ(ui.Mostrados.size(), 1u) << modo;
         EXPECT_TRUE(ui.Mostrados[0].texto.contains("KTC") || ui.Mostrados[0].texto.contains("RDefect") ||
@@ -285,7 +287,7 @@ TEST_F(Inicio, ConfiguratorModeComparesThePasswordExactly) {
         if (c.escrito) ui.Escribe(*c.escrito);
         else ui.CancelaEntrada();
         ASSERT_TRUE(Arranca({"Password"}));
-        QTRY_VERIFY(forma->Estado().has_value());
+        ESPERA_QUE(forma->Estado().has_value());
         EXPECT_EQ(*forma->Estado(), salida::Normal);
         EXPECT_EQ(comandos.size(), c.aperturas);
         if (c.aperturas) {
@@ -307,7 +309,7 @@ TEST_F(Inicio, ConfiguratorModeIsRefusedWithoutADatabasePassword) {
     VentanasPrograma::Registra(kVentanaConfigurador, [&](KstrContexto&, const QString&) { ++aperturas; });
     ui.Escribe("");
     ASSERT_TRUE(Arranca({"PASSWORD"}));
-    QTRY_VERIFY(forma->Estado().has_value());
+    ESPERA_QUE(forma->Estado().has_value());
     EXPECT_EQ(*forma->Estado(), salida::Error);
     EXPECT_EQ(aperturas, 0);
     EXPECT_EQ(ui.Textos(), QStringList{ctx.Lang.T(1, 90).arg(Zul() + "KSTRPASS.ZUL")});
@@ -326,12 +328,12 @@ TEST_F(Inicio, SplashHandsOverOnAKeyAClickOrTheTimer) {
         if (forma_ == 0) QTest::keyClick(forma.get(), Qt::Key_A);
         else if (forma_ == 1) QTest::mouseClick(forma->Image1, Qt::LeftButton);
         else forma->Timer1->start(1);
-        QTRY_VERIFY(principal != nullptr);
+        ESPERA_QUE(principal != nullptr);
         EXPECT_TRUE(principal->isVisible());
         EXPECT_FALSE(forma->isVisible());
         EXPECT_FALSE(forma->Estado().has_value());
         principal->close();   // closing the main window ends the program
-        QTRY_VERIFY(forma->Estado().has_value());
+        ESPERA_QUE(forma->Estado().has_value());
         EXPECT_EQ(*forma->Estado(), salida::Normal);
     }
     EXPECT_TRUE(ui.Mostrados.empty());

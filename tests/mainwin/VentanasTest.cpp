@@ -15,6 +15,8 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include "support/EsperaQue.h"
+
 #include <gtest/gtest.h>
 
 using namespace kstr;
@@ -256,7 +258,7 @@ TEST(RutinasVentana, FontFromTheWindowAndSelectAll) {
     e.show();
     QApplication::setActiveWindow(&e);
     e.setFocus();
-    QTRY_VERIFY(e.hasFocus());
+    ESPERA_QUE(e.hasFocus());
     SeleccionaTodo();
     EXPECT_EQ(e.selectedText(), "todo el texto");
 }
