@@ -125,6 +125,12 @@ bool InitIdioma(const QString& dirParam, const QString& edicion, TablaIdioma& ta
         const long maxTabla = NumeroCabecera(LineInputUnicode(f), 2, ruta, 0, 9999);
         const long maxItem = NumeroCabecera(LineInputUnicode(f), 3, ruta, 0, 99999);
         const long n = NumeroCabecera(LineInputUnicode(f), 4, ruta, 1, 7);
+        // A header that asks for more texts than any language file holds is a damaged file,
+        // not a reason to exhaust the memory.
+        if (double(n) * double(maxTabla + 1) * double(maxItem + 1) > 2e7)
+            throw FalloIdioma{ruta + "\n\nlines 2 to 4 ask for " + QString::number(maxTabla + 1) + " tables of " +
+                              QString::number(maxItem + 1) + " items in " + QString::number(n) +
+                              " languages: the file is damaged"};
         TablaIdioma t;
         t.Dimensiona(int(n), int(maxItem), int(maxTabla));
         const bool kv = edicion.trimmed().toUpper() == "KV";

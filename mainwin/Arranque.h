@@ -29,8 +29,9 @@ class Arranque {
 public:
     explicit Arranque(KstrContexto& ctx, Reloj& reloj = RelojActual()) : ctx_(ctx), reloj_(reloj) {}
 
-    // The start-up sequence up to the second-instance question. False when the program is
-    // to end; Estado() then holds the exit status (after the message was shown).
+    // The start-up sequence, the second-instance question included (`instancia` may be
+    // null: no question). False when the program is to end; Estado() then holds the exit
+    // status, the message having been shown.
     bool Carga(const QString& dirPrograma, InstanciaUnica* instancia);
     // The splash picture read by Carga.
     const QImage& Portada() const { return portada_; }

@@ -43,6 +43,9 @@ bool Caratula::Carga() {
 
 void Caratula::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
+    raise();
+    activateWindow();
+    setFocus();
     if (!activado_) {
         activado_ = true;
         QTimer::singleShot(0, this, &Caratula::Activa);

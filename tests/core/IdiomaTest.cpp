@@ -96,6 +96,7 @@ TEST(InitIdioma, BrokenFilesEndTheStartWithTheirMessage) {
         {"ends inside a table", CodificaUnicode(sinEnd), "the file ends inside table 2"},
         {"more items than the header", CodificaUnicode(demasiados), "has more items than 1"},
         {"header not a number", CodificaUnicode({"1", "x", "0", "2"}), "line 2: [x]"},
+        {"header far too large", CodificaUnicode({"1", "9999", "99999", "7"}), "the file is damaged"},
     };
     for (const auto& c : casos) {
         Resultado r;
