@@ -2,6 +2,7 @@
 // The global records of the main program, in one object so a test can build a fresh one.
 // Windows and routines read it; the start-up and the settings readers fill it.
 #include "core/Conexion.h"
+#include "core/EstadoHoja.h"
 #include "core/Idioma.h"
 #include "core/Registros.h"
 #include "core/Turnos.h"
@@ -51,6 +52,8 @@ struct KstrContexto {
     LargosClaveRec LargosClave;
     // Rebuilds the expanded column list after SeleData.Columnas is read (set by the analysis code).
     std::function<void(KstrContexto&)> ExpandeColumnas;
+    // The open data sheet: its tables, column records and limit history.
+    EstadoHoja Hoja;
 };
 
 }  // namespace kstr
