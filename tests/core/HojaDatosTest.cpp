@@ -1,7 +1,11 @@
 // Storage of a data sheet: the structure check and repair against the format's columns, the
 // renumbering in time order (also when it is killed half-way), the audit copy and the change
 // log, on real sheet files.
-#include "HojaPrueba.h"
+#include "CatalogoHoja.h"
+
+#include "core/ColumnaCarac.h"
+#include "core/HistoriaLimites.h"
+#include "core/HojaEjemplo.h"
 
 #include "core/Reloj.h"
 #include "platform/ado/Error.h"
@@ -390,4 +394,21 @@ TEST_F(Registros, TheChangeLogKeepsTheUserTheTimeAndTheFirst250CharactersLiteral
     ASSERT_EQ(t.ui.Textos().size(), 1);
     EXPECT_TRUE(t.ui.Textos()[0].startsWith("Module1. GrabaLog(sin conexión)\n\n"));
     EXPECT_EQ(t.ui.nivelOcupado, 0);
+}
+
+TEST(HojaDeEjemplo, TheSamplePlantsSheetOpensWithoutAnyWarning) {
+    test::CatalogoHoja t;
+    ASSERT_TRUE(CreaHojaEjemplo(t.c.DirDatos, QString(), QDate(2024, 6, 12)));
+    t.Claves({"DIAM", "LARGO", "PESO", "RAYAS"});
+    LeeTablaSpecs(t.h, "M1", "P1", true, t.e);
+    for (int k = 1; k <= 4; ++k) {
+        CargaCarac(t.h, k, "P1", "M1", t.e);
+        EXPECT_EQ(t.h.Columnas[size_t(k)].Origen, "**");
+    }
+    EXPECT_EQ(t.h.Columnas[1].LimSupE, 10.05);
+    EXPECT_EQ(t.h.Columnas[1].LimSupN, 10.012);
+    EXPECT_EQ(t.h.Columnas[4].Anali, "A");
+    UbicaHoja(t.h, t.c, "F1", "M1", "P1");
+    EXPECT_TRUE(VerifyStructOK(t.h.RutaHoja, true, true, t.h, t.datos, t.e));
+    EXPECT_TRUE(t.ui.Mostrados.empty());
 }
