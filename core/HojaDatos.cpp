@@ -100,6 +100,8 @@ const QString kDefinicionN = "[N] INTEGER CONSTRAINT [PKey_N] PRIMARY KEY AUTOIN
 // convert to a new number type throws the conversion error with `*columna` naming it.
 void RehaceJet(ado::Connection& cnx, Ejecutor& x, const QString& tabla, const QMap<QString, QString>& nuevosTipos,
                bool renumera, QString* columna) {
+    // Room for both tables in memory: the old one is read once, in date order, and freed.
+    cnx.Execute("PRAGMA cache_size=-131072");
     EnTransaccion(cnx, [&] {
         const QString nombre = NombreGuardado(cnx, Desnudo(tabla));
         if (nombre.isEmpty())
