@@ -6,6 +6,7 @@
 #include "core/ColumnaCarac.h"
 #include "core/HistoriaLimites.h"
 #include "core/HojaEjemplo.h"
+#include "core/MarcasBitacora.h"
 
 #include "core/Reloj.h"
 #include "platform/ado/Error.h"
@@ -411,4 +412,37 @@ TEST(HojaDeEjemplo, TheSamplePlantsSheetOpensWithoutAnyWarning) {
     UbicaHoja(t.h, t.c, "F1", "M1", "P1");
     EXPECT_TRUE(VerifyStructOK(t.h.RutaHoja, true, true, t.h, t.datos, t.e));
     EXPECT_TRUE(t.ui.Mostrados.empty());
+}
+
+// ---- point marks in the log text ----
+
+TEST(Marcas, AMarkIsToggledAsAWholeWord) {
+    const std::tuple<QVariant, QVariant> casos[] = {
+        {QVariant(), "*A1"},
+        {"", "*A1"},
+        {"  nota  ", "nota *A1"},
+        {"*A10", "*A10 *A1"},
+        {"*A10 *A1", "*A10"},
+        {"*A1", QVariant()},
+        {"*A1 nota", "nota"},
+        {"nota *A1 @A1 x *A1", "nota @A1 x *A1"},
+        {"x*A1", "x*A1 *A1"},
+    };
+    for (const auto& [antes, despues] : casos) {
+        const QVariant r = AlternaMarca(antes, "*A1");
+        EXPECT_EQ(r.isNull() || !r.isValid(), despues.isNull() || !despues.isValid()) << antes.toString().toStdString();
+        EXPECT_EQ(r.toString(), despues.toString()) << antes.toString().toStdString();
+    }
+    EXPECT_FALSE(TieneMarca("*A10 $A1 ADMIN", "*A1"));
+    EXPECT_TRUE(TieneMarca("@A1 ok *A1", "*A1"));
+}
+
+TEST_F(Registros, TheMarkOfAPointIsStoredInItsRowAtOnce) {
+    ado::Recordset rs;
+    rs.Open("SELECT " + t.h.CamposHoja + " FROM Datos ORDER BY Fecha,N", t.datos);
+    BitaGrabaML(rs, 2, "*DIAM");
+    BitaGrabaML(rs, 9, "*DIAM");
+    EXPECT_EQ(t.Filas("SELECT N, BITACORA FROM Datos ORDER BY N"), QStringList({"1|~", "2|*DIAM", "3|~"}));
+    BitaGrabaML(rs, 2, "*DIAM");
+    EXPECT_EQ(t.Filas("SELECT N, BITACORA FROM Datos ORDER BY N"), QStringList({"1|~", "2|~", "3|~"}));
 }
