@@ -6,6 +6,8 @@
 
 namespace kstr {
 
+FuenteFilas::~FuenteFilas() { Avisa({CambioFuente::Destruida}); }
+
 int FuenteFilas::IndiceCampo(const QString& nombre) const {
     const QString n = nombre.trimmed();
     for (int i = 0; i < Campos(); ++i)

@@ -23,14 +23,15 @@ using MarcadorNulo = std::optional<Marcador>;   // std::nullopt is the Null book
 enum class TipoDato { Texto, Entero, Doble, Fecha, Booleano, Otro };
 
 struct CambioFuente {
-    enum Tipo { Todo, Valor, FilaAgregada, FilaBorrada, Posicion } tipo = Todo;
+    enum Tipo { Todo, Valor, FilaAgregada, FilaBorrada, Posicion, Destruida } tipo = Todo;
     int fila = -1;
     int campo = -1;
 };
 
 class FuenteFilas {
 public:
-    virtual ~FuenteFilas() = default;
+    // Observers hear Destruida and let go of the source.
+    virtual ~FuenteFilas();
 
     virtual int Campos() const = 0;
     virtual QString NombreCampo(int campo) const = 0;
