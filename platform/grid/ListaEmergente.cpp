@@ -176,7 +176,7 @@ void ListaEmergente::Muestra(const QPoint& global) {
     move(global);
     show();
     raise();
-    vista_->setFocus();
+    vista_->setFocus(Qt::PopupFocusReason);
     if (actual_ >= 0) {
         vista_->selectRow(actual_);
         vista_->scrollTo(modelo_->index(actual_, 0));
