@@ -593,6 +593,8 @@ void DBGrid::Sincroniza() {
 void DBGrid::AlCambiarFuente(const CambioFuente& c) {
     switch (c.tipo) {
     case CambioFuente::Todo:
+        // A new query may bring the same fields in another order.
+        for (auto& col : columnas_) col->campo_ = fuente_->IndiceCampo(col->campoNombre_);
         Refresca();
         break;
     case CambioFuente::Valor:
