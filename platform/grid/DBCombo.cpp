@@ -44,9 +44,13 @@ DBCombo::DBCombo(QWidget* parent) : QWidget(parent) {
         if (TeclaPulsada) TeclaPulsada(c);
     };
     connect(boton_, &QToolButton::clicked, this, [this] {
-        if (!Abierta()) {
-            texto_->setFocus();
-            Abre();
+        try {
+            if (!Abierta()) {
+                texto_->setFocus();
+                Abre();
+            }
+        } catch (const std::exception& x) {
+            qCritical("%s", x.what());
         }
     });
 }
@@ -119,6 +123,16 @@ bool DBCombo::Abierta() const { return lista_->Abierta(); }
 
 bool DBCombo::eventFilter(QObject* o, QEvent* e) {
     if (o != texto_) return QWidget::eventFilter(o, e);
+    // Nothing a handler or the source throws may cross the event loop.
+    try {
+        return Filtra(e);
+    } catch (const std::exception& x) {
+        qCritical("%s", x.what());
+    }
+    return true;
+}
+
+bool DBCombo::Filtra(QEvent* e) {
     switch (e->type()) {
     case QEvent::FocusIn: {
         const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
@@ -183,7 +197,7 @@ bool DBCombo::eventFilter(QObject* o, QEvent* e) {
     }
     default: break;
     }
-    return QWidget::eventFilter(o, e);
+    return false;
 }
 
 }  // namespace kstr

@@ -71,6 +71,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    bool Filtra(QEvent* e);
     QLineEdit* texto_;
     QToolButton* boton_;
     ListaEmergente* lista_;

@@ -117,6 +117,17 @@ SeccionesPagina SeccionesPatron(const QString& patron, int pagina, int paginas) 
     return s;
 }
 
+template <class F>
+void DBGrid::Protegido(F&& f) {
+    try {
+        f();
+    } catch (const ErrorVB& x) {
+        FallaEvento(x);
+    } catch (const std::exception& x) {
+        FallaEvento(ErrorVB(-1, QString::fromUtf8(x.what()), "kstr"));
+    }
+}
+
 // ------------------------------------------------------------------------- internals
 namespace detalle {
 
@@ -131,9 +142,12 @@ public:
         return p.isValid() ? 0 : int(g_->columnas_.size());
     }
     QVariant data(const QModelIndex& i, int role) const override {
-        if (!i.isValid()) return {};
-        if (role == Qt::DisplayRole) return g_->TextoMostrado(i.row(), i.column());
-        return {};
+        if (!i.isValid() || role != Qt::DisplayRole) return {};
+        try {
+            return g_->TextoMostrado(i.row(), i.column());
+        } catch (...) {
+            return {};
+        }
     }
     QVariant headerData(int s, Qt::Orientation o, int role) const override {
         if (o == Qt::Horizontal) {
@@ -154,8 +168,10 @@ public:
         return !p.isValid() && g_->fuente_ && g_->fuente_->HayMasFilas();
     }
     void fetchMore(const QModelIndex&) override {
-        g_->fuente_->TraeMasFilas();
-        g_->Sincroniza();
+        g_->Protegido([this] {
+            g_->fuente_->TraeMasFilas();
+            g_->Sincroniza();
+        });
     }
     void Reinicia(int filas) {
         beginResetModel();
@@ -230,7 +246,7 @@ public:
             boton_->setText(QString(QChar(0x25BE)));
             boton_->setCursor(Qt::ArrowCursor);
             boton_->setFocusPolicy(Qt::NoFocus);
-            QObject::connect(boton_, &QToolButton::clicked, this, [this] { g_->AbreLista(); });
+            QObject::connect(boton_, &QToolButton::clicked, this, [this] { g_->Protegido([&] { g_->AbreLista(); }); });
         }
     }
 
@@ -275,7 +291,8 @@ public:
             e->setFrame(true);
             e->setObjectName("Filtro" + QString::number(k));
             if (k < int(g_->columnas_.size())) e->setText(g_->columnas_[size_t(k)]->FiltroTexto());
-            connect(e, &QLineEdit::textEdited, this, [this, k](const QString& t) { g_->FiltroEditado(k, t); });
+            connect(e, &QLineEdit::textEdited, this,
+                    [this, k](const QString& t) { g_->Protegido([&] { g_->FiltroEditado(k, t); }); });
             editores_.push_back(e);
         }
         Reubica();
@@ -889,14 +906,18 @@ int DBGrid::AgregaPanel() {
     p->viewport()->installEventFilter(this);
     p->setObjectName("Panel" + QString::number(paneles_.size()));
     connect(p->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int k) {
-        if (ClicCabecera) {
-            ClicCabecera(k);
-            Sincroniza();
-        }
+        Protegido([&] {
+            if (ClicCabecera) {
+                ClicCabecera(k);
+                Sincroniza();
+            }
+        });
     });
     connect(p->verticalHeader(), &QHeaderView::sectionPressed, this, [this](int f) {
-        ClicFila(f, QApplication::keyboardModifiers(), true);
-        MueveA(f, col_);
+        Protegido([&] {
+            ClicFila(f, QApplication::keyboardModifiers(), true);
+            MueveA(f, col_);
+        });
     });
     connect(p->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, p](int v) {
         for (PanelGrid* o : paneles_)
@@ -1090,6 +1111,28 @@ void DBGrid::focusInEvent(QFocusEvent* e) {
 }
 
 bool DBGrid::eventFilter(QObject* o, QEvent* e) {
+    // Nothing a handler or the source throws may cross the event loop.
+    try {
+        return Filtra(o, e);
+    } catch (const ErrorVB& x) {
+        FallaEvento(x);
+    } catch (const std::exception& x) {
+        FallaEvento(ErrorVB(-1, QString::fromUtf8(x.what()), "kstr"));
+    }
+    return true;
+}
+
+void DBGrid::FallaEvento(const ErrorVB& e) {
+    const QString texto = QString::number(e.Numero()) + ".- " + e.Descripcion();
+    if (interaccion_) {
+        interaccion_->Mensaje(texto, mb::Exclamation);
+    } else {
+        InteraccionQt q;
+        q.Mensaje(texto, mb::Exclamation);
+    }
+}
+
+bool DBGrid::Filtra(QObject* o, QEvent* e) {
     PanelGrid* panel = nullptr;
     bool esVista = false;
     for (PanelGrid* p : paneles_) {
@@ -1410,10 +1453,12 @@ void DBGrid::AbreLista() {
     if (!l) return;
     const QRect r(editor_->mapToGlobal(QPoint(0, 0)), editor_->size());
     l->AbrePara(r, TextoEdicion(), [this](const QVariant& v) {
-        if (!editando_) return;
-        if (EnFilaNueva() && !CreaFilaNueva()) return;
-        PonEdicion(v);
-        if (editor_) editor_->setFocus();
+        Protegido([&] {
+            if (!editando_) return;
+            if (EnFilaNueva() && !CreaFilaNueva()) return;
+            PonEdicion(v);
+            if (editor_) editor_->setFocus();
+        });
     });
 }
 

@@ -299,6 +299,10 @@ private:
     friend class detalle::DelegadoGrid;
     friend class detalle::EditorCelda;
 
+    bool Filtra(QObject* o, QEvent* e);
+    void FallaEvento(const ErrorVB& e);
+    template <class F>
+    void Protegido(F&& f);
     double TwipsPorPixel() const;
     int Px(double twips) const;
     void AlCambiarFuente(const CambioFuente& c);

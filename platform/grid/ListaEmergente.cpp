@@ -33,7 +33,11 @@ public:
     QVariant data(const QModelIndex& i, int role) const override {
         if (role != Qt::DisplayRole || !fuente) return {};
         const int c = Campo(i.column());
-        return c < 0 ? QVariant() : QVariant(FormatoCelda(fuente->Valor(i.row(), c), QString()));
+        try {
+            return c < 0 ? QVariant() : QVariant(FormatoCelda(fuente->Valor(i.row(), c), QString()));
+        } catch (...) {
+            return {};
+        }
     }
     QVariant headerData(int s, Qt::Orientation o, int role) const override {
         if (o != Qt::Horizontal || role != Qt::DisplayRole) return {};
@@ -77,11 +81,19 @@ ListaEmergente::ListaEmergente(QWidget* parent)
     vista_->installEventFilter(this);
     capa->addWidget(vista_);
     connect(vista_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) {
-        if (AlClicTitulo) AlClicTitulo(c);
+        try {
+            if (AlClicTitulo) AlClicTitulo(c);
+        } catch (const std::exception& x) {
+            qCritical("%s", x.what());
+        }
     });
     connect(vista_, &QTableView::clicked, this, [this](const QModelIndex& i) {
-        PonFilaActual(i.row());
-        if (AlElegir) AlElegir(i.row());
+        try {
+            PonFilaActual(i.row());
+            if (AlElegir) AlElegir(i.row());
+        } catch (const std::exception& x) {
+            qCritical("%s", x.what());
+        }
         Oculta();
     });
 }
@@ -189,10 +201,24 @@ void ListaEmergente::Oculta() {
 
 void ListaEmergente::hideEvent(QHideEvent* e) {
     QFrame::hideEvent(e);
-    if (AlCerrar) AlCerrar();
+    try {
+        if (AlCerrar) AlCerrar();
+    } catch (const std::exception& x) {
+        qCritical("%s", x.what());
+    }
 }
 
 bool ListaEmergente::eventFilter(QObject* o, QEvent* e) {
+    // Nothing a handler or the source throws may cross the event loop.
+    try {
+        return Filtra(o, e);
+    } catch (const std::exception& x) {
+        qCritical("%s", x.what());
+    }
+    return true;
+}
+
+bool ListaEmergente::Filtra(QObject* o, QEvent* e) {
     if (o == vista_ && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         const int n = fuente_ ? fuente_->Filas() : 0;

@@ -57,6 +57,7 @@ protected:
     void hideEvent(QHideEvent* e) override;
 
 private:
+    bool Filtra(QObject* o, QEvent* e);
     int Px(double twips) const;
     FuenteFilas* fuente_ = nullptr;
     int observador_ = 0;

@@ -7,8 +7,14 @@
 namespace kstr {
 
 ClienteTcp::ClienteTcp(int indice, QObject* parent) : QObject(parent), indice_(indice) {
-    connect(&socket_, &QTcpSocket::readyRead, this,
-            [this]() { emit DatosLlegados(indice_, int(socket_.bytesAvailable())); });
+    connect(&socket_, &QTcpSocket::readyRead, this, [this]() {
+        // A handler's failure must not cross the event loop; it is logged.
+        try {
+            emit DatosLlegados(indice_, int(socket_.bytesAvailable()));
+        } catch (const std::exception& x) {
+            qCritical("%s", x.what());
+        }
+    });
     connect(&socket_, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
         ultimoError_ = socket_.errorString();
         // A refused or dropped connection goes back to closed; unread data stays readable.

@@ -238,23 +238,28 @@ void PuertoSerie::AlLeer() {
     if (umbral_ > 0 && buffer_.size() >= umbral_) Entrega(com::EvRecibido);
 }
 
-void PuertoSerie::Entrega(int evento) {
+void PuertoSerie::Emite(int evento) {
     ultimoEvento_ = evento;
+    // A handler's failure must not cross the event loop; it is logged and reception goes on.
+    try {
+        emit Recibe(indice_, evento);
+    } catch (const std::exception& x) {
+        qCritical("%s", x.what());
+    }
+}
+
+void PuertoSerie::Entrega(int evento) {
     entregando_ = true;
     llegoDuranteEntrega_ = false;
-    emit Recibe(indice_, evento);
+    Emite(evento);
     // New data that came in while the handler ran raises one more event.
     while (llegoDuranteEntrega_ && serie_.isOpen()) {
         llegoDuranteEntrega_ = false;
         if (desbordePendiente_) {
             desbordePendiente_ = false;
-            ultimoEvento_ = com::EvDesbordeRecepcion;
-            emit Recibe(indice_, com::EvDesbordeRecepcion);
+            Emite(com::EvDesbordeRecepcion);
         }
-        if (umbral_ > 0 && buffer_.size() >= umbral_) {
-            ultimoEvento_ = com::EvRecibido;
-            emit Recibe(indice_, com::EvRecibido);
-        }
+        if (umbral_ > 0 && buffer_.size() >= umbral_) Emite(com::EvRecibido);
     }
     entregando_ = false;
 }

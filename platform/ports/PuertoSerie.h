@@ -127,6 +127,7 @@ private:
     void AlError(QSerialPort::SerialPortError e);
     void Absorbe();
     void Entrega(int evento);
+    void Emite(int evento);
     void AplicaConfiguracion();
     void AplicaLineas();
     void ExigeAbierto() const;

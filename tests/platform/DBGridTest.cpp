@@ -649,3 +649,20 @@ TEST(DBGrid, PagePatternsAndPrintingToPdf) {
     otra.setOutputFileName(test::CarpetaArtefactos() + "grid_impresion_corta.pdf");
     EXPECT_EQ(v.grid->Imprime(otra, o), 1);
 }
+
+TEST(DBGrid, AFailingHandlerIsReportedAndTheGridGoesOn) {
+    VentanaGrid v;
+    auto f = Muestras(3);
+    InteraccionGuion guion;
+    v.grid->PonInteraccion(&guion);
+    v.grid->PonFuente(f.get());
+    v.grid->MueveA(0, 3);
+    v.grid->AntesEditarColumna = [](int, int, bool&) { throw ErrorVB(3021, "No current record", "Provider"); };
+    Escribe(v.grid, "x");
+    EXPECT_TRUE(guion.Mostro("3021.- No current record"));
+    EXPECT_FALSE(v.grid->Editando());
+    v.grid->AntesEditarColumna = nullptr;
+    Escribe(v.grid, "y");
+    Pulsa(v.grid, Qt::Key_Return);
+    EXPECT_EQ(f->Valor(0, 3).toString(), "y");
+}
