@@ -1010,6 +1010,7 @@ void DBGrid::ReaplicaPaneles() {
         }
         p->Cabecera()->Reubica();
     }
+    capa_->activate();
 }
 
 // ---- filters

@@ -632,7 +632,7 @@ TEST(DBGrid, PagePatternsAndPrintingToPdf) {
     };
     QPrinter impresora(QPrinter::HighResolution);
     impresora.setOutputFormat(QPrinter::PdfFormat);
-    const QString ruta = test::CarpetaArtefactos() + "grid_impresion.pdf";
+    const QString ruta = test::CarpetaArtefactos() + "/grid_impresion.pdf";
     impresora.setOutputFileName(ruta);
     OpcionesImpresion o;
     o.encabezado = "Rastreo de Auditoria";
@@ -646,7 +646,7 @@ TEST(DBGrid, PagePatternsAndPrintingToPdf) {
     f->PonFiltro([](const std::vector<QVariant>& fila) { return fila[0].toInt() <= 3; });
     QPrinter otra(QPrinter::HighResolution);
     otra.setOutputFormat(QPrinter::PdfFormat);
-    otra.setOutputFileName(test::CarpetaArtefactos() + "grid_impresion_corta.pdf");
+    otra.setOutputFileName(test::CarpetaArtefactos() + "/grid_impresion_corta.pdf");
     EXPECT_EQ(v.grid->Imprime(otra, o), 1);
 }
 
