@@ -507,9 +507,15 @@ DBGrid::DBGrid(QWidget* parent) : QWidget(parent) {
 
 DBGrid::~DBGrid() {
     if (fuente_) fuente_->DejaDeObservar(observador_);
-    // The panes go before the model they show.
-    for (PanelGrid* p : paneles_) delete p;
-    paneles_.clear();
+    // The panes go before the model they show, and stop reporting to the grid first.
+    editor_ = nullptr;
+    std::vector<PanelGrid*> panes;
+    panes.swap(paneles_);
+    for (PanelGrid* p : panes) {
+        p->removeEventFilter(this);
+        p->viewport()->removeEventFilter(this);
+        delete p;
+    }
 }
 
 double DBGrid::TwipsPorPixel() const {
@@ -1008,6 +1014,8 @@ void DBGrid::QuitaPanel(int i) {
     PanelGrid* p = paneles_[size_t(i)];
     paneles_.erase(paneles_.begin() + i);
     mascaras_.erase(mascaras_.begin() + i);
+    p->removeEventFilter(this);
+    p->viewport()->removeEventFilter(this);
     if (i == 0 && !paneles_.empty()) {
         // The selection model belongs to the first pane; the next one takes its own.
         auto* sm = new QItemSelectionModel(modelo_.get(), paneles_.front());
