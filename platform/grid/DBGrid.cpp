@@ -1202,6 +1202,7 @@ bool DBGrid::eventFilter(QObject* o, QEvent* e) {
     return true;
 }
 
+// The grid's own message: number ".- " description, as a warning.
 void DBGrid::FallaEvento(const ErrorVB& e) {
     const QString texto = QString::number(e.Numero()) + ".- " + e.Descripcion();
     if (interaccion_) {
@@ -1610,14 +1611,7 @@ void DBGrid::ReportaErrorDatos(const ErrorVB& e) {
     ultimoError_ = std::make_unique<ErrorVB>(e);
     int respuesta = 1;
     if (ErrorDatos) ErrorDatos(grid::ErrorGrabar, respuesta);
-    if (respuesta == 0) return;
-    const QString texto = QString::number(e.Numero()) + ".- " + e.Descripcion();
-    if (interaccion_) {
-        interaccion_->Mensaje(texto, mb::Exclamation);
-    } else {
-        InteraccionQt q;
-        q.Mensaje(texto, mb::Exclamation);
-    }
+    if (respuesta != 0) FallaEvento(e);
 }
 
 // ---- print and export
