@@ -7,6 +7,7 @@
 #include <QPrinter>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace kstr {
 
@@ -328,6 +329,71 @@ void ObjSalida::Mezcla(const QRectF& destinoPx, const QImage& fuente, int alfa) 
         t.alfa = alfa;
         Graba(std::move(t));
     }
+}
+
+const ObjSalida::Sello* ObjSalida::BuscaSello(const QString& clave) const {
+    auto it = sellos_.find(clave);
+    return it == sellos_.end() ? nullptr : &it->second;
+}
+
+const ObjSalida::Sello& ObjSalida::GuardaSello(const QString& clave, QImage imagen, QPoint centro) {
+    Sello s;
+    s.imagen = imagen.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    s.centro = centro;
+    for (int y = 0; y < s.imagen.height(); ++y) {
+        const auto* fila = reinterpret_cast<const QRgb*>(s.imagen.constScanLine(y));
+        for (int x = 0; x < s.imagen.width();) {
+            int a = qAlpha(fila[x]);
+            if (a != 0 && a != 255) s.binario = false;
+            if (a == 0) { ++x; continue; }
+            int x0 = x;
+            while (x < s.imagen.width() && qAlpha(fila[x]) != 0) ++x;
+            s.tramos.push_back({y, x0, x - x0});
+        }
+    }
+    return sellos_.insert_or_assign(clave, std::move(s)).first->second;
+}
+
+void ObjSalida::Estampa(const std::vector<Estampado>& lote) {
+    bool directo = imagen_ && !impresora_ &&
+                   (imagen_->format() == QImage::Format_RGB32 || imagen_->format() == QImage::Format_ARGB32_Premultiplied);
+    for (const auto& e : lote) directo = directo && e.sello->binario;
+    if (!directo) {
+        QPainter* p = Pintor();
+        for (const auto& e : lote)
+            p->drawImage(QPoint(e.xpx - e.sello->centro.x(), e.ypx - e.sello->centro.y()), e.sello->imagen);
+        return;
+    }
+    // Opaque pixels copied straight into the picture; the painter starts again with the next
+    // drawing call.
+    if (pintor_ && pintor_->isActive()) pintor_->end();
+    pintor_.reset();
+    const int w = imagen_->width(), h = imagen_->height();
+    uchar* base = imagen_->bits();
+    const qsizetype bpl = imagen_->bytesPerLine();
+    for (const auto& e : lote) {
+        const Sello& s = *e.sello;
+        const int ox = e.xpx - s.centro.x(), oy = e.ypx - s.centro.y();
+        for (const auto& t : s.tramos) {
+            int y = oy + t.fila;
+            if (y < 0 || y >= h) continue;
+            int x0 = std::max(ox + t.x0, 0), x1 = std::min(ox + t.x0 + t.largo, w);
+            if (x1 <= x0) continue;
+            std::memcpy(base + y * bpl + qsizetype(x0) * 4, s.imagen.constScanLine(t.fila) + qsizetype(x0 - ox) * 4,
+                        size_t(x1 - x0) * 4);
+        }
+    }
+}
+
+std::unique_ptr<ObjSalida> ObjSalida::Auxiliar(QImage* imagen, QPointF centro) const {
+    auto o = std::make_unique<ObjSalida>(imagen);
+    o->Escala(-centro.x() / kx_, -centro.y() / ky_, imagen->width() / kx_, imagen->height() / ky_);
+    o->ForeColor = ForeColor;
+    o->FillColor = FillColor;
+    o->FillStyle = FillStyle;
+    o->DrawStyle = DrawStyle;
+    o->DrawWidth = DrawWidth;
+    return o;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class QPainter;
@@ -125,6 +126,27 @@ public:
     // Blends the whole of `fuente`, stretched, into a rectangle in device pixels.
     void Mezcla(const QRectF& destinoPx, const QImage& fuente, int alfa);
 
+    // Small pictures drawn once and stamped many times: the markers of long series on a
+    // picture. A stamp keeps the pixel that stands for its centre.
+    struct Sello {
+        QImage imagen;
+        QPoint centro;
+        struct Tramo { int fila, x0, largo; };
+        std::vector<Tramo> tramos;   // runs of opaque pixels
+        bool binario = true;         // every pixel opaque or transparent
+    };
+    struct Estampado {
+        const Sello* sello;
+        int xpx, ypx;                // pixel of the stamp's centre
+    };
+    const Sello* BuscaSello(const QString& clave) const;
+    const Sello& GuardaSello(const QString& clave, QImage imagen, QPoint centro);
+    // Stamps in order; later stamps cover earlier ones.
+    void Estampa(const std::vector<Estampado>& lote);
+    // A surface over `imagen` with this one's units, page point (0, 0) at pixel position
+    // `centro`, and this one's colours, styles and width.
+    std::unique_ptr<ObjSalida> Auxiliar(QImage* imagen, QPointF centro) const;
+
     // Printer only: ends the page; the next drawing goes on a new one.
     void NuevaPagina();
     // Ends the painter (the image is complete; the PDF is written) and runs AlTerminar.
@@ -151,6 +173,7 @@ private:
     double izq_ = 0, arriba_ = 0, ancho_ = 1, alto_ = 1, kx_ = 1, ky_ = 1;
     std::unique_ptr<QFontMetricsF> metricas_;
     QString claveFuente_;
+    std::unordered_map<QString, Sello> sellos_;
 };
 
 // The picture of a chart window: it keeps its drawing (a QImage as large as the control)

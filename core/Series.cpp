@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 
 namespace kstr {
@@ -45,6 +47,30 @@ int32_t SimboloDe(int32_t bits) {
     for (int32_t b = 1; b <= 8192; b <<= 1)
         if (bits & b) return b;
     return bits == bit::CapacidadBaja ? -1 : 0;
+}
+
+// The stamp of a figure drawn by `dibuja` around page point 0, 0, which falls `fraccion`
+// of a pixel right of and below the stamp's centre pixel; made on first use.
+const ObjSalida::Sello* SelloDe(Salida& s, const QString& clave, int semiPx, QPointF fraccion,
+                                const std::function<void(Salida&)>& dibuja) {
+    ObjSalida& o = s.O();
+    if (const ObjSalida::Sello* hecho = o.BuscaSello(clave)) return hecho;
+    QImage img(2 * semiPx + 1, 2 * semiPx + 1, QImage::Format_ARGB32_Premultiplied);
+    img.setDotsPerMeterX(o.Imagen()->dotsPerMeterX());
+    img.setDotsPerMeterY(o.Imagen()->dotsPerMeterY());
+    img.fill(Qt::transparent);
+    {
+        auto aux = o.Auxiliar(&img, QPointF(semiPx, semiPx) + fraccion);
+        Salida t(s);
+        t.Obj = aux.get();
+        dibuja(t);
+    }
+    return &o.GuardaSello(clave, std::move(img), QPoint(semiPx, semiPx));
+}
+
+QString ClaveEstado(const ObjSalida& o) {
+    return QString("%1|%2|%3|%4|%5|%6").arg(o.FillColor).arg(o.FillStyle).arg(o.DrawStyle).arg(o.DrawWidth)
+        .arg(o.PxPorUnidadX()).arg(o.PxPorUnidadY());
 }
 
 }  // namespace
@@ -112,16 +138,56 @@ void TrazaSerie(Salida& s, const SeriesGraf& g, int col, int x1, int y1, int x2,
     const bool alarmas = s.GrafParm.Alarmas == "S";
     const uint32_t c11 = s.Color(11);
     o.FillStyle = 0;
+    // On a picture that records nothing, each kind of marker is drawn once and stamped.
+    const bool sellos = !s.Imprimiendo && !o.EsImpresora() && !o.Registro && o.Imagen();
+    const double paso = std::max(640 / tamano * o.PxPorUnidadX(), 480 / tamano * o.PxPorUnidadY());
+    const int semiSimbolo = int(std::ceil(13 * paso)) + o.DrawWidth + 2;
+    const int semiCirculo = int(std::ceil(radio * (o.PxPorUnidadX() + o.PxPorUnidadY()))) + o.DrawWidth + 2;
+    // Symbols keep their place to an eighth of a pixel: one stamp for each bit and phase.
+    constexpr int kFases = 8;
+    std::array<const ObjSalida::Sello*, 14 * kFases * kFases> selloSimbolo{};
+    const ObjSalida::Sello* selloCirculo = nullptr;
+    std::vector<ObjSalida::Estampado> lote;
+    int32_t ultimo = -1;
     for (int32_t p = primero; p <= n; ++p) {
         double x = ge.X(g.PosSerie(p, col)), y = ge.Y(g.ValSerie(p, col));
         int32_t bits = g.BitsAlarma(p, col);
         int32_t simbolo = (bits < 1 || !alarmas) ? 0 : SimboloDe(bits);
-        if (simbolo > 0) {
+        if (simbolo < 0) continue;
+        ultimo = simbolo;
+        if (sellos && simbolo > 0 && semiSimbolo <= 64) {
+            double px = o.PxX(x), py = o.PxY(y);
+            int ix = int(std::floor(px)), iy = int(std::floor(py));
+            int fx = std::min(kFases - 1, int((px - ix) * kFases + 0.5)), fy = std::min(kFases - 1, int((py - iy) * kFases + 0.5));
+            const ObjSalida::Sello*& se = selloSimbolo[size_t((std::countr_zero(uint32_t(simbolo)) * kFases + fx) * kFases + fy)];
+            if (!se) {
+                o.ForeColor = RGBVB(2, 1, 3);
+                o.FillColor = s.Color(6);
+                se = SelloDe(s, QString("S%1|%2|%3|%4|").arg(simbolo).arg(tamano).arg(fx).arg(fy) + ClaveEstado(o), semiSimbolo,
+                             QPointF(double(fx) / kFases, double(fy) / kFases),
+                             [&](Salida& t) { SimboloAlarma(t, 0, 0, simbolo, tamano); });
+            }
+            lote.push_back({se, ix, iy});
+        } else if (sellos && simbolo == 0 && semiCirculo <= 64) {
+            if (!selloCirculo) {
+                o.FillColor = c11;
+                selloCirculo = SelloDe(s, "C" + QString::number(radio) + "|" + QString::number(c11) + "|" + ClaveEstado(o),
+                                       semiCirculo, QPointF(), [&](Salida& t) { t.Circulo(0, 0, radio, c11); });
+            }
+            lote.push_back({selloCirculo, int(RedondeoVB(o.PxX(x))), int(RedondeoVB(o.PxY(y)))});
+        } else if (simbolo > 0) {
             SimboloAlarma(s, x, y, simbolo, tamano);
-        } else if (simbolo == 0) {
+        } else {
             o.FillColor = c11;
             s.Circulo(x, y, radio, c11);
         }
+    }
+    if (!lote.empty()) o.Estampa(lote);
+    if (ultimo > 0) {
+        o.ForeColor = RGBVB(2, 1, 3);
+        o.FillColor = s.Color(6);
+    } else if (ultimo == 0) {
+        o.FillColor = c11;
     }
     o.FillStyle = 1;
 }

@@ -335,3 +335,42 @@ TEST(NormalPearson, TwoSpreadsAndTheirMarks) {
     auto c = b.De(Trazo::Tipo::Polilinea).at(0).vertices;
     for (int i = 0; i <= 160; ++i) EXPECT_EQ(c[size_t(i)].y(), 400) << i;
 }
+
+TEST(TrazaSerie, StampedMarkersMatchTheMarkersDrawnOneByOne) {
+    // Every kind of marker, on the page picture and on a larger one whose pixels are not
+    // whole units; recording draws each marker itself, a plain picture stamps them.
+    for (QSize tam : {QSize(640, 480), QSize(1000, 700)}) {
+        SeriesGraf g;
+        const int n = 40;
+        g.PosSerie.Dimensiona(n, 1);
+        g.ValSerie.Dimensiona(n, 1);
+        g.BitsAlarma.Dimensiona(n, 1);
+        const int32_t bits[] = {0, 1, 2, 4, 8, 16, 32, 64, 1024, 2048, 4096, 8192, 16384, 32768, 65536, 3, 24};
+        for (int p = 1; p <= n; ++p) {
+            g.PosSerie(p, 1) = p;
+            g.ValSerie(p, 1) = 5 + 3 * std::sin(p * 0.7);
+            g.BitsAlarma(p, 1) = bits[size_t(p) % std::size(bits)];
+        }
+        QImage imagenes[2];
+        for (int k = 0; k < 2; ++k) {
+            LienzoPrueba l;
+            QImage img(tam, QImage::Format_RGB32);
+            img.setDotsPerMeterX(3780);
+            img.setDotsPerMeterY(3780);
+            img.fill(Qt::white);
+            ObjSalida o(&img);
+            std::vector<Trazo> rec;
+            if (k == 0) o.Registro = &rec;
+            l.s.Obj = &o;
+            TrazaSerie(l.s, g, 1, 60, 100, 500, 400, n, 10, 0, 3, 1, 0, 1);
+            EXPECT_EQ(o.FillStyle, 1);
+            o.Termina();
+            imagenes[k] = img;
+        }
+        int distintos = 0;
+        for (int y = 0; y < tam.height(); ++y)
+            for (int x = 0; x < tam.width(); ++x) distintos += imagenes[0].pixel(x, y) != imagenes[1].pixel(x, y);
+        if (tam == QSize(640, 480)) EXPECT_EQ(distintos, 0);
+        else EXPECT_LT(distintos, n * 6);   // symbols keep their place to an eighth of a pixel
+    }
+}
