@@ -1,16 +1,14 @@
 #include "core/Encabezado.h"
 
 #include "core/RichText.h"
+#include "core/Rutinas.h"
 #include "platform/ErrorVB.h"
 #include "platform/Texto.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
-#include <QLocale>
 #include <QProcess>
 #include <QTextStream>
-#include <QUrl>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -18,24 +16,6 @@
 namespace kstr {
 
 namespace {
-
-QString FechaIdioma(const QDateTime& d, int idioma, Interaccion& ui) {
-    switch (idioma) {
-    case 1:
-    case 2:
-    case 3:
-    case 6:
-    case 7: {
-        QString mes = QLocale::system().monthName(d.date().month(), QLocale::ShortFormat);
-        return d.toString("dd-") + mes + d.toString("-yyyy  hh:mm:ss");
-    }
-    case 4:
-    case 5: return d.toString("yyyy-MM-dd  hh:mm:ss");
-    default:
-        ui.Mensaje("Module1. FecLang$.\n" + QString::number(idioma) + " is a wrong language number", mb::OK);
-        return {};
-    }
-}
 
 QString SinFinales(QString s) {
     while (!s.isEmpty() && s.back() == ' ') s.chop(1);
@@ -91,8 +71,8 @@ TextosEncabezado ArmaEncabezado(const SeleccionEncabezado& sel, const ColumnaEnc
     t.Ruta += (banderas & cabecera::TodasMaquinas) ? QStringLiteral("/*") : "/" + sel.Maquina.trimmed().toLower();
     t.Ruta += (banderas & cabecera::TodosProductos) ? QStringLiteral("/*") : "/" + sel.Producto.toLower();
     t.Ruta += "/" + col.Clave.toLower();
-    t.Inicio = T(1, 10) + "  " + FechaIdioma(sd.FechaIni, lang.Idioma, ui);
-    t.Fin = T(2, 10) + "  " + FechaIdioma(sd.FechaFin, lang.Idioma, ui);
+    t.Inicio = T(1, 10) + "  " + FecLang(sd.FechaIni, lang.Idioma, ui);
+    t.Fin = T(2, 10) + "  " + FecLang(sd.FechaFin, lang.Idioma, ui);
     t.Filtro = sd.Filtro.toLower();
     return t;
 }
@@ -184,9 +164,9 @@ bool HeadRepo(QTextStream& f, const FuenteVentana& ventana, const QString& titul
     auto fila = [&](const QString& celdas) { linea("<tr>" + celdas + "</tr>"); };
     fila(CeldaHTM(Esc(sel.DescEstacion[L]), "class=left width=600") + CeldaHTM("") + CeldaHTM(""));
     fila(CeldaHTM(Esc(sel.DescFormato[L]), "class=left") + CeldaHTM(Esc(lang.Texto(int(L), 1, 10)), "width=30") +
-         CeldaHTM(Esc(FechaIdioma(sd.FechaIni, lang.Idioma, ui)), "width=200"));
+         CeldaHTM(Esc(FecLang(sd.FechaIni, lang.Idioma, ui)), "width=200"));
     fila(CeldaHTM(Esc(sel.DescMaquina[L]), "class=left") + CeldaHTM(Esc(lang.Texto(int(L), 2, 10))) +
-         CeldaHTM(Esc(FechaIdioma(sd.FechaFin, lang.Idioma, ui))));
+         CeldaHTM(Esc(FecLang(sd.FechaFin, lang.Idioma, ui))));
     fila(CeldaHTM(Esc(sel.DescProducto[L]), "class=left"));
     if (conColumna) fila(CeldaHTM(Esc(col.Desc[L]), "class=left"));
     linea("</table>");
@@ -196,7 +176,8 @@ bool HeadRepo(QTextStream& f, const FuenteVentana& ventana, const QString& titul
 }
 
 QString LeyendaHoja(const TablaIdioma& lang, const ParamImpreRec& p, const QString& impresora) {
-    QString t = lang.T(8, 2);
+    // A tool tip shows no accelerator marks.
+    QString t = lang.T(8, 2).replace("&&", QChar(1)).remove('&').replace(QChar(1), "&");
     if (p.Graficas != 1) {
         int k = p.CeldaActual >= p.Graficas ? 1 : p.CeldaActual + 1;
         t += QString::number(k) + "/" + QString::number(p.Graficas);
@@ -297,8 +278,7 @@ void ViewDocumento(const QString& ruta, const TablaIdioma& lang, Interaccion& ui
         QString real = BuscaArchivo(ruta);
         if (ruta.trimmed().isEmpty()) throw ErrorVB(err::NumeroArchivoIncorrecto, "Bad file name", "kstr");
         if (!QFileInfo::exists(real)) throw ErrorVB(err::ArchivoNoEncontrado, "File not found", "kstr");
-        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(real).absoluteFilePath())))
-            ui.Mensaje(ayuda, mb::Exclamation);
+        if (!AbreDocumento(real)) ui.Mensaje(ayuda, mb::Exclamation);
     } catch (const std::exception& e) {
         QString t = TextoError("Salida. ViewDocumento.", e) + "\n";
         auto vb = dynamic_cast<const ErrorVB*>(&e);

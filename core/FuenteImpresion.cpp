@@ -1,53 +1,30 @@
 #include "core/FuenteImpresion.h"
 
 #include <QAbstractButton>
-#include <algorithm>
-#include <cmath>
 
 namespace kstr {
 
 namespace {
 
-void PonFuente(const FuenteVentana& f, ObjSalida& o, double factor) {
-    o.FontName = f.FuenteFont;
-    o.FontBold = f.FuenteNegr;
-    o.FontItalic = f.FuenteItal;
-    double pts = f.FuentePtos * factor;
-    if (std::isfinite(pts) && pts > 0) o.FontSize = pts;
+void PonFuente(const QFont& q, ObjSalida& o) {
+    o.FontName = q.family();
+    o.FontBold = q.bold();
+    o.FontItalic = q.italic();
+    if (q.pointSizeF() > 0) o.FontSize = q.pointSizeF();
 }
 
 }  // namespace
 
-void AplicaFuente(const FuenteVentana& f, ObjSalida& o) {
-    PonFuente(f, o, std::min(o.AnchoTwips() / 9195, o.AltoTwips() / 6150));
-}
+void AplicaFuente(const FuenteVentana& f, ObjSalida& o) { PonFuente(FuenteControl(f, o.AnchoTwips(), o.AltoTwips()), o); }
 
 void FuenteImpresora(const FuenteVentana& f, ObjSalida& o) {
-    PonFuente(f, o, std::min(o.AnchoTwips() / 9195 * 640 / o.ScaleWidth(), o.AltoTwips() / 6150 * 480 / o.ScaleHeight()));
+    PonFuente(FuenteImpresora(f, o.AnchoTwips(), o.AltoTwips(), o.ScaleWidth(), o.ScaleHeight()), o);
 }
 
-void EligeFuente(FuenteVentana& f, Interaccion& ui) {
-    auto r = ui.Fuente(FuenteElegida{f.FuenteFont, f.FuentePtos, f.FuenteNegr, f.FuenteItal});
-    if (!r) return;
-    f.FuenteFont = r->nombre;
-    f.FuentePtos = r->puntos;
-    f.FuenteNegr = r->negrita;
-    f.FuenteItal = r->cursiva;
-}
-
-void MedidasHoja(ObjSalida* o, int paso, int& caracteres, int minFilas, int& filas) {
-    if (!o) {
-        caracteres = 132;
-        filas = 70;
-        return;
-    }
-    paso = std::max(1, paso);
-    double grupo = o->TextWidth("MMMMM12345");   // ten characters
-    caracteres = grupo > 0 ? int(std::lround(o->ScaleWidth() / grupo * 9)) : 132;
-    caracteres = std::max(paso, caracteres / paso * paso);
-    double alto = o->TextHeight("A");
-    filas = alto > 0 ? int(std::floor(o->ScaleHeight() / alto)) : 70;
-    if (filas <= minFilas) filas = minFilas + 1;
+MedidasPagina MedidasHoja(ObjSalida* o, int paso, int renglonesMinimos) {
+    if (!o) return MedidasHoja(paso, renglonesMinimos, 0, 0, 0, 0);
+    return MedidasHoja(paso, renglonesMinimos, o->ScaleWidth(), o->ScaleHeight(), o->TextWidth("MMMMM12345"),
+                       o->TextHeight("A"));
 }
 
 void MuestraFuente(const FuenteVentana& f, QAbstractButton& boton) {

@@ -211,11 +211,9 @@ void Salida::MezclaAlfa(ObjSalida& destino, int32_t x, int32_t y, int32_t w, int
     destino.Mezcla(QRectF(x, y, w, h), fuente, alfa);
 }
 
-void MapeaCelda(ObjSalida& o, const ParamImpreRec& p, int celda) {
-    size_t c = size_t(std::clamp(celda, 1, 4));
-    double h = p.Alto[c] > 0 ? p.Alto[c] : 100, w = p.Ancho[c] > 0 ? p.Ancho[c] : 100;
-    o.Escala(-640.0 * p.MargIzq[c] / w, -480.0 * p.MargSup[c] / h, 64000.0 / w, 48000.0 / h);
-    o.DrawWidth = p.Grosor[c] >= 2 ? p.Grosor[c] : 1;
+void AplicaCelda(ObjSalida& o, const CeldaImpresion& c) {
+    o.Escala(c.escalaIzquierda, c.escalaArriba, c.escalaAncho, c.escalaAlto);
+    o.DrawWidth = std::max(1, c.grosor);
 }
 
 // ---------------------------------------------------------------------------------------

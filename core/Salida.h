@@ -3,6 +3,7 @@
 // is drawn through it on the current output object, in the 640 x 480 page (origin top left,
 // y downwards). Routines change the object's colours, styles and width and leave them
 // changed; a caller that needs another colour sets it again.
+#include "core/Configuracion.h"
 #include "core/Idioma.h"
 #include "core/ObjSalida.h"
 #include "core/Registros.h"
@@ -75,9 +76,9 @@ private:
     void Texto(double x, int y, const QString& texto);
 };
 
-// The page cell `celda` (1..4) of the print layout mapped onto the printer: the 640 x 480
-// page lands in the cell, and the draw width becomes the cell's line width (at least 1).
-void MapeaCelda(ObjSalida& impresora, const ParamImpreRec& p, int celda);
+// The printer scaled so that the 640 x 480 page lands in the cell SiguienteCelda chose; the
+// draw width becomes the cell's line width.
+void AplicaCelda(ObjSalida& impresora, const CeldaImpresion& c);
 
 // Numbers as the Format function writes them, for patterns of 0, #, '.', ',' and E-/E+.
 QString FormatoVB(double valor, const QString& formato);

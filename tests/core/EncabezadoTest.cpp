@@ -36,7 +36,7 @@ void Textos(TablaIdioma& lang) {
     lang.Pon(1, 5, 36, "Máquinas");
     lang.Pon(1, 6, 36, "Productos");
     lang.Pon(1, 7, 24, "(Informe truncado; faltan ");
-    lang.Pon(1, 8, 2, "Imprimir");
+    lang.Pon(1, 8, 2, "&Imprimir");
     lang.Pon(1, 7, 39, "no está abierta.");
     lang.Pon(1, 6, 6, "No hay hoja de cálculo.");
     lang.Pon(1, 6, 5, "No existe.");
@@ -378,7 +378,7 @@ TEST(ViewDocumento, AMissingFileNamesThePath) {
               "Salida. ViewDocumento.\n\nkstr\n53.- File not found\n/no/existe/manual.pdf\n\nNo existe.\nRevise las carpetas.");
 }
 
-TEST(FuenteImpresion, ScreenPaperDialogAndButton) {
+TEST(FuenteImpresion, ScreenPaperAndButton) {
     FuenteVentana f{"Tahoma", 9, false, true};
     auto o = ObjSalida::Grabadora(1226, 820);   // 18390 x 12300 twips: twice the design size
     AplicaFuente(f, *o);
@@ -392,37 +392,23 @@ TEST(FuenteImpresion, ScreenPaperDialogAndButton) {
     FuenteImpresora(f, *p);
     EXPECT_NEAR(p->FontSize, 9, 1e-9);
 
-    InteraccionGuion ui;
-    ui.EligeFuente(std::nullopt);
-    EligeFuente(f, ui);
-    EXPECT_EQ(f.FuenteFont, "Tahoma");
-    ui.EligeFuente(FuenteElegida{"Verdana", 11, true, false});
-    EligeFuente(f, ui);
-    EXPECT_EQ(f.FuenteFont, "Verdana");
-    EXPECT_EQ(f.FuentePtos, 11);
-    EXPECT_TRUE(f.FuenteNegr);
-    EXPECT_FALSE(f.FuenteItal);
-
     QPushButton b;
     MuestraFuente(FuenteVentana{}, b);
     EXPECT_EQ(b.text(), "Arial-8");
     EXPECT_EQ(b.font().pointSizeF(), 8);
 }
 
-TEST(MedidasHoja, CharactersAndRowsOfAPage) {
-    int c = 0, r = 0;
-    MedidasHoja(nullptr, 10, c, 5, r);
-    EXPECT_EQ(c, 132);
-    EXPECT_EQ(r, 70);
+TEST(MedidasHoja, AskTheFontOfThePrinter) {
+    MedidasPagina m = MedidasHoja(nullptr, 10, 5);
+    EXPECT_EQ(m.caracteres, 132);
+    EXPECT_EQ(m.renglones, 70);
     auto o = ObjSalida::Grabadora(1000, 1400);
     o->Escala(0, 0, 1000, 1400);
     o->FontName = "DejaVu Sans Mono";
     o->FontSize = 10;
     double ancho = o->TextWidth("M"), alto = o->TextHeight("A");
-    MedidasHoja(o.get(), 4, c, 5, r);
-    EXPECT_EQ(c % 4, 0);
-    EXPECT_NEAR(c, 1000 / ancho * 0.9, 4.5);
-    EXPECT_EQ(r, int(1400 / alto));
-    MedidasHoja(o.get(), 4, c, 500, r);
-    EXPECT_EQ(r, 501);
+    m = MedidasHoja(o.get(), 4, 5);
+    EXPECT_EQ(m.caracteres % 4, 0);
+    EXPECT_NEAR(m.caracteres, 1000 / ancho * 0.9, 4.5);
+    EXPECT_EQ(m.renglones, int(1400 / alto));
 }

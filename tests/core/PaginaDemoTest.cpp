@@ -207,9 +207,9 @@ TEST(PaginaDemo, TwoChartsShareOnePrintedPage) {
         Salida s(d.base.paleta, d.base.graf, pi, d.base.lang, d.base.ui);
         s.Obj = &o;
         s.Imprimiendo = true;
+        pi.CeldaActual = 0;
         for (int celda = 1; celda <= 2; ++celda) {
-            pi.CeldaActual = int16_t(celda);
-            MapeaCelda(o, pi, celda);
+            AplicaCelda(o, SiguienteCelda(pi));
             FuenteImpresora(FuenteVentana{}, o);
             d.Dibuja(s);
         }
@@ -240,10 +240,10 @@ TEST(PaginaDemo, TwoChartsShareOnePrintedPage) {
     QFile::remove(imp.ArchivoPDF);
     pi.ColorByN = false;
     pi.ColorBG = true;
+    pi.CeldaActual = 0;
     for (int celda = 1; celda <= 2; ++celda) {
         ObjSalida& o = imp.Salida();
-        pi.CeldaActual = int16_t(celda);
-        MapeaCelda(o, pi, celda);
+        AplicaCelda(o, SiguienteCelda(pi));
         EXPECT_NEAR(o.PxY(0), (celda - 1) * o.AltoPx() / 2.0, 1e-6);
         FuenteImpresora(FuenteVentana{}, o);
         Salida s(d.base.paleta, d.base.graf, pi, d.base.lang, d.base.ui);

@@ -349,7 +349,7 @@ TEST(Textos, PlacementAndTheMissingObject) {
     }
 }
 
-TEST(MapeaCelda, ThePageLandsInTheCell) {
+TEST(AplicaCelda, ThePageLandsInTheCell) {
     ParamImpreRec p;
     p.Graficas = 2;
     p.Alto = {0, 50, 50, 0, 0};
@@ -357,14 +357,15 @@ TEST(MapeaCelda, ThePageLandsInTheCell) {
     p.Ancho = {0, 100, 80, 0, 0};
     p.MargIzq = {0, 0, 10, 0, 0};
     p.Grosor = {0, 1, 3, 0, 0};
+    p.CeldaActual = 1;
     auto o = ObjSalida::Grabadora(1000, 2000);
-    MapeaCelda(*o, p, 2);
+    AplicaCelda(*o, SiguienteCelda(p));
     EXPECT_NEAR(o->PxX(0), 100, 1e-9);
     EXPECT_NEAR(o->PxX(640), 900, 1e-9);
     EXPECT_NEAR(o->PxY(0), 1000, 1e-9);
     EXPECT_NEAR(o->PxY(480), 2000, 1e-9);
     EXPECT_EQ(o->DrawWidth, 3);
-    MapeaCelda(*o, p, 1);
+    AplicaCelda(*o, SiguienteCelda(p));
     EXPECT_NEAR(o->PxY(480), 1000, 1e-9);
     EXPECT_EQ(o->DrawWidth, 1);
 }
