@@ -1,8 +1,10 @@
 #include "core/Encabezado.h"
+#include "core/Esquema.h"
 #include "core/RichText.h"
 #include "LienzoPrueba.h"
 #include "platform/ErrorVB.h"
 #include "platform/Texto.h"
+#include "platform/ado/Recordset.h"
 #include "support/Planta.h"
 
 #include <QDir>
@@ -411,4 +413,56 @@ TEST(MedidasHoja, AskTheFontOfThePrinter) {
     EXPECT_EQ(m.caracteres % 4, 0);
     EXPECT_NEAR(m.caracteres, 1000 / ancho * 0.9, 4.5);
     EXPECT_EQ(m.renglones, int(1400 / alto));
+}
+
+TEST(FuenteVentana, KeptInTheWorkDatabaseByCaption) {
+    QTemporaryDir dir;
+    const QString ruta = dir.path() + "/KSTRWORK.MDB";
+    CreaBaseTrabajo(ruta, "");
+    ConexionRec cnx;
+    cnx.StrCnxWork = ConnStr(cnx, kJet4, ruta);
+    // A caption longer than the key, with characters that mean something in SQL.
+    const QString titulo = "Gráfica X-R  'DIAM' -- ; DROP TABLE INFORME; " + QString(30, 'x');
+
+    FuenteVentana f{"Tahoma", 12, true, true};
+    LeeFuente(cnx, titulo, f);
+    EXPECT_EQ(f.FuenteFont, "Arial");
+    EXPECT_EQ(f.FuentePtos, 8);
+    EXPECT_FALSE(f.FuenteNegr);
+    EXPECT_FALSE(f.FuenteItal);
+
+    GrabaFuente(cnx, titulo, FuenteVentana{"Verdana", 11, true, false});
+    ado::Connection w;
+    w.Open(cnx.StrCnxWork);
+    ado::Recordset rs;
+    rs.Open("SELECT * FROM INFORME", w);
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs.Value("TITULO").toString(), titulo.left(50));
+    EXPECT_EQ(rs.Value("Margen").toInt(), 0);
+    EXPECT_EQ(rs.Value("Rens").toInt(), 60);
+    EXPECT_EQ(rs.Value("Cols").toInt(), 100);
+    EXPECT_EQ(rs.RecordCount(), 1);
+    rs.Close();
+
+    // A second window whose caption differs after character 50 shares the row.
+    LeeFuente(cnx, titulo.left(50) + "otra", f);
+    EXPECT_EQ(f.FuenteFont, "Verdana");
+    EXPECT_EQ(f.FuentePtos, 11);
+    EXPECT_TRUE(f.FuenteNegr);
+    EXPECT_FALSE(f.FuenteItal);
+
+    // Saving again changes the row in place.
+    w.Execute("UPDATE INFORME SET Rens = 45");
+    GrabaFuente(cnx, titulo, FuenteVentana{"Tahoma", 9, false, true});
+    rs.Open("SELECT * FROM INFORME", w);
+    EXPECT_EQ(rs.RecordCount(), 1);
+    EXPECT_EQ(rs.Value("Rens").toInt(), 45);
+    EXPECT_EQ(rs.Value("Font").toString(), "Tahoma");
+    EXPECT_TRUE(rs.Value("Ital").toBool());
+    rs.Close();
+    w.Close();
+
+    ConexionRec mal;
+    mal.StrCnxWork = ConnStr(mal, kJet4, dir.path() + "/NOEXISTE.MDB");
+    EXPECT_THROW(LeeFuente(mal, titulo, f), ErrorVB);
 }
