@@ -125,6 +125,16 @@ void ObjSalida::Cls() {
     Graba(std::move(t));
 }
 
+void ObjSalida::GrabaSegmento(Trazo::Tipo tipo, double x1, double y1, double x2, double y2, int64_t color) {
+    if (!Registro) return;
+    Trazo t;
+    t.tipo = tipo;
+    t.x1 = x1, t.y1 = y1, t.x2 = x2, t.y2 = y2;
+    t.color = ColorVB(ColorDe(color));
+    t.estilo = DrawStyle;
+    Graba(std::move(t));
+}
+
 void ObjSalida::PSet(double x, double y, int64_t color) {
     QPen p(ColorDe(color));
     p.setCosmetic(true);
@@ -147,14 +157,7 @@ void ObjSalida::Linea(double x1, double y1, double x2, double y2, int64_t color)
     pintor_->drawLine(QPointF(PxX(x1), PxY(y1)), QPointF(PxX(x2), PxY(y2)));
     CurrentX = x2;
     CurrentY = y2;
-    if (Registro) {
-        Trazo t;
-        t.tipo = Trazo::Tipo::Linea;
-        t.x1 = x1, t.y1 = y1, t.x2 = x2, t.y2 = y2;
-        t.color = ColorVB(ColorDe(color));
-        t.estilo = DrawStyle;
-        Graba(std::move(t));
-    }
+    GrabaSegmento(Trazo::Tipo::Linea, x1, y1, x2, y2, color);
 }
 
 void ObjSalida::LineaHasta(double x, double y, int64_t color) { Linea(CurrentX, CurrentY, x, y, color); }
@@ -184,14 +187,7 @@ void ObjSalida::Caja(double x1, double y1, double x2, double y2, int64_t color) 
     pintor_->drawRect(QRectF(QPointF(PxX(x1), PxY(y1)), QPointF(PxX(x2), PxY(y2))).normalized());
     CurrentX = x2;
     CurrentY = y2;
-    if (Registro) {
-        Trazo t;
-        t.tipo = Trazo::Tipo::Caja;
-        t.x1 = x1, t.y1 = y1, t.x2 = x2, t.y2 = y2;
-        t.color = ColorVB(ColorDe(color));
-        t.estilo = DrawStyle;
-        Graba(std::move(t));
-    }
+    GrabaSegmento(Trazo::Tipo::Caja, x1, y1, x2, y2, color);
 }
 
 void ObjSalida::CajaLlena(double x1, double y1, double x2, double y2, int64_t color) {

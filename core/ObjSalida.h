@@ -159,6 +159,7 @@ public:
 private:
     void Inicia(QPaintDevice* d);
     void Graba(Trazo t);
+    void GrabaSegmento(Trazo::Tipo tipo, double x1, double y1, double x2, double y2, int64_t color);
     QColor ColorDe(int64_t c) const { return ColorQt(c < 0 ? ForeColor : uint32_t(c)); }
     void PreparaPluma(QColor c);
     const QFontMetricsF& Metricas();

@@ -45,29 +45,6 @@ void Textos(TablaIdioma& lang) {
     lang.Pon(1, 7, 5, "Revise las carpetas.");
 }
 
-struct Pagina {
-    SeleccionEncabezado sel;
-    ColumnaEncabezado col;
-    SeleDataRec sd;
-    Pagina() {
-        sel.NombreEmpresa = "Aceros del Norte";
-        sel.TituloGraf = "Gráfica X-R";
-        sel.Estacion = "E1  ";
-        sel.Formato = "FORM1  ";
-        sel.Maquina = "PRENSA1 ";
-        sel.Producto = "Tubo-3/4 ";
-        sel.DescEstacion[1] = " Estación 1 ";
-        sel.DescFormato[1] = "Formato diario";
-        sel.DescMaquina[1] = "Prensa uno";
-        sel.DescProducto[1] = "Tubo de 3/4";
-        col.Clave = "DIAM";
-        col.Desc[1] = "Diámetro";
-        col.Unidad = "mm";
-        sd.FechaIni = QDateTime(QDate(2024, 3, 1), QTime(6, 0, 0));
-        sd.FechaFin = QDateTime(QDate(2024, 3, 31), QTime(22, 30, 5));
-        sd.Filtro = "TURNO = 1";
-    }
-};
 
 }  // namespace
 
@@ -167,7 +144,7 @@ TEST(HeadGraf, FixedLayoutWithoutTheTemplate) {
     test::PlantaTemporal planta(true);
     LienzoPrueba l;
     Textos(l.lang);
-    Pagina p;
+    test::PaginaPrueba p;
     FuenteVentana f{"Verdana", 10, true, false};
     HeadGraf(l.s, f, p.sel, p.col, 0, p.sd, planta.Zul());
     struct Lugar { QString texto; double x; int y; bool derecha; } lugares[] = {
@@ -205,7 +182,7 @@ TEST(HeadGraf, AllLevelsAndTheTemplate) {
     ASSERT_TRUE(QFile::exists(planta.Zul() + "KstrHead.rtf"));
     LienzoPrueba l;
     Textos(l.lang);
-    Pagina p;
+    test::PaginaPrueba p;
     p.col.Desc[1].clear();
     HeadGraf(l.s, FuenteVentana{}, p.sel, p.col, cabecera::TodosFormatos | cabecera::TodosProductos, p.sd, planta.Zul());
     const Trazo* empresa = l.Texto("Aceros del Norte");
@@ -228,7 +205,7 @@ TEST(HeadRepo, StyleAndEscapedTexts) {
     lang.Dimensiona(1, 100, 100);
     Textos(lang);
     InteraccionGuion ui;
-    Pagina p;
+    test::PaginaPrueba p;
     p.sel.NombreEmpresa = "Aceros <Norte> & Cía";
     p.sel.DescMaquina[1] = "Prensa \"A\"";
     p.sd.Filtro = " DIAM < 5 AND X > 2 ";
@@ -269,7 +246,7 @@ TEST(HeadRepo, StyleAndEscapedTexts) {
 TEST(HeadRepo, OnlyUpperCaseHtmPaths) {
     TablaIdioma lang;
     InteraccionGuion ui;
-    Pagina p;
+    test::PaginaPrueba p;
     QString html;
     QTextStream f(&html);
     EXPECT_FALSE(HeadRepo(f, FuenteVentana{}, "Bitácora", false, "/p/repo.htm", p.sel, p.col, p.sd, lang, 1, ui));

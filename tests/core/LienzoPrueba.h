@@ -1,5 +1,6 @@
 #pragma once
 // A drawing layer over a recording 640 x 480 picture with a palette of distinct colours.
+#include "core/Encabezado.h"
 #include "core/Salida.h"
 #include "platform/Interaccion.h"
 
@@ -48,6 +49,31 @@ struct LienzoPrueba {
     }
     QColor Pixel(int x, int y) const { return obj->Imagen()->pixelColor(x, y); }
     QColor Pal(int n) const { return ColorQt(paleta.Color[size_t(n)]); }
+};
+
+// The selection, characteristic and period of a test page.
+struct PaginaPrueba {
+    SeleccionEncabezado sel;
+    ColumnaEncabezado col;
+    SeleDataRec sd;
+    PaginaPrueba() {
+        sel.NombreEmpresa = "Aceros del Norte";
+        sel.TituloGraf = "Gráfica X-R";
+        sel.Estacion = "E1  ";
+        sel.Formato = "FORM1  ";
+        sel.Maquina = "PRENSA1 ";
+        sel.Producto = "Tubo-3/4 ";
+        sel.DescEstacion[1] = " Estación 1 ";
+        sel.DescFormato[1] = "Formato diario";
+        sel.DescMaquina[1] = "Prensa uno";
+        sel.DescProducto[1] = "Tubo de 3/4";
+        col.Clave = "DIAM";
+        col.Desc[1] = "Diámetro";
+        col.Unidad = "mm";
+        sd.FechaIni = QDateTime(QDate(2024, 3, 1), QTime(6, 0, 0));
+        sd.FechaFin = QDateTime(QDate(2024, 3, 31), QTime(22, 30, 5));
+        sd.Filtro = "TURNO = 1";
+    }
 };
 
 }  // namespace kstr::test

@@ -67,31 +67,13 @@ std::array<uint32_t, 21> PaletaDemo() {
     return c;
 }
 
-struct Demo {
+struct Demo : test::PaginaPrueba {
     test::LienzoPrueba base;   // language and messages
     SeriesGraf g = Carta();
-    SeleccionEncabezado sel;
-    ColumnaEncabezado col;
-    SeleDataRec sd;
     test::PlantaTemporal planta;
 
     explicit Demo(bool conPlantilla = false) : planta(!conPlantilla) {
         base.paleta.Color = PaletaDemo();
-        sel.Formato = "DIARIO";
-        sel.Maquina = "PR2";
-        sel.Producto = "T34";
-        sel.NombreEmpresa = "Aceros del Norte";
-        sel.TituloGraf = "Gráfica X-R";
-        sel.Estacion = "E1";
-        sel.DescEstacion[1] = "Laminación";
-        sel.DescFormato[1] = "Control diario";
-        sel.DescMaquina[1] = "Prensa 2";
-        sel.DescProducto[1] = "Tubo 3/4";
-        col.Clave = "DIAM";
-        col.Desc[1] = "Diámetro";
-        col.Unidad = "mm";
-        sd.FechaIni = QDateTime(QDate(2024, 3, 1), QTime(6, 0));
-        sd.FechaFin = QDateTime(QDate(2024, 3, 2), QTime(6, 0));
         base.lang.Pon(1, 1, 10, "Desde:");
         base.lang.Pon(1, 2, 10, "Hasta:");
         base.graf.Sigmas = 3;
@@ -152,7 +134,7 @@ TEST(PaginaDemo, ScreenPictureHasItsTextsMarksAndBands) {
     QStringList textos;
     for (const auto& t : rec)
         if (t.tipo == Trazo::Tipo::Texto) textos << t.texto;
-    for (const char* t : {"Gráfica X-R", "Aceros del Norte", "Diámetro (mm)", "E1/diario/pr2/t34/diam", "9.00", "11.00", "25", "1", "X", "-3s",
+    for (const char* t : {"Gráfica X-R", "Aceros del Norte", "Diámetro (mm)", "E1/form1/prensa1/tubo-3/4 /diam", "9.00", "11.00", "25", "1", "X", "-3s",
                           "+3s", "Lp", "Up", "M"})
         EXPECT_TRUE(textos.contains(QString::fromUtf8(t))) << t;
     auto busca = [&](const QString& t) {
