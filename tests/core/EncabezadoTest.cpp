@@ -443,3 +443,12 @@ TEST(FuenteVentana, KeptInTheWorkDatabaseByCaption) {
     mal.StrCnxWork = ConnStr(mal, kJet4, dir.path() + "/NOEXISTE.MDB");
     EXPECT_THROW(LeeFuente(mal, titulo, f), ErrorVB);
 }
+
+TEST(RichText, AMissingOutputObjectIsReported) {
+    LienzoPrueba l;
+    l.s.Obj = nullptr;
+    RichTextaPicture(l.s, Rtf("\\pard uno\\par\r\n"), 0, 0);
+    ASSERT_EQ(l.ui.Textos().size(), 1);
+    EXPECT_TRUE(l.ui.Textos()[0].startsWith("Salida. RichTextaPicture.\n\nkstr\n91.- "));
+    EXPECT_EQ(l.ui.Mostrados[0].estilo, mb::Exclamation);
+}

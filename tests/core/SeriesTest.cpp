@@ -374,3 +374,36 @@ TEST(TrazaSerie, StampedMarkersMatchTheMarkersDrawnOneByOne) {
         else EXPECT_LT(distintos, n * 6);   // symbols keep their place to an eighth of a pixel
     }
 }
+
+TEST(LineasMinMax, SegmentsAndEndMarks) {
+    SeriesGraf g;
+    g.PosSerie.Dimensiona(2, 2);
+    g.ValSerie.Dimensiona(2, 2);
+    for (int p = 1; p <= 2; ++p) {
+        g.PosSerie(p, 1) = g.PosSerie(p, 2) = p;
+        g.ValSerie(p, 1) = 8;   // high
+        g.ValSerie(p, 2) = 2;   // low
+    }
+    struct Caso { int remate; size_t lineas; } casos[] = {{0, 2}, {1, 6}, {2, 10}};
+    for (const auto& c : casos) {
+        LienzoPrueba l;
+        LineasMinMax(l.s, g, 1, 2, 60, 100, 500, 400, 2, 10, 0, 13, c.remate, 1);
+        auto v = l.De(Trazo::Tipo::Linea);
+        ASSERT_EQ(v.size(), c.lineas) << c.remate;
+        EXPECT_EQ(v[0].x1, 170);   // slot centre
+        EXPECT_EQ(v[0].y1, 160);
+        EXPECT_EQ(v[0].y2, 340);
+        EXPECT_EQ(v[0].color, l.paleta.Color[13]);
+        if (c.remate == 1) {
+            EXPECT_EQ(v[1].x1, 167);
+            EXPECT_EQ(v[1].x2, 173);
+            EXPECT_EQ(v[2].y1, 340);
+        }
+        if (c.remate == 2) {
+            EXPECT_EQ(v[1].x1, 167);
+            EXPECT_EQ(v[1].y1, 155);
+            EXPECT_EQ(v[1].y2, 165);
+            EXPECT_EQ(v[2].x1, 173);
+        }
+    }
+}
