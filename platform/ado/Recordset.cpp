@@ -21,7 +21,9 @@ struct Recordset::Datos {
     std::vector<ColumnaResultado> cols;
     int n = 0;
     std::unique_ptr<detalle::Cursor> cursor;
-    std::vector<QVariant> celdas;
+    // Rows in pages of fixed size, so fetching more never moves the rows already held.
+    static constexpr long kFilasPagina = 512;
+    std::vector<std::unique_ptr<QVariant[]>> paginas;
     std::vector<uint8_t> borrada;
     long filas = 0, borradas = 0;
     long conteo = -1;
@@ -30,17 +32,30 @@ struct Recordset::Datos {
     QString tabla;              // base table when updatable
     std::vector<int> clave;     // select columns of its primary key (all present), else empty
 
+    QVariant* Fila(long f) const {
+        return paginas[size_t(f / kFilasPagina)].get() + size_t(f % kFilasPagina) * size_t(n);
+    }
+    // Room for row `f` (the next one).
+    QVariant* Reserva(long f) {
+        if (size_t(f / kFilasPagina) >= paginas.size())
+            paginas.emplace_back(new QVariant[size_t(kFilasPagina) * size_t(std::max(n, 1))]);
+        return Fila(f);
+    }
+    void Agrega(const std::vector<QVariant>& v) {
+        QVariant* d = Reserva(filas);
+        std::copy(v.begin(), v.end(), d);
+        borrada.push_back(0);
+        ++filas;
+    }
+
     bool Trae(long fila) {
         while (filas <= fila && cursor) {
-            size_t base = size_t(filas) * size_t(n);
-            if (celdas.capacity() < base + size_t(n))
-                celdas.reserve(std::max(celdas.capacity() * 2, base + size_t(n) * 256));
-            celdas.resize(base + size_t(n));
+            QVariant* destino = Reserva(filas);
             bool hay;
             try {
-                hay = cursor->Siguiente(celdas.data() + base);
+                hay = cursor->Siguiente(destino);
             } catch (...) {
-                celdas.resize(base);
+                std::fill(destino, destino + n, QVariant());
                 cursor.reset();
                 throw;
             }
@@ -48,7 +63,7 @@ struct Recordset::Datos {
                 borrada.push_back(0);
                 ++filas;
             } else {
-                celdas.resize(base);
+                std::fill(destino, destino + n, QVariant());
                 cursor.reset();
             }
         }
@@ -284,7 +299,7 @@ long Recordset::TamanoVista() const {
 }
 
 const QVariant& Recordset::Celda(long fila, int col) const {
-    return d_->celdas[size_t(fila) * size_t(d_->n) + size_t(col)];
+    return d_->Fila(fila)[col];
 }
 
 void Recordset::ConstruyeVista() {
@@ -301,7 +316,7 @@ void Recordset::ConstruyeVista() {
     std::vector<long> v;
     v.reserve(size_t(d_->filas));
     for (long f = 0; f < d_->filas; ++f)
-        if (!d_->borrada[size_t(f)] && c.Cumple(&d_->celdas[size_t(f) * size_t(d_->n)])) v.push_back(f);
+        if (!d_->borrada[size_t(f)] && c.Cumple(d_->Fila(f))) v.push_back(f);
     if (!orden.empty())
         std::stable_sort(v.begin(), v.end(), [&](long a, long b) {
             for (const auto& k : orden) {
@@ -514,7 +529,7 @@ Field Recordset::Fields(const QString& nombre) {
     return Field(this, i);
 }
 
-QVariant Recordset::Value(int i) const {
+const QVariant& Recordset::Value(int i) const {
     Requiere();
     if (i < 0 || i >= d_->n)
         Lanza(err::ElementoNoEncontrado, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
@@ -523,7 +538,7 @@ QVariant Recordset::Value(int i) const {
     return Celda(FilaDe(pos_), i);
 }
 
-QVariant Recordset::Value(const QString& nombre) const {
+const QVariant& Recordset::Value(const QString& nombre) const {
     int i = IndiceCampo(nombre);
     if (i < 0) {
         Requiere();
@@ -577,7 +592,7 @@ void Recordset::Escribe(int i, const QVariant& v) {
         RequiereFila();
         d_->TraeTodo();
         long f = FilaDe(pos_);
-        buffer_.assign(d_->celdas.begin() + f * d_->n, d_->celdas.begin() + (f + 1) * d_->n);
+        buffer_.assign(d_->Fila(f), d_->Fila(f) + d_->n);
         cambiado_.assign(size_t(d_->n), false);
         modo_ = adEditInProgress;
     }
@@ -642,7 +657,7 @@ void Recordset::Update() {
             for (int i = 0; i < d.n; ++i)
                 if (!d.cols[size_t(i)].tablaBase.isEmpty() && d.cols[size_t(i)].tipo != adLongVarBinary) claves.push_back(i);
         QVariantList params = valores;
-        QString cond = Condicion(d, claves, &d.celdas[size_t(fila) * size_t(d.n)], params);
+        QString cond = Condicion(d, claves, d.Fila(fila), params);
         QString fila1 = d.motor->ColumnaFila();
         QString sql = "UPDATE " + tabla + " SET " + nombres.join("=?, ") + "=? WHERE ";
         if (d.clave.empty() && !fila1.isEmpty())
@@ -651,7 +666,7 @@ void Recordset::Update() {
         if (d.motor->Ejecuta(sql, params) == 0)
             Lanza(err::FilaNoEncontrada,
                   "Row cannot be located for updating. Some values may have been changed since it was last read.");
-        std::copy(buffer_.begin(), buffer_.end(), d.celdas.begin() + fila * d.n);
+        std::copy(buffer_.begin(), buffer_.end(), d.Fila(fila));
         CancelUpdate();
         return;
     }
@@ -682,9 +697,8 @@ void Recordset::Update() {
                 if (!d.cols[size_t(i)].tablaBase.isEmpty()) nueva[size_t(i)] = leida[size_t(i)];
         }
     }
-    d.celdas.insert(d.celdas.end(), nueva.begin(), nueva.end());
-    d.borrada.push_back(0);
-    long fila = d.filas++;
+    d.Agrega(nueva);
+    long fila = d.filas - 1;
     ++d.version;
     CancelUpdate();
     version_ = d.version;
@@ -716,7 +730,7 @@ void Recordset::Delete() {
         for (int i = 0; i < d.n; ++i)
             if (!d.cols[size_t(i)].tablaBase.isEmpty() && d.cols[size_t(i)].tipo != adLongVarBinary) claves.push_back(i);
     QVariantList params;
-    QString cond = Condicion(d, claves, &d.celdas[size_t(fila) * size_t(d.n)], params);
+    QString cond = Condicion(d, claves, d.Fila(fila), params);
     QString tabla = d.Cita(d.tabla);
     QString fila1 = d.motor->ColumnaFila();
     QString sql = "DELETE FROM " + tabla + " WHERE ";
@@ -801,7 +815,7 @@ bool Recordset::Find(const QString& criterio, long saltar, bool adelante) {
     GuardaSiEdita();
     Sincroniza();
     Criterio c = Criterio::Analiza(criterio, [this](const QString& n) { return IndiceCampo(n); });
-    auto cumple = [&](long p) { return c.Cumple(&d_->celdas[size_t(FilaDe(p)) * size_t(d_->n)]); };
+    auto cumple = [&](long p) { return c.Cumple(d_->Fila(FilaDe(p))); };
     auto encontrada = [&](long p) {
         pos_ = p;
         eof_ = bof_ = sobreBorrada_ = false;

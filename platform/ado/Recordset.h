@@ -98,8 +98,10 @@ public:
     Field Fields(int i);
     Field Fields(const QString& nombre);
     int IndiceCampo(const QString& nombre) const;   // -1 when there is none
-    QVariant Value(const QString& nombre) const;
-    QVariant Value(int i) const;
+    // The current row's value; the reference stays valid until the record set moves, changes,
+    // is requeried or closed.
+    const QVariant& Value(const QString& nombre) const;
+    const QVariant& Value(int i) const;
     void SetValue(const QString& nombre, const QVariant& v);
     // The value at `posicion` (1-based, as AbsolutePosition) without moving the cursor; an
     // invalid QVariant past the last row. For grids.
