@@ -1,7 +1,8 @@
 // Storage of a data sheet of 100,000 rows and 30 characteristics: the structure check of a
 // sheet in line and of one needing a column's type changed, and the renumbering, against
 // copying the sample table once with SQLite on the same file in the same run (the target:
-// renumbering costs at most three copies).
+// renumbering costs at most three copies). The renumbering runs on a sheet as plants have
+// them (rows in time order, 3 % typed late) and on one whose rows are wholly shuffled.
 #include "core/Esquema.h"
 #include "core/EstadoHoja.h"
 #include "core/HojaDatos.h"
@@ -28,35 +29,43 @@ QTemporaryDir& Dir() {
 
 QString Clave(int k) { return QString("C%1").arg(k, 2, 10, QChar('0')); }
 
-// The sheet, made once: rows entered out of time order, as a sheet gets them when samples
-// are typed late.
+// A sheet file, made once: rows in time order but for `tarde` percent typed late (dated
+// anywhere in the year), or all of them shuffled with 100.
+QString CreaHoja(const QString& nombre, int tarde) {
+    const QString r = Dir().path() + "/" + nombre;
+    CreaModeloHoja(r);
+    ado::Connection c;
+    c.Open(ConnStr(ConexionRec{}, kJet4, r));
+    QStringList cols, marcas;
+    for (int k = 1; k <= kCaracteristicas; ++k) {
+        c.Execute("ALTER TABLE Datos ADD [" + Clave(k) + "] " + (k == kCaracteristicas ? "TEXT(14)" : "DOUBLE"));
+        cols << "[" + Clave(k) + "]", marcas << "?";
+    }
+    const QString sql = "INSERT INTO Datos (FECHA, TURNO, OPERADOR, FLAGS, " + cols.join(", ") +
+                        ") VALUES (?, ?, ?, 0, " + marcas.join(", ") + ")";
+    std::mt19937 azar(7);
+    std::uniform_int_distribution<int> minutos(0, 60 * 24 * 365), cien(0, 99);
+    std::normal_distribution<double> valor(10.0, 0.05);
+    const QDateTime inicio(QDate(2023, 1, 1), QTime(0, 0));
+    c.BeginTrans();
+    for (int i = 0; i < kFilas; ++i) {
+        const qint64 minuto = cien(azar) < tarde ? minutos(azar) : qint64(i) * 60 * 24 * 365 / kFilas;
+        QVariantList v{inicio.addSecs(minuto * 60), 1 + i % 3, "ANA"};
+        for (int k = 1; k < kCaracteristicas; ++k) v << valor(azar);
+        v << QString::number(i % 97);
+        c.Execute(sql, v);
+    }
+    c.CommitTrans();
+    return r;
+}
+
 const QString& Hoja() {
-    static const QString ruta = [] {
-        const QString r = Dir().path() + "/hoja.mdb";
-        CreaModeloHoja(r);
-        ado::Connection c;
-        c.Open(ConnStr(ConexionRec{}, kJet4, r));
-        QStringList cols, marcas;
-        for (int k = 1; k <= kCaracteristicas; ++k) {
-            c.Execute("ALTER TABLE Datos ADD [" + Clave(k) + "] " + (k == kCaracteristicas ? "TEXT(14)" : "DOUBLE"));
-            cols << "[" + Clave(k) + "]", marcas << "?";
-        }
-        const QString sql = "INSERT INTO Datos (FECHA, TURNO, OPERADOR, FLAGS, " + cols.join(", ") +
-                            ") VALUES (?, ?, ?, 0, " + marcas.join(", ") + ")";
-        std::mt19937 azar(7);
-        std::uniform_int_distribution<int> minutos(0, 60 * 24 * 365);
-        std::normal_distribution<double> valor(10.0, 0.05);
-        c.BeginTrans();
-        for (int i = 0; i < kFilas; ++i) {
-            QVariantList v{QDateTime(QDate(2023, 1, 1), QTime(0, 0)).addSecs(qint64(minutos(azar)) * 60), 1 + i % 3, "ANA"};
-            for (int k = 1; k < kCaracteristicas; ++k) v << valor(azar);
-            v << QString::number(i % 97);
-            c.Execute(sql, v);
-        }
-        c.CommitTrans();
-        return r;
-    }();
-    return ruta;
+    static const QString r = CreaHoja("hoja.mdb", 3);
+    return r;
+}
+const QString& HojaRevuelta() {
+    static const QString r = CreaHoja("revuelta.mdb", 100);
+    return r;
 }
 
 struct Entorno {
@@ -127,15 +136,21 @@ void CopiaTabla(benchmark::State& st) {
     c.Execute("DROP TABLE IF EXISTS Copia");
 }
 
-void Renumera(benchmark::State& st) {
+// Each pass renumbers a fresh copy of `modelo`, after timing one copy of its table.
+void RenumeraCopia(benchmark::State& st, const QString& modelo) {
     Entorno x;
-    ado::Connection c;
+    const QString trabajo = Dir().path() + "/trabajo.mdb";
+    x.c.StrCnxDatos = ConnStr(x.c, kJet4, trabajo);
     double copia = 0, renumera = 0;
     for (auto _ : st) {
         st.PauseTiming();
-        c.Open(ConnStr(ConexionRec{}, kJet4, Hoja()));
-        copia += CopiaUnaVez(c);
-        c.Close();
+        QFile::remove(trabajo);
+        QFile::copy(modelo, trabajo);
+        {
+            ado::Connection c;
+            c.Open(x.c.StrCnxDatos);
+            copia += CopiaUnaVez(c);
+        }
         st.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         if (!RenumeraIndexa(x.c.StrCnxDatos, "Datos", x.e)) st.SkipWithError("renumbering failed");
@@ -144,10 +159,14 @@ void Renumera(benchmark::State& st) {
     st.counters["copias"] = renumera / copia;   // target: at most 3
 }
 
+void Renumera(benchmark::State& st) { RenumeraCopia(st, Hoja()); }
+void RenumeraRevuelta(benchmark::State& st) { RenumeraCopia(st, HojaRevuelta()); }
+
 }  // namespace
 
 BENCHMARK(VerificaEnOrden)->Unit(benchmark::kMillisecond);
 BENCHMARK(VerificaCambiaTipo)->Unit(benchmark::kMillisecond);
 BENCHMARK(CopiaTabla)->Unit(benchmark::kMillisecond);
-BENCHMARK(Renumera)->Unit(benchmark::kMillisecond);
+BENCHMARK(Renumera)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RenumeraRevuelta)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_MAIN();

@@ -25,12 +25,22 @@ QString Desnudo(const QString& tabla) { return TablaSQLReverse(tabla); }
 
 bool EsFijo(const QString& nombre) { return CamposFijosHoja().contains(nombre.toUpper()); }
 
+// True when the user agrees to run again what was refused as locked.
+bool OtraVez(const EntornoHoja& e, const QString& lugar, const ErrorVB& x, int intento) {
+    if (x.Numero() != ado::err::Bloqueado || intento >= e.ReintentosBloqueo) return false;
+    const QString t = TextoError(lugar, x) + "\n" + "O por favor espere 2 segundos y continue.";
+    return e.ui->Mensaje(t, mb::OKCancel | mb::Information) == Respuesta::OK;
+}
+
 // Runs statements for one routine: reports progress, repeats a statement refused as locked
 // once the user agrees (at most e.ReintentosBloqueo times), and passes over the statements
-// that may name a missing object.
+// that may name a missing object. Inside a transaction of the embedded engine a locked
+// statement cannot be repeated alone (the transaction may read an old state): the error
+// goes to whoever runs the transaction, which starts it again (ReintentaEntero).
 class Ejecutor {
 public:
-    Ejecutor(ado::Connection& cnx, const EntornoHoja& e, QString lugar) : cnx_(cnx), e_(e), lugar_(std::move(lugar)) {}
+    Ejecutor(ado::Connection& cnx, const EntornoHoja& e, QString lugar)
+        : cnx_(cnx), e_(e), lugar_(std::move(lugar)), jet_(e.Cnx && e.Cnx->TipoCnx == kJet4) {}
 
     long long Corre(const QString& sql, const QVariantList& params = {}, bool pasaSiFalta = false) {
         actual_ = sql;
@@ -40,19 +50,19 @@ public:
                 return cnx_.Execute(sql, params);
             } catch (const ErrorVB& x) {
                 if (pasaSiFalta && x.Numero() == ado::err::ObjetoNoExiste) return 0;
-                if (x.Numero() != ado::err::Bloqueado || intento >= e_.ReintentosBloqueo) throw;
-                const QString t = TextoError(lugar_, x) + "\n" + "O por favor espere 2 segundos y continue.";
-                if (e_.ui->Mensaje(t, mb::OKCancel | mb::Information) != Respuesta::OK) throw;
+                if ((jet_ && cnx_.EnTransaccion()) || !OtraVez(e_, lugar_, x, intento)) throw;
             }
         }
     }
     const QString& Actual() const { return actual_; }
+    const QString& Lugar() const { return lugar_; }
 
 private:
     ado::Connection& cnx_;
     const EntornoHoja& e_;
     QString lugar_;
     QString actual_;
+    bool jet_;
 };
 
 // Runs `trabajo` inside a transaction of `cnx`, or inside the caller's when one is open.
@@ -71,6 +81,25 @@ void EnTransaccion(ado::Connection& cnx, F&& trabajo) {
             }
         }
         throw;
+    }
+}
+
+// Runs `trabajo` in a transaction of its own, started again from the beginning when the
+// engine refuses it as locked and the user agrees. Inside the caller's transaction it runs
+// once: the caller decides.
+template <class F>
+void ReintentaEntero(ado::Connection& cnx, const EntornoHoja& e, const QString& lugar, F&& trabajo) {
+    if (cnx.EnTransaccion()) {
+        trabajo();
+        return;
+    }
+    for (int intento = 0;; ++intento) {
+        try {
+            EnTransaccion(cnx, trabajo);
+            return;
+        } catch (const ErrorVB& x) {
+            if (!OtraVez(e, lugar, x, intento)) throw;
+        }
     }
 }
 
@@ -261,7 +290,7 @@ bool Renumera(const QString& strCnx, const QString& tabla, const EntornoHoja& e,
     Ejecutor x(cnx, e, lugar);
     try {
         cnx.Open(strCnx);
-        if (tipo == kJet4) RehaceJet(cnx, x, tabla, {}, true, nullptr);
+        if (tipo == kJet4) ReintentaEntero(cnx, e, lugar, [&] { RehaceJet(cnx, x, tabla, {}, true, nullptr); });
         else RenumeraServidor(cnx, x, tipo, tabla, viejo);
         cnx.Close();
         return true;
@@ -442,7 +471,7 @@ bool VerifyStructOK(const QString& ruta, bool pregunta, bool muestra, EstadoHoja
         if (tipo == kJet4) {
             // One transaction: the columns are added and the table rebuilt with the new types,
             // or nothing changes.
-            EnTransaccion(cnx, [&] {
+            ReintentaEntero(cnx, e, lugar, [&] {
                 agrega();
                 if (!cambiar.isEmpty()) {
                     QMap<QString, QString> tipos;
@@ -523,7 +552,7 @@ bool GrabaAudit(ado::Connection& cnx, const EstadoHoja& h, const QString& selecc
     const QString campos = h.CamposHoja.isEmpty() ? CamposHojaDe(tipo, h) : h.CamposHoja;
     Ejecutor x(cnx, e, "Module1. GrabaAudit.");
     try {
-        EnTransaccion(cnx, [&] {
+        ReintentaEntero(cnx, e, x.Lugar(), [&] {
             if (!TablaExiste(cnx, tipo, a)) {
                 if (tipo == kJet4) {
                     // The audit table takes the sample table's columns, N a plain integer at the end.

@@ -253,6 +253,22 @@ TEST_F(Renumeracion, AFailingStatementIsReportedWithTheMaskedStringAndChangesNot
     EXPECT_EQ(t.Filas("SELECT N, OPERADOR FROM Datos ORDER BY N"), QStringList({"7|old7", "8|old8"}));
 }
 
+TEST_F(Renumeracion, ARowAddedByAnotherStationAsItStartsIsRenumberedTooAfterTheRetry) {
+    Inserta(7, "2024-03-01 10:00:00", "old7", 3);
+    Inserta(8, "2024-03-01 09:00:00", "old8", 1);
+    bool otra = false;
+    t.e.Avance = [&](const QString&) {
+        if (otra) return;
+        otra = true;   // another program adds a row once the renumbering has read the sheet
+        Inserta(20, "2024-03-01 09:30:00", "station", 2);
+    };
+    EXPECT_TRUE(RenumeraIndexa(t.c.StrCnxDatos, "Datos", t.e));
+    ASSERT_EQ(t.ui.Textos().size(), 1);
+    EXPECT_TRUE(t.ui.Textos()[0].endsWith("\nO por favor espere 2 segundos y continue."));
+    EXPECT_EQ(t.ui.Mostrados[0].estilo, mb::OKCancel | mb::Information);
+    EXPECT_EQ(t.Filas("SELECT N, OPERADOR FROM Datos ORDER BY N"), QStringList({"1|old8", "2|station", "3|old7"}));
+}
+
 TEST(RenumeraServidor, StatementsOfEachKindFollowTheSheetLayout) {
     const QStringList sql = SentenciasRenumera(kSqlServer, "[Datos_F1_M1_P1]", {"[DIAM]"}, false);
     EXPECT_EQ(sql, QStringList({"Drop Table [Datos_F1_M1_P1_Renum]",
