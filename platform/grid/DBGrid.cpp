@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kstr {
 
@@ -136,7 +137,7 @@ public:
     explicit ModeloGrid(DBGrid* g) : g_(g) {}
     int rowCount(const QModelIndex& p = QModelIndex()) const override {
         if (p.isValid() || !g_->fuente_) return 0;
-        return g_->filasModelo_ + (g_->permiteAgregar_ ? 1 : 0);
+        return g_->filasModelo_ + (g_->conNueva_ ? 1 : 0);
     }
     int columnCount(const QModelIndex& p = QModelIndex()) const override {
         return p.isValid() ? 0 : int(g_->columnas_.size());
@@ -168,15 +169,26 @@ public:
         return !p.isValid() && g_->fuente_ && g_->fuente_->HayMasFilas();
     }
     void fetchMore(const QModelIndex&) override {
-        g_->Protegido([this] {
-            g_->fuente_->TraeMasFilas();
-            g_->Sincroniza();
-        });
+        g_->Protegido([this] { g_->TraeHasta(g_->filasModelo_); });
     }
     void Reinicia(int filas) {
         beginResetModel();
         g_->filasModelo_ = filas;
+        g_->conNueva_ = g_->NuevaDeseada();
         endResetModel();
+    }
+    // Shows or hides the add-new row after the stored rows.
+    void PonNueva(bool s) {
+        if (s == g_->conNueva_) return;
+        if (s) {
+            beginInsertRows(QModelIndex(), g_->filasModelo_, g_->filasModelo_);
+            g_->conNueva_ = true;
+            endInsertRows();
+        } else {
+            beginRemoveRows(QModelIndex(), g_->filasModelo_, g_->filasModelo_);
+            g_->conNueva_ = false;
+            endRemoveRows();
+        }
     }
     void Inserta(int n) {
         beginInsertRows(QModelIndex(), g_->filasModelo_, g_->filasModelo_ + n - 1);
@@ -530,7 +542,7 @@ void DBGrid::PonFuente(FuenteFilas* f, bool columnas) {
     }
     LimpiaSeleccion();
     modelo_->Reinicia(f ? f->Filas() : 0);
-    fila_ = !f ? -1 : (filasModelo_ > 0 || permiteAgregar_) ? 0 : -1;
+    fila_ = !f ? -1 : Ultima() >= 0 ? 0 : -1;
     if (col_ < 0 || col_ >= Columnas() || columnas) {
         const std::vector<int> orden = ColumnasMostradas();
         col_ = orden.empty() ? (Columnas() > 0 ? 0 : -1) : orden.front();
@@ -555,12 +567,13 @@ void DBGrid::Refresca() {
     modelo_->Reinicia(fuente_->Filas());
     if (marcador_) {
         const int f = fuente_->FilaDe(*marcador_);
-        fila_ = f >= 0 ? f : std::min(fila_, filasModelo_ - (permiteAgregar_ ? 0 : 1));
+        if (f >= filasModelo_) TraeHasta(f);
+        fila_ = f >= 0 ? f : std::min(fila_, Ultima());
     } else if (fila_ > filasModelo_) {
         fila_ = filasModelo_;
     }
-    if (fila_ < 0 && (filasModelo_ > 0 || permiteAgregar_)) fila_ = 0;
-    if (!permiteAgregar_ && fila_ >= filasModelo_) fila_ = filasModelo_ - 1;
+    if (fila_ > Ultima()) fila_ = Ultima();
+    if (fila_ < 0 && Ultima() >= 0) fila_ = 0;
     marcador_ = fila_ >= 0 && fila_ < filasModelo_ ? MarcadorNulo(fuente_->MarcadorDe(fila_)) : std::nullopt;
     // Bookmarks of rows that are gone leave the selection.
     std::vector<kstr::Marcador> quedan;
@@ -580,20 +593,13 @@ void DBGrid::Refresca() {
 void DBGrid::Sincroniza() {
     if (!fuente_ || sincronizando_) return;
     sincronizando_ = true;
-    const int n = fuente_->Filas();
-    if (n > filasModelo_) {
-        modelo_->Inserta(n - filasModelo_);
-    } else if (n < filasModelo_) {
-        modelo_->Reinicia(n);
-        AplicaAnchos();
-        ReaplicaPaneles();
-    }
+    AjustaFilas();
     if (marcador_) {
         const int f = fuente_->FilaDe(*marcador_);
+        if (f >= filasModelo_) TraeHasta(f);
         if (f >= 0) fila_ = f;
     }
-    const int ultima = filasModelo_ - (permiteAgregar_ ? 0 : 1);
-    if (fila_ > ultima) fila_ = ultima;
+    if (fila_ > Ultima()) fila_ = Ultima();
     marcador_ = fila_ >= 0 && fila_ < filasModelo_ ? MarcadorNulo(fuente_->MarcadorDe(fila_)) : std::nullopt;
     const int p = fuente_->FilaActual();
     sincronizando_ = false;
@@ -607,6 +613,34 @@ void DBGrid::Sincroniza() {
     ActualizaVista();
 }
 
+bool DBGrid::NuevaDeseada() const { return fuente_ && permiteAgregar_ && !fuente_->HayMasFilas(); }
+
+int DBGrid::Ultima() const { return filasModelo_ - (conNueva_ ? 0 : 1); }
+
+void DBGrid::AjustaFilas() {
+    if (!fuente_) return;
+    const int n = fuente_->Filas();
+    if (n > filasModelo_) {
+        modelo_->Inserta(n - filasModelo_);
+    } else if (n < filasModelo_) {
+        modelo_->Reinicia(n);
+        AplicaAnchos();
+        ReaplicaPaneles();
+    }
+    modelo_->PonNueva(NuevaDeseada());
+}
+
+void DBGrid::TraeHasta(int fila) {
+    if (!fuente_) return;
+    while (fila >= filasModelo_ && fuente_->HayMasFilas()) {
+        const int antes = fuente_->Filas();
+        fuente_->TraeMasFilas();
+        AjustaFilas();
+        if (fuente_->Filas() == antes) break;
+    }
+    AjustaFilas();
+}
+
 void DBGrid::AlCambiarFuente(const CambioFuente& c) {
     switch (c.tipo) {
     case CambioFuente::Todo:
@@ -618,8 +652,12 @@ void DBGrid::AlCambiarFuente(const CambioFuente& c) {
         RepintaTodo();
         break;
     case CambioFuente::FilaAgregada:
-        if (c.fila == filasModelo_) modelo_->Inserta(1);
-        else Sincroniza();
+        if (c.fila == filasModelo_) {
+            modelo_->Inserta(1);
+            modelo_->PonNueva(NuevaDeseada());
+        } else {
+            Sincroniza();
+        }
         RepintaTodo();
         break;
     case CambioFuente::FilaBorrada:
@@ -692,8 +730,8 @@ void DBGrid::PonPermiteAgregar(bool s) {
     if (editando_) CierraEditor();
     permiteAgregar_ = s;
     modelo_->Reinicia(filasModelo_);
-    if (!s && fila_ >= filasModelo_) fila_ = filasModelo_ - 1;
-    if (s && fila_ < 0 && fuente_) fila_ = 0;
+    if (fila_ > Ultima()) fila_ = Ultima();
+    if (fila_ < 0 && fuente_ && Ultima() >= 0) fila_ = 0;
     AplicaAnchos();
     ReaplicaPaneles();
     ActualizaVista();
@@ -704,13 +742,17 @@ void DBGrid::PonPermiteEditar(bool s) {
     permiteEditar_ = s;
 }
 
-bool DBGrid::EnFilaNueva() const { return fuente_ && permiteAgregar_ && fila_ == filasModelo_; }
+bool DBGrid::EnFilaNueva() const { return fuente_ && conNueva_ && fila_ == filasModelo_; }
 
 MarcadorNulo DBGrid::Marcador() const { return marcador_; }
 
 bool DBGrid::PonMarcador(MarcadorNulo m) {
     if (!fuente_) return false;
-    if (!m) return permiteAgregar_ && MueveA(filasModelo_, col_);
+    if (!m) {
+        if (!permiteAgregar_) return false;
+        TraeHasta(std::numeric_limits<int>::max() - 1);
+        return MueveA(filasModelo_, col_);
+    }
     const int f = fuente_->FilaDe(*m);
     if (f < 0) throw ErrorVB(3021, "No current record: the bookmark is not valid", "kstr");
     return MueveA(f, col_);
@@ -725,7 +767,8 @@ bool DBGrid::PonColumnaActual(int col) {
 
 bool DBGrid::MueveA(int fila, int col) {
     if (!fuente_) return false;
-    const int ultima = filasModelo_ - (permiteAgregar_ ? 0 : 1);
+    if (fila >= filasModelo_) TraeHasta(fila);
+    const int ultima = Ultima();
     fila = std::clamp(fila, ultima < 0 ? -1 : 0, ultima);
     if (col < 0 || col >= Columnas()) col = col_;
     if (editando_ && (fila != fila_ || col != col_) && !ConfirmaEdicion()) return false;
@@ -1294,7 +1337,8 @@ bool DBGrid::Tecla(QKeyEvent* e) {
 bool DBGrid::Navega(int k, Qt::KeyboardModifiers m) {
     if (fila_ < 0) return false;
     const std::vector<int> orden = ColumnasMostradas();
-    const int ultima = filasModelo_ - (permiteAgregar_ ? 0 : 1);
+    // Rows not yet read lie beyond the last one known; MueveA reads up to the target.
+    const int ultima = fuente_->HayMasFilas() ? std::numeric_limits<int>::max() / 2 : Ultima();
     int fila = fila_, col = col_;
     auto pos = std::find(orden.begin(), orden.end(), col_);
     const int ip = pos == orden.end() ? -1 : int(pos - orden.begin());
@@ -1310,8 +1354,12 @@ bool DBGrid::Navega(int k, Qt::KeyboardModifiers m) {
         else if (!orden.empty()) col = orden.front();
         break;
     case Qt::Key_End:
-        if (ctrl) fila = ultima;
-        else if (!orden.empty()) col = orden.back();
+        if (ctrl) {
+            TraeHasta(std::numeric_limits<int>::max() - 1);
+            fila = std::max(0, filasModelo_ - 1);
+        } else if (!orden.empty()) {
+            col = orden.back();
+        }
         break;
     case Qt::Key_Left:
     case Qt::Key_Backtab:

@@ -18,7 +18,9 @@
 //   CambioFilaColumna(previous bookmark or Null, previous column)   when the cell moves
 // A value is stored in the source cell by cell, when its edit ends (Enter, a move, Update).
 // On the add-new row the first printable key creates the row (unless the before-edit
-// handler created it itself); the grid is then on that new, stored row.
+// handler created it itself); the grid is then on that new, stored row. A source that
+// reads its rows lazily is read as the rows come into view or the cursor moves past the
+// last one read; the add-new row shows once every row has been read.
 //
 // Positions and sizes given to or taken from the caller are in twips (1/1440 inch),
 // measured from the grid's top-left corner; column widths too.
@@ -303,6 +305,10 @@ private:
     void FallaEvento(const ErrorVB& e);
     template <class F>
     void Protegido(F&& f);
+    bool NuevaDeseada() const;
+    int Ultima() const;
+    void AjustaFilas();
+    void TraeHasta(int fila);
     double TwipsPorPixel() const;
     int Px(double twips) const;
     void AlCambiarFuente(const CambioFuente& c);
@@ -343,6 +349,7 @@ private:
     std::vector<QString> mascaras_;
     std::vector<std::unique_ptr<Columna>> columnas_;
     int filasModelo_ = 0;      // stored rows the model shows
+    bool conNueva_ = false;    // the add-new row follows them (only once every row is known)
     int fila_ = -1;
     int col_ = -1;
     MarcadorNulo marcador_;

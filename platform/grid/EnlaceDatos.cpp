@@ -14,8 +14,23 @@ bool EsTexto(ado::Tipo t) {
 
 // ---------------------------------------------------------------- FuenteRecordset
 
+namespace {
+constexpr int kLote = 256;
+}
+
+void FuenteRecordset::Empieza() {
+    conocidas_ = 0;
+    fin_ = false;
+    if (Listo()) TraeMasFilas();
+}
+
+void FuenteRecordset::Conoce(long posicion) const {
+    if (posicion > conocidas_) conocidas_ = int(posicion);
+}
+
 void FuenteRecordset::PonRecordset(ado::Recordset* rs) {
     rs_ = rs;
+    Empieza();
     Avisa({CambioFuente::Todo});
 }
 
@@ -38,7 +53,35 @@ TipoDato FuenteRecordset::Tipo(int campo) const {
     }
 }
 
-int FuenteRecordset::Filas() const { return Listo() ? int(rs_->RecordCount()) : 0; }
+int FuenteRecordset::Filas() const {
+    if (!Listo()) return 0;
+    // Once everything is read the count costs nothing and follows rows added or deleted.
+    if (fin_) return int(rs_->RecordCount());
+    // A record set run again behind our back may hold fewer rows.
+    if (conocidas_ > 0 && !rs_->BookmarkEn(conocidas_).isValid()) {
+        fin_ = true;
+        return int(rs_->RecordCount());
+    }
+    return conocidas_;
+}
+
+bool FuenteRecordset::HayMasFilas() const {
+    if (!Listo() || fin_) return false;
+    if (rs_->BookmarkEn(conocidas_ + 1).isValid()) return true;
+    fin_ = true;
+    return false;
+}
+
+void FuenteRecordset::TraeMasFilas() {
+    if (!Listo() || fin_) return;
+    for (int i = 0; i < kLote; ++i) {
+        if (!rs_->BookmarkEn(conocidas_ + 1).isValid()) {
+            fin_ = true;
+            return;
+        }
+        ++conocidas_;
+    }
+}
 
 QVariant FuenteRecordset::Valor(int fila, int campo) const {
     if (!Listo()) return {};
@@ -54,17 +97,20 @@ Marcador FuenteRecordset::MarcadorDe(int fila) const {
 int FuenteRecordset::FilaDe(Marcador m) const {
     if (!Listo()) return -1;
     const long p = rs_->PosicionDe(QVariant(qlonglong(m)));
+    Conoce(p);
     return p > 0 ? int(p - 1) : -1;
 }
 
 int FuenteRecordset::FilaActual() const {
     if (!Listo()) return -1;
     const long p = rs_->AbsolutePosition();
+    Conoce(p);
     return p > 0 ? int(p - 1) : -1;
 }
 
 void FuenteRecordset::PonFilaActual(int fila) {
-    if (!Listo() || fila < 0 || fila >= Filas() || fila == FilaActual()) return;
+    if (!Listo() || fila < 0 || fila == FilaActual() || !rs_->BookmarkEn(fila + 1).isValid()) return;
+    Conoce(fila + 1);
     rs_->SetAbsolutePosition(fila + 1);
     Avisa({CambioFuente::Posicion, fila, -1});
 }
@@ -96,6 +142,7 @@ int FuenteRecordset::AgregaFila() {
         throw;
     }
     const int f = int(rs_->AbsolutePosition()) - 1;
+    Conoce(f + 1);
     Avisa({CambioFuente::FilaAgregada, f, -1});
     return f;
 }
@@ -110,6 +157,7 @@ void FuenteRecordset::BorraFila(int fila) {
 void FuenteRecordset::Reconsulta() {
     if (!Listo()) return;
     rs_->Requery();
+    Empieza();
     Avisa({CambioFuente::Todo});
 }
 

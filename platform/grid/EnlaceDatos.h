@@ -2,7 +2,8 @@
 // Grids and lists over record sets.
 //
 // FuenteRecordset shows the rows of an open ado::Recordset as a FuenteFilas: values are read
-// at their positions without moving the cursor (rows are fetched as the grid paints them),
+// at their positions without moving the cursor, and rows are fetched in batches as the grid
+// needs them (never counted ahead), so a large result opens as fast as a small one;
 // bookmarks are the record set's, the source's current row is the record set's cursor, and
 // a value stored from the grid moves the cursor to its row, sets the field and updates the
 // row at once. An empty text stored in a field that is not text is stored as Null.
@@ -24,7 +25,7 @@ namespace kstr {
 class FuenteRecordset : public FuenteFilas {
 public:
     FuenteRecordset() = default;
-    explicit FuenteRecordset(ado::Recordset* rs) : rs_(rs) {}
+    explicit FuenteRecordset(ado::Recordset* rs) : rs_(rs) { Empieza(); }
     // Shows another record set (nullptr: none); bound grids reread.
     void PonRecordset(ado::Recordset* rs);
     ado::Recordset* Recordset() const { return rs_; }
@@ -33,6 +34,8 @@ public:
     QString NombreCampo(int campo) const override;
     TipoDato Tipo(int campo) const override;
     int Filas() const override;
+    bool HayMasFilas() const override;
+    void TraeMasFilas() override;
     QVariant Valor(int fila, int campo) const override;
     Marcador MarcadorDe(int fila) const override;
     int FilaDe(Marcador m) const override;
@@ -46,7 +49,11 @@ public:
 
 private:
     bool Listo() const { return rs_ && rs_->IsOpen(); }
+    void Conoce(long posicion) const;
+    void Empieza();
     ado::Recordset* rs_ = nullptr;
+    mutable int conocidas_ = 0;   // rows known to exist
+    mutable bool fin_ = false;    // every row has been read
 };
 
 class EnlaceDatos {

@@ -185,7 +185,7 @@ TEST_F(EnlaceSqlite, RefreshWithAnotherQueryRereadsTheBoundControls) {
     EXPECT_THROW(datos.Refresca(), ErrorVB);
 }
 
-TEST_F(EnlaceSqlite, LargeResultOpensAndJumpsToItsLastRow) {
+TEST_F(EnlaceSqlite, LargeResultIsReadAsNeeded) {
     {
         ado::Connection c;
         c.Open(cadena);
@@ -201,8 +201,18 @@ TEST_F(EnlaceSqlite, LargeResultOpensAndJumpsToItsLastRow) {
     VentanaGrid v;
     v.grid->PonFuente(&datos.Fuente());
     v.ventana.repaint();
+    EXPECT_LT(v.grid->Filas(), 20030) << "rows are read as they are needed, not counted ahead";
+    EXPECT_GT(v.grid->Filas(), 30);
+    // Ctrl+End reads to the end; the add-new row follows the last row once all are known.
+    v.grid->setFocus();
+    Pulsa(v.grid, Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(v.grid->Filas(), 20030);
-    // Jumping to the end reads on; the grid shows the last row.
-    v.grid->PonFila(20029);
     EXPECT_EQ(v.grid->Col(0).Texto(), "20030");
+    Pulsa(v.grid, Qt::Key_Down);
+    EXPECT_TRUE(v.grid->EnFilaNueva());
+    // A row beyond those read is reached by number too.
+    datos.Refresca();
+    EXPECT_LT(v.grid->Filas(), 20030);
+    v.grid->PonFila(15000);
+    EXPECT_EQ(v.grid->Col(0).Texto(), "15001");
 }
