@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -854,13 +855,19 @@ void KSTRMain::Acomoda() {
     const double W = width() * kTwipsPorPixel, H = height() * kTwipsPorPixel;
     const DisposicionPrincipal d =
         Disposicion(W, H, ctx_.Poder.Monitor, ctx_.MascaraGraficas);
-    const int alto = Px(315), anchoEtiqueta = Px(1200);
+    const int alto = Px(315), anchoEtiqueta = Px(1230);
     const double tops[] = {60, 420, 780};
     QLabel* etiquetas[2][3] = {{LabelOper, LabelEsta, LabelMaqi}, {LabelPart, LabelForm, LabelCara}};
     DBCombo* listas[2][3] = {{ComboOper, ComboEsta, ComboMaqi}, {ComboPart, ComboForm, ComboCara}};
     for (int c = 0; c < 2; ++c)
         for (int f = 0; f < 3; ++f) {
-            etiquetas[c][f]->setGeometry(Px(d.izquierdaEtiquetas[c]), Px(tops[f]), anchoEtiqueta, alto);
+            QLabel* e = etiquetas[c][f];
+            e->setGeometry(Px(d.izquierdaEtiquetas[c]), Px(tops[f]), anchoEtiqueta, alto);
+            // A long caption takes a smaller font rather than being cut.
+            QFont letra = font();
+            while (letra.pointSizeF() > 6 && QFontMetrics(letra).horizontalAdvance(e->text()) > anchoEtiqueta)
+                letra.setPointSizeF(letra.pointSizeF() - 0.5);
+            e->setFont(letra);
             listas[c][f]->setGeometry(Px(d.izquierdaListas[c]), Px(tops[f]), Px(d.anchoListas), alto);
         }
     for (int i = 1; i <= kBotonesGrafica; ++i)
