@@ -8,6 +8,13 @@
 // Entries whose window or operation another part of the program provides are routed through
 // VentanasPrograma and stay disabled while it is not registered. The window itself keeps no
 // sheet logic: what it needs of the open sheet's characteristics it asks of Caracteristica.
+//   windows:    KTC (Comando), KTCCxP (members), Dialimpr, RHoja, RepoXSR, Certifi, RPareto,
+//               Export, Auditoria, RBitaco, RDefect, RHabilid (Modo), RTonelaje, RTarimas
+//               (Ordenado), RIndices, RCarta, RCumplen, ImpoArch, DialBuscG
+//   operations: MMapa, MGrafUsu and BotonGraf (chart number), MRS232, MSerial, MFixCar1,
+//               MRespaldo, MImpPorta, MCopiar, Mbuscar, MRecalc, MBorrar, MInsertar, MOrdenar,
+//               ActualizaT, ActualizaG, ComboForm_Close (reopen the sheet), CerrarHojaDatos,
+//               Timer2 (range monitor tick), AjustaMapa (fit the map after a resize)
 #include "core/Contexto.h"
 #include "mainwin/PrincipalProc.h"
 #include "mainwin/VentanasCompartidasProc.h"
