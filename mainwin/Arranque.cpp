@@ -1,6 +1,7 @@
 #include "mainwin/Arranque.h"
 
 #include "core/ArchivoClave.h"
+#include "core/BaseDatos.h"
 #include "core/Configuracion.h"
 #include "core/InitIdioma.h"
 #include "core/Instalacion.h"
@@ -152,6 +153,8 @@ void Arranque::LeeConexion() {
         ui.Mensaje("Please update the " + d.DirParam + "KTDIREC.ZUL format!", mb::Critical);
         throw FinArranque{salida::Error};
     }
+    // Driver names are loaded whatever the kind: the connection dialog may switch to a server.
+    CargaControladoresOdbc(d.DirParam + "KTOdbc.ZUL");
     if (c.TipoCnx == kSqlServer || c.TipoCnx == kInformix10 || c.TipoCnx == kSybase9) {
         c.StrCnxConf = ConnStr(c, c.Catalogo);
     } else if (c.TipoCnx == kJet4) {

@@ -448,7 +448,13 @@ QVariant Columna::Valor() const {
 void Columna::PonTexto(const QString& t) { PonValor(t); }
 
 void Columna::PonValor(const QVariant& v) {
-    if (g_->col_ != indice_ && !g_->PonColumnaActual(indice_)) return;
+    if (g_->col_ != indice_) {
+        // Another column of the current row: stored at once, without the edit events.
+        if (!g_->fuente_ || g_->fila_ < 0 || g_->EnFilaNueva() || campo_ < 0) return;
+        g_->fuente_->PonValor(g_->fila_, campo_, v);
+        g_->Sincroniza();
+        return;
+    }
     if (!g_->editando_) {
         if (g_->fila_ < 0 || !g_->PuedeEditar(indice_)) return;
         g_->AbreEditor(TextoDeValor(v), true);
@@ -501,9 +507,15 @@ DBGrid::DBGrid(QWidget* parent) : QWidget(parent) {
 
 DBGrid::~DBGrid() {
     if (fuente_) fuente_->DejaDeObservar(observador_);
-    // The panes go before the model they show.
-    for (PanelGrid* p : paneles_) delete p;
-    paneles_.clear();
+    // The panes go before the model they show, and stop reporting to the grid first.
+    editor_ = nullptr;
+    std::vector<PanelGrid*> panes;
+    panes.swap(paneles_);
+    for (PanelGrid* p : panes) {
+        p->removeEventFilter(this);
+        p->viewport()->removeEventFilter(this);
+        delete p;
+    }
 }
 
 double DBGrid::TwipsPorPixel() const {
@@ -564,7 +576,7 @@ void DBGrid::PonFuente(FuenteFilas* f, bool columnas) {
 void DBGrid::Refresca() {
     if (!fuente_) return;
     if (editando_) CierraEditor();
-    modelo_->Reinicia(fuente_->Filas());
+    Reinicia(fuente_->Filas());
     if (marcador_) {
         const int f = fuente_->FilaDe(*marcador_);
         if (f >= filasModelo_) TraeHasta(f);
@@ -613,6 +625,19 @@ void DBGrid::Sincroniza() {
     ActualizaVista();
 }
 
+void DBGrid::Reinicia(int filas) {
+    // A reread keeps what each pane shows: its first column and the first row in view.
+    std::vector<std::pair<int, int>> vista;
+    for (PanelGrid* p : paneles_) vista.emplace_back(p->horizontalScrollBar()->value(), p->verticalScrollBar()->value());
+    modelo_->Reinicia(filas);
+    AplicaAnchos();
+    ReaplicaPaneles();
+    for (size_t i = 0; i < paneles_.size() && i < vista.size(); ++i) {
+        paneles_[i]->horizontalScrollBar()->setValue(vista[i].first);
+        paneles_[i]->verticalScrollBar()->setValue(vista[i].second);
+    }
+}
+
 bool DBGrid::NuevaDeseada() const { return fuente_ && permiteAgregar_ && !fuente_->HayMasFilas(); }
 
 int DBGrid::Ultima() const { return filasModelo_ - (conNueva_ ? 0 : 1); }
@@ -623,7 +648,7 @@ void DBGrid::AjustaFilas() {
     if (n > filasModelo_) {
         modelo_->Inserta(n - filasModelo_);
     } else if (n < filasModelo_) {
-        modelo_->Reinicia(n);
+        Reinicia(n);
         AplicaAnchos();
         ReaplicaPaneles();
     }
@@ -962,6 +987,12 @@ int DBGrid::AgregaPanel() {
             MueveA(f, col_);
         });
     });
+    connect(p->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int k, int, int nuevo) {
+        if (aplicandoAnchos_ || k < 0 || k >= Columnas() || nuevo == 0) return;
+        columnas_[size_t(k)]->ancho_ = nuevo * TwipsPorPixel();
+        AplicaAnchos();
+        ReaplicaPaneles();
+    });
     connect(p->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, p](int v) {
         for (PanelGrid* o : paneles_)
             if (o != p && o->verticalScrollBar()->value() != v) o->verticalScrollBar()->setValue(v);
@@ -983,6 +1014,8 @@ void DBGrid::QuitaPanel(int i) {
     PanelGrid* p = paneles_[size_t(i)];
     paneles_.erase(paneles_.begin() + i);
     mascaras_.erase(mascaras_.begin() + i);
+    p->removeEventFilter(this);
+    p->viewport()->removeEventFilter(this);
     if (i == 0 && !paneles_.empty()) {
         // The selection model belongs to the first pane; the next one takes its own.
         auto* sm = new QItemSelectionModel(modelo_.get(), paneles_.front());
@@ -1024,9 +1057,12 @@ int DBGrid::PrimeraColumnaPanel(int i) const {
 }
 
 void DBGrid::AplicaAnchos() {
+    aplicandoAnchos_ = true;
     for (PanelGrid* p : paneles_)
         for (int k = 0; k < Columnas() && k < p->horizontalHeader()->count(); ++k)
-            p->horizontalHeader()->resizeSection(k, Px(columnas_[size_t(k)]->Ancho()));
+            if (p->isColumnHidden(k) || p->horizontalHeader()->sectionSize(k) != Px(columnas_[size_t(k)]->Ancho()))
+                p->horizontalHeader()->resizeSection(k, Px(columnas_[size_t(k)]->Ancho()));
+    aplicandoAnchos_ = false;
 }
 
 void DBGrid::ReaplicaPaneles() {
@@ -1166,6 +1202,7 @@ bool DBGrid::eventFilter(QObject* o, QEvent* e) {
     return true;
 }
 
+// The grid's own message: number ".- " description, as a warning.
 void DBGrid::FallaEvento(const ErrorVB& e) {
     const QString texto = QString::number(e.Numero()) + ".- " + e.Descripcion();
     if (interaccion_) {
@@ -1188,6 +1225,19 @@ bool DBGrid::Filtra(QObject* o, QEvent* e) {
     }
     const bool esEditor = editor_ && o == editor_;
     switch (e->type()) {
+    case QEvent::FocusOut:
+        if (esEditor) {
+            // Focus going elsewhere in the window ends the edit, as a move would.
+            const auto r = static_cast<QFocusEvent*>(e)->reason();
+            QWidget* nuevo = QApplication::focusWidget();
+            if (r != Qt::PopupFocusReason && r != Qt::ActiveWindowFocusReason && nuevo && !isAncestorOf(nuevo) &&
+                nuevo->window() == window()) {
+                saliendo_ = true;
+                ConfirmaEdicion();
+                saliendo_ = false;
+            }
+        }
+        break;
     case QEvent::ShortcutOverride:
         if ((panel && !esVista) || esEditor) {
             auto* k = static_cast<QKeyEvent*>(e);
@@ -1529,7 +1579,7 @@ bool DBGrid::ConfirmaEdicion() {
     }
     if (!editando_) return true;   // the handler ended the edit itself
     if (cancela) {
-        if (editor_) editor_->setFocus();
+        if (editor_ && !saliendo_) editor_->setFocus();
         return false;
     }
     const QVariant v = valorEdicion_;
@@ -1545,7 +1595,7 @@ bool DBGrid::ConfirmaEdicion() {
             fuente_->PonValor(fila_, campo, v);
         } catch (const ErrorVB& e) {
             ReportaErrorDatos(e);
-            if (editor_) editor_->setFocus();
+            if (editor_ && !saliendo_) editor_->setFocus();
             return false;
         }
     }
@@ -1561,14 +1611,7 @@ void DBGrid::ReportaErrorDatos(const ErrorVB& e) {
     ultimoError_ = std::make_unique<ErrorVB>(e);
     int respuesta = 1;
     if (ErrorDatos) ErrorDatos(grid::ErrorGrabar, respuesta);
-    if (respuesta == 0) return;
-    const QString texto = QString::number(e.Numero()) + ".- " + e.Descripcion();
-    if (interaccion_) {
-        interaccion_->Mensaje(texto, mb::Exclamation);
-    } else {
-        InteraccionQt q;
-        q.Mensaje(texto, mb::Exclamation);
-    }
+    if (respuesta != 0) FallaEvento(e);
 }
 
 // ---- print and export

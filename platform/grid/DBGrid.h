@@ -115,7 +115,8 @@ public:
     QString Texto() const;
     QVariant Valor() const;
     // Current row: puts the text or value into the cell as a pending edit, without the
-    // before-edit event; the update events follow when the edit ends.
+    // before-edit event; the update events follow when the edit ends. For a column that is
+    // not the current one the value is stored at once, without events.
     void PonTexto(const QString& t);
     void PonValor(const QVariant& v);
     QString TextoEn(Marcador m) const;
@@ -305,6 +306,7 @@ private:
     void FallaEvento(const ErrorVB& e);
     template <class F>
     void Protegido(F&& f);
+    void Reinicia(int filas);
     bool NuevaDeseada() const;
     int Ultima() const;
     void AjustaFilas();
@@ -375,6 +377,8 @@ private:
     Interaccion* interaccion_ = nullptr;
     std::unique_ptr<ErrorVB> ultimoError_;
     bool sincronizando_ = false;
+    bool aplicandoAnchos_ = false;
+    bool saliendo_ = false;
 };
 
 }  // namespace kstr

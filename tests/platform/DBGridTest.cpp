@@ -282,10 +282,9 @@ TEST(DBGrid, ProgrammaticTextIsAPendingEditThatEndsWithTheUpdateEvents) {
     VentanaGrid v;
     auto f = Muestras(2);
     v.grid->PonFuente(f.get());
-    v.grid->MueveA(0, 1);
+    v.grid->MueveA(0, 3);
     Registro r(*v.grid);
     v.grid->Col(3).PonTexto("pegado");   // as a paste: no before-edit event
-    EXPECT_EQ(v.grid->ColumnaActual(), 3);
     EXPECT_TRUE(v.grid->EditaPendiente());
     EXPECT_TRUE(v.grid->Actualiza());
     EXPECT_EQ(f->Valor(0, 3).toString(), "pegado");
@@ -665,4 +664,50 @@ TEST(DBGrid, AFailingHandlerIsReportedAndTheGridGoesOn) {
     Escribe(v.grid, "y");
     Pulsa(v.grid, Qt::Key_Return);
     EXPECT_EQ(f->Valor(0, 3).toString(), "y");
+}
+
+TEST(DBGrid, LeavingTheGridEndsTheEditAndUserChangesKeepTheLayout) {
+    VentanaGrid v(700, 300);
+    QLineEdit fuera(&v.ventana);
+    fuera.setGeometry(0, 310, 100, 20);
+    fuera.show();
+    v.ventana.resize(700, 340);
+    auto f = Muestras(40);
+    v.grid->PonFuente(f.get());
+    v.grid->MueveA(2, 3);
+    int actualizaciones = 0;
+    v.grid->DespuesActualizarColumna = [&](int) { ++actualizaciones; };
+    Escribe(v.grid, "nota");
+    fuera.setFocus();
+    EXPECT_FALSE(v.grid->Editando());
+    EXPECT_EQ(f->Valor(2, 3).toString(), "nota");
+    EXPECT_EQ(actualizaciones, 1);
+
+    // Another column of the current row takes a value at once, without edit events.
+    v.grid->Col(2).PonValor(99.5);
+    EXPECT_EQ(f->Valor(2, 2).toDouble(), 99.5);
+    EXPECT_EQ(v.grid->ColumnaActual(), 3);
+    EXPECT_EQ(actualizaciones, 1);
+
+    // A width dragged by the user is kept in twips; a reread keeps the first row and column in view.
+    auto* p = v.grid->findChild<QTableView*>("Panel0");
+    p->horizontalHeader()->resizeSection(3, 150);
+    EXPECT_DOUBLE_EQ(v.grid->Col(3).Ancho(), 150 * 15.0);
+    v.grid->PonFila(35);
+    const int primera = v.grid->PrimeraFilaVisible();
+    EXPECT_GT(primera, 0);
+    v.grid->Refresca();
+    EXPECT_EQ(v.grid->PrimeraFilaVisible(), primera);
+    EXPECT_EQ(p->horizontalHeader()->sectionSize(3), 150);
+
+    // On the add-new row an edit opened with F2 makes the row at its first printable key.
+    v.grid->PonMarcador(std::nullopt);
+    v.grid->setFocus();
+    Pulsa(v.grid, Qt::Key_F2);
+    EXPECT_EQ(f->Filas(), 40);
+    Escribe(v.grid, "9");
+    EXPECT_EQ(f->Filas(), 41);
+    Pulsa(v.grid, Qt::Key_Escape);
+    EXPECT_EQ(f->Filas(), 41);
+    EXPECT_TRUE(f->Valor(40, 3).isNull());
 }

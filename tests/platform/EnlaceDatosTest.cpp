@@ -39,6 +39,12 @@ struct EnlaceSqlite : ::testing::Test {
         for (const char* e : {"E1", "E2", "E3"}) c.Execute("INSERT INTO EST VALUES (?, ?)", {QString(e), QString("Línea ") + e});
         c.CommitTrans();
     }
+    // The binding control on the sample file, refreshed with `sql`.
+    void Enlaza(EnlaceDatos& datos, const QString& sql) {
+        datos.PonCadenaConexion(cadena);
+        datos.PonOrigenRegistros(sql);
+        datos.Refresca();
+    }
     // A value read straight from the file with a connection of its own.
     QVariant Lee(const QString& sql) {
         ado::Connection c;
@@ -55,9 +61,7 @@ struct EnlaceSqlite : ::testing::Test {
 
 TEST_F(EnlaceSqlite, GridEditsAreWrittenToTheFileAndTheCursorFollowsTheGrid) {
     EnlaceDatos datos;
-    datos.PonCadenaConexion(cadena);
-    datos.PonOrigenRegistros("SELECT * FROM Datos ORDER BY N");
-    datos.Refresca();
+    Enlaza(datos, "SELECT * FROM Datos ORDER BY N");
     VentanaGrid v;
     v.grid->PonFuente(&datos.Fuente());
     ASSERT_EQ(v.grid->Columnas(), 4);
@@ -91,9 +95,7 @@ TEST_F(EnlaceSqlite, GridEditsAreWrittenToTheFileAndTheCursorFollowsTheGrid) {
 
 TEST_F(EnlaceSqlite, SheetHandlerCreatesTheNewRowThroughTheRecordSet) {
     EnlaceDatos datos;
-    datos.PonCadenaConexion(cadena);
-    datos.PonOrigenRegistros("SELECT * FROM Datos ORDER BY N");
-    datos.Refresca();
+    Enlaza(datos, "SELECT * FROM Datos ORDER BY N");
     VentanaGrid v;
     v.grid->PonFuente(&datos.Fuente());
     // As the sheet does: on the add-new row the first printable key adds and saves the record
@@ -125,9 +127,7 @@ TEST_F(EnlaceSqlite, SheetHandlerCreatesTheNewRowThroughTheRecordSet) {
 
 TEST_F(EnlaceSqlite, FilterOnTheRecordSetAndExportOfTheRowsShown) {
     EnlaceDatos datos;
-    datos.PonCadenaConexion(cadena);
-    datos.PonOrigenRegistros("SELECT N, NOTA FROM Datos ORDER BY N");
-    datos.Refresca();
+    Enlaza(datos, "SELECT N, NOTA FROM Datos ORDER BY N");
     VentanaGrid v;
     v.grid->PonFuente(&datos.Fuente());
     v.grid->PonFiltrosVisibles(true);
@@ -160,9 +160,7 @@ TEST_F(EnlaceSqlite, FilterOnTheRecordSetAndExportOfTheRowsShown) {
 
 TEST_F(EnlaceSqlite, RefreshWithAnotherQueryRereadsTheBoundControls) {
     EnlaceDatos datos;
-    datos.PonCadenaConexion(cadena);
-    datos.PonOrigenRegistros("SELECT ESTCLAVE, ESTDESC1 FROM EST ORDER BY ESTCLAVE");
-    datos.Refresca();
+    Enlaza(datos, "SELECT ESTCLAVE, ESTDESC1 FROM EST ORDER BY ESTCLAVE");
     QWidget ventana;
     DBCombo combo(&ventana);
     combo.PonFuente(&datos.Fuente());
@@ -195,9 +193,7 @@ TEST_F(EnlaceSqlite, LargeResultIsReadAsNeeded) {
         c.CommitTrans();
     }
     EnlaceDatos datos;
-    datos.PonCadenaConexion(cadena);
-    datos.PonOrigenRegistros("SELECT * FROM Datos ORDER BY N");
-    datos.Refresca();
+    Enlaza(datos, "SELECT * FROM Datos ORDER BY N");
     VentanaGrid v;
     v.grid->PonFuente(&datos.Fuente());
     v.ventana.repaint();
