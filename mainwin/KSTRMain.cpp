@@ -2,6 +2,7 @@
 
 #include "core/BaseDatos.h"
 #include "core/Configuracion.h"
+#include "core/Encabezado.h"
 #include "core/Reloj.h"
 #include "core/Rutinas.h"
 #include "mainwin/Aviso.h"
@@ -59,6 +60,7 @@ const char* const kRutinaSeccion[] = {"MMainUsu_Click", "MGraphUsu_Click", "MRep
 KSTRMain::KSTRMain(KstrContexto& ctx, QWidget* parent) : QMainWindow(parent), ctx_(ctx) {
     setObjectName("KSTRMain");
     AbreDoc = [](const QString& ruta) { return AbreDocumento(ruta); };
+    VerDocumento = [this](const QString& ruta) { ViewDocumento(ruta, ctx_.Lang, *ctx_.ui); };
     CreaControles();
     CreaMenus();
     qApp->installEventFilter(this);
@@ -709,7 +711,7 @@ void KSTRMain::MIInformacion_Click(int i) {
     const QString nombre = nombres[i].trimmed();
     try {
         if (nombre.contains('.')) {
-            AbreDocumentoMenu(nombre, "MIInformacion_Click");
+            VerDocumento(nombre);
         } else {
             Aviso a(ctx_, datos->Textos, this);
             a.ColAbs = int16_t(colAbs);

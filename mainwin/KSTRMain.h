@@ -106,6 +106,8 @@ public:
     std::function<std::optional<CaracteristicaHoja>(int colAbs)> Caracteristica;
     // Opens a document with its program; false when it could not be handed over.
     std::function<bool(const QString& ruta)> AbreDoc;
+    // Shows a characteristic's document with the document viewer (which reports its failures).
+    std::function<void(const QString& ruta)> VerDocumento;
 
     // ---- routines
     // The user-menu and configurator context strings of the current selection.

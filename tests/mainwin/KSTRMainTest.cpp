@@ -10,6 +10,7 @@
 #include "core/Reloj.h"
 #include "mainwin/Arranque.h"
 #include "mainwin/Aviso.h"
+#include "mainwin/Caratula.h"
 #include "mainwin/KSTRMain.h"
 #include "mainwin/VentanasPrograma.h"
 #include "platform/Texto.h"
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -51,6 +53,7 @@ protected:
     void SetUp() override { Arranca(ctx); }
     void TearDown() override {
         for (const QString& n : kRegistrados) VentanasPrograma::Quita(n);
+        VentanasPrograma::Quita(kVentanaPrincipal);
         PonReloj(nullptr);
     }
     // The start-up of the program over the sample plant.
@@ -138,6 +141,27 @@ TEST_F(Principal, LoadsWithEveryCaptionFromTheLanguageFile) {
     EXPECT_EQ(e.LabelOper->text(), "Operator");
     EXPECT_EQ(e.MConfig->title(), "Settings");
     EXPECT_EQ(e.MTurnos->text(), "Shifts");
+}
+
+TEST_F(Principal, SplashHandsOverToTheMainWindow) {
+    VentanasPrograma::RegistraPrincipal([](KstrContexto& c) { return new KSTRMain(c); });
+    InteraccionGuion ui2;
+    KstrContexto c(ui2);
+    Caratula forma(c, cat.Planta().Dir(), nullptr);
+    ASSERT_TRUE(forma.Carga());
+    forma.show();
+    QTest::keyClick(&forma, Qt::Key_Space);   // a key closes the splash at once
+    ESPERA_QUE(forma.Principal() && forma.Principal()->isVisible());
+    auto* w = qobject_cast<KSTRMain*>(forma.Principal());
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(ui2.Textos().isEmpty()) << ui2.Textos().join("|").toStdString();
+    EXPECT_TRUE(c.CnxConf.IsOpen());
+    EXPECT_EQ(w->LabelOper->text(), "Operador");
+    std::optional<int> estado;
+    QObject::connect(&forma, &Caratula::Termina, [&](int e) { estado = e; });
+    w->close();   // closing the main window ends the program
+    ESPERA_QUE(estado.has_value());
+    EXPECT_EQ(*estado, salida::Normal);
 }
 
 TEST_F(Principal, ContextStringsOfTheSelection) {
@@ -291,6 +315,9 @@ TEST_F(Principal, CascadePlacesTheOpenWindows) {
     EXPECT_EQ(w.pos(), QPoint(0, 0));
     EXPECT_EQ(a.pos(), QPoint(18, 21));   // 270, 315 twips
     EXPECT_EQ(b.pos(), QPoint(36, 42));
+    w.MVMosaico->trigger();   // tiling: the main window spans the top half
+    EXPECT_EQ(w.frameGeometry().top(), w.screen()->availableGeometry().top());
+    EXPECT_EQ(w.frameGeometry().width(), w.screen()->availableGeometry().width());
     // Closing the main window closes the others, last opened first, and the sheet.
     QStringList orden;
     VentanasPrograma::RegistraAccion("CerrarHojaDatos", [&](QWidget*, int) {
@@ -375,10 +402,7 @@ TEST_F(Principal, InformationMenuShowsTheReactionTexts) {
     }
     QStringList documentos;
     KSTRMain w(ctx);
-    w.AbreDoc = [&](const QString& r) {
-        documentos << r;
-        return true;
-    };
+    w.VerDocumento = [&](const QString& r) { documentos << r; };
     w.Caracteristica = [](int) {
         return std::optional(CaracteristicaHoja{"MP", "M", {"INFO1", "LIM9", "", "/docs/manual.pdf"}, 1, 1});
     };
