@@ -11,6 +11,7 @@
 #include "mainwin/Arranque.h"
 #include "mainwin/Aviso.h"
 #include "mainwin/Caratula.h"
+#include "mainwin/FrmDirec.h"
 #include "mainwin/KSTRMain.h"
 #include "mainwin/VentanasPrograma.h"
 #include "platform/Texto.h"
@@ -18,7 +19,9 @@
 #include "support/CatalogoPrueba.h"
 #include "support/EsperaQue.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -229,6 +232,28 @@ TEST_F(Principal, UserMenusStartTheirProgramsWithoutAShell) {
     EXPECT_TRUE(m.startsWith("KSTRMain. MToolUsu_Click.\n\n")) << m.toStdString();
     EXPECT_TRUE(m.contains("\n53.- ")) << m.toStdString();
     EXPECT_TRUE(m.endsWith("\nprograma-que-no-existe -x OPER:ANA ESTA:E1 MAQI:M01")) << m.toStdString();
+}
+
+TEST_F(Principal, ConnectionDialogReconnectsAndSendsTheUserBackToTheUserList) {
+    KSTRMain w(ctx);
+    w.show();
+    w.ComboOper->PonTexto("ADMIN");
+    w.FocoGuiado = false;
+    // The folder of the configuration database moves: the dialog takes the new one.
+    const QString nueva = cat.Planta().Ruta("otra/");
+    QDir().mkpath(nueva);
+    ASSERT_TRUE(QFile::copy(cat.RutaConf(), nueva + "KSTR2012.MDB"));
+    test::AlMostrarse<FrmDirec>([&](FrmDirec* d) {
+        d->txtConfig->setText(nueva);
+        d->bAceptar->click();
+    });
+    test::Salvavidas();
+    w.MDirectorios->trigger();
+    EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
+    EXPECT_TRUE(ctx.CnxConf.IsOpen());
+    EXPECT_EQ(QFileInfo(ctx.CnxConf.RutaArchivo()).absolutePath(), QFileInfo(nueva + "KSTR2012.MDB").absolutePath());
+    EXPECT_EQ(w.ComboOper->Texto(), "");
+    EXPECT_TRUE(w.FocoGuiado);
 }
 
 TEST_F(Principal, UnreadableMenuFileStopsTheLoadAfterItsMessage) {
