@@ -345,8 +345,6 @@ void KSTRMain::CreaMenus() {
     });
     connect(MInfo, &QMenu::aboutToShow, this, &KSTRMain::MInfo_Abre);
     connect(MRenglon, &QMenu::aboutToShow, this, &KSTRMain::MRenglon_Abre);
-    for (QMenu* m : {MConfig, MGraficas, MReportes, MVarios, MDatos, MVentana})
-        connect(m, &QMenu::aboutToShow, this, &KSTRMain::ActualizaDisponibles);
     Enruta();
 }
 
@@ -402,10 +400,15 @@ bool KSTRMain::HayVentana(const QString& nombre) const {
     return VentanasPrograma::Busca(nombre) || VentanasPrograma::BuscaConMiembros(nombre);
 }
 
-void KSTRMain::ActualizaDisponibles() {
+bool KSTRMain::Disponible(const QAction* entrada) const {
     for (const Destino& d : destinos_)
-        d.entrada->setEnabled(d.tipo == Destino::Operacion ? VentanasPrograma::BuscaAccion(d.nombre) != nullptr
-                                                            : HayVentana(d.nombre));
+        if (d.entrada == entrada)
+            return d.tipo == Destino::Operacion ? VentanasPrograma::BuscaAccion(d.nombre) != nullptr : HayVentana(d.nombre);
+    return true;
+}
+
+void KSTRMain::ActualizaDisponibles() {
+    for (const Destino& d : destinos_) d.entrada->setEnabled(Disponible(d.entrada));
     bConf->setEnabled(VentanasPrograma::BuscaConMiembros("KTCCxP") != nullptr);
 }
 

@@ -127,6 +127,9 @@ public:
     void CombosEnable(bool on);
     // Lays the window out for its size (the resize rule).
     void Acomoda();
+    // False for an entry whose window or operation is not in this build; code that enables
+    // entries by the user's rights enables only what is available.
+    bool Disponible(const QAction* entrada) const;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

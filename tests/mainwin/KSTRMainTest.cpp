@@ -369,6 +369,10 @@ TEST_F(Principal, EntriesOfOtherPartsRunThroughTheRegistry) {
     KSTRMain w(ctx);
     EXPECT_TRUE(w.MImpre->isEnabled());
     EXPECT_FALSE(w.MDefectos->isEnabled());
+    // What the rights code asks before enabling an entry.
+    EXPECT_TRUE(w.Disponible(w.MImpre));
+    EXPECT_FALSE(w.Disponible(w.MDefectos));
+    EXPECT_TRUE(w.Disponible(w.MTurnos));
     w.MImpre->trigger();
     w.MBitacoras->trigger();
     w.MRHabilidad->trigger();
