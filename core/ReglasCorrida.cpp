@@ -166,7 +166,8 @@ void Evalua(const Entrada& e) {
                     bits |= alarma::Estratificacion;
             }
         }
-        if (p[7].activa && w >= p[7].k && Cuenta(suma, antes(std::max(inicio + 2, i - m7 + 3)), kRompe) == 0)
+        if (p[7].activa && w >= p[7].k &&
+            Cuenta(suma, antes(std::min(i + 1, std::max(inicio + 2, i - m7 + 3))), kRompe) == 0)
             bits |= alarma::Alternancia;
         if (v > c || v < c) {   // a point on the centre line counts for neither side
             const bool arriba = v > c;
