@@ -1,5 +1,5 @@
 // The run-rule engine over long series with all twelve tests on, against one pass computing
-// the mean and standard deviation of the same points.
+// the mean and standard deviation of the same points, both reading the chart's series array.
 #include "core/ReglasCorrida.h"
 
 #include <benchmark/benchmark.h>
@@ -14,8 +14,8 @@ using namespace kstr;
 
 namespace {
 
-Arreglo2D<double> Serie(int n) {
-    Arreglo2D<double> v(n, 5);
+Matriz<double> Serie(int n) {
+    Matriz<double> v(n, 5);
     std::mt19937 rnd(1);
     std::normal_distribution<double> d(10, 1);
     for (int i = 1; i <= n; ++i) {
@@ -40,22 +40,25 @@ GrafParmRec TodasLasPruebas() {
     return gp;
 }
 
-// Mean and standard deviation in one pass over the column.
-double MediaDesviacion(const double* x, int n) {
+// Mean and standard deviation in one pass over column 1 of the array, read where it lies.
+double MediaDesviacion(const Matriz<double>& v) {
+    const double* x = &v(0, 1);
+    const std::ptrdiff_t paso = &v(1, 1) - &v(0, 1);
+    const int n = v.Puntos();
     double s = 0, ss = 0;
     for (int i = 1; i <= n; ++i) {
-        s += x[i];
-        ss += x[i] * x[i];
+        s += x[i * paso];
+        ss += x[i * paso] * x[i * paso];
     }
     const double m = s / n;
     return m + std::sqrt(std::max(0.0, (ss - s * m) / (n - 1)));
 }
 
-double SegundosMediaDesviacion(const Arreglo2D<double>& v) {
+double SegundosMediaDesviacion(const Matriz<double>& v) {
     std::vector<double> t;
     for (int k = 0; k < 15; ++k) {
         auto a = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(MediaDesviacion(v.Columna(1), v.Puntos()));
+        benchmark::DoNotOptimize(MediaDesviacion(v));
         t.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count());
     }
     std::sort(t.begin(), t.end());
@@ -64,8 +67,8 @@ double SegundosMediaDesviacion(const Arreglo2D<double>& v) {
 
 void BM_EvaluaReglas(benchmark::State& st) {
     const int n = int(st.range(0));
-    const Arreglo2D<double> v = Serie(n);
-    Arreglo2D<int32_t> bits(n, 5);
+    const Matriz<double> v = Serie(n);
+    Matriz<int32_t> bits(n, 5);
     const GrafParmRec gp = TodasLasPruebas();
     const double base = SegundosMediaDesviacion(v);
     double total = 0;
@@ -85,8 +88,8 @@ BENCHMARK(BM_EvaluaReglas)->RangeMultiplier(4)->Range(1 << 14, 1 << 20)->Complex
 BENCHMARK(BM_EvaluaReglas)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_MediaDesviacion(benchmark::State& st) {
-    const Arreglo2D<double> v = Serie(int(st.range(0)));
-    for (auto _ : st) benchmark::DoNotOptimize(MediaDesviacion(v.Columna(1), v.Puntos()));
+    const Matriz<double> v = Serie(int(st.range(0)));
+    for (auto _ : st) benchmark::DoNotOptimize(MediaDesviacion(v));
 }
 BENCHMARK(BM_MediaDesviacion)->Arg(1000000)->Unit(benchmark::kMillisecond);
 

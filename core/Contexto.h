@@ -4,11 +4,13 @@
 #include "core/Conexion.h"
 #include "core/Idioma.h"
 #include "core/Registros.h"
+#include "core/Turnos.h"
 #include "platform/Interaccion.h"
 
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 
 namespace kstr {
 
@@ -18,6 +20,11 @@ struct CarpetasRec {
     QString DirCCC;        // DirPrograma + "CCC/"
     QString ArchivoAyuda;  // DirPrograma + "KSTR.HLP"
     QString BaseConf = "KSTR2012";
+};
+
+// Widths of the master keys; list entries and captions that begin with a key are cut to it.
+struct LargosClaveRec {
+    int Usuario = 8, Estacion = 4, Maquina = 8, Producto = 16, Formato = 8, Caracteristica = 8;
 };
 
 struct KstrContexto {
@@ -40,6 +47,10 @@ struct KstrContexto {
     std::array<uint32_t, 6> ColoresFrente{};  // 1..5
     VisoresRec Visores;
     int TipoGrafica = 1;
+    TurnosRec Turnos;
+    LargosClaveRec LargosClave;
+    // Rebuilds the expanded column list after SeleData.Columnas is read (set by the analysis code).
+    std::function<void(KstrContexto&)> ExpandeColumnas;
 };
 
 }  // namespace kstr

@@ -49,7 +49,7 @@ inline int Cuenta(const Sumas& hasta, const Sumas& antes, Marca m) {
 }
 
 // Both ends included; evaluated without a branch.
-inline bool Entre(double x, double bajo, double alto) { return (bajo <= x) & (x <= alto); }
+inline bool EntreSinRama(double x, double bajo, double alto) { return (bajo <= x) & (x <= alto); }
 
 // Prefix sums of the last points, indexed by point number modulo a power of two larger
 // than the longest window.
@@ -78,17 +78,31 @@ private:
     size_t mascara_;
 };
 
+// One column of a chart array: point i at p[i * paso], whatever the array's layout.
+template <class T>
+struct Columna {
+    T* p = nullptr;
+    std::ptrdiff_t paso = 0;
+    T& operator[](long i) const { return p[i * paso]; }
+    explicit operator bool() const { return p != nullptr; }
+};
+template <class T, class M>
+Columna<T> DeMatriz(M& m, int col) {
+    Columna<T> c;
+    c.p = &m(0, col);
+    c.paso = m.Puntos() >= 1 ? &m(1, col) - &m(0, col) : 0;
+    return c;
+}
+
 struct Entrada {
-    const double* v;          // series under test
-    int32_t* b;               // its alarm bits
+    Columna<const double> v;  // series under test
+    Columna<int32_t> b;       // its alarm bits
     long n;
     double centro0, pendiente;
     double hu, hl, s;         // "VAR": half widths and sigma
     bool simetrico;
-    const double* lcs = nullptr;   // "ATR": per-point control limits
-    const double* lci = nullptr;
-    const double* es = nullptr;    // specification limits checked (null = not checked)
-    const double* ei = nullptr;
+    Columna<const double> lcs, lci;   // "ATR": per-point control limits
+    Columna<const double> es, ei;     // specification limits checked (empty = not checked)
     bool reinicia;
     std::array<Prueba, 13> p;
 };
@@ -165,7 +179,7 @@ private:
 
     bool ZonaA(double v, double c) const {
         const Entrada& e = e_;
-        return Entre(v, c + 2 * e.s, c + e.hu) | (e.simetrico & Entre(v, c - e.hl, c - 2 * e.s));
+        return EntreSinRama(v, c + 2 * e.s, c + e.hu) | (e.simetrico & EntreSinRama(v, c - e.hl, c - 2 * e.s));
     }
 
     int32_t Limites(long i, double v, double c) const {
@@ -263,11 +277,10 @@ private:
     long TramoEstable(long i) {
         const Entrada& e = e_;
         const long n = e.n;
-        const double* const valor = e.v;
-        int32_t* const salida = e.b;
+        const Columna<const double> valor = e.v;
+        const Columna<int32_t> salida = e.b;
         const double centro0 = e.centro0, pendiente = e.pendiente, s = e.s, hu = e.hu, hl = e.hl;
-        const double* const es = e.es;
-        const double* const ei = e.ei;
+        const Columna<const double> es = e.es, ei = e.ei;
         const bool sim = e.simetrico, reinicia = e.reinicia, prueba1 = on_[1];
         Sumas* const anillo = anillo_.Datos();
         const size_t mascara = anillo_.Mascara();
@@ -309,7 +322,7 @@ private:
                 if (prueba1) bits |= int32_t(v > e.lcs[i]) * alarma::SobreLimite | int32_t(v < e.lci[i]) * alarma::BajoLimite;
             } else {
                 if (prueba1) bits |= int32_t(v > c + hu) * alarma::SobreLimite | int32_t(sim & (v < c - hl)) * alarma::BajoLimite;
-                za = Entre(v, c + 2 * s, c + hu) | (sim & Entre(v, c - hl, c - 2 * s));
+                za = EntreSinRama(v, c + 2 * s, c + hu) | (sim & EntreSinRama(v, c - hl, c - 2 * s));
                 bits |= int32_t(prueba2 & za & (za1 | za2)) * alarma::ZonaA;
             }
             bits |= int32_t(mk.sube & (1 + carril(dif(o3, 1), 3) >= k3)) * alarma::RachaSube;
@@ -452,6 +465,16 @@ private:
     Palabras Marca(long i0, int cuantos, const Palabras& previa) const {
         const Entrada& e = e_;
         Palabras w{};
+        // The stretch's values (and the one before it) and the per-point limits it needs,
+        // copied next to each other whatever the array's layout.
+        double val[kBits + 1], lim[4][kBits];
+        val[0] = e.v[i0 - 1];   // row 0 exists
+        for (int q = 0; q < cuantos; ++q) val[q + 1] = e.v[i0 + q];
+        const Columna<const double>* fuentes[4] = {&e.lcs, &e.lci, &e.es, &e.ei};
+        for (int f = 0; f < 4; ++f)
+            if (*fuentes[f])
+                for (int q = 0; q < cuantos; ++q) lim[f][q] = (*fuentes[f])[i0 + q];
+        const bool conEs = bool(e.es), conEi = bool(e.ei);
         int q = 0;
 #if defined(__SSE2__)
         // Two points per step: the same comparisons on the same operands, so the same marks.
@@ -460,14 +483,13 @@ private:
         __m128d ii = _mm_set_pd(double(i0 + 1), double(i0));
         auto pon = [&](int marca, __m128d mascara) { w[size_t(marca)] |= uint64_t(_mm_movemask_pd(mascara)) << q; };
         for (; q + 1 < cuantos; q += 2, ii = _mm_add_pd(ii, dos)) {
-            const long i = i0 + q;
-            const __m128d v = _mm_loadu_pd(e.v + i), v1 = _mm_loadu_pd(e.v + i - 1);
+            const __m128d v = _mm_loadu_pd(val + q + 1), v1 = _mm_loadu_pd(val + q);
             const __m128d c = _mm_add_pd(c0, _mm_mul_pd(ii, pend));
             pon(kA, _mm_cmpgt_pd(v, c));
             pon(kB, _mm_cmplt_pd(v, c));
             if constexpr (Atributos) {
-                pon(kLcs, _mm_cmpgt_pd(v, _mm_loadu_pd(e.lcs + i)));
-                pon(kLci, _mm_cmplt_pd(v, _mm_loadu_pd(e.lci + i)));
+                pon(kLcs, _mm_cmpgt_pd(v, _mm_loadu_pd(lim[0] + q)));
+                pon(kLci, _mm_cmplt_pd(v, _mm_loadu_pd(lim[1] + q)));
             } else {
                 pon(kS1, _mm_cmpgt_pd(v, _mm_add_pd(c, sv)));
                 pon(kB1, _mm_cmplt_pd(v, _mm_sub_pd(c, sv)));
@@ -479,20 +501,20 @@ private:
             }
             pon(kSube, _mm_cmplt_pd(v1, v));
             pon(kBaja, _mm_cmpgt_pd(v1, v));
-            if (e.es) pon(kEspS, _mm_cmpgt_pd(v, _mm_loadu_pd(e.es + i)));
-            if (e.ei) pon(kEspI, _mm_cmplt_pd(v, _mm_loadu_pd(e.ei + i)));
+            if (conEs) pon(kEspS, _mm_cmpgt_pd(v, _mm_loadu_pd(lim[2] + q)));
+            if (conEi) pon(kEspI, _mm_cmplt_pd(v, _mm_loadu_pd(lim[3] + q)));
         }
 #endif
         const double s = e.s;
         for (; q < cuantos; ++q) {
             const long i = i0 + q;
-            const double v = e.v[i];
+            const double v = val[q + 1];
             const double c = e.centro0 + double(i) * e.pendiente;
             w[kA] |= uint64_t(v > c) << q;
             w[kB] |= uint64_t(v < c) << q;
             if constexpr (Atributos) {
-                w[kLcs] |= uint64_t(v > e.lcs[i]) << q;
-                w[kLci] |= uint64_t(v < e.lci[i]) << q;
+                w[kLcs] |= uint64_t(v > lim[0][q]) << q;
+                w[kLci] |= uint64_t(v < lim[1][q]) << q;
             } else {
                 w[kS1] |= uint64_t(v > c + s) << q;
                 w[kB1] |= uint64_t(v < c - s) << q;
@@ -502,11 +524,11 @@ private:
                 w[kSobreU] |= uint64_t(v > c + e.hu) << q;
                 w[kBajoL] |= uint64_t(v < c - e.hl) << q;
             }
-            const double v1 = e.v[i - 1];   // row 0 exists
+            const double v1 = val[q];
             w[kSube] |= uint64_t(v1 < v) << q;
             w[kBaja] |= uint64_t(v1 > v) << q;
-            if (e.es) w[kEspS] |= uint64_t(v > e.es[i]) << q;
-            if (e.ei) w[kEspI] |= uint64_t(v < e.ei[i]) << q;
+            if (conEs) w[kEspS] |= uint64_t(v > lim[2][q]) << q;
+            if (conEi) w[kEspI] |= uint64_t(v < lim[3][q]) << q;
         }
         // A step needs a point before it.
         w[kSube] &= Desde(i0, 2);
@@ -685,8 +707,8 @@ void Evalua(const Entrada& e) {
 
 }  // namespace
 
-void EvaluaReglas(const GrafParmRec& gp, const QString& familia, const Arreglo2D<double>& valores, double lcl,
-                  double cl, double ucl, double centro0, double pendiente, Arreglo2D<int32_t>& bits, int columna,
+void EvaluaReglas(const GrafParmRec& gp, const QString& familia, const Matriz<double>& valores, double lcl,
+                  double cl, double ucl, double centro0, double pendiente, Matriz<int32_t>& bits, int columna,
                   int clase, const QString& tipoLimite) {
     const bool var = familia == QLatin1String("VAR"), atr = familia == QLatin1String("ATR");
     const bool ewma = familia == QLatin1String("EWMA");
@@ -697,8 +719,8 @@ void EvaluaReglas(const GrafParmRec& gp, const QString& familia, const Arreglo2D
         FueraDeRango();
 
     if (ewma) {
-        const double* v = valores.Columna(columna);
-        int32_t* b = bits.Columna(columna);
+        const Columna<const double> v = DeMatriz<const double>(valores, columna);
+        const Columna<int32_t> b = DeMatriz<int32_t>(bits, columna);
         for (long i = 1; i <= n; ++i) {
             if (v[i] > ucl) b[i] |= alarma::SobreLimite;
             if (v[i] < lcl) b[i] |= alarma::BajoLimite;
@@ -717,7 +739,7 @@ void EvaluaReglas(const GrafParmRec& gp, const QString& familia, const Arreglo2D
     e.p[1].k = e.p[1].m = 1;   // fixed counts: 1 of 1, 2 of 3
     e.p[2].k = 2;
     e.p[2].m = 3;
-    e.b = bits.Columna(columna);
+    e.b = DeMatriz<int32_t>(bits, columna);
     e.n = n;
     e.centro0 = centro0;
     e.pendiente = pendiente;
@@ -728,21 +750,21 @@ void EvaluaReglas(const GrafParmRec& gp, const QString& familia, const Arreglo2D
     const bool inf = espec && (tipoLimite == QLatin1String("B") || tipoLimite == QLatin1String("I"));
     if (var) {
         if ((sup || inf) && valores.Columnas() < 4) FueraDeRango();
-        e.v = valores.Columna(columna);
+        e.v = DeMatriz<const double>(valores, columna);
         e.hu = ucl - cl;
         e.hl = cl - lcl;
         e.s = e.hu / 3;
         e.simetrico = Divide(e.hu - e.hl, ucl - lcl) < 0.02;
-        if (sup) e.es = valores.Columna(3);
-        if (inf) e.ei = valores.Columna(4);
+        if (sup) e.es = DeMatriz<const double>(valores, 3);
+        if (inf) e.ei = DeMatriz<const double>(valores, 4);
         Evalua<false>(e);
     } else {
         if (valores.Columnas() < 5) FueraDeRango();
-        e.v = valores.Columna(1);
-        e.lcs = valores.Columna(2);
-        e.lci = valores.Columna(3);
-        if (sup) e.es = valores.Columna(4);
-        if (inf) e.ei = valores.Columna(5);
+        e.v = DeMatriz<const double>(valores, 1);
+        e.lcs = DeMatriz<const double>(valores, 2);
+        e.lci = DeMatriz<const double>(valores, 3);
+        if (sup) e.es = DeMatriz<const double>(valores, 4);
+        if (inf) e.ei = DeMatriz<const double>(valores, 5);
         Evalua<true>(e);
     }
 }

@@ -6,5 +6,6 @@ cd "$(dirname "$0")/.."
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build
 ./scripts/prepare-plant.sh build plant
+./build/tools/kstrplanta plant
 export KSTR_HOME="$PWD/plant"
 exec ./build/apps/kstr2012/kstr2012 "$@"

@@ -1,7 +1,30 @@
+// The main program: the start form fixes the folders and reads the settings, then hands over
+// to the main window or runs the command-line mode. Windows of other libraries are registered
+// here as they are linked in.
+#include "core/Contexto.h"
+#include "core/Rutinas.h"
+#include "mainwin/Caratula.h"
+#include "mainwin/InstanciaUnica.h"
+#include "mainwin/InteraccionKstr.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setApplicationName("kstr2012");
-    return 0;
+    // The program ends when the main window closes or a mode finishes, not when the splash goes.
+    app.setQuitOnLastWindowClosed(false);
+
+    kstr::InteraccionKstr ui;
+    kstr::KstrContexto ctx(ui);
+    ui.PonIdioma(&ctx.Lang);
+    ctx.Argumentos = app.arguments().mid(1);
+
+    const QString dir = kstr::DirProgramaInicial();
+    kstr::InstanciaUnica instancia("kstr2012", dir);
+    kstr::Caratula caratula(ctx, dir, &instancia);
+    QObject::connect(&caratula, &kstr::Caratula::Termina, &app, [](int estado) { QCoreApplication::exit(estado); });
+    if (!caratula.Carga()) return caratula.Estado().value_or(kstr::salida::Error);
+    caratula.show();
+    return app.exec();
 }

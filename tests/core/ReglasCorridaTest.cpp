@@ -44,8 +44,8 @@ GrafParmRec Tablas(const Caso& c) {
 
 std::vector<int32_t> Corre(const QString& familia, const Caso& c) {
     const int n = int(c.v.size());
-    Arreglo2D<double> val(n, 5);
-    Arreglo2D<int32_t> bits(n, 5);
+    Matriz<double> val(n, 5);
+    Matriz<int32_t> bits(n, 5);
     const bool atr = familia == "ATR";
     for (int i = 1; i <= n; ++i) {
         const size_t j = size_t(i - 1);
@@ -202,12 +202,12 @@ TEST(ReglasCorrida, OnlyTheTestedColumnIsWrittenAndBitsAreNotAddedTwice) {
         int columna;
     } casos[] = {{"VAR", 2}, {"VAR", 5}, {"ATR", 1}, {"EWMA", 2}};
     for (const auto& c : casos) {
-        Arreglo2D<double> val(3, 5);
+        Matriz<double> val(3, 5);
         for (int i = 0; i <= 3; ++i)
             for (int k = 0; k <= 5; ++k) val(i, k) = 100;   // beyond every limit below
         if (c.familia == QString("ATR"))
             for (int i = 0; i <= 3; ++i) val(i, 2) = val(i, 3) = 10;
-        Arreglo2D<int32_t> bits(3, 5);
+        Matriz<int32_t> bits(3, 5);
         for (int i = 0; i <= 3; ++i)
             for (int k = 0; k <= 5; ++k) bits(i, k) = 64;
         for (int vez = 0; vez < 2; ++vez) EvaluaReglas(gp, c.familia, val, 0, 5, 10, 5, 0, bits, c.columna, 2, "");
@@ -218,18 +218,18 @@ TEST(ReglasCorrida, OnlyTheTestedColumnIsWrittenAndBitsAreNotAddedTwice) {
 }
 
 TEST(ReglasCorrida, OnlyTheValueOneSwitchesATestOnAndOnlyForItsClass) {
-    Arreglo2D<double> val(2, 5);
+    Matriz<double> val(2, 5);
     val(1, 1) = val(2, 1) = 20;
     for (int16_t activa : {0, 2, -1}) {
         GrafParmRec gp;
         gp.ReglaActiva[size_t(EntradaRegla(2, 1))] = activa;
-        Arreglo2D<int32_t> bits(2, 5);
+        Matriz<int32_t> bits(2, 5);
         EvaluaReglas(gp, "VAR", val, 7, 10, 13, 10, 0, bits, 1, 2, "");
         EXPECT_EQ(bits(1, 1), 0) << activa;
     }
     GrafParmRec gp;
     gp.ReglaActiva[size_t(EntradaRegla(1, 1))] = 1;
-    Arreglo2D<int32_t> bits(2, 5);
+    Matriz<int32_t> bits(2, 5);
     EvaluaReglas(gp, "VAR", val, 7, 10, 13, 10, 0, bits, 1, 2, "");
     EXPECT_EQ(bits(2, 1), 0);
     EvaluaReglas(gp, "VAR", val, 7, 10, 13, 10, 0, bits, 1, 1, "");
@@ -239,9 +239,9 @@ TEST(ReglasCorrida, OnlyTheValueOneSwitchesATestOnAndOnlyForItsClass) {
 TEST(ReglasCorrida, OtherFamilyTextsChangeNothingAndBadShapesAreRefused) {
     GrafParmRec gp;
     gp.ReglaActiva.fill(1);
-    Arreglo2D<double> val(3, 5);
+    Matriz<double> val(3, 5);
     for (int i = 1; i <= 3; ++i) val(i, 1) = 99;
-    Arreglo2D<int32_t> bits(3, 5);
+    Matriz<int32_t> bits(3, 5);
     for (const char* f : {"var", "Var", "EWMA ", "XYZ", ""}) EvaluaReglas(gp, f, val, 7, 10, 13, 10, 0, bits, 1, 2, "B");
     for (int i = 0; i <= 3; ++i) EXPECT_EQ(bits(i, 1), 0);
     auto codigo = [&](auto f) {
@@ -252,8 +252,8 @@ TEST(ReglasCorrida, OtherFamilyTextsChangeNothingAndBadShapesAreRefused) {
         }
         return 0L;
     };
-    Arreglo2D<int32_t> corto(2, 5);
-    Arreglo2D<double> estrecho(3, 3);
+    Matriz<int32_t> corto(2, 5);
+    Matriz<double> estrecho(3, 3);
     EXPECT_EQ(codigo([&] { EvaluaReglas(gp, "VAR", val, 7, 10, 13, 10, 0, bits, 0, 2, ""); }), 9);
     EXPECT_EQ(codigo([&] { EvaluaReglas(gp, "VAR", val, 7, 10, 13, 10, 0, bits, 6, 2, ""); }), 9);
     EXPECT_EQ(codigo([&] { EvaluaReglas(gp, "VAR", val, 7, 10, 13, 10, 0, bits, 1, 5, ""); }), 9);
@@ -270,7 +270,7 @@ namespace {
 
 bool Entre(double x, double a, double b) { return a <= x && x <= b; }
 
-std::vector<int32_t> Literal(const GrafParmRec& gp, bool atr, const Arreglo2D<double>& V, double lcl, double cl,
+std::vector<int32_t> Literal(const GrafParmRec& gp, bool atr, const Matriz<double>& V, double lcl, double cl,
                              double ucl, double c0, double sl, int col, int clase, const QString& tipo) {
     const long n = V.Puntos();
     std::vector<int32_t> bits(size_t(n + 1), 0);
@@ -400,7 +400,7 @@ TEST(ReglasCorrida, RunningCountsAgreeWithTheRulesReadLiterally) {
         const QString tipo = QStringList{"B", "S", "I", ""}[entero(0, 3)];
         // Values on a quarter grid around the (sloped) centre: runs up and down, alternations,
         // stretches on one side, and plain scatter, often landing exactly on a boundary.
-        Arreglo2D<double> V(n, 5);
+        Matriz<double> V(n, 5);
         int modo = 0, resto = 0;
         double y = 0;
         for (int i = 1; i <= n; ++i) {
@@ -423,7 +423,7 @@ TEST(ReglasCorrida, RunningCountsAgreeWithTheRulesReadLiterally) {
             V(i, atr ? 4 : 3) = c + 0.25 * entero(6, 16);
             V(i, atr ? 5 : 4) = c - 0.25 * entero(6, 16);
         }
-        Arreglo2D<int32_t> bits(n, 5);
+        Matriz<int32_t> bits(n, 5);
         EvaluaReglas(gp, atr ? "ATR" : "VAR", V, lcl, 10, 13, 10, pendiente, bits, columna, clase, tipo);
         const auto esperado = Literal(gp, atr, V, lcl, 10, 13, 10, pendiente, columna, clase, tipo);
         long distintos = 0, marcados = 0;

@@ -1,0 +1,53 @@
+#pragma once
+// The schema of the configuration database (the catalog: sixteen tables) and of the local
+// work database KSTRWORK.MDB, kept in one place as data: the embedded files are created from
+// it, and the server statements and the converter read the same model.
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+namespace kstr {
+
+namespace ado {
+class Connection;
+}
+
+enum class TipoModelo { Texto, Memo, Entero16, Entero32, Simple, Doble, Fecha, SiNo };
+
+struct ColumnaModelo {
+    QString nombre;
+    TipoModelo tipo;
+    int ancho = 0;            // characters of a text
+    bool requerido = false;   // NOT NULL
+    QString predeterminado;   // default as an SQL expression of the embedded engine, empty = none
+};
+
+struct TablaModelo {
+    QString nombre;
+    std::vector<ColumnaModelo> columnas;
+    QStringList clave;        // primary key columns, empty = none
+    QString nombreClave;      // constraint name of a composite key
+};
+
+// USU, EST, MAQ, PRO, FRM, CAR, TEX, INS, AXC, EXU, MXE, PXM, FXP, CXF, CXP, ESP.
+const std::vector<TablaModelo>& EsquemaConfiguracion();
+// INFORME, CERTIFI, BR5, FORMULA.
+const std::vector<TablaModelo>& EsquemaTrabajo();
+const TablaModelo* TablaDelModelo(const QString& nombre);
+
+// CREATE TABLE statement of a model table for kind `tipo` ("[JET4]" the embedded engine's
+// form; "[SQLSERVER]" and "[SYBASE9]" the server mapping); empty for other kinds.
+QString SentenciaCreacion(const QString& tipo, const TablaModelo& t);
+
+// Creates the empty configuration database (or work database) at `ruta`, which must not
+// exist, with `claveBD` as its database password. Throws ErrorVB on failure; a half-made
+// file is removed.
+void CreaBaseConfiguracion(const QString& ruta, const QString& claveBD);
+void CreaBaseTrabajo(const QString& ruta, const QString& claveBD);
+
+// Adds user `clave` (trimmed, upper case) with name `nombre` and the password hash
+// `hashClave` (see HashClaveInicial); the other columns take their new-row values.
+void NuevoUsuario(ado::Connection& cnx, const QString& clave, const QString& nombre, const QString& hashClave);
+
+}  // namespace kstr

@@ -1,0 +1,16 @@
+#pragma once
+// A small sample plant for a first run and for tests: the administrator user, one station,
+// two machines, two products, one format with four characteristics (three variables with
+// limits, one attribute), linked as the catalog expects.
+#include <QString>
+
+namespace kstr {
+
+constexpr const char* kUsuarioAdministrador = "ADMIN";
+
+// Creates the configuration database at `rutaConf` with the sample plant and the work
+// database at `rutaWork`, each only when its file does not exist (existing files are never
+// touched). The administrator's USUCONTR is `hashAdmin`. Answers how many files it made.
+int CreaPlantaEjemplo(const QString& rutaConf, const QString& rutaWork, const QString& claveBD, const QString& hashAdmin);
+
+}  // namespace kstr

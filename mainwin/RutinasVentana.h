@@ -1,0 +1,32 @@
+#pragma once
+// Small routines that act on the program's windows: select the text of the focused box, size
+// a control's font from its window's print font, and tile the open windows.
+#include "core/Rutinas.h"
+
+#include <QList>
+#include <QRect>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace kstr {
+
+// Selects the whole text of the focused text box (the focus handler of the program's boxes).
+void SeleccionaTodo();
+// The control's font takes the window's font, sized by the control's size; a step that
+// cannot be done is skipped.
+void AplicaFuente(const FuenteVentana& f, QWidget* control);
+
+// Raised while windows are tiled: resize handlers do not re-lay themselves out meanwhile.
+bool MosaicoEnCurso();
+
+// Where the tiling puts N windows (index 0 the main window) in `area`: the main window spans
+// the width with a height by N (beyond 13 windows it keeps `altoPrincipal`); the others form
+// a grid below it. An entry without value is not moved.
+std::vector<std::optional<QRect>> DisposicionMosaico(const QRect& area, int n, int altoPrincipal);
+// Tiles `principal` and `otras` (in opening order) in the desktop's work area and brings the
+// main window to the front.
+void Mosaico(QWidget* principal, const QList<QWidget*>& otras);
+
+}  // namespace kstr

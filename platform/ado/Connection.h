@@ -1,0 +1,96 @@
+#pragma once
+// A connection to one database, opened from a connection string of the classic provider form
+// ("Provider=...;Data Source=...;..."):
+//   Microsoft.Jet.OLEDB.4.0  an SQLite file at Data Source, password in "Jet OLEDB:Database
+//                            Password" checked against the salted hash kept in the file;
+//   SQLOLEDB.1, ASAProv.90, Ifxoledbc.2  a server reached through unixODBC, with the driver
+//                            named for that provider by DefineControladorOdbc.
+// Every failure throws ErrorVB with the provider numbers of platform/ado/Error.h. A
+// connection is used from one thread at a time.
+#include "platform/ado/Tipos.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <memory>
+#include <vector>
+
+namespace kstr::ado {
+
+namespace detalle {
+class Motor;
+}
+
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens the database; a connection already open is closed first.
+    void Open(const QString& connectionString);
+    // Closes it; record sets opened on it keep their rows and the engine until they close.
+    void Close();
+    int State() const { return motor_ ? adStateOpen : adStateClosed; }
+    bool IsOpen() const { return motor_ != nullptr; }
+    Proveedor Kind() const { return proveedor_; }
+    // The connection string as given to Open (it may hold a password: mask before showing).
+    const QString& ConnectionString() const { return cadena_; }
+    // The file path of an embedded database (as found on disk), empty for a server.
+    QString RutaArchivo() const;
+
+    // Runs one statement with `params` bound to its "?" markers in order; answers the rows
+    // it changed. More than one statement in `sql` is refused.
+    long long Execute(const QString& sql, const QVariantList& params = {});
+    // Transactions do not nest: BeginTrans inside an open one throws.
+    void BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+    bool EnTransaccion() const { return transaccion_; }
+
+    // The user tables and views, in name order (the engine's own tables are left out).
+    QStringList Tablas();
+    // True when a table or view of exactly that name (case aside) exists.
+    bool ExisteTabla(const QString& nombre);
+    // The columns of `tabla` in table order; empty when the table does not exist.
+    std::vector<InfoColumna> Columnas(const QString& tabla);
+
+    // Embedded files only: stores `clave` as the file's database password (its salted hash);
+    // an empty text removes the password.
+    void PonClaveArchivo(const QString& clave);
+
+    // Engine shared with the record sets opened on this connection (internal).
+    std::shared_ptr<detalle::Motor> Motor() const { return motor_; }
+
+private:
+    void Requiere() const;
+    std::shared_ptr<detalle::Motor> motor_;
+    Proveedor proveedor_ = Proveedor::Ninguno;
+    QString cadena_;
+    bool transaccion_ = false;
+};
+
+// The value of item `nombre` of a connection string (names compared case aside), empty when
+// the item is missing.
+QString ItemCadena(const QString& cadena, const QString& nombre);
+// The connection string with the values of its password items replaced by asterisks.
+QString CadenaSinClave(const QString& cadena);
+
+// The ODBC driver (as named in odbcinst.ini) that serves a server provider.
+void DefineControladorOdbc(Proveedor p, const QString& driver);
+QString ControladorOdbc(Proveedor p);
+
+// Creates a new empty embedded database file with `clave` as its password (none when empty).
+// Throws ErrorVB when the file exists or cannot be written.
+void CreaBaseArchivo(const QString& ruta, const QString& clave);
+
+// Compacts the embedded database at `ruta` in place so that it carries `claveNueva` as its
+// password: the file is opened with `claveActual` (its password, or any when it has none),
+// copied compacted into a temporary file in the same folder, the copy checked, and renamed
+// over the original. The original is untouched until the checked copy replaces it; on any
+// failure the temporary file is removed and ErrorVB thrown. Fails when another connection
+// holds the file open.
+void CompactaArchivo(const QString& ruta, const QString& claveActual, const QString& claveNueva);
+
+}  // namespace kstr::ado

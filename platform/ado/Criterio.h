@@ -1,0 +1,40 @@
+#pragma once
+// Criteria of record-set filters and searches, parsed by us and evaluated on fetched rows:
+//   Field op value [AND|OR ...], NOT, parentheses, Field IS [NOT] NULL
+// with op one of = <> < > <= >= LIKE; values 'text' (quotes doubled), #yyyy-mm-dd hh:mm:ss#
+// or #mm/dd/yyyy#, numbers, NULL, TRUE, FALSE. LIKE takes * or % for any run and ? or _ for
+// one character. Text compares case aside. Values never become SQL.
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace kstr::ado {
+
+// Order of two values: nulls first, then numbers by value, dates by time, texts case aside.
+int ComparaValores(const QVariant& a, const QVariant& b);
+
+class Criterio {
+public:
+    // `columna` answers the index of a field name, -1 when there is none. Throws ErrorVB
+    // 3001 on a malformed criterion or an unknown field.
+    static Criterio Analiza(const QString& texto, const std::function<int(const QString&)>& columna);
+    bool Vacio() const { return !raiz_; }
+    // True when the row whose values start at `fila` meets the criterion (an empty one always).
+    bool Cumple(const QVariant* fila) const;
+
+    struct Nodo;
+
+private:
+    std::shared_ptr<const Nodo> raiz_;
+};
+
+struct ClaveOrden {
+    int columna;
+    bool descendente;
+};
+// "Field [ASC|DESC], ..." as sort keys. Throws ErrorVB 3001 on an unknown field.
+std::vector<ClaveOrden> AnalizaOrden(const QString& texto, const std::function<int(const QString&)>& columna);
+
+}  // namespace kstr::ado

@@ -1,0 +1,50 @@
+#pragma once
+// Internal interface between Connection/Recordset and the engines (SQLite file, ODBC). Not
+// for use outside platform/ado.
+#include "platform/ado/Tipos.h"
+
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+#include <vector>
+
+namespace kstr::ado::detalle {
+
+struct ColumnaResultado {
+    QString nombre;
+    Tipo tipo = adVarWChar;
+    int tamano = 0;
+    QString tablaBase;     // table the column comes from, empty for expressions
+    QString columnaBase;   // its name in that table
+    bool autoIncremento = false;
+};
+
+// A statement whose rows are read forward only, one at a time.
+class Cursor {
+public:
+    virtual ~Cursor() = default;
+    virtual const std::vector<ColumnaResultado>& Columnas() const = 0;
+    // Writes the next row's values into `destino` (one per column); false past the last row.
+    virtual bool Siguiente(QVariant* destino) = 0;
+};
+
+class Motor {
+public:
+    virtual ~Motor() = default;
+    virtual std::unique_ptr<Cursor> Abre(const QString& sql, const QVariantList& params) = 0;
+    virtual long long Ejecuta(const QString& sql, const QVariantList& params) = 0;
+    // Row id of the last insert on engines that have one (SQLite), else -1.
+    virtual long long UltimoId() = 0;
+    virtual void Inicia() = 0;
+    virtual void Confirma() = 0;
+    virtual void Deshace() = 0;
+    virtual QStringList Tablas() = 0;
+    virtual std::vector<InfoColumna> Columnas(const QString& tabla) = 0;
+    // Row-identity column usable in statements ("rowid"), empty when the engine has none.
+    virtual QString ColumnaFila() const = 0;
+    // Parameters of a null-safe comparison "a IS b" of this engine, or empty.
+    virtual bool TieneIs() const = 0;
+};
+
+}  // namespace kstr::ado::detalle

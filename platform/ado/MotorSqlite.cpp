@@ -1,0 +1,479 @@
+#include "platform/ado/MotorSqlite.h"
+
+#include "platform/ClaveHash.h"
+#include "platform/Texto.h"
+#include "platform/ado/Error.h"
+#include "platform/ado/Fecha.h"
+#include "platform/ado/FuncionesJet.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <QSet>
+#include <sodium.h>
+#include <sqlite3.h>
+
+namespace kstr::ado::detalle {
+
+namespace {
+
+const char* kTablaClave = "__kstr_acceso";
+
+// Passwords already verified against a stored hash in this run, kept as keyed digests so
+// that the slow hash is paid once per file and password.
+class CacheVerificadas {
+public:
+    bool Contiene(const QString& hash, const QString& clave) {
+        QMutexLocker l(&m_);
+        return s_.contains(Digesto(hash, clave));
+    }
+    void Agrega(const QString& hash, const QString& clave) {
+        QMutexLocker l(&m_);
+        s_.insert(Digesto(hash, clave));
+    }
+
+private:
+    QByteArray Digesto(const QString& hash, const QString& clave) {
+        if (!llave_) {
+            if (sodium_init() < 0) throw std::runtime_error("password hashing library failed to start");
+            randombytes_buf(llave_data_, sizeof llave_data_);
+            llave_ = true;
+        }
+        QByteArray entrada = hash.toLatin1() + '\0' + clave.toUtf8();
+        QByteArray out(32, '\0');
+        crypto_generichash(reinterpret_cast<unsigned char*>(out.data()), 32,
+                           reinterpret_cast<const unsigned char*>(entrada.constData()), size_t(entrada.size()),
+                           llave_data_, sizeof llave_data_);
+        sodium_memzero(entrada.data(), size_t(entrada.size()));
+        return out;
+    }
+    QMutex m_;
+    QSet<QByteArray> s_;
+    bool llave_ = false;
+    unsigned char llave_data_[32];
+};
+
+CacheVerificadas& Verificadas() {
+    static CacheVerificadas c;
+    return c;
+}
+
+QString Utf8(const char* s) { return QString::fromUtf8(s ? s : ""); }
+
+Tipo TipoDeValor(int tipoSqlite) {
+    switch (tipoSqlite) {
+    case SQLITE_INTEGER: return adInteger;
+    case SQLITE_FLOAT: return adDouble;
+    case SQLITE_BLOB: return adLongVarBinary;
+    default: return adVarWChar;
+    }
+}
+
+class CursorSqlite : public Cursor {
+public:
+    CursorSqlite(const MotorSqlite* m, sqlite3_stmt* st) : m_(m), st_(st) {
+        int n = sqlite3_column_count(st_);
+        cols_.resize(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            ColumnaResultado& c = cols_[size_t(i)];
+            c.nombre = Utf8(sqlite3_column_name(st_, i));
+            const char* decl = sqlite3_column_decltype(st_, i);
+            c.tablaBase = Utf8(sqlite3_column_table_name(st_, i));
+            c.columnaBase = Utf8(sqlite3_column_origin_name(st_, i));
+            if (decl) {
+                c.tipo = TipoDeclarado(Utf8(decl), &c.tamano);
+                declarado_.push_back(true);
+            } else {
+                c.tipo = adEmpty;
+                declarado_.push_back(false);
+            }
+        }
+        Paso();  // the first row fixes the types of expression columns and runs statements
+        for (int i = 0; i < n; ++i)
+            if (!declarado_[size_t(i)])
+                cols_[size_t(i)].tipo = hay_ ? TipoDeValor(sqlite3_column_type(st_, i)) : adVarWChar;
+        for (auto& c : cols_)
+            if (c.tipo == adEmpty) c.tipo = adVarWChar;
+    }
+    ~CursorSqlite() override { sqlite3_finalize(st_); }
+
+    const std::vector<ColumnaResultado>& Columnas() const override { return cols_; }
+
+    bool Siguiente(QVariant* d) override {
+        if (!pendiente_) Paso();
+        pendiente_ = false;
+        if (!hay_) return false;
+        const int n = int(cols_.size());
+        for (int i = 0; i < n; ++i) d[i] = Valor(i);
+        return true;
+    }
+
+private:
+    void Paso() {
+        if (fin_) {
+            hay_ = false;
+            return;
+        }
+        int rc = sqlite3_step(st_);
+        if (rc == SQLITE_ROW) {
+            hay_ = true;
+        } else if (rc == SQLITE_DONE) {
+            hay_ = false;
+            fin_ = true;
+        } else {
+            hay_ = false;
+            fin_ = true;
+            m_->Falla(rc);
+        }
+        pendiente_ = true;
+    }
+
+    QVariant Valor(int i) const {
+        const Tipo t = cols_[size_t(i)].tipo;
+        switch (sqlite3_column_type(st_, i)) {
+        case SQLITE_NULL: return {};
+        case SQLITE_INTEGER: {
+            sqlite3_int64 v = sqlite3_column_int64(st_, i);
+            switch (t) {
+            case adBoolean: return QVariant(v != 0);
+            case adDouble:
+            case adSingle: return QVariant(double(v));
+            case adDate: return FechaDeSerie(double(v));
+            case adSmallInt:
+            case adInteger:
+                if (v >= INT32_MIN && v <= INT32_MAX) return QVariant(int(v));
+                return QVariant(qlonglong(v));
+            default: return QVariant(qlonglong(v));
+            }
+        }
+        case SQLITE_FLOAT: {
+            double v = sqlite3_column_double(st_, i);
+            if (t == adDate) return FechaDeSerie(v);
+            return QVariant(v);
+        }
+        case SQLITE_TEXT: {
+            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
+            int n = sqlite3_column_bytes(st_, i);
+            if (t == adDate) {
+                QDateTime f = FechaDeTexto(p, n);
+                if (f.isValid()) return f;
+            }
+            return QString::fromUtf8(p, n);
+        }
+        default: {
+            const void* p = sqlite3_column_blob(st_, i);
+            return QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(st_, i));
+        }
+        }
+    }
+
+    const MotorSqlite* m_;
+    sqlite3_stmt* st_;
+    std::vector<ColumnaResultado> cols_;
+    std::vector<bool> declarado_;
+    bool hay_ = false, fin_ = false, pendiente_ = false;
+};
+
+bool SoloBlancos(const char* p) {
+    while (*p) {
+        if (!(*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n' || *p == ';')) return false;
+        ++p;
+    }
+    return true;
+}
+
+}  // namespace
+
+void Vincula(sqlite3_stmt* st, int i, const QVariant& v) {
+    if (!v.isValid() || v.typeId() == QMetaType::Nullptr) {
+        sqlite3_bind_null(st, i);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool: sqlite3_bind_int(st, i, v.toBool() ? 1 : 0); break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar: sqlite3_bind_int64(st, i, v.toLongLong()); break;
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: sqlite3_bind_int64(st, i, sqlite3_int64(v.toULongLong())); break;
+    case QMetaType::Double:
+    case QMetaType::Float: sqlite3_bind_double(st, i, v.toDouble()); break;
+    case QMetaType::QDateTime: {
+        QByteArray b = TextoFecha(v.toDateTime()).toLatin1();
+        sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case QMetaType::QDate: {
+        QByteArray b = TextoFecha(QDateTime(v.toDate(), QTime(0, 0))).toLatin1();
+        sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case QMetaType::QTime: {
+        QByteArray b = TextoFecha(QDateTime(QDate(1899, 12, 30), v.toTime())).toLatin1();
+        sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case QMetaType::QByteArray: {
+        QByteArray b = v.toByteArray();
+        sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        QByteArray b = v.toString().toUtf8();
+        sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+MotorSqlite::MotorSqlite(const QString& ruta, const QString& clave, bool rescate) {
+    ruta_ = BuscaArchivo(ruta);
+    QFileInfo fi(ruta_);
+    if (ruta.isEmpty() || !fi.exists() || fi.isDir())
+        Lanza(err::FalloNoEspecificado, "Could not find file '" + ruta + "'.", kFuenteSqlite);
+    if (!rescate) CompruebaCabecera();
+    bool escritura = fi.isWritable();
+    QByteArray r = QFile::encodeName(ruta_);
+    int rc = sqlite3_open_v2(r.constData(), &db_,
+                             (escritura ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        if (db_) {
+            sqlite3_close_v2(db_);
+            db_ = nullptr;
+        }
+        Falla(rc);
+    }
+    sqlite3_extended_result_codes(db_, 0);
+    sqlite3_busy_timeout(db_, 5000);
+    // A file shorter than its header says is read as far as it goes.
+    if (rescate) sqlite3_exec(db_, "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
+    try {
+        Ejecuta("SELECT count(*) FROM sqlite_schema", {});
+        CompruebaClave(clave);
+        if (escritura) {
+            sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+            sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        }
+    } catch (...) {
+        for (auto* st : cache_) sqlite3_finalize(st);
+        cache_.clear();
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw;
+    }
+    RegistraFuncionesJet(db_);
+}
+
+MotorSqlite::~MotorSqlite() {
+    for (auto* st : cache_) sqlite3_finalize(st);
+    if (db_) sqlite3_close_v2(db_);
+}
+
+void MotorSqlite::CompruebaCabecera() const {
+    QFile f(ruta_);
+    if (!f.open(QIODevice::ReadOnly))
+        Lanza(err::FalloNoEspecificado, "Could not use '" + ruta_ + "'; file already in use or not accessible.",
+              kFuenteSqlite);
+    QByteArray h = f.read(100);
+    qint64 tam = f.size();
+    auto u32 = [&](int p) {
+        return (quint32(quint8(h[p])) << 24) | (quint32(quint8(h[p + 1])) << 16) | (quint32(quint8(h[p + 2])) << 8) |
+               quint32(quint8(h[p + 3]));
+    };
+    if (h.size() < 100 || !h.startsWith(QByteArray("SQLite format 3\0", 16)))
+        Lanza(err::FormatoNoReconocido, "Unrecognized database format '" + ruta_ + "'.", kFuenteSqlite);
+    quint32 pagina = (quint32(quint8(h[16])) << 8) | quint32(quint8(h[17]));
+    if (pagina == 1) pagina = 65536;
+    if (pagina < 512 || (pagina & (pagina - 1)) != 0)
+        Lanza(err::FormatoNoReconocido, "Unrecognized database format '" + ruta_ + "'.", kFuenteSqlite);
+    quint32 paginas = u32(28);
+    // A write-ahead log still to be applied may hold pages the main file lacks yet.
+    QFileInfo wal(ruta_ + "-wal");
+    bool cuentaValida = paginas > 0 && u32(24) == u32(92) && !(wal.exists() && wal.size() > 0);
+    if (tam % pagina != 0 || (cuentaValida && qint64(paginas) * pagina > tam))
+        Lanza(err::ArchivoDanado,
+              "Cannot open database '" + ruta_ + "'. It may not be a database that your application recognizes, or the file may be corrupt.",
+              kFuenteSqlite);
+}
+
+void MotorSqlite::CompruebaClave(const QString& clave) {
+    auto c = Abre("SELECT count(*) FROM sqlite_schema WHERE type='table' AND name=?", {QString(kTablaClave)});
+    QVariant v[1];
+    c->Siguiente(v);
+    if (v[0].toInt() == 0) return;
+    auto h = Abre(QString("SELECT hash FROM ") + kTablaClave, {});
+    QVariant hv[1];
+    if (!h->Siguiente(hv)) return;
+    QString hash = hv[0].toString();
+    if (hash.isEmpty()) return;
+    if (Verificadas().Contiene(hash, clave)) return;
+    if (!VerificaClave(hash, clave)) Lanza(err::ClaveIncorrecta, "Not a valid password.", kFuenteSqlite);
+    Verificadas().Agrega(hash, clave);
+}
+
+void MotorSqlite::PonClave(const QString& clave) {
+    Ejecuta(QString("CREATE TABLE IF NOT EXISTS ") + kTablaClave + " (hash TEXT)", {});
+    Ejecuta(QString("DELETE FROM ") + kTablaClave, {});
+    if (!clave.isEmpty()) {
+        QString hash = HashClave(clave);
+        Ejecuta(QString("INSERT INTO ") + kTablaClave + " (hash) VALUES (?)", {hash});
+        Verificadas().Agrega(hash, clave);
+    }
+}
+
+void MotorSqlite::Falla(int rc) const {
+    QString msg = db_ ? Utf8(sqlite3_errmsg(db_)) : Utf8(sqlite3_errstr(rc));
+    switch (rc & 0xFF) {
+    case SQLITE_NOTADB: Lanza(err::FormatoNoReconocido, "Unrecognized database format '" + ruta_ + "'.", kFuenteSqlite);
+    case SQLITE_CORRUPT:
+        Lanza(err::ArchivoDanado,
+              "Cannot open database '" + ruta_ + "'. It may not be a database that your application recognizes, or the file may be corrupt.",
+              kFuenteSqlite);
+    case SQLITE_CANTOPEN: Lanza(err::FalloNoEspecificado, "Could not find file '" + ruta_ + "'.", kFuenteSqlite);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        Lanza(err::Bloqueado, "Could not update; currently locked by another session on this machine. (" + msg + ")",
+              kFuenteSqlite);
+    case SQLITE_CONSTRAINT: Lanza(err::ValorDuplicado, msg, kFuenteSqlite);
+    case SQLITE_MISMATCH: Lanza(err::TipoNoCoincide, "Data type mismatch in criteria expression. (" + msg + ")", kFuenteSqlite);
+    case SQLITE_READONLY: Lanza(err::FalloNoEspecificado, "Cannot update. Database or object is read-only.", kFuenteSqlite);
+    default: break;
+    }
+    if (msg.startsWith("no such table") || msg.startsWith("no such view"))
+        Lanza(err::ObjetoNoExiste, "The database engine cannot find the input table or query. (" + msg + ")", kFuenteSqlite);
+    if (msg.startsWith("no such column"))
+        Lanza(err::FaltaParametro, "No value given for one or more required parameters. (" + msg + ")", kFuenteSqlite);
+    if (msg.contains("syntax error") || msg.startsWith("near ") || msg.startsWith("incomplete input") ||
+        msg.startsWith("unrecognized token"))
+        Lanza(err::ErrorEnComando, "Syntax error in SQL statement. (" + msg + ")", kFuenteSqlite);
+    if (msg.contains("already exists")) Lanza(err::ErrorEnComando, msg, kFuenteSqlite);
+    Lanza(err::FalloNoEspecificado, msg, kFuenteSqlite);
+}
+
+sqlite3_stmt* MotorSqlite::Prepara(const QString& sql, bool cache) {
+    if (cache) {
+        auto it = cache_.find(sql);
+        if (it != cache_.end()) {
+            sqlite3_stmt* st = it.value();
+            cache_.erase(it);
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+            return st;
+        }
+    }
+    QByteArray s = AdaptaSql(sql).toUtf8();
+    sqlite3_stmt* st = nullptr;
+    const char* cola = nullptr;
+    int rc = sqlite3_prepare_v3(db_, s.constData(), int(s.size()) + 1, cache ? SQLITE_PREPARE_PERSISTENT : 0, &st, &cola);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(st);
+        Falla(rc);
+    }
+    if (!st) Lanza(err::ErrorEnComando, "Invalid SQL statement; expected 'DELETE', 'INSERT', 'SELECT' or 'UPDATE'.", kFuenteSqlite);
+    if (cola && !SoloBlancos(cola)) {
+        sqlite3_finalize(st);
+        Lanza(err::ErrorEnComando, "Characters found after end of SQL statement.", kFuenteSqlite);
+    }
+    return st;
+}
+
+std::unique_ptr<Cursor> MotorSqlite::Abre(const QString& sql, const QVariantList& params) {
+    sqlite3_stmt* st = Prepara(sql, false);
+    if (sqlite3_bind_parameter_count(st) != params.size()) {
+        sqlite3_finalize(st);
+        Lanza(err::FaltaParametro, "No value given for one or more required parameters.", kFuenteSqlite);
+    }
+    for (int i = 0; i < params.size(); ++i) Vincula(st, i + 1, params[i]);
+    return std::make_unique<CursorSqlite>(this, st);
+}
+
+long long MotorSqlite::Ejecuta(const QString& sql, const QVariantList& params) {
+    sqlite3_stmt* st = Prepara(sql, true);
+    struct Devuelve {
+        MotorSqlite* m;
+        const QString& sql;
+        sqlite3_stmt* st;
+        ~Devuelve() {
+            sqlite3_reset(st);
+            if (m->cache_.size() >= 64) {
+                for (auto* s : m->cache_) sqlite3_finalize(s);
+                m->cache_.clear();
+            }
+            auto it = m->cache_.find(sql);
+            if (it != m->cache_.end()) sqlite3_finalize(st);
+            else m->cache_.insert(sql, st);
+        }
+    } devuelve{this, sql, st};
+    if (sqlite3_bind_parameter_count(st) != params.size())
+        Lanza(err::FaltaParametro, "No value given for one or more required parameters.", kFuenteSqlite);
+    for (int i = 0; i < params.size(); ++i) Vincula(st, i + 1, params[i]);
+    sqlite3_int64 antes = sqlite3_total_changes64(db_);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) Falla(rc);
+    return sqlite3_total_changes64(db_) - antes;
+}
+
+long long MotorSqlite::UltimoId() { return sqlite3_last_insert_rowid(db_); }
+
+void MotorSqlite::Inicia() { Ejecuta("BEGIN", {}); }
+void MotorSqlite::Confirma() { Ejecuta("COMMIT", {}); }
+void MotorSqlite::Deshace() { Ejecuta("ROLLBACK", {}); }
+
+QStringList MotorSqlite::Tablas() {
+    QStringList r;
+    auto c = Abre("SELECT name FROM sqlite_schema WHERE type IN ('table','view') AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                  "AND name <> ? ORDER BY name",
+                  {QString(kTablaClave)});
+    QVariant v[1];
+    while (c->Siguiente(v)) r << v[0].toString();
+    return r;
+}
+
+std::vector<InfoColumna> MotorSqlite::Columnas(const QString& tabla) {
+    std::vector<InfoColumna> r;
+    auto c = Abre("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)", {tabla});
+    QVariant v[5];
+    int claves = 0;
+    while (c->Siguiente(v)) {
+        InfoColumna i;
+        i.nombre = v[0].toString();
+        i.declarado = v[1].toString();
+        i.tipo = TipoDeclarado(i.declarado, &i.tamano);
+        i.requerido = v[2].toInt() != 0;
+        i.predeterminado = v[3];
+        i.clave = v[4].toInt() > 0;
+        if (i.clave) ++claves;
+        r.push_back(i);
+    }
+    for (auto& i : r)
+        if (claves == 1 && i.clave && i.declarado.trimmed().compare("INTEGER", Qt::CaseInsensitive) == 0)
+            i.autoIncremento = true;
+    return r;
+}
+
+void CreaArchivoSqlite(const QString& ruta, const QString& clave) {
+    if (QFileInfo::exists(ruta)) Lanza(err::FalloNoEspecificado, "Database already exists.", kFuenteSqlite);
+    sqlite3* db = nullptr;
+    QByteArray r = QFile::encodeName(ruta);
+    int rc = sqlite3_open_v2(r.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; CREATE TABLE __kstr_acceso (hash TEXT)", nullptr, nullptr, nullptr);
+    QString msg = db ? Utf8(sqlite3_errmsg(db)) : QString();
+    sqlite3_close_v2(db);
+    if (rc != SQLITE_OK) {
+        QFile::remove(ruta);
+        Lanza(err::FalloNoEspecificado, "Could not create database '" + ruta + "'. (" + msg + ")", kFuenteSqlite);
+    }
+    if (!clave.isEmpty()) {
+        MotorSqlite m(ruta, QString());
+        m.PonClave(clave);
+    }
+}
+
+}  // namespace kstr::ado::detalle

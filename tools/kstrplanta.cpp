@@ -1,0 +1,84 @@
+// Prepares the databases of a plant folder on its first run: the configuration database with
+// the sample plant and its administrator, and the work database. Files already there are
+// never touched. The administrator's password is the installation setting ClaveInicial of
+// ZUL/KTInstal.ZUL; when the setting is empty a random one is made, printed once, and only
+// its hash is stored in the setting.
+//
+// usage: kstrplanta <plant-folder>
+#include "core/ClaveUsuario.h"
+#include "core/PlantaEjemplo.h"
+#include "platform/Texto.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <sodium.h>
+
+#include <cstdio>
+
+using namespace kstr;
+
+namespace {
+
+QString ClaveAlAzar() {
+    static const char letras[] = "abcdefghjkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    QString r;
+    for (int i = 0; i < 12; ++i) r += QChar(letras[randombytes_uniform(sizeof letras - 1)]);
+    return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc < 2 || sodium_init() < 0) {
+        std::fprintf(stderr, "usage: kstrplanta <plant-folder>\n");
+        return 2;
+    }
+    QString dir = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + "/";
+    const QString conf = BuscaArchivo(dir + "KSTR2012.MDB"), work = BuscaArchivo(dir + "KSTRWORK.MDB");
+    if (QFileInfo::exists(conf) && QFileInfo::exists(work)) return 0;
+    try {
+        QDir().mkpath(dir + "ZUL");
+        const QString instal = BuscaArchivo(dir + "ZUL/KTInstal.ZUL");
+        QStringList lineas;
+        if (QFileInfo::exists(instal)) lineas = Desde1252(LeeArchivo(instal)).split("\n");
+        for (QString& l : lineas)
+            if (l.endsWith('\r')) l.chop(1);
+        while (!lineas.isEmpty() && lineas.last().isEmpty()) lineas.removeLast();
+        int linea = -1;
+        QString valor;
+        for (int i = 0; i < lineas.size(); ++i) {
+            qsizetype igual = lineas[i].indexOf('=');
+            if (igual > 0 && lineas[i].left(igual).trimmed().compare("ClaveInicial", Qt::CaseInsensitive) == 0) {
+                linea = i;
+                valor = lineas[i].mid(igual + 1).trimmed();
+            }
+        }
+        QString nueva;
+        if (valor.isEmpty()) nueva = valor = ClaveAlAzar();
+        const QString hash = HashClaveInicial(valor);
+        if (hash != valor) {  // keep only the hash in the settings file
+            const QString l = "ClaveInicial=" + hash;
+            if (linea >= 0) lineas[linea] = l;
+            else lineas << l;
+            GrabaArchivo(instal, A1252(lineas.join("\r\n") + "\r\n"));
+        }
+        if (!QFileInfo::exists(conf)) {
+            std::printf("Preparing the sample plant in %s\n", qPrintable(conf));
+            if (!nueva.isEmpty())
+                std::printf("Administrator user %s, initial password: %s\n"
+                            "This password is shown only now: it must be changed at the first login.\n",
+                            kUsuarioAdministrador, qPrintable(nueva));
+            else
+                std::printf("Administrator user %s, password: the initial password of the installation "
+                            "(ClaveInicial); it must be changed at the first login.\n",
+                            kUsuarioAdministrador);
+        }
+        CreaPlantaEjemplo(conf, work, QString(), hash);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "kstrplanta: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
