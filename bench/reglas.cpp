@@ -1,6 +1,7 @@
 // The run-rule engine over long series with all twelve tests on, against one pass computing
 // the mean and standard deviation of the same points, both reading the chart's series array.
 #include "core/ReglasCorrida.h"
+#include "core/Series.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,8 +29,9 @@ Matriz<double> Serie(int n) {
 
 GrafParmRec TodasLasPruebas() {
     GrafParmRec gp;
+    // The k of m of the shipped chart settings, every test switched on.
     const int km[13][2] = {{0, 0}, {1, 1}, {2, 3}, {6, 6}, {8, 8}, {4, 5}, {15, 15}, {14, 14},
-                           {9, 9}, {7, 7}, {8, 8}, {10, 11}, {12, 14}};
+                           {9, 9}, {10, 11}, {12, 14}, {14, 17}, {16, 20}};
     for (int t = 1; t <= 12; ++t) {
         const size_t e = size_t(EntradaRegla(2, t));
         gp.ReglaActiva[e] = 1;

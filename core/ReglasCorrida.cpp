@@ -1,6 +1,7 @@
 #include "core/ReglasCorrida.h"
 
 #include "core/Divide.h"
+#include "core/Series.h"
 #include "platform/ErrorVB.h"
 
 #include <algorithm>
@@ -465,15 +466,6 @@ private:
     Palabras Marca(long i0, int cuantos, const Palabras& previa) const {
         const Entrada& e = e_;
         Palabras w{};
-        // The stretch's values (and the one before it) and the per-point limits it needs,
-        // copied next to each other whatever the array's layout.
-        double val[kBits + 1], lim[4][kBits];
-        val[0] = e.v[i0 - 1];   // row 0 exists
-        for (int q = 0; q < cuantos; ++q) val[q + 1] = e.v[i0 + q];
-        const Columna<const double>* fuentes[4] = {&e.lcs, &e.lci, &e.es, &e.ei};
-        for (int f = 0; f < 4; ++f)
-            if (*fuentes[f])
-                for (int q = 0; q < cuantos; ++q) lim[f][q] = (*fuentes[f])[i0 + q];
         const bool conEs = bool(e.es), conEi = bool(e.ei);
         int q = 0;
 #if defined(__SSE2__)
@@ -481,15 +473,22 @@ private:
         const __m128d c0 = _mm_set1_pd(e.centro0), pend = _mm_set1_pd(e.pendiente), dos = _mm_set1_pd(2.0);
         const __m128d sv = _mm_set1_pd(e.s), s2 = _mm_set1_pd(2 * e.s), hu = _mm_set1_pd(e.hu), hl = _mm_set1_pd(e.hl);
         __m128d ii = _mm_set_pd(double(i0 + 1), double(i0));
+        auto par = [](const Columna<const double>& col, long i) {   // points i and i + 1, wherever they lie
+            return _mm_loadh_pd(_mm_load_sd(&col[i]), &col[i + 1]);
+        };
         auto pon = [&](int marca, __m128d mascara) { w[size_t(marca)] |= uint64_t(_mm_movemask_pd(mascara)) << q; };
+        __m128d antes = _mm_load_sd(&e.v[i0 - 1]);   // row 0 exists; its high half holds point i0 - 1
+        antes = _mm_unpacklo_pd(antes, antes);
         for (; q + 1 < cuantos; q += 2, ii = _mm_add_pd(ii, dos)) {
-            const __m128d v = _mm_loadu_pd(val + q + 1), v1 = _mm_loadu_pd(val + q);
+            const long i = i0 + q;
+            const __m128d v = par(e.v, i), v1 = _mm_shuffle_pd(antes, v, 1);
+            antes = v;
             const __m128d c = _mm_add_pd(c0, _mm_mul_pd(ii, pend));
             pon(kA, _mm_cmpgt_pd(v, c));
             pon(kB, _mm_cmplt_pd(v, c));
             if constexpr (Atributos) {
-                pon(kLcs, _mm_cmpgt_pd(v, _mm_loadu_pd(lim[0] + q)));
-                pon(kLci, _mm_cmplt_pd(v, _mm_loadu_pd(lim[1] + q)));
+                pon(kLcs, _mm_cmpgt_pd(v, par(e.lcs, i)));
+                pon(kLci, _mm_cmplt_pd(v, par(e.lci, i)));
             } else {
                 pon(kS1, _mm_cmpgt_pd(v, _mm_add_pd(c, sv)));
                 pon(kB1, _mm_cmplt_pd(v, _mm_sub_pd(c, sv)));
@@ -501,20 +500,20 @@ private:
             }
             pon(kSube, _mm_cmplt_pd(v1, v));
             pon(kBaja, _mm_cmpgt_pd(v1, v));
-            if (conEs) pon(kEspS, _mm_cmpgt_pd(v, _mm_loadu_pd(lim[2] + q)));
-            if (conEi) pon(kEspI, _mm_cmplt_pd(v, _mm_loadu_pd(lim[3] + q)));
+            if (conEs) pon(kEspS, _mm_cmpgt_pd(v, par(e.es, i)));
+            if (conEi) pon(kEspI, _mm_cmplt_pd(v, par(e.ei, i)));
         }
 #endif
         const double s = e.s;
         for (; q < cuantos; ++q) {
             const long i = i0 + q;
-            const double v = val[q + 1];
+            const double v = e.v[i];
             const double c = e.centro0 + double(i) * e.pendiente;
             w[kA] |= uint64_t(v > c) << q;
             w[kB] |= uint64_t(v < c) << q;
             if constexpr (Atributos) {
-                w[kLcs] |= uint64_t(v > lim[0][q]) << q;
-                w[kLci] |= uint64_t(v < lim[1][q]) << q;
+                w[kLcs] |= uint64_t(v > e.lcs[i]) << q;
+                w[kLci] |= uint64_t(v < e.lci[i]) << q;
             } else {
                 w[kS1] |= uint64_t(v > c + s) << q;
                 w[kB1] |= uint64_t(v < c - s) << q;
@@ -524,11 +523,11 @@ private:
                 w[kSobreU] |= uint64_t(v > c + e.hu) << q;
                 w[kBajoL] |= uint64_t(v < c - e.hl) << q;
             }
-            const double v1 = val[q];
+            const double v1 = e.v[i - 1];   // row 0 exists
             w[kSube] |= uint64_t(v1 < v) << q;
             w[kBaja] |= uint64_t(v1 > v) << q;
-            if (conEs) w[kEspS] |= uint64_t(v > lim[2][q]) << q;
-            if (conEi) w[kEspI] |= uint64_t(v < lim[3][q]) << q;
+            if (conEs) w[kEspS] |= uint64_t(v > e.es[i]) << q;
+            if (conEi) w[kEspI] |= uint64_t(v < e.ei[i]) << q;
         }
         // A step needs a point before it.
         w[kSube] &= Desde(i0, 2);

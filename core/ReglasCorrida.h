@@ -2,12 +2,14 @@
 // The run-rule engine: decides which plotted points of a control chart are in alarm and adds
 // their alarm bits. Pure computation over the series handed in; no window, no database.
 #include "core/Registros.h"
-#include "core/Series.h"
 
 #include <QString>
 #include <cstdint>
 
 namespace kstr {
+
+template <class T>
+class Matriz;   // the chart series arrays, core/Series.h
 
 // Alarm bits of a plotted point.
 namespace alarma {

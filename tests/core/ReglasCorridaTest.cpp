@@ -1,5 +1,6 @@
 #include "core/Divide.h"
 #include "core/ReglasCorrida.h"
+#include "core/Series.h"
 #include "platform/ErrorVB.h"
 
 #include <gtest/gtest.h>
