@@ -43,8 +43,6 @@ enum Marca {
 constexpr int kPalabras = 3;
 using Sumas = std::array<uint64_t, kPalabras>;
 
-inline void Pon(Sumas& s, Marca m, bool si) { s[size_t(m / 4)] += uint64_t(si) << (16 * (m % 4)); }
-
 inline int Cuenta(const Sumas& hasta, const Sumas& antes, Marca m) {
     return int(((hasta[size_t(m / 4)] - antes[size_t(m / 4)]) >> (16 * (m % 4))) & 0xFFFF);
 }
