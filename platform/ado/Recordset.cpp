@@ -18,6 +18,7 @@ struct Recordset::Datos {
     Proveedor proveedor = Proveedor::Ninguno;
     QString sql;
     QVariantList params;
+    ConsultasCola colaConsultas;
     std::vector<ColumnaResultado> cols;
     int n = 0;
     std::unique_ptr<detalle::Cursor> cursor;
@@ -27,18 +28,27 @@ struct Recordset::Datos {
     std::vector<uint8_t> borrada;
     long filas = 0, borradas = 0;
     long conteo = -1;
+    // The tail: with the reversed query the last rows are read backwards from the end, so
+    // they are reached without reading the rows before them. While either statement is
+    // still reading, rows [0, filas) and [total - cola, total) are held.
+    std::unique_ptr<detalle::Cursor> inverso;
+    long total = -1;
+    long cola = 0;
     unsigned version = 0;
     QHash<QString, int> indice;
     QString tabla;              // base table when updatable
     std::vector<int> clave;     // select columns of its primary key (all present), else empty
 
+    bool Leyendo() const { return cursor || inverso; }
+    bool Tiene(long f) const { return f >= 0 && (f < filas || (inverso && f >= total - cola && f < total)); }
     QVariant* Fila(long f) const {
         return paginas[size_t(f / kFilasPagina)].get() + size_t(f % kFilasPagina) * size_t(n);
     }
-    // Room for row `f` (the next one).
+    // Room for row `f`.
     QVariant* Reserva(long f) {
-        if (size_t(f / kFilasPagina) >= paginas.size())
-            paginas.emplace_back(new QVariant[size_t(kFilasPagina) * size_t(std::max(n, 1))]);
+        const size_t p = size_t(f / kFilasPagina);
+        if (p >= paginas.size()) paginas.resize(p + 1);
+        if (!paginas[p]) paginas[p].reset(new QVariant[size_t(kFilasPagina) * size_t(std::max(n, 1))]);
         return Fila(f);
     }
     void Agrega(const std::vector<QVariant>& v) {
@@ -47,8 +57,49 @@ struct Recordset::Datos {
         borrada.push_back(0);
         ++filas;
     }
+    // Head and tail have met: every row is held. Rows the two statements disagreed about
+    // (never expected of one snapshot) stay as deleted rows.
+    void Une() {
+        cursor.reset();
+        inverso.reset();
+        for (long f = filas; f < total - cola; ++f) {
+            Reserva(f);
+            borrada[size_t(f)] = 1;
+            ++borradas;
+        }
+        if (total > filas) filas = total;
+        cola = 0;
+    }
+    void PasoAtras() {
+        const long f = total - cola - 1;
+        if (f < filas) {
+            Une();
+            return;
+        }
+        QVariant* destino = Reserva(f);
+        bool hay;
+        try {
+            hay = inverso->Siguiente(destino);
+        } catch (...) {
+            std::fill(destino, destino + n, QVariant());
+            Une();
+            throw;
+        }
+        if (!hay) {
+            std::fill(destino, destino + n, QVariant());
+            Une();
+            return;
+        }
+        if (++cola + filas >= total) Une();
+    }
 
     bool Trae(long fila) {
+        if (Tiene(fila)) return true;
+        // Nearer the tail than the head: read backwards.
+        if (inverso && fila > filas && fila < total && total - cola - fila < fila - filas) {
+            while (inverso && !Tiene(fila)) PasoAtras();
+            return Tiene(fila);
+        }
         while (filas <= fila && cursor) {
             QVariant* destino = Reserva(filas);
             bool hay;
@@ -57,17 +108,20 @@ struct Recordset::Datos {
             } catch (...) {
                 std::fill(destino, destino + n, QVariant());
                 cursor.reset();
+                if (inverso) Une();
                 throw;
             }
             if (hay) {
-                borrada.push_back(0);
+                if (size_t(filas) >= borrada.size()) borrada.push_back(0);
                 ++filas;
+                if (inverso && filas + cola >= total) Une();
             } else {
                 std::fill(destino, destino + n, QVariant());
                 cursor.reset();
+                if (inverso) Une();
             }
         }
-        return fila >= 0 && fila < filas;
+        return Tiene(fila);
     }
     void TraeTodo() { Trae(std::numeric_limits<long>::max() - 1); }
 
@@ -186,12 +240,14 @@ void Recordset::RequiereFila() const {
 
 namespace {
 std::shared_ptr<Recordset::Datos> AbreDatos(std::shared_ptr<detalle::Motor> motor, Proveedor proveedor,
-                                            const QString& sql, const QVariantList& params) {
+                                            const QString& sql, const QVariantList& params,
+                                            const ConsultasCola& cola = {}) {
     auto d = std::make_shared<Recordset::Datos>();
     d->motor = motor;
     d->proveedor = proveedor;
     d->sql = sql;
     d->params = params;
+    d->colaConsultas = cola;
     d->cursor = motor->Abre(sql, params);
     d->cols = d->cursor->Columnas();
     d->n = int(d->cols.size());
@@ -246,13 +302,41 @@ std::shared_ptr<Recordset::Datos> AbreDatos(std::shared_ptr<detalle::Motor> moto
     }
     return d;
 }
+
+// Once the first row is read (so one snapshot is open), the count and the reversed statement
+// join it; without a first row or on an engine of separate snapshots nothing changes.
+void AbreCola(Recordset::Datos& d) {
+    if (d.colaConsultas.inversa.isEmpty() || d.colaConsultas.cuenta.isEmpty() || d.proveedor != Proveedor::Jet ||
+        !d.cursor || d.filas == 0)
+        return;
+    long total = -1;
+    {
+        auto c = d.motor->Abre(d.colaConsultas.cuenta, d.params);
+        QVariant v[1];
+        if (c->Siguiente(v)) total = long(v[0].toLongLong());
+    }
+    if (total <= d.filas) return;
+    d.inverso = d.motor->Abre(d.colaConsultas.inversa, d.params);
+    if (d.inverso->Columnas().size() != d.cols.size()) {
+        d.inverso.reset();
+        return;
+    }
+    d.total = d.conteo = total;
+    d.borrada.resize(size_t(total), 0);
+}
 }  // namespace
 
 void Recordset::Open(const QString& sql, Connection& cnx, const QVariantList& params) {
+    Open(sql, cnx, params, ConsultasCola{});
+}
+
+void Recordset::Open(const QString& sql, Connection& cnx, const QVariantList& params, const ConsultasCola& cola) {
     Close();
     auto motor = cnx.Motor();
     if (!motor) Lanza(err::ObjetoCerrado, "Operation is not allowed when the object is closed.");
-    auto d = AbreDatos(motor, cnx.Kind(), sql, params);
+    auto d = AbreDatos(motor, cnx.Kind(), sql, params, cola);
+    d->Trae(0);
+    AbreCola(*d);
     d_ = std::move(d);
     version_ = d_->version;
     vistaExplicita_ = false;
@@ -294,11 +378,13 @@ long Recordset::FilaDe(long pos) const { return vistaExplicita_ ? vista_[size_t(
 
 long Recordset::TamanoVista() const {
     if (vistaExplicita_) return long(vista_.size());
+    if (d_->inverso) return d_->total;
     d_->TraeTodo();
     return d_->filas;
 }
 
 const QVariant& Recordset::Celda(long fila, int col) const {
+    d_->Trae(fila);
     return d_->Fila(fila)[col];
 }
 
@@ -462,7 +548,8 @@ long Recordset::RecordCount() {
     Requiere();
     Sincroniza();
     if (vistaExplicita_) return long(vista_.size());
-    if (!d_->cursor) return d_->filas;
+    if (!d_->Leyendo()) return d_->filas;
+    if (d_->inverso) return d_->total;
     if (d_->conteo < 0) {
         try {
             auto c = d_->motor->Abre("SELECT count(*) FROM (" + d_->sql + ") kstr_cuenta", d_->params);
@@ -477,6 +564,8 @@ long Recordset::RecordCount() {
     }
     return d_->cursor ? std::max(d_->conteo, d_->filas) : d_->filas;
 }
+
+bool Recordset::ConteoConocido() const { return d_ && (vistaExplicita_ || !d_->Leyendo() || d_->inverso); }
 
 QVariant Recordset::Bookmark() const {
     RequiereFila();
@@ -754,8 +843,11 @@ void Recordset::Requery() {
     // The old statement must end first, or the new one would read the same snapshot; clones
     // keep the old rows, so they get all of them.
     if (d_.use_count() > 1) d_->TraeTodo();
-    else d_->cursor.reset();
-    d_ = AbreDatos(d_->motor, d_->proveedor, d_->sql, d_->params);
+    else d_->cursor.reset(), d_->inverso.reset();
+    auto d = AbreDatos(d_->motor, d_->proveedor, d_->sql, d_->params, d_->colaConsultas);
+    d->Trae(0);
+    AbreCola(*d);
+    d_ = std::move(d);
     version_ = d_->version;
     vistaExplicita_ = false;
     vista_.clear();
@@ -815,7 +907,7 @@ bool Recordset::Find(const QString& criterio, long saltar, bool adelante) {
     GuardaSiEdita();
     Sincroniza();
     Criterio c = Criterio::Analiza(criterio, [this](const QString& n) { return IndiceCampo(n); });
-    auto cumple = [&](long p) { return c.Cumple(d_->Fila(FilaDe(p))); };
+    auto cumple = [&](long p) { return c.Cumple(&Celda(FilaDe(p), 0)); };
     auto encontrada = [&](long p) {
         pos_ = p;
         eof_ = bof_ = sobreBorrada_ = false;

@@ -36,6 +36,16 @@ constexpr int adEditNone = 0, adEditInProgress = 1, adEditAdd = 2;
 
 class Recordset;
 
+// Two queries that let a record set stand on its last rows without reading the rows before
+// them: `inversa` gives the rows of the query in exactly the opposite order (its ORDER BY
+// reversed, ending on a unique key) and `cuenta` their number, both taking the query's
+// parameters. Only the embedded engine uses them, whose statements on one connection share
+// one snapshot; the others read forward as usual. Any edit reads the rest of the rows first.
+struct ConsultasCola {
+    QString inversa;
+    QString cuenta;
+};
+
 // One column of a record set's current row. A light handle: valid while its record set is.
 class Field {
 public:
@@ -71,6 +81,8 @@ public:
     // Runs `sql` on `cnx` with `params` bound to its "?" markers in order, and stands on the
     // first row (EOF and BOF when there is none).
     void Open(const QString& sql, Connection& cnx, const QVariantList& params = {});
+    // The same, reaching the last rows through `cola` (kept for Requery).
+    void Open(const QString& sql, Connection& cnx, const QVariantList& params, const ConsultasCola& cola);
     void Close();
     int State() const;
     bool IsOpen() const { return d_ != nullptr; }
@@ -88,6 +100,8 @@ public:
     void SetAbsolutePosition(long n);  // 1..RecordCount; anything else throws 3001
     // Rows of the record set (as filtered); asks the engine when rows remain unfetched.
     long RecordCount();
+    // True when RecordCount answers without asking the engine or reading rows.
+    bool ConteoConocido() const;
 
     // An opaque mark of the current row, valid for this record set and its clones.
     QVariant Bookmark() const;

@@ -21,7 +21,9 @@ constexpr int kLote = 256;
 void FuenteRecordset::Empieza() {
     conocidas_ = 0;
     fin_ = false;
-    if (Listo()) TraeMasFilas();
+    // A record set that knows its count without reading shows every row at once.
+    if (Listo() && rs_->ConteoConocido()) fin_ = true;
+    else if (Listo()) TraeMasFilas();
 }
 
 void FuenteRecordset::Conoce(long posicion) const {
@@ -181,7 +183,7 @@ void EnlaceDatos::Refresca() {
         cadenaAbierta_ = cadena_;
     }
     auto rs = std::make_unique<ado::Recordset>();
-    rs->Open(origen_, cnx_);
+    rs->Open(origen_, cnx_, {}, cola_);
     rs_ = std::move(rs);
     fuente_.PonRecordset(rs_.get());
 }

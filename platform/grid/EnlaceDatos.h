@@ -71,6 +71,9 @@ public:
     int TipoComando() const { return tipo_; }
     void PonOrigenRegistros(const QString& sql) { origen_ = sql; }
     const QString& OrigenRegistros() const { return origen_; }
+    // Queries that let the record set reach its last rows without reading those before them
+    // (ado::ConsultasCola); empty ones read forward only.
+    void PonOrigenCola(const ado::ConsultasCola& c) { cola_ = c; }
 
     // Opens the connection (again when its string changed or it was closed) and runs the
     // record source; the bound controls reread. Failures throw ErrorVB and leave no record set.
@@ -89,6 +92,7 @@ private:
     QString cadenaAbierta_;
     int tipo_ = ComandoTexto;
     QString origen_;
+    ado::ConsultasCola cola_;
     ado::Connection cnx_;
     std::unique_ptr<ado::Recordset> rs_;
     FuenteRecordset fuente_;

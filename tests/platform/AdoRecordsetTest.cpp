@@ -282,3 +282,138 @@ TEST_F(Hoja, LargeResultsOpenWithoutReadingEveryRow) {
     rs.MoveLast();
     EXPECT_EQ(rs.RecordCount(), 50000);
 }
+
+// The tail: a record set given its reversed query and count stands on its last rows without
+// reading the rows before them, and still reads every row once, in order, from one snapshot.
+struct Cola : ::testing::Test {
+    static constexpr int kFilas = 3000;
+    static constexpr int kTrampa = 1500;   // a row whose value cannot be read
+    void SetUp() override {
+        CreaBaseArchivo(dir.path() + "/c.mdb", "");
+        cadena = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + dir.path() + "/c.mdb;Jet OLEDB:Database Password=;";
+        cnx.Open(cadena);
+        cnx.Execute("CREATE TABLE Datos (N INTEGER PRIMARY KEY AUTOINCREMENT, FECHA DATETIME, PESO DOUBLE)");
+        cnx.Execute("CREATE INDEX Fecha_N ON Datos (FECHA, N)");
+        cnx.BeginTrans();
+        // Dates run backwards against N in places, so the order is the dates' and not the key's.
+        for (int i = 1; i <= kFilas; ++i)
+            cnx.Execute("INSERT INTO Datos (FECHA, PESO) VALUES (?, ?)",
+                        {QDateTime(QDate(2020, 1, 1), QTime(0, 0)).addSecs(60 * (i % 2 ? i : i - 2)), i * 0.5});
+        cnx.CommitTrans();
+    }
+    QString Consulta(bool inversa, bool trampa = false) const {
+        const QString peso = trampa ? QString("CASE WHEN N = %1 THEN json('roto') ELSE PESO END AS PESO").arg(kTrampa)
+                                    : QString("PESO");
+        return "SELECT N, FECHA, " + peso + " FROM Datos ORDER BY FECHA" + (inversa ? " DESC, N DESC" : ", N");
+    }
+    ConsultasCola ColaDe(bool trampa = false) const {
+        return {Consulta(true, trampa), "SELECT count(*) FROM Datos"};
+    }
+    // The values of every row read forward only, as "N:PESO".
+    QStringList Todas() {
+        Recordset rs;
+        QStringList r;
+        for (rs.Open(Consulta(false), cnx); !rs.Eof(); rs.MoveNext())
+            r << rs.Value(0).toString() + ":" + rs.Value(2).toString();
+        return r;
+    }
+    QTemporaryDir dir;
+    QString cadena;
+    Connection cnx;
+};
+
+TEST_F(Cola, LastRowsAreReachedWithoutReadingTheMiddle) {
+    const QStringList todas = Todas();
+    ASSERT_EQ(todas.size(), kFilas);
+    Recordset rs;
+    rs.Open(Consulta(false, true), cnx, {}, ColaDe(true));
+    EXPECT_TRUE(rs.ConteoConocido());
+    EXPECT_EQ(rs.RecordCount(), kFilas);
+    rs.MoveLast();
+    EXPECT_EQ(rs.AbsolutePosition(), kFilas);
+    EXPECT_EQ(rs.Value(0).toString() + ":" + rs.Value(2).toString(), todas.last());
+    for (long p = kFilas; p > kFilas - 40; --p)   // what a grid standing at the end paints
+        EXPECT_EQ(rs.ValorEn(p, 0).toString() + ":" + rs.ValorEn(p, 2).toString(), todas[p - 1]);
+    EXPECT_EQ(rs.ValorEn(3, 2).toDouble(), todas[2].section(':', 1).toDouble());
+    rs.MovePrevious();
+    EXPECT_EQ(rs.AbsolutePosition(), kFilas - 1);
+    const QVariant marca = rs.Bookmark();
+    rs.MoveFirst();
+    rs.SetBookmark(marca);
+    EXPECT_EQ(rs.AbsolutePosition(), kFilas - 1);
+    // Reading back across the middle reaches the row that cannot be read.
+    EXPECT_EQ(Numero([&] {
+                  for (long p = kFilas; p > 1000; --p) rs.ValorEn(p, 2);
+              }),
+              ado::err::FalloNoEspecificado);
+}
+
+TEST_F(Cola, EveryRowIsReadOnceInOrderWhicheverEndIsReadFirst) {
+    const QStringList todas = Todas();
+    struct Caso { const char* nombre; std::function<void(Recordset&)> lee; } casos[] = {
+        {"forward", [](Recordset& rs) { for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {} }},
+        {"backward", [](Recordset& rs) { for (rs.MoveLast(); !rs.Bof(); rs.MovePrevious()) {} }},
+        {"both ends", [](Recordset& rs) {
+             for (long p = 1; p <= 700; ++p) rs.ValorEn(p, 0);
+             for (long p = kFilas; p > 1200; --p) rs.ValorEn(p, 0);
+             rs.SetAbsolutePosition(kFilas / 2);
+         }},
+        {"filter", [](Recordset& rs) { rs.SetFilter("PESO > 0"); }},
+    };
+    for (const auto& c : casos) {
+        Recordset rs;
+        rs.Open(Consulta(false), cnx, {}, ColaDe());
+        c.lee(rs);
+        QStringList leidas;
+        for (long p = 1; p <= rs.RecordCount(); ++p) leidas << rs.ValorEn(p, 0).toString() + ":" + rs.ValorEn(p, 2).toString();
+        EXPECT_EQ(leidas, todas) << c.nombre;
+        Recordset clon = rs.Clone();
+        clon.MoveLast();
+        EXPECT_EQ(clon.AbsolutePosition(), kFilas) << c.nombre;
+    }
+}
+
+TEST_F(Cola, RowsAddedMeanwhileElsewhereWaitForTheNextReading) {
+    const QStringList antes = Todas();
+    Recordset rs;
+    rs.Open(Consulta(false), cnx, {}, ColaDe());
+    Connection otra;
+    otra.Open(cadena);
+    otra.Execute("INSERT INTO Datos (FECHA, PESO) VALUES (?, ?)", {QDateTime(QDate(2030, 1, 1), QTime(0, 0)), -1.0});
+    otra.Execute("INSERT INTO Datos (FECHA, PESO) VALUES (?, ?)", {QDateTime(QDate(2000, 1, 1), QTime(0, 0)), -2.0});
+    rs.MoveLast();   // the tail is read only now, from the snapshot of the opening
+    EXPECT_EQ(rs.Value(0).toString() + ":" + rs.Value(2).toString(), antes.last());
+    QStringList leidas;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) leidas << rs.Value(0).toString() + ":" + rs.Value(2).toString();
+    EXPECT_EQ(leidas, antes);
+    rs.Requery();
+    EXPECT_EQ(rs.RecordCount(), kFilas + 2);
+    rs.MoveLast();
+    EXPECT_EQ(rs.Value(2).toDouble(), -1.0);
+    rs.MoveFirst();
+    EXPECT_EQ(rs.Value(2).toDouble(), -2.0);
+}
+
+TEST_F(Cola, EditsNearTheEndAreWrittenAndNewRowsFollowTheLast) {
+    Recordset rs;
+    rs.Open(Consulta(false), cnx, {}, ColaDe());
+    rs.MoveLast();
+    const int n = rs.Value(0).toInt();
+    rs.SetValue("PESO", 99.25);
+    rs.Update();
+    rs.AddNew();
+    rs.SetValue("FECHA", QDateTime(QDate(2031, 1, 1), QTime(0, 0)));
+    rs.Update();
+    EXPECT_EQ(rs.AbsolutePosition(), kFilas + 1);
+    EXPECT_EQ(rs.RecordCount(), kFilas + 1);
+    Recordset x;
+    x.Open("SELECT PESO FROM Datos WHERE N = ?", cnx, {n});
+    EXPECT_EQ(x.Value(0).toDouble(), 99.25);
+    // A result of one row, or none, needs no tail.
+    Recordset uno;
+    uno.Open("SELECT N FROM Datos WHERE N = 1", cnx, {}, {"SELECT N FROM Datos WHERE N = 1", "SELECT 1"});
+    EXPECT_EQ(uno.RecordCount(), 1);
+    Recordset ninguna;
+    ninguna.Open("SELECT N FROM Datos WHERE N < 0", cnx, {}, {"SELECT N FROM Datos WHERE N < 0", "SELECT 0"});
+    EXPECT_TRUE(ninguna.Eof() && ninguna.Bof());
+}

@@ -212,3 +212,46 @@ TEST_F(EnlaceSqlite, LargeResultIsReadAsNeeded) {
     v.grid->PonFila(15000);
     EXPECT_EQ(v.grid->Col(0).Texto(), "15001");
 }
+
+TEST_F(EnlaceSqlite, WithItsTailQueriesTheGridOpensOnTheAddNewRowAtOnce) {
+    {
+        ado::Connection c;
+        c.Open(cadena);
+        c.Execute("CREATE INDEX Fecha_N ON Datos (FECHA, N)");
+        c.BeginTrans();
+        for (int i = 0; i < 20000; ++i)
+            c.Execute("INSERT INTO Datos (FECHA, VALOR, NOTA) VALUES (?, ?, ?)",
+                      {QDateTime(QDate(2024, 6, 1), QTime(0, 0)).addSecs(i), i, "x"});
+        c.CommitTrans();
+    }
+    EnlaceDatos datos;
+    datos.PonOrigenCola({"SELECT * FROM Datos ORDER BY FECHA DESC, N DESC", "SELECT count(*) FROM Datos"});
+    Enlaza(datos, "SELECT * FROM Datos ORDER BY FECHA, N");
+    VentanaGrid v;
+    v.grid->PonFuente(&datos.Fuente());
+    EXPECT_EQ(v.grid->Filas(), 20030);
+    datos.Recordset().MoveLast();
+    v.grid->Sincroniza();
+    EXPECT_EQ(v.grid->Col(0).Texto(), "20030");
+    v.grid->PonMarcador(std::nullopt);
+    EXPECT_TRUE(v.grid->EnFilaNueva());
+    v.ventana.repaint();
+    // Typing on the add-new row stores a row after the last one.
+    v.grid->AntesEditarColumna = [&](int, int tecla, bool&) {
+        if (!v.grid->EnFilaNueva() || tecla < 32) return;
+        ado::Recordset& rs = datos.Recordset();
+        rs.AddNew();
+        rs.SetValue("FECHA", QDateTime(QDate(2025, 1, 1), QTime(7, 15)));
+        rs.Update();
+        rs.MoveLast();
+    };
+    v.grid->setFocus();
+    v.grid->PonColumnaActual(2);
+    Escribe(v.grid, "7");
+    Pulsa(v.grid, Qt::Key_Return);
+    EXPECT_EQ(v.grid->Filas(), 20031);
+    EXPECT_EQ(Lee("SELECT count(*) FROM Datos WHERE VALOR = 7 AND FECHA > '2024-12-31'").toInt(), 1);
+    // Going to the first row reads the sheet from its start.
+    v.grid->PonFila(0);
+    EXPECT_EQ(v.grid->Col(0).Texto(), "1");
+}
