@@ -148,6 +148,8 @@ void FilasLista::Llena(ado::Connection& cnx, const ConsultaLista& q) {
     rs->Open(q.Sql, cnx, q.Parametros);
     rs_ = std::move(rs);
     fuente_.PonRecordset(rs_.get());
+    // A list is positioned by key over all its rows: every row is read now.
+    while (fuente_.HayMasFilas()) fuente_.TraeMasFilas();
 }
 
 void FilasLista::Suelta() {
