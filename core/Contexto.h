@@ -2,12 +2,14 @@
 // The global records of the main program, in one object so a test can build a fresh one.
 // Windows and routines read it; the start-up and the settings readers fill it.
 #include "core/Conexion.h"
+#include "core/EstadoHoja.h"
 #include "core/Idioma.h"
 #include "core/PoderUsu.h"
 #include "core/Registros.h"
 #include "core/Turnos.h"
 #include "platform/Interaccion.h"
 #include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
 
 #include <QHash>
 #include <QString>
@@ -52,23 +54,36 @@ struct KstrContexto {
     int TipoGrafica = 1;
     TurnosRec Turnos;
     LargosClaveRec LargosClave;
+    // The configuration database, opened by the main window and kept for the whole run, and
+    // the clone of the open sheet's rows that report and chart windows read.
+    ado::Connection CnxConf;
+    ado::Recordset RsHoja;
+    // Current selection of the main window and the current user's rights.
+    QString Usuario, Estacion, Maquina, Producto, Formato;
+    PoderUsu Poder;
+    QString MascaraGraficas, MascaraReportes;
+    bool RenglonNuevo = false;   // a new row is being started: the timed refresh skips a tick
+    // Kinds of reaction text the reader shows.
+    bool AvisoInfo = false, AvisoLimites = false, AvisoCorridas = false, AvisoAdhesion = false;
+    // Keys accepted in the multi-selection list; each keeps its content until the next
+    // accepted selection of its kind.
+    QStringList ListaFormatos, ListaMaquinas, ListaProductos;
+    int NumFormatos() const { return int(ListaFormatos.size()); }
+    int NumMaquinas() const { return int(ListaMaquinas.size()); }
+    int NumProductos() const { return int(ListaProductos.size()); }
     // Rebuilds the expanded column list after SeleData.Columnas is read (set by the analysis code).
     std::function<void(KstrContexto&)> ExpandeColumnas;
+    // The open data sheet: its tables, column records and limit history.
+    EstadoHoja Hoja;
 
-    // The configuration database, opened by the main window and kept for the whole run.
-    ado::Connection CnxConf;
-    // Current selection of the main window's lists (keys as the catalog holds them).
-    QString Usuario, Estacion, Maquina, Producto, Formato;
     // Descriptions of the chosen station, machine and product in languages 1..7 (index 0 unused)
     // and their map pictures in the picture folder.
     std::array<QString, 8> DescEstacion, DescMaquina, DescProducto;
     QString MapaEstacion = "Blank.jpg", MapaMaquina = "Blank.jpg", MapaProducto = "Blank.jpg";
     // Review bit of the current user on the current machine and product (16, 32, 64, 128 or 0).
     int16_t BitRevision = 0;
-    // The current user's name, mail address and rights (from his profile user when he has one).
+    // The current user's own name and mail address, and the column range his rights allow.
     QString NombreUsuario, EmailUsuario;
-    PoderUsu Poder;
-    QString MascaraGraficas, MascaraReportes;
     int16_t ColIniUsu = 0, ColFinUsu = 0;
     // Wrong passwords typed per user key since the last success, for the whole run.
     QHash<QString, int> FallosClave;
