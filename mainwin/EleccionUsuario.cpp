@@ -136,6 +136,21 @@ MenusConfiguracion MenusDeConfiguracion(const PoderUsu& p) {
     return m;
 }
 
+EntradasHoja EntradasDeHoja(const PoderUsu& poder, const QString& mascaraGraficas, const QString& mascaraReportes,
+                            int nivelSeguridad) {
+    EntradasHoja e;
+    for (int i = 1; i <= 8; ++i) e.Reportes[size_t(i)] = PosicionActiva(mascaraReportes, i);
+    for (int i = 1; i <= 29; ++i) {
+        e.Graficas[size_t(i)] = PosicionActiva(mascaraGraficas, i);
+        e.Botones[size_t(i)] = e.Graficas[size_t(i)] && !poder.Monitor;
+    }
+    e.bConf = poder.Configurar;
+    e.MBorrar = poder.Modifica;
+    e.MInsertar = e.MImpPorta = e.MCopiar = e.MImpArch = poder.Captura;
+    e.MOrdenar = nivelSeguridad < 2;
+    return e;
+}
+
 QString FotoUsuario(const QString& dirImagen, const QString& usuario) {
     const QString k = usuario.trimmed();
     // A key is a file name in the picture folder, never a path.

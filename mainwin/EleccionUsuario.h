@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -60,6 +61,22 @@ struct MenusConfiguracion {
     bool operator==(const MenusConfiguracion&) const = default;
 };
 MenusConfiguracion MenusDeConfiguracion(const PoderUsu& p);
+
+// What the user's rights switch once a sheet is open: report entry i (1..8) by character i of
+// the report mask, chart entry i (1..29) by character i of the chart mask, its button too
+// unless the user works in monitor mode, the characteristic settings button by the right to
+// configure, and the row and data entries by the rights to change and to enter data.
+struct EntradasHoja {
+    std::array<bool, 9> Reportes{};     // 1..8: MRHoja MXSR MCert MRPareto MBitacoras MDefectos MRHabilidad MRAuditoria
+    std::array<bool, 30> Graficas{};    // 1..29
+    std::array<bool, 30> Botones{};     // 1..29
+    bool bConf = false;
+    bool MBorrar = false;                                               // Modifica
+    bool MInsertar = false, MImpPorta = false, MCopiar = false, MImpArch = false;   // Captura
+    bool MOrdenar = false;                                              // normal security only
+};
+EntradasHoja EntradasDeHoja(const PoderUsu& poder, const QString& mascaraGraficas, const QString& mascaraReportes,
+                            int nivelSeguridad);
 
 // The photo of user `usuario`: <dirImagen><key>.jpg when that file exists, else
 // <dirImagen>User.jpg.

@@ -5,6 +5,7 @@
 #include "ApoyoUsuarios.h"
 
 #include <QDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace kstr;
@@ -180,4 +181,26 @@ TEST(FotoUsuario, OwnPictureElseTheCommonOne) {
     EXPECT_EQ(FotoUsuario(dir, "LUIS"), dir + "User.jpg");
     EXPECT_EQ(FotoUsuario(dir, "../Image/ana"), dir + "User.jpg");
     EXPECT_EQ(FotoUsuario(dir, ""), dir + "User.jpg");
+}
+
+TEST(EntradasHoja, MasksAndRightsSwitchTheSheetEntries) {
+    EntradasHoja e = EntradasDeHoja(PoderDeCadena(kPoderNuevo), "10000000000001", "1", 1);
+    EXPECT_TRUE(e.Graficas[1] && e.Graficas[14] && e.Botones[1] && e.Botones[14]);
+    EXPECT_EQ(std::count(e.Graficas.begin(), e.Graficas.end(), true), 2);
+    EXPECT_TRUE(e.Reportes[1]);
+    EXPECT_EQ(std::count(e.Reportes.begin(), e.Reportes.end(), true), 1);
+    EXPECT_TRUE(e.MInsertar && e.MImpPorta && e.MCopiar && e.MImpArch);
+    EXPECT_FALSE(e.MBorrar || e.bConf);
+    EXPECT_TRUE(e.MOrdenar);
+
+    // Monitor mode: the charts stay in the menu, their buttons go.
+    e = EntradasDeHoja(PoderDeCadena("000010001"), QString(29, '1'), "00000001", 2);
+    EXPECT_TRUE(e.Graficas[29] && !e.Botones[29] && !e.Botones[1]);
+    EXPECT_TRUE(e.Reportes[8] && !e.Reportes[1]);
+    EXPECT_TRUE(e.MBorrar && !e.MInsertar);
+    EXPECT_FALSE(e.MOrdenar);
+    // A mask shorter than the entries leaves the rest off.
+    e = EntradasDeHoja(PoderDeCadena("1"), "", "", 1);
+    EXPECT_EQ(std::count(e.Graficas.begin(), e.Graficas.end(), true), 0);
+    EXPECT_TRUE(e.bConf);
 }
