@@ -8,6 +8,7 @@
 #include "platform/grid/ListaEmergente.h"
 #include "support/EsperaQue.h"
 #include "ApoyoUsuarios.h"
+#include "ApoyoVentanas.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -99,20 +100,6 @@ struct Ventana : ::testing::Test {
     void SinContra() { cascada->Pide = [](const QString&, const QString&, const QDateTime&) { return true; }; }
 };
 
-// Runs `accion` on the password dialog once it is shown modally.
-template <class F>
-void AlMostrarseContra(F accion) {
-    auto* t = new QTimer;
-    t->setInterval(10);
-    QObject::connect(t, &QTimer::timeout, [t, accion] {
-        if (auto* d = qobject_cast<Contra*>(QApplication::activeModalWidget())) {
-            t->stop();
-            t->deleteLater();
-            accion(d);
-        }
-    });
-    t->start();
-}
 }  // namespace
 
 TEST_F(Ventana, AdministratorChangesTheInitialPasswordAndWalksToTheFormat) {
@@ -120,7 +107,7 @@ TEST_F(Ventana, AdministratorChangesTheInitialPasswordAndWalksToTheFormat) {
     c.Sql("INSERT INTO MXE (MXEESTAC, MXEMAQUI) VALUES ('E1', '***')");
     c.Sql("INSERT INTO PXM (PXMMAQUI, PXMPRODU) VALUES ('M2', '***')");
     bool dialogo = false;
-    AlMostrarseContra([&](Contra* d) {
+    test::AlMostrarse<Contra>([&](Contra* d) {
         dialogo = true;
         QTest::keyClicks(d->txtContra, "admin-123");
         d->bAceptar->click();                  // forced: the change box ticks itself
