@@ -92,8 +92,11 @@ struct Ventana : ::testing::Test {
     bool TieneFoco(int i) { return ventana.focusWidget() == L(i)->focusProxy(); }
     // The window active again, as a click into it makes it.
     void Activa() {
+        // Under a loaded machine activation can lag; make the window active for sure, since
+        // focus events (and so the lists' entry) depend on it.
         ventana.activateWindow();
-        (void)test::EsperaQue([&] { return ventana.isActiveWindow(); }, 1000);
+        if (!test::EsperaQue([&] { return ventana.isActiveWindow(); }, 3000)) QApplication::setActiveWindow(&ventana);
+        ASSERT_TRUE(test::EsperaQue([&] { return ventana.isActiveWindow(); }));
     }
     // Clicks caption i.
     void ClicEtiqueta(int i) { QTest::mouseClick(etiquetas[size_t(i)], Qt::LeftButton); }
