@@ -87,6 +87,13 @@ struct KstrContexto {
     int16_t ColIniUsu = 0, ColFinUsu = 0;
     // Wrong passwords typed per user key since the last success, for the whole run.
     QHash<QString, int> FallosClave;
+    // The open sheet's format descriptions (1..7), the program's own connection to the sheet's
+    // database, and the earliest row dates changed since the last range and status monitors
+    // (31 December 2999: none).
+    std::array<QString, 8> DescFormato;
+    ado::Connection CnxDatos;
+    QDateTime FechaCambioRangos{QDate(2999, 12, 31), QTime(0, 0)};
+    QDateTime FechaCambioMonitor{QDate(2999, 12, 31), QTime(0, 0)};
 };
 
 }  // namespace kstr

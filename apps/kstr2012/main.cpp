@@ -4,6 +4,7 @@
 #include "core/Contexto.h"
 #include "core/Rutinas.h"
 #include "mainwin/Caratula.h"
+#include "mainwin/HojaVentana.h"
 #include "mainwin/InstanciaUnica.h"
 #include "mainwin/InteraccionKstr.h"
 #include "mainwin/KSTRMain.h"
@@ -22,7 +23,12 @@ int main(int argc, char** argv) {
     ui.PonIdioma(&ctx.Lang);
     ctx.Argumentos = app.arguments().mid(1);
 
-    kstr::VentanasPrograma::RegistraPrincipal([](kstr::KstrContexto& c) { return new kstr::KSTRMain(c); });
+    kstr::RegistraHojaDatos();
+    kstr::VentanasPrograma::RegistraPrincipal([](kstr::KstrContexto& c) {
+        auto* w = new kstr::KSTRMain(c);
+        kstr::HojaVentana::Adjunta(*w, c);
+        return w;
+    });
 
     const QString dir = kstr::DirProgramaInicial();
     kstr::InstanciaUnica instancia("kstr2012", dir);

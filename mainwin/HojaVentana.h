@@ -1,0 +1,79 @@
+#pragma once
+// The data sheet of the main window: opening, creating and closing it (ComboForm_Close,
+// CerrarHojaDatos), the grid's layout (InitTabla) and reread (RefrescaTabla2), the footer
+// that describes the current column, the row and cell colours and the supervisors' review
+// marks. It works on the main window's own controls (Table2, Data2, the footer labels, the
+// lists, menus and timers) and keeps the sixteen lists of allowed values of the grid.
+//
+// One is attached to a main window by Adjunta; the window reaches it through the operations
+// RegistraHojaDatos registers ("ComboForm_Close", "CerrarHojaDatos").
+#include "core/Contexto.h"
+#include "mainwin/Cascada.h"
+#include "mainwin/PieHojaProc.h"
+#include "mainwin/TablaHojaProc.h"
+#include "platform/grid/DBGrid.h"
+
+#include <QObject>
+#include <array>
+#include <memory>
+
+namespace kstr {
+
+class DBDropDown;
+class KSTRMain;
+
+class HojaVentana : public QObject {
+    Q_OBJECT
+public:
+    // The sheet part of `w` (made on the first call).
+    static HojaVentana& Adjunta(KSTRMain& w, KstrContexto& ctx);
+    static HojaVentana* De(QWidget* principal);
+
+    // Opens, creates or rebuilds the sheet of the current selection; every refusal or failure
+    // has been shown when it stops, with the lists enabled again.
+    void ComboForm_Close();
+    // Closes the open sheet: stores a pending edit, hides the grid and its parts, runs the
+    // monitors, releases the sheet's connections. Safe with no sheet open.
+    void CerrarHojaDatos();
+    // Lays the grid out for the sheet just bound.
+    void InitTabla();
+    // Rereads the open sheet into the grid, keeping the layout, row position and column.
+    void RefrescaTabla2();
+
+    // The footer for a change to grid column k, and for a row change on characteristic c, at
+    // the current row's date d.
+    void PieCambioColumna(int k, const QDateTime& d);
+    void PieCambioFila(int c, const QDateTime& d);
+
+    bool Abierta() const { return abierta_; }
+    // Characteristic columns frozen at the left while MFixCar1 is ticked (at least 1).
+    int16_t ColumnasFijas = 1;
+    // The lists of allowed values: pair i is DataDrop[i] and TDBDropDown[i], i = 1..16.
+    std::array<std::unique_ptr<FilasLista>, kListasHoja + 1> DataDrop;
+    std::array<DBDropDown*, kListasHoja + 1> TDBDropDown{};
+    // Lists handed out by the last layout.
+    int ListasUsadas() const { return listas_; }
+
+private:
+    HojaVentana(KSTRMain& w, KstrContexto& ctx);
+    void EnlazaGrid();
+    QDateTime FechaFila() const;
+    void AplicaPie(const PieHoja& p);
+    void AplicaLimites(const PieHoja& p);
+    QColor Color(int codigo) const;
+    void EstiloFila(Marcador m, EstiloCelda& e);
+    void EstiloCelda_(Marcador m, int col, EstiloCelda& e);
+    void MarcaRevision(int boton, double x, double y);
+    void Monitores();
+    void Reporta(const QString& texto, int estilo);
+
+    KSTRMain& w_;
+    KstrContexto& ctx_;
+    bool abierta_ = false;
+    int listas_ = 0;
+};
+
+// Registers the sheet's operations of the main window.
+void RegistraHojaDatos();
+
+}  // namespace kstr
