@@ -7,6 +7,7 @@
 #include "mainwin/HojaProc.h"
 #include "mainwin/KSTRMain.h"
 #include "mainwin/ListasSeleccion.h"
+#include "mainwin/MonitorProc.h"
 #include "mainwin/RutinasVentana.h"
 #include "mainwin/VentanasPrograma.h"
 #include "platform/ErrorVB.h"
@@ -79,13 +80,19 @@ void HojaVentana::EnlazaGrid() {
     g->EstiloFila = [this](Marcador m, EstiloCelda& e) { EstiloFila(m, e); };
     g->EstiloDeCelda = [this](Marcador m, int col, EstiloCelda& e) { EstiloCelda_(m, col, e); };
     g->RatonArriba = [this](int boton, int, double x, double y) { MarcaRevision(boton, x, y); };
-    g->CambioFilaColumna = [this, g](MarcadorNulo anterior, int colAnterior) {
-        const QDateTime d = FechaFila();
-        const bool cambioFila = !anterior || g->Marcador() != anterior || g->EnFilaNueva();
-        const int k = g->ColumnaActual();
-        if (cambioFila && k >= 6) PieCambioFila(k - 5, d);
-        if (k != colAnterior) PieCambioColumna(k, d);
+    g->CambioFilaColumna = [this](MarcadorNulo anterior, int colAnterior) { CambioFila(anterior, colAnterior); };
+    g->AntesEditarColumna = [this](int k, int tecla, bool& cancela) { AntesEditar(k, tecla, cancela); };
+    g->AntesActualizarColumna = [this](int k, const QVariant& anterior, bool& cancela) {
+        AntesActualizar(k, anterior, cancela);
     };
+    g->DespuesActualizarColumna = [this](int k) { DespuesActualizar(k); };
+    g->TeclaAbajo = [this](int& codigo, int shift) { TeclaAbajo(codigo, shift); };
+    g->TeclaPulsada = [this](int& caracter) { TeclaPulsada(caracter); };
+    g->ErrorDatos = [this](int codigo, int& respuesta) { ErrorDatos(codigo, respuesta); };
+    g->ClicCabecera = [g](int k) { g->PonColumnaActual(k); };
+    w_.Bitacora->setMaxLength(998);
+    w_.Bitacora->installEventFilter(this);
+    w_.LabelBita->installEventFilter(this);
     w_.Caracteristica = [this](int colAbs) -> std::optional<CaracteristicaHoja> {
         const EstadoHoja& h = ctx_.Hoja;
         if (!abierta_ || colAbs < 1 || colAbs > h.NumColumnas()) return std::nullopt;
@@ -146,8 +153,6 @@ void HojaVentana::ComboForm_Close() {
         if (!sinConfiguracion.isEmpty()) Reporta(AvisoSinConfiguracion(ctx_, sinConfiguracion), mb::Exclamation);
         Paso(pasa, [&] { sigue = UbicaAlmacenOK(ctx_); });
         if (!sigue) throw Alto{};
-        // The columns' formulas are compiled by the formula code when it is in this build.
-        Operacion("CompilaFormulas", &w_);
 
         w_.LabelCara->setText("Connecting ...");
         Eventos();
@@ -221,6 +226,8 @@ void HojaVentana::ComboForm_Close() {
             w_.Timer1->start(ctx_.GrafParm.RefrescoMs);
         }
         termina();
+        leidas_ = 0;
+        LeeRestoHoja();
     } catch (const Alto&) {
         termina();
     } catch (const ErrorVB& e) {
@@ -270,10 +277,16 @@ void HojaVentana::CerrarHojaDatos() {
     }
 }
 
-// The range and status monitors of the sheet being closed, when they are in this build.
+// The range and status monitors of the sheet being closed.
 void HojaVentana::Monitores() {
-    Operacion("MonitorRangos", &w_);
-    Operacion("MonitorTotal", &w_);
+    MonitorRangos(ctx_);
+    AvisosMonitor a;
+    a.Caracteristica = [this](const QString& t) {
+        w_.LabelCara->setText(t);
+        Eventos();
+    };
+    a.Listas = [this](bool on) { w_.CombosEnable(on); };
+    MonitorTotal(ctx_, a);
 }
 
 // ------------------------------------------------------------------ grid layout
@@ -530,6 +543,15 @@ void RegistraHojaDatos() {
     });
     VentanasPrograma::RegistraAccion("CerrarHojaDatos", [](QWidget* w, int) {
         if (HojaVentana* h = HojaVentana::De(w)) h->CerrarHojaDatos();
+    });
+    VentanasPrograma::RegistraAccion("Timer2", [](QWidget* w, int) {
+        if (HojaVentana* h = HojaVentana::De(w)) h->Timer2_Timer();
+    });
+    VentanasPrograma::RegistraAccion("MFixCar1", [](QWidget* w, int) {
+        if (HojaVentana* h = HojaVentana::De(w)) h->MFixCar1_Click();
+    });
+    VentanasPrograma::RegistraAccion("Mbuscar", [](QWidget* w, int) {
+        if (HojaVentana* h = HojaVentana::De(w)) h->Mbuscar_Click();
     });
 }
 

@@ -14,12 +14,17 @@
 #include "platform/grid/DBGrid.h"
 
 #include <QObject>
+#include <QPointer>
 #include <array>
+#include <functional>
 #include <memory>
+
+class QKeyEvent;
 
 namespace kstr {
 
 class DBDropDown;
+class DialBusc;
 class KSTRMain;
 
 class HojaVentana : public QObject {
@@ -46,6 +51,26 @@ public:
     void PieCambioFila(int c, const QDateTime& d);
 
     bool Abierta() const { return abierta_; }
+
+    // ---- editing: every edit, typed, pasted or captured, passes the grid's rules
+    // One reading of an instrument for grid column k of the current row (the add-new row
+    // starts a new row): checked, stored, logged and followed up as a typed value, and then
+    // the column's cursor move. True when stored; a refused reading leaves the cell as it was.
+    bool ValorCapturado(int k, const QString& texto);
+    // Bits 1 and 2 of the grid's current row, stored when they change.
+    void MonitorRowActual();
+    // The menu entries and the range monitor's minute clock.
+    void MFixCar1_Click();
+    void Mbuscar_Click();
+    void Timer2_Timer();
+    // Recalculates the calculated columns of the current row after characteristic `colAbs`
+    // changed (0: the row became current); the formula code sets it.
+    std::function<void(int colAbs)> RecalculaFila;
+
+    bool EnterPulsado = false;   // Enter was pressed: the after-update rule moves the cursor
+    qint64 NotaRenglon = 0;      // N of the row whose log note is being edited
+    bool AceptaDato = true;      // the reading asked for was accepted (direct capture)
+    bool CapturaEquipo = false;  // one instrument edit is allowed into an automatic column
     // Characteristic columns frozen at the left while MFixCar1 is ticked (at least 1).
     int16_t ColumnasFijas = 1;
     // The lists of allowed values: pair i is DataDrop[i] and TDBDropDown[i], i = 1..16.
@@ -54,8 +79,29 @@ public:
     // Lists handed out by the last layout.
     int ListasUsadas() const { return listas_; }
 
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
     HojaVentana(KSTRMain& w, KstrContexto& ctx);
+    void AntesEditar(int k, int tecla, bool& cancela);
+    void AntesActualizar(int k, const QVariant& anterior, bool& cancela);
+    void DespuesActualizar(int k);
+    void CambioFila(MarcadorNulo anterior, int colAnterior);
+    void TeclaAbajo(int& codigo, int shift);
+    void TeclaPulsada(int& caracter);
+    void ErrorDatos(int codigo, int& respuesta);
+    bool PuedeEditar(int k);
+    bool CreaRenglon();
+    void GrabaLogHoja(const QString& accion);
+    void SolicitudExterna(int k, const QString& nuevo, const QVariant& anterior);
+    void MueveCursor(const QString& tecla);
+    void Replica(const ColCarac& c, const QString& texto);
+    void Aviso(const QString& texto);
+    void NotaRecibeFoco();
+    void NotaPierdeFoco();
+    bool NotaTecla(QKeyEvent* e);
+    void LeeRestoHoja();
     void EnlazaGrid();
     QDateTime FechaFila() const;
     void AplicaPie(const PieHoja& p);
@@ -71,9 +117,13 @@ private:
     KstrContexto& ctx_;
     bool abierta_ = false;
     int listas_ = 0;
+    int minutos_ = 0;   // minutes counted by the range monitor's clock
+    long leidas_ = 0;   // rows of the sheet read so far while the window is idle
+    QPointer<DialBusc> busca_;
 };
 
-// Registers the sheet's operations of the main window.
+// Registers the sheet's operations of the main window: opening and closing it, the range
+// monitor's minute clock, freezing characteristic columns and the find dialog.
 void RegistraHojaDatos();
 
 }  // namespace kstr

@@ -565,6 +565,8 @@ long Recordset::RecordCount() {
     return d_->cursor ? std::max(d_->conteo, d_->filas) : d_->filas;
 }
 
+bool Recordset::TodoLeido() const { return d_ && !d_->Leyendo(); }
+
 bool Recordset::ConteoConocido() const { return d_ && (vistaExplicita_ || !d_->Leyendo() || d_->inverso); }
 
 QVariant Recordset::Bookmark() const {

@@ -102,6 +102,8 @@ public:
     long RecordCount();
     // True when RecordCount answers without asking the engine or reading rows.
     bool ConteoConocido() const;
+    // True when every row has been read from the engine.
+    bool TodoLeido() const;
 
     // An opaque mark of the current row, valid for this record set and its clones.
     QVariant Bookmark() const;

@@ -335,8 +335,8 @@ TEST_F(Hoja, FooterDescribesTheColumnAndCellsAndRowsTakeTheColourCode) {
     {
         ado::Connection c;
         c.Open(ConnStr(ctx.Cnx, kJet4, ctx.Cnx.DirDatos + "F1/M1/P1.mdb"));
-        c.Execute("UPDATE Datos SET DIAM = 10.05, FLAGS = 3 WHERE N = 5");
-        c.Execute("UPDATE Datos SET DIAM = 10.06, FLAGS = 0 WHERE N = 6");
+        c.Execute("UPDATE Datos SET DIAM = 10.06, FLAGS = 3 WHERE N = 5");
+        c.Execute("UPDATE Datos SET DIAM = 10.05, FLAGS = 0 WHERE N = 6");
         c.Execute("UPDATE Datos SET DIAM = 10.0, FLAGS = 0 WHERE N = 7");
     }
     KSTRMain w(ctx);
@@ -386,9 +386,10 @@ TEST_F(Hoja, FooterDescribesTheColumnAndCellsAndRowsTakeTheColourCode) {
     };
     const int f5 = fila(5), f6 = fila(6), f7 = fila(7);
     g->PonMarcador(std::nullopt);
-    EXPECT_EQ(g->EstiloEfectivo(f5, 6).texto, color(12)) << "exactly on the specification limit";
-    EXPECT_EQ(g->EstiloEfectivo(f6, 6).texto, color(14));
+    EXPECT_EQ(g->EstiloEfectivo(f6, 6).texto, color(12)) << "exactly on the specification limit";
     EXPECT_EQ(g->EstiloEfectivo(f6, 6).fondo, color(3)) << "outside the control limits";
+    EXPECT_EQ(g->Col(5).TextoEn(g->Fuente()->MarcadorDe(f6)), "1") << "the row's status follows its values";
+    EXPECT_EQ(g->EstiloEfectivo(f5, 6).texto, color(14));
     EXPECT_EQ(g->EstiloEfectivo(f7, 6).fondo, color(2));
     EXPECT_EQ(g->EstiloEfectivo(f5, 2).texto, color(13));
     EXPECT_EQ(g->EstiloEfectivo(f5, 2).fondo, color(3));
