@@ -127,7 +127,6 @@ void HojaVentana::GrabaLogHoja(const QString& accion) {
 
 void HojaVentana::AntesActualizar(int k, const QVariant& anterior, bool& cancela) {
     DBGrid* g = w_.Table2;
-    QString consulta;
     try {
         Columna& col = g->Col(k);
         const QString anteriorTexto = FormatoCelda(anterior, col.FormatoNumero());
@@ -148,20 +147,29 @@ void HojaVentana::AntesActualizar(int k, const QVariant& anterior, bool& cancela
             return;
         }
         col.PonValor(r.valor);
-        if (!r.accion.isEmpty()) GrabaLogHoja(r.accion);
-        if (r.solicitudExterna) SolicitudExterna(k, r.valor.toString(), anterior);
-    } catch (const ErrorVB& e) {
-        const long num = e.Numero();
-        const QString error = QString::number(num) + ".- " + e.Descripcion();
-        if (num == err::AccesoDenegado || num == 6147) {
-            ctx_.ui->Mensaje(error + "\n\n" + ctx_.Cnx.DirConf + "TERDIN", mb::OK);
-        } else if (num == ado::err::ObjetoNoExiste) {
-            ctx_.ui->Mensaje(error + "\n\n" + MascaraClave(ctx_.Cnx.StrCnxDatos) + "\n\nTERDIN", mb::Exclamation);
-        } else {
-            // An unexpected failure keeps the cell in edit and says why.
-            ctx_.ui->Mensaje(TextoError("KSTRMain. Table2_BeforeColUpdate.", e), mb::Exclamation);
-            cancela = true;
+        // The outside request table first: a value it refuses is not logged as stored.
+        if (r.solicitudExterna) {
+            try {
+                SolicitudExterna(k, r.valor.toString(), anterior);
+            } catch (const ErrorVB& e) {
+                const long num = e.Numero();
+                const QString error = QString::number(num) + ".- " + e.Descripcion();
+                if (num == err::AccesoDenegado || num == 6147) {
+                    ctx_.ui->Mensaje(error + "\n\n" + ctx_.Cnx.DirConf + "TERDIN", mb::OK);
+                } else if (num == ado::err::ObjetoNoExiste) {
+                    ctx_.ui->Mensaje(error + "\n\n" + MascaraClave(ctx_.Cnx.StrCnxDatos) +
+                                         "\n\nSELECT * FROM TERDIN WHERE ENRQST=? AND ENTEST=?",
+                                     mb::Exclamation);
+                } else {
+                    throw;
+                }
+            }
         }
+        if (!r.accion.isEmpty()) GrabaLogHoja(r.accion);
+    } catch (const ErrorVB& e) {
+        // An unexpected failure keeps the cell in edit and says why.
+        ctx_.ui->Mensaje(TextoError("KSTRMain. Table2_BeforeColUpdate.", e), mb::Exclamation);
+        cancela = true;
     }
 }
 

@@ -1525,10 +1525,15 @@ void DBGrid::CierraEditor() {
         detalle::EditorCelda* e = editor_;
         editor_ = nullptr;
         e->removeEventFilter(this);
+        // The focus goes back to the grid before the editor hides, or it would pass to the
+        // next widget of the window.
+        if (teniaFoco) {
+            PanelGrid* p = PanelDeColumna(col_);
+            if (!p && !paneles_.empty()) p = paneles_.back();
+            if (p) p->setFocus();
+        }
         e->hide();
         e->deleteLater();
-        if (teniaFoco)
-            if (PanelGrid* p = PanelDeColumna(col_)) p->setFocus();
     }
     RepintaTodo();
 }

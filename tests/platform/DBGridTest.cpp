@@ -711,3 +711,40 @@ TEST(DBGrid, LeavingTheGridEndsTheEditAndUserChangesKeepTheLayout) {
     EXPECT_EQ(f->Filas(), 41);
     EXPECT_TRUE(f->Valor(40, 3).isNull());
 }
+
+TEST(DBGrid, EndingAnEditKeepsTheFocusInTheGrid) {
+    // A box made before the grid, so it comes first in the window's focus chain: it must never
+    // get the focus when an edit ends.
+    QWidget ventana;
+    QLineEdit primero(&ventana);
+    primero.setGeometry(0, 310, 100, 20);
+    auto* grid = new DBGrid(&ventana);
+    grid->setGeometry(0, 0, 700, 300);
+    ventana.resize(700, 340);
+    ventana.show();
+    ventana.activateWindow();
+    (void)QTest::qWaitForWindowExposed(&ventana);
+    int enfocada = 0;
+    struct Cuenta : QObject {
+        int* n;
+        explicit Cuenta(int* x) : n(x) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::FocusIn) ++*n;
+            return false;
+        }
+    } cuenta(&enfocada);
+    primero.installEventFilter(&cuenta);
+    auto f = Muestras(5);
+    grid->PonFuente(f.get());
+    grid->MueveA(1, 2);
+    grid->setFocus();
+    QApplication::processEvents();
+    for (Qt::Key fin : {Qt::Key_Return, Qt::Key_Escape}) {
+        Escribe(grid, "3");
+        ASSERT_TRUE(grid->Editando());
+        Pulsa(grid, fin);
+        EXPECT_FALSE(grid->Editando());
+        EXPECT_EQ(enfocada, 0) << fin;
+        EXPECT_TRUE(grid->isAncestorOf(QApplication::focusWidget())) << fin;
+    }
+}
