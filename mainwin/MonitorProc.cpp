@@ -20,7 +20,10 @@ namespace {
 
 constexpr int kFCX = 1, kFE = 2, kFCR = 4;
 
-bool Presente(const QVariant& v) { return v.isValid() && !v.isNull() && !v.toString().trimmed().isEmpty(); }
+bool Presente(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return false;
+    return v.typeId() != QMetaType::QString || !v.toString().trimmed().isEmpty();
+}
 
 // A present value that is not a number fails every comparison: the bit it tests is set.
 bool FueraDe(const std::optional<double>& x, double bajo, double alto) { return !x || *x < bajo || *x > alto; }
@@ -273,6 +276,14 @@ bool MonitorTotal(KstrContexto& ctx, const AvisosMonitor& avisos) {
         const long n = rs.RecordCount();
         const int iFecha = rs.IndiceCampo("FECHA"), iBita = rs.IndiceCampo("BITACORA"), iFlags = rs.IndiceCampo("FLAGS");
         int revision = 240;
+        // What every characteristic reads of a row, read once.
+        std::vector<FilaMonitor> filas(static_cast<size_t>(n));
+        for (long p = 1; p <= n; ++p) {
+            FilaMonitor& f = filas[size_t(p - 1)];
+            f.fecha = FechaOHoy(rs.ValorEn(p, iFecha));
+            f.bitacora = rs.ValorEn(p, iBita);
+            f.flags = int(NullCero(rs.ValorEn(p, iFlags)));
+        }
         for (int c = 1; c <= h.NumColumnas(); ++c) {
             const ColCarac& k = h.Columnas[size_t(c)];
             if (k.Origen != "MP") continue;
@@ -286,16 +297,20 @@ bool MonitorTotal(KstrContexto& ctx, const AvisosMonitor& avisos) {
             }
             int dispo = 0;
             const int campo = rs.IndiceCampo(k.Clave);
+            const bool numerica = k.Anali == "V" || k.Anali == "A";
             if (n > 0 && campo >= 0) {
-                std::vector<FilaMonitor> filas(static_cast<size_t>(n));
                 for (long p = 1; p <= n; ++p) {
                     FilaMonitor& f = filas[size_t(p - 1)];
-                    f.fecha = FechaOHoy(rs.ValorEn(p, iFecha));
                     const QVariant v = rs.ValorEn(p, campo);
-                    f.texto = Presente(v) ? v.toString() : QString();
-                    if (Presente(v)) f.numero = NumeroCampo(v);
-                    f.bitacora = rs.ValorEn(p, iBita);
-                    f.flags = int(NullCero(rs.ValorEn(p, iFlags)));
+                    f.numero.reset();
+                    f.texto.clear();
+                    if (!Presente(v)) continue;
+                    if (numerica) {
+                        f.numero = NumeroCampo(v);
+                        if (!f.numero) f.texto = v.toString();   // present but not a number
+                    } else {
+                        f.texto = v.toString();
+                    }
                 }
                 const ResultadoDispo r = DispoColumna(h, c, filas, revision);
                 dispo = r.dispo;

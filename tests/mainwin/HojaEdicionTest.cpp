@@ -324,3 +324,59 @@ TEST_F(HojaEdicion, NotesFrozenColumnsAndAFailureBeforeTheUpdateAreHandled) {
     EXPECT_EQ(Log().size(), 1) << "nothing logged for a value not stored";
     Pulsa(g, Qt::Key_Escape);
 }
+
+TEST_F(HojaEdicion, AShiftOfTypedValuesIsStoredLoggedAndRolledUpWhenTheSheetCloses) {
+    // The machine and product's own settings row for the diameter, stored limits.
+    {
+        ado::Connection c;
+        c.Open(ctx.Cnx.StrCnxConf);
+        c.Execute("CREATE TEMP TABLE T AS SELECT * FROM CXP WHERE CXPCARAC = 'DIAM'");
+        c.Execute("UPDATE T SET CXPMAQUI = 'M1', CXPPRODU = 'P1', CXPETAPA = 'C', CXPLINFC = 0, CXPLSUPC = 100");
+        c.Execute("INSERT INTO CXP SELECT * FROM T");
+    }
+    KSTRMain w(ctx);
+    HojaVentana::Adjunta(w, ctx);
+    Abre(w);
+    ASSERT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
+    DBGrid* g = Grid(w);
+    const int antes = g->Filas();
+    // Five samples of the four characteristics, typed row by row; each Enter moves right.
+    const QStringList valores = {"10.00", "50.00", "30.00", "0",  "10.01", "50.01", "30.01", "0",
+                                 "10.02", "50.02", "30.02", "1",  "10.06", "50.03", "30.03", "0",
+                                 "10.00", "49.99", "29.99", "2"};
+    for (int i = 0; i < valores.size(); ++i) {
+        if (i % 4 == 0) {
+            g->PonMarcador(std::nullopt);
+            g->PonColumnaActual(6);
+        }
+        Teclea(g, valores[i]);
+    }
+    EXPECT_EQ(g->Filas(), antes + 5);
+    // Two values retyped: two change-log lines.
+    g->MueveA(antes + 1, 6);
+    Teclea(g, "10.03");
+    g->MueveA(antes + 3, 9);
+    Teclea(g, "1");
+    ui.Limpia();
+    // Entering a selection list closes the sheet, which runs the monitors.
+    w.ComboOper->setFocus(Qt::MouseFocusReason);
+    ESPERA_QUE(!g->isVisible());
+    EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
+
+    // Status bits by value: out of control above 10.012, out of specification above 10.05;
+    // the subgroup of five closes on the last row with a range beyond its limit.
+    const QStringList filas = Hoja("SELECT DIAM, LARGO, PESO, RAYAS, OPERADOR, FLAGS FROM Datos ORDER BY N DESC LIMIT 5");
+    EXPECT_EQ(filas, (QStringList{"10|49.99|29.99|2|ADMIN|4", "10.06|50.03|30.03|1|ADMIN|3",
+                                  "10.02|50.02|30.02|1|ADMIN|1", "10.03|50.01|30.01|0|ADMIN|1",
+                                  "10|50|30|0|ADMIN|0"}));
+    EXPECT_EQ(Log(), (QStringList{"ADMIN|" + Accion(antes + 2, "DIAM", "10.01", "10.03"),
+                                  "ADMIN|" + Accion(antes + 4, "RAYAS", "0", "1")}));
+    const int cxp = Valor("SELECT CXPDISPO FROM CXP WHERE CXPMAQUI='M1' AND CXPPRODU='P1' AND CXPCARAC='DIAM'").toInt();
+    EXPECT_EQ(cxp, 1 + 2 + 4) << "out of control, out of specification, range out of control";
+    const int pxm = Valor("SELECT PXMDISPO FROM PXM WHERE PXMMAQUI='M1' AND PXMPRODU='P1'").toInt();
+    EXPECT_EQ(pxm, cxp);
+    EXPECT_EQ(Valor("SELECT MXEDISPO FROM MXE WHERE MXEMAQUI='M1' AND MXEESTAC='E1'").toInt(), pxm);
+    EXPECT_EQ(Valor("SELECT EXUDISPO FROM EXU WHERE EXUESTAC='E1'").toInt(), pxm);
+    EXPECT_EQ(ctx.FechaCambioMonitor, SinCambios());
+    EXPECT_EQ(ctx.FechaCambioRangos, SinCambios());
+}
