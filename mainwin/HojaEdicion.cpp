@@ -290,7 +290,8 @@ void HojaVentana::MueveCursor(const QString& tecla) {
 }
 
 void HojaVentana::MonitorRowActual() {
-    if (!w_.Data2.TieneRecordset()) return;
+    // The add-new row is no stored row: there is nothing to check.
+    if (!w_.Data2.TieneRecordset() || w_.Table2->EnFilaNueva()) return;
     ado::Recordset& rs = w_.Data2.Recordset();
     for (int intento = 0;; ++intento) {
         try {
