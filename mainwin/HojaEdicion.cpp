@@ -439,10 +439,13 @@ void HojaVentana::ErrorDatos(int codigo, int& respuesta) {
 // ------------------------------------------------------------------ the log-note box
 
 bool HojaVentana::eventFilter(QObject* o, QEvent* e) {
-    const bool hayFilas = abierta_ && w_.Table2->Filas() > 0;
-    if (o == w_.LabelBita && e->type() == QEvent::MouseButtonRelease && hayFilas) {
+    // The window's grid loses its rows' source first when the window is destroyed: from then
+    // on the box's events belong to no sheet.
+    if (!grid_ || !grid_->Fuente()) return QObject::eventFilter(o, e);
+    const bool hayFilas = abierta_ && grid_->Filas() > 0;
+    if (o == etiquetaNota_ && e->type() == QEvent::MouseButtonRelease && hayFilas) {
         w_.Bitacora->setFocus(Qt::MouseFocusReason);
-    } else if (o == w_.Bitacora && hayFilas) {
+    } else if (o == nota_ && hayFilas) {
         if (e->type() == QEvent::FocusIn) NotaRecibeFoco();
         else if (e->type() == QEvent::FocusOut) NotaPierdeFoco();
         else if (e->type() == QEvent::KeyPress) return NotaTecla(static_cast<QKeyEvent*>(e));

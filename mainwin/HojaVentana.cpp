@@ -56,6 +56,9 @@ int Flags(const QString& texto) { return int(ValNum(texto)); }
 
 HojaVentana::HojaVentana(KSTRMain& w, KstrContexto& ctx) : QObject(&w), w_(w), ctx_(ctx) {
     setObjectName(kNombre);
+    grid_ = w.Table2;
+    nota_ = w.Bitacora;
+    etiquetaNota_ = w.LabelBita;
     for (int i = 1; i <= kListasHoja; ++i) {
         DataDrop[size_t(i)] = std::make_unique<FilasLista>();
         auto* d = new DBDropDown(&w);

@@ -120,6 +120,8 @@ private:
     int minutos_ = 0;   // minutes counted by the range monitor's clock
     long leidas_ = 0;   // rows of the sheet read so far while the window is idle
     QPointer<DialBusc> busca_;
+    QPointer<DBGrid> grid_;              // the window's grid, its note box and its caption
+    QPointer<QWidget> nota_, etiquetaNota_;
 };
 
 // Registers the sheet's operations of the main window: opening and closing it, the range
