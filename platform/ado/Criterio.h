@@ -23,6 +23,9 @@ public:
     bool Vacio() const { return !raiz_; }
     // True when the row whose values start at `fila` meets the criterion (an empty one always).
     bool Cumple(const QVariant* fila) const;
+    // The same for a row whose column i has the value valor(i); only the columns the
+    // criterion names are asked for.
+    bool Cumple(const std::function<QVariant(int)>& valor) const;
 
     struct Nodo;
 

@@ -3,6 +3,7 @@
 #include "platform/ado/Criterio.h"
 #include "platform/ado/Error.h"
 #include "platform/ado/Fecha.h"
+#include "platform/ado/Filas.h"
 #include "platform/ado/Motor.h"
 
 #include <QHash>
@@ -21,41 +22,40 @@ struct Recordset::Datos {
     std::vector<ColumnaResultado> cols;
     int n = 0;
     std::unique_ptr<detalle::Cursor> cursor;
-    // Rows in pages of fixed size, so fetching more never moves the rows already held.
-    static constexpr long kFilasPagina = 512;
-    std::vector<std::unique_ptr<QVariant[]>> paginas;
+    detalle::Filas celdas;
     std::vector<uint8_t> borrada;
     long filas = 0, borradas = 0;
     long conteo = -1;
-    unsigned version = 0;
+    unsigned version = 0;    // rows added or deleted
+    unsigned cambios = 0;    // values of held rows replaced
     QHash<QString, int> indice;
     QString tabla;              // base table when updatable
     std::vector<int> clave;     // select columns of its primary key (all present), else empty
 
-    QVariant* Fila(long f) const {
-        return paginas[size_t(f / kFilasPagina)].get() + size_t(f % kFilasPagina) * size_t(n);
-    }
-    // Room for row `f` (the next one).
-    QVariant* Reserva(long f) {
-        if (size_t(f / kFilasPagina) >= paginas.size())
-            paginas.emplace_back(new QVariant[size_t(kFilasPagina) * size_t(std::max(n, 1))]);
-        return Fila(f);
+    std::vector<QVariant> Fila(long f) const {
+        std::vector<QVariant> v(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) v[size_t(i)] = celdas.Valor(f, i);
+        return v;
     }
     void Agrega(const std::vector<QVariant>& v) {
-        QVariant* d = Reserva(filas);
-        std::copy(v.begin(), v.end(), d);
+        detalle::EscritorFila e = celdas.Reserva(filas);
+        for (int i = 0; i < n; ++i) e.Variante(i, v[size_t(i)]);
         borrada.push_back(0);
         ++filas;
     }
+    void Reemplaza(long f, const std::vector<QVariant>& v) {
+        for (int i = 0; i < n; ++i) celdas.Pon(f, i, v[size_t(i)]);
+        ++cambios;
+    }
 
+    // A row that failed half way is left in its page unread and overwritten by the next one.
     bool Trae(long fila) {
         while (filas <= fila && cursor) {
-            QVariant* destino = Reserva(filas);
+            detalle::EscritorFila destino = celdas.Reserva(filas);
             bool hay;
             try {
-                hay = cursor->Siguiente(destino);
+                hay = cursor->SiguienteFila(destino);
             } catch (...) {
-                std::fill(destino, destino + n, QVariant());
                 cursor.reset();
                 throw;
             }
@@ -63,7 +63,6 @@ struct Recordset::Datos {
                 borrada.push_back(0);
                 ++filas;
             } else {
-                std::fill(destino, destino + n, QVariant());
                 cursor.reset();
             }
         }
@@ -195,6 +194,9 @@ std::shared_ptr<Recordset::Datos> AbreDatos(std::shared_ptr<detalle::Motor> moto
     d->cursor = motor->Abre(sql, params);
     d->cols = d->cursor->Columnas();
     d->n = int(d->cols.size());
+    std::vector<Tipo> tipos;
+    for (const auto& c : d->cols) tipos.push_back(c.tipo);
+    d->celdas = detalle::Filas(std::move(tipos));
     for (int i = d->n - 1; i >= 0; --i) d->indice.insert(d->cols[size_t(i)].nombre.toUpper(), i);
 
     // Updatable when every column that comes from a table comes from the same one.
@@ -254,6 +256,7 @@ void Recordset::Open(const QString& sql, Connection& cnx, const QVariantList& pa
     if (!motor) Lanza(err::ObjetoCerrado, "Operation is not allowed when the object is closed.");
     auto d = AbreDatos(motor, cnx.Kind(), sql, params);
     d_ = std::move(d);
+    OlvidaActual();
     version_ = d_->version;
     vistaExplicita_ = false;
     vista_.clear();
@@ -266,6 +269,8 @@ void Recordset::Open(const QString& sql, Connection& cnx, const QVariantList& pa
 
 void Recordset::Close() {
     d_.reset();
+    OlvidaActual();
+    actual_.clear();
     vista_.clear();
     vistaExplicita_ = false;
     modo_ = adEditNone;
@@ -298,8 +303,32 @@ long Recordset::TamanoVista() const {
     return d_->filas;
 }
 
-const QVariant& Recordset::Celda(long fila, int col) const {
-    return d_->Fila(fila)[col];
+QVariant Recordset::Celda(long fila, int col) const { return d_->celdas.Valor(fila, col); }
+
+void Recordset::NuevaActual(long fila) const {
+    const size_t n = size_t(d_->n);
+    if (actual_.size() != n) actual_.assign(n, Ranura());
+    if (++vuelta_ == 0) {
+        for (auto& r : actual_) r.vuelta = 0;
+        vuelta_ = 1;
+    }
+    filaActual_ = fila;
+    cambiosActual_ = d_->cambios;
+    auto u = d_->celdas.Ubica(fila);
+    celdasActual_ = u.celdas;
+    clasesActual_ = u.clases;
+}
+
+[[gnu::always_inline]] inline const QVariant& Recordset::Actual(long fila, int col) const {
+    if (fila != filaActual_ || cambiosActual_ != d_->cambios) NuevaActual(fila);
+    Ranura& r = actual_[size_t(col)];
+    if (r.vuelta != vuelta_) {
+        auto forma = detalle::Filas::Forma(r.forma);
+        d_->celdas.Lee({celdasActual_, clasesActual_}, fila, col, r.valor, forma);
+        r.forma = uint8_t(forma);
+        r.vuelta = vuelta_;
+    }
+    return r.valor;
 }
 
 void Recordset::ConstruyeVista() {
@@ -316,15 +345,22 @@ void Recordset::ConstruyeVista() {
     std::vector<long> v;
     v.reserve(size_t(d_->filas));
     for (long f = 0; f < d_->filas; ++f)
-        if (!d_->borrada[size_t(f)] && c.Cumple(d_->Fila(f))) v.push_back(f);
-    if (!orden.empty())
+        if (!d_->borrada[size_t(f)] && (c.Vacio() || c.Cumple([&](int i) { return Celda(f, i); }))) v.push_back(f);
+    if (!orden.empty()) {
+        // The sort keys built once, not at every comparison.
+        std::vector<std::vector<QVariant>> claves(orden.size());
+        for (size_t k = 0; k < orden.size(); ++k) {
+            claves[k].resize(size_t(d_->filas));
+            for (long f : v) claves[k][size_t(f)] = Celda(f, orden[k].columna);
+        }
         std::stable_sort(v.begin(), v.end(), [&](long a, long b) {
-            for (const auto& k : orden) {
-                int r = ComparaValores(Celda(a, k.columna), Celda(b, k.columna));
-                if (r != 0) return k.descendente ? r > 0 : r < 0;
+            for (size_t k = 0; k < orden.size(); ++k) {
+                int r = ComparaValores(claves[k][size_t(a)], claves[k][size_t(b)]);
+                if (r != 0) return orden[k].descendente ? r > 0 : r < 0;
             }
             return false;
         });
+    }
     vista_ = std::move(v);
     vistaExplicita_ = true;
 }
@@ -530,12 +566,20 @@ Field Recordset::Fields(const QString& nombre) {
 }
 
 const QVariant& Recordset::Value(int i) const {
+    // A row to read, not being edited: the checks below all pass.
+    const Datos* d = d_.get();
+    if (d && modo_ == adEditNone && !eof_ && !bof_ && !sobreBorrada_ && unsigned(i) < unsigned(d->n)) {
+        long fila = vistaExplicita_ ? vista_[size_t(pos_)] : pos_;
+        if (d->borradas == 0 || !d->borrada[size_t(fila)]) {
+            return Actual(fila, i);
+        }
+    }
     Requiere();
     if (i < 0 || i >= d_->n)
         Lanza(err::ElementoNoEncontrado, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
     if (modo_ != adEditNone) return buffer_[size_t(i)];
     RequiereFila();
-    return Celda(FilaDe(pos_), i);
+    return Actual(FilaDe(pos_), i);
 }
 
 const QVariant& Recordset::Value(const QString& nombre) const {
@@ -573,7 +617,7 @@ void Recordset::Escribe(int i, const QVariant& v) {
         RequiereFila();
         d_->TraeTodo();
         long f = FilaDe(pos_);
-        buffer_.assign(d_->Fila(f), d_->Fila(f) + d_->n);
+        buffer_ = d_->Fila(f);
         cambiado_.assign(size_t(d_->n), false);
         modo_ = adEditInProgress;
     }
@@ -638,7 +682,7 @@ void Recordset::Update() {
             for (int i = 0; i < d.n; ++i)
                 if (!d.cols[size_t(i)].tablaBase.isEmpty() && d.cols[size_t(i)].tipo != adLongVarBinary) claves.push_back(i);
         QVariantList params = valores;
-        QString cond = Condicion(d, claves, d.Fila(fila), params);
+        QString cond = Condicion(d, claves, d.Fila(fila).data(), params);
         QString fila1 = d.motor->ColumnaFila();
         QString sql = "UPDATE " + tabla + " SET " + nombres.join("=?, ") + "=? WHERE ";
         if (d.clave.empty() && !fila1.isEmpty())
@@ -647,7 +691,7 @@ void Recordset::Update() {
         if (d.motor->Ejecuta(sql, params) == 0)
             Lanza(err::FilaNoEncontrada,
                   "Row cannot be located for updating. Some values may have been changed since it was last read.");
-        std::copy(buffer_.begin(), buffer_.end(), d.Fila(fila));
+        d.Reemplaza(fila, buffer_);
         CancelUpdate();
         return;
     }
@@ -711,7 +755,7 @@ void Recordset::Delete() {
         for (int i = 0; i < d.n; ++i)
             if (!d.cols[size_t(i)].tablaBase.isEmpty() && d.cols[size_t(i)].tipo != adLongVarBinary) claves.push_back(i);
     QVariantList params;
-    QString cond = Condicion(d, claves, d.Fila(fila), params);
+    QString cond = Condicion(d, claves, d.Fila(fila).data(), params);
     QString tabla = d.Cita(d.tabla);
     QString fila1 = d.motor->ColumnaFila();
     QString sql = "DELETE FROM " + tabla + " WHERE ";
@@ -737,6 +781,7 @@ void Recordset::Requery() {
     if (d_.use_count() > 1) d_->TraeTodo();
     else d_->cursor.reset();
     d_ = AbreDatos(d_->motor, d_->proveedor, d_->sql, d_->params);
+    OlvidaActual();
     version_ = d_->version;
     vistaExplicita_ = false;
     vista_.clear();
@@ -796,7 +841,10 @@ bool Recordset::Find(const QString& criterio, long saltar, bool adelante) {
     GuardaSiEdita();
     Sincroniza();
     Criterio c = Criterio::Analiza(criterio, [this](const QString& n) { return IndiceCampo(n); });
-    auto cumple = [&](long p) { return c.Cumple(d_->Fila(FilaDe(p))); };
+    auto cumple = [&](long p) {
+        long f = FilaDe(p);
+        return c.Cumple([&](int i) { return Celda(f, i); });
+    };
     auto encontrada = [&](long p) {
         pos_ = p;
         eof_ = bof_ = sobreBorrada_ = false;
