@@ -137,19 +137,15 @@ void EscritorFila::Variante(int i, const QVariant& v) {
     p_->variantes.push_back(v);
 }
 
-EscritorFila Filas::Reserva(long f) {
-    size_t pagina = size_t(f / kFilasPagina);
-    if (pagina >= paginas_.size()) {
-        size_t celdas = size_t(kFilasPagina) * n_;
-        PaginaFilas p;
-        p.bloque = TomaBloque(celdas * (sizeof(Celda) + sizeof(Clase)));
-        p.celdas = reinterpret_cast<Celda*>(p.bloque.get());
-        p.clases = reinterpret_cast<Clase*>(p.bloque.get() + celdas * sizeof(Celda));
-        std::memset(p.clases, 0, celdas * sizeof(Clase));  // all Nulo
-        if (!paginas_.empty()) p.bytes.Reserva(paginas_.back().bytes.Tamano());
-        paginas_.push_back(std::move(p));
-    }
-    return EscritorFila(&paginas_[pagina], Base(f));
+void Filas::NuevaPagina() {
+    size_t celdas = size_t(kFilasPagina) * n_;
+    PaginaFilas p;
+    p.bloque = TomaBloque(celdas * (sizeof(Celda) + sizeof(Clase)));
+    p.celdas = reinterpret_cast<Celda*>(p.bloque.get());
+    p.clases = reinterpret_cast<Clase*>(p.bloque.get() + celdas * sizeof(Celda));
+    std::memset(p.clases, 0, celdas * sizeof(Clase));  // all Nulo
+    if (!paginas_.empty()) p.bytes.Reserva(paginas_.back().bytes.Tamano());
+    paginas_.push_back(std::move(p));
 }
 
 void Filas::LeeLento(const PaginaFilas& p, size_t k, Tipo t, QVariant& destino) const {

@@ -114,7 +114,11 @@ public:
     int Columnas() const { return int(tipos_.size()); }
 
     // Room for row `f`, which must be at most one past the rows reserved so far.
-    EscritorFila Reserva(long f);
+    EscritorFila Reserva(long f) {
+        size_t pagina = size_t(f / kFilasPagina);
+        if (pagina >= paginas_.size()) NuevaPagina();
+        return EscritorFila(&paginas_[pagina], Base(f));
+    }
     QVariant Valor(long f, int i) const {
         QVariant v;
         Lee(f, i, v);
@@ -136,11 +140,25 @@ public:
         LeeLento(p, Base(f) + size_t(i), tipos_[size_t(i)], destino);
     }
     // The same for a caller that keeps in `forma` what `destino` holds, so that numbers
-    // overwrite numbers in place. Cell `i` of row `f`, whose cells stand at `u`.
+    // overwrite numbers in place. Cell `i` of row `f`, whose cells stand at `u`; `t` is the
+    // type of column `i`.
     enum class Forma : uint8_t { Otra = 0, Entero32, Real };
-    [[gnu::always_inline]] void Lee(Ubicacion u, long f, int i, QVariant& destino, Forma& forma) const {
+    // Lee for a number whose `destino` already holds one of its type (`forma`): written in
+    // place, true. False when the cell needs Lee.
+    static bool LeeEnSitio(const Celda* c, const Clase* k, int i, Tipo t, QVariant& destino, uint8_t forma) {
+        if (k[i] == Clase::Real && t != adDate && forma == uint8_t(Forma::Real)) {
+            *static_cast<double*>(const_cast<void*>(destino.constData())) = c[i].d;
+            return true;
+        }
+        if (k[i] == Clase::Entero && (t == adInteger || t == adSmallInt) && forma == uint8_t(Forma::Entero32) &&
+            c[i].i >= INT32_MIN && c[i].i <= INT32_MAX) {
+            *static_cast<int*>(const_cast<void*>(destino.constData())) = int(c[i].i);
+            return true;
+        }
+        return false;
+    }
+    [[gnu::always_inline]] void Lee(Ubicacion u, long f, int i, Tipo t, QVariant& destino, Forma& forma) const {
         const Clase clase = u.clases[i];
-        const Tipo t = tipos_[size_t(i)];
         if (clase == Clase::Real && t != adDate) {
             Pone(destino, forma, Forma::Real, u.celdas[i].d);
             return;
@@ -158,6 +176,7 @@ public:
     void Pon(long f, int i, const QVariant& v);
 
 private:
+    void NuevaPagina();
     // A number stored inline in a QVariant holding one of its type is overwritten in place.
     template <class T>
     static void Pone(QVariant& destino, Forma& forma, Forma nueva, T x) {

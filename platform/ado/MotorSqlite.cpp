@@ -109,14 +109,17 @@ public:
         return true;
     }
 
-    bool SiguienteFila(EscritorFila& d) override {
+    bool SiguienteFila(EscritorFila& destino) override {
         if (!pendiente_) Paso();
         pendiente_ = false;
         if (!hay_) return false;
         const int n = int(cols_.size());
-        // The statement's own value objects, read once each (the connection is one thread's).
+        // Locals stay in registers across the engine's calls. The statement's own value
+        // objects are read once each (the connection is one thread's).
+        EscritorFila d = destino;
+        sqlite3_stmt* const st = st_;
         for (int i = 0; i < n; ++i) {
-            sqlite3_value* v = sqlite3_column_value(st_, i);
+            sqlite3_value* v = sqlite3_column_value(st, i);
             switch (sqlite3_value_type(v)) {
             case SQLITE_NULL: d.Nulo(i); break;
             case SQLITE_INTEGER: d.Entero(i, sqlite3_value_int64(v)); break;

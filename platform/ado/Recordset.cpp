@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
+#include <limits>
 
 namespace kstr::ado {
 
@@ -270,7 +271,6 @@ void Recordset::Open(const QString& sql, Connection& cnx, const QVariantList& pa
 void Recordset::Close() {
     d_.reset();
     OlvidaActual();
-    actual_.clear();
     vista_.clear();
     vistaExplicita_ = false;
     modo_ = adEditNone;
@@ -307,11 +307,19 @@ QVariant Recordset::Celda(long fila, int col) const { return d_->celdas.Valor(fi
 
 void Recordset::NuevaActual(long fila) const {
     const size_t n = size_t(d_->n);
-    if (actual_.size() != n) actual_.assign(n, Ranura());
-    if (++vuelta_ == 0) {
-        for (auto& r : actual_) r.vuelta = 0;
-        vuelta_ = 1;
+    if (actual_.size() != n) {
+        actual_.assign(n, Ranura());
+        for (size_t i = 0; i < n; ++i) actual_[i].tipo = d_->cols[i].tipo;
     }
+    if (vuelta_ == std::numeric_limits<unsigned>::max()) {
+        for (auto& r : actual_) r.vuelta = 0;
+        vuelta_ = 0;
+    }
+    ApuntaActual(fila);
+}
+
+inline void Recordset::ApuntaActual(long fila) const {
+    ++vuelta_;
     filaActual_ = fila;
     cambiosActual_ = d_->cambios;
     auto u = d_->celdas.Ubica(fila);
@@ -324,7 +332,7 @@ void Recordset::NuevaActual(long fila) const {
     Ranura& r = actual_[size_t(col)];
     if (r.vuelta != vuelta_) {
         auto forma = detalle::Filas::Forma(r.forma);
-        d_->celdas.Lee({celdasActual_, clasesActual_}, fila, col, r.valor, forma);
+        d_->celdas.Lee({celdasActual_, clasesActual_}, fila, col, r.tipo, r.valor, forma);
         r.forma = uint8_t(forma);
         r.vuelta = vuelta_;
     }
@@ -420,6 +428,16 @@ void Recordset::MoveLast() {
 }
 
 void Recordset::MoveNext() {
+    // Forward on a plain view with nothing pending: what the steps below come to.
+    Datos* d = d_.get();
+    if (d && modo_ == adEditNone && version_ == d->version && !eof_ && !sobreBorrada_ && !vistaExplicita_) {
+        ++pos_;
+        bof_ = false;
+        if (pos_ < d->filas || d->Trae(pos_)) return;
+        eof_ = true;
+        pos_ = TamanoVista();
+        return;
+    }
     Requiere();
     GuardaSiEdita();
     Sincroniza();
@@ -566,6 +584,29 @@ Field Recordset::Fields(const QString& nombre) {
 }
 
 const QVariant& Recordset::Value(int i) const {
+    // A number of the row being read is written over the previous row's in place; nothing on
+    // this road calls out, so it costs a few loads. Everything else takes the full road.
+    const Datos* d = d_.get();
+    if (d && modo_ == adEditNone && !eof_ && !bof_ && !sobreBorrada_ && unsigned(i) < unsigned(d->n)) {
+        long fila = vistaExplicita_ ? vista_[size_t(pos_)] : pos_;
+        if (d->borradas == 0 || !d->borrada[size_t(fila)]) {
+            if (fila != filaActual_ || cambiosActual_ != d->cambios) {
+                if (actual_.size() != size_t(d->n) || vuelta_ == std::numeric_limits<unsigned>::max())
+                    return ValorLento(i);
+                ApuntaActual(fila);
+            }
+            Ranura& r = actual_[size_t(i)];
+            if (r.vuelta == vuelta_) return r.valor;
+            if (detalle::Filas::LeeEnSitio(celdasActual_, clasesActual_, i, r.tipo, r.valor, r.forma)) {
+                r.vuelta = vuelta_;
+                return r.valor;
+            }
+        }
+    }
+    return ValorLento(i);
+}
+
+const QVariant& Recordset::ValorLento(int i) const {
     // A row to read, not being edited: the checks below all pass.
     const Datos* d = d_.get();
     if (d && modo_ == adEditNone && !eof_ && !bof_ && !sobreBorrada_ && unsigned(i) < unsigned(d->n)) {

@@ -153,8 +153,13 @@ private:
     void GuardaSiEdita();
     QVariant Celda(long fila, int col) const;
     const QVariant& Actual(long fila, int col) const;   // built once per row and column
+    [[gnu::noinline]] const QVariant& ValorLento(int i) const;
     void NuevaActual(long fila) const;
-    void OlvidaActual() const { filaActual_ = -1; }
+    void ApuntaActual(long fila) const;
+    void OlvidaActual() const {
+        filaActual_ = -1;
+        actual_.clear();
+    }
     void Escribe(int i, const QVariant& v);
 
     std::shared_ptr<Datos> d_;
@@ -172,6 +177,7 @@ private:
     struct Ranura {
         QVariant valor;
         unsigned vuelta = 0;    // read for the row of that turn
+        Tipo tipo = adEmpty;    // of the column
         uint8_t forma = 0;      // what `valor` holds (see Filas::Lee)
     };
     mutable std::vector<Ranura> actual_;
