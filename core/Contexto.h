@@ -2,10 +2,13 @@
 // The global records of the main program, in one object so a test can build a fresh one.
 // Windows and routines read it; the start-up and the settings readers fill it.
 #include "core/Conexion.h"
+#include "core/EstadoHoja.h"
 #include "core/Idioma.h"
 #include "core/Registros.h"
 #include "core/Turnos.h"
 #include "platform/Interaccion.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
 
 #include <QString>
 #include <QStringList>
@@ -49,8 +52,27 @@ struct KstrContexto {
     int TipoGrafica = 1;
     TurnosRec Turnos;
     LargosClaveRec LargosClave;
+    // The configuration database, opened by the main window and kept for the whole run, and
+    // the clone of the open sheet's rows that report and chart windows read.
+    ado::Connection CnxConf;
+    ado::Recordset RsHoja;
+    // Current selection of the main window and the current user's rights.
+    QString Usuario, Estacion, Maquina, Producto, Formato;
+    PoderUsuRec Poder;
+    QString MascaraGraficas, MascaraReportes;
+    bool RenglonNuevo = false;   // a new row is being started: the timed refresh skips a tick
+    // Kinds of reaction text the reader shows.
+    bool AvisoInfo = false, AvisoLimites = false, AvisoCorridas = false, AvisoAdhesion = false;
+    // Keys accepted in the multi-selection list; each keeps its content until the next
+    // accepted selection of its kind.
+    QStringList ListaFormatos, ListaMaquinas, ListaProductos;
+    int NumFormatos() const { return int(ListaFormatos.size()); }
+    int NumMaquinas() const { return int(ListaMaquinas.size()); }
+    int NumProductos() const { return int(ListaProductos.size()); }
     // Rebuilds the expanded column list after SeleData.Columnas is read (set by the analysis code).
     std::function<void(KstrContexto&)> ExpandeColumnas;
+    // The open data sheet: its tables, column records and limit history.
+    EstadoHoja Hoja;
 };
 
 }  // namespace kstr

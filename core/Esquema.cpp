@@ -288,4 +288,70 @@ void NuevoUsuario(ado::Connection& cnx, const QString& clave, const QString& nom
                 {clave.trimmed().toUpper(), nombre.isEmpty() ? QString("..") : nombre, hashClave});
 }
 
+const QStringList& CamposFijosHoja() {
+    static const QStringList c = {"N", "FECHA", "TURNO", "OPERADOR", "BITACORA", "FLAGS"};
+    return c;
+}
+
+QStringList SentenciasModeloHoja() {
+    return {"CREATE TABLE [Datos] ([N] INTEGER CONSTRAINT [PKey_N] PRIMARY KEY AUTOINCREMENT, [FECHA] DATETIME NOT NULL, "
+            "[TURNO] SMALLINT NOT NULL, [OPERADOR] TEXT(10) NOT NULL, [BITACORA] MEMO, [FLAGS] SMALLINT)",
+            "CREATE INDEX [Fecha_N] ON [Datos] ([FECHA], [N])"};
+}
+
+void CreaModeloHoja(const QString& ruta) {
+    ado::CreaBaseArchivo(ruta, QString());
+    try {
+        ado::Connection c;
+        ConexionRec r;
+        c.Open(ConnStr(r, kJet4, ruta));
+        c.BeginTrans();
+        for (const QString& s : SentenciasModeloHoja()) c.Execute(s);
+        c.CommitTrans();
+    } catch (...) {
+        QFile::remove(ruta);
+        QFile::remove(ruta + "-wal");
+        QFile::remove(ruta + "-shm");
+        throw;
+    }
+}
+
+SentenciasHoja SentenciasCreaHoja(const QString& tipo, const QString& datos, const QString& log, const QString& audit) {
+    QString n, fecha, texto, memo, nulo;
+    if (tipo == kSqlServer) {
+        n = " N INT NOT NULL IDENTITY PRIMARY KEY CLUSTERED,", fecha = "DATETIME NOT NULL", texto = "NVARCHAR";
+        memo = " BITACORA NTEXT NULL,", nulo = " NULL";
+    } else if (tipo == kSybase9) {
+        n = " N INT NOT NULL DEFAULT AUTOINCREMENT PRIMARY KEY CLUSTERED,", fecha = "DATETIME NOT NULL", texto = "VARCHAR";
+        memo = " BITACORA TEXT NULL,", nulo = " NULL";
+    } else if (tipo == kInformix10) {
+        n = " N INT NOT NULL IDENTITY PRIMARY KEY,", fecha = "DATETIME YEAR TO SECOND NOT NULL", texto = "NVARCHAR";
+        memo = " BITACORA LVARCHAR,";
+    } else {
+        return {};
+    }
+    auto tablaDatos = [&](const QString& primera) {
+        return "(" + primera + " FECHA " + fecha + "," + " TURNO SMALLINT NOT NULL, " + " OPERADOR " + texto +
+               "(10) NOT NULL," + memo + " FLAGS SMALLINT" + nulo + " )";
+    };
+    SentenciasHoja r;
+    r.Datos = "CREATE TABLE " + datos + tablaDatos(n);
+    r.Audit = "CREATE TABLE " + audit + tablaDatos(" N INT NOT NULL,");
+    r.Log = "CREATE TABLE " + log + "(" + " FECHA " + fecha + "," + " USUARIO " + texto + "(10) NOT NULL," + " ACCION " +
+            texto + "(250) NOT NULL," + " RAZON " + texto + "(250) )";
+    if (tipo != kInformix10) r.Indice = "CREATE INDEX FECHA_N ON " + datos + " ( FECHA, N )";
+    return r;
+}
+
+QString SentenciaCreaLog(const QString& tipo, const QString& nombre) {
+    if (tipo == kJet4)
+        return "CREATE TABLE " + nombre + "(" + " FECHA DATETIME," + " USUARIO TEXT(10)," + " ACCION TEXT(250)," +
+               " RAZON TEXT(250))";
+    const QString texto = tipo == kSybase9 ? "VARCHAR" : "NVARCHAR";
+    const QString fecha = tipo == kInformix10 ? "DATETIME YEAR TO SECOND NOT NULL" : "DATETIME NOT NULL";
+    if (tipo != kSqlServer && tipo != kSybase9 && tipo != kInformix10) return {};
+    return "CREATE TABLE " + nombre + "(" + " FECHA " + fecha + "," + " USUARIO " + texto + "(10) NOT NULL," + " ACCION " +
+           texto + "(250) NOT NULL," + " RAZON " + texto + "(250))";
+}
+
 }  // namespace kstr

@@ -50,4 +50,27 @@ void CreaBaseTrabajo(const QString& ruta, const QString& claveBD);
 // `hashClave` (see HashClaveInicial); the other columns take their new-row values.
 void NuevoUsuario(ado::Connection& cnx, const QString& clave, const QString& nombre, const QString& hashClave);
 
+// ---- data sheets ----
+
+// The six fixed columns every sample table starts with, in order.
+const QStringList& CamposFijosHoja();
+
+// Statements that make the sample table `Datos` of a new embedded sheet: N counting from 1
+// as key PKey_N, FECHA, TURNO, OPERADOR required, BITACORA, FLAGS, and the index Fecha_N.
+QStringList SentenciasModeloHoja();
+// Creates the model sheet file (MDBBASICA.MDB) at `ruta`, which must not exist, without a
+// database password. Throws ErrorVB on failure; a half-made file is removed.
+void CreaModeloHoja(const QString& ruta);
+
+// The statements that create a sheet's sample, log and audit tables on server kind `tipo`
+// (table names as given, already passed through TablaSQL), and the index of the sample table
+// (empty on "[INFORMIX10]", whose first renumbering makes it). Empty for other kinds.
+struct SentenciasHoja {
+    QString Datos, Indice, Log, Audit;
+};
+SentenciasHoja SentenciasCreaHoja(const QString& tipo, const QString& hojaDatos, const QString& tablaLog,
+                                  const QString& tablaAudit);
+// CREATE TABLE of the change-log table `nombre` as the log writer makes it when missing.
+QString SentenciaCreaLog(const QString& tipo, const QString& nombre);
+
 }  // namespace kstr

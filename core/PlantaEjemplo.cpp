@@ -26,11 +26,11 @@ void Llena(ado::Connection& c, const QString& hashAdmin) {
     for (const auto& p : productos)
         x("INSERT INTO PRO (PROCLAVE, PRODESC1, PRODESC2) VALUES (?, ?, ?)", {p.clave, p.es, p.en});
     x("INSERT INTO FRM (FRMCLAVE, FRMDESC1, FRMDESC2) VALUES (?, ?, ?)", {"F1", "Control dimensional", "Dimensional check"});
-    struct C { const char *clave, *es, *en, *unidad, *analisis, *limite; double sup, med, inf; } cars[] = {
-        {"DIAM", "Diámetro", "Diameter", "mm", "V", "B", 10.05, 10.0, 9.95},
-        {"LARGO", "Largo", "Length", "mm", "V", "B", 50.2, 50.0, 49.8},
-        {"PESO", "Peso", "Weight", "g", "V", "B", 31.0, 30.0, 29.0},
-        {"RAYAS", "Piezas rayadas", "Scratched parts", "pz", "A", "S", 2.0, 0.0, 0.0},
+    struct C { const char *clave, *es, *en, *unidad, *analisis, *limite; double sup, med, inf, supN, medN, infN; } cars[] = {
+        {"DIAM", "Diámetro", "Diameter", "mm", "V", "B", 10.05, 10.0, 9.95, 10.012, 10.0, 9.988},
+        {"LARGO", "Largo", "Length", "mm", "V", "B", 50.2, 50.0, 49.8, 50.06, 50.0, 49.94},
+        {"PESO", "Peso", "Weight", "g", "V", "B", 31.0, 30.0, 29.0, 30.3, 30.05, 29.8},
+        {"RAYAS", "Piezas rayadas", "Scratched parts", "pz", "A", "S", 2.0, 0.0, 0.0, 2.1, 0.35, 0.0},
     };
     int posicion = 0;
     for (const auto& k : cars) {
@@ -40,6 +40,10 @@ void Llena(ado::Connection& c, const QString& hashAdmin) {
           "CXPTSUBG, CXPDECIM) VALUES ('***', '***', ?, ?, ?, ?, ?, ?, ?, ?)",
           {k.clave, k.analisis, k.limite, k.sup, k.med, k.inf, QString(k.analisis) == "V" ? 5 : 1,
            QString(k.analisis) == "V" ? 3 : 0});
+        // The limits in force since the plant started.
+        x("INSERT INTO ESP (ESPMAQUI, ESPPRODU, ESPCARAC, ESPFECHA, ESPLINFE, ESPLMEDE, ESPLSUPE, ESPLINFN, ESPLMEDN, "
+          "ESPLSUPN) VALUES ('***', '***', ?, '2020-01-01 00:00:00', ?, ?, ?, ?, ?, ?)",
+          {k.clave, k.inf, k.med, k.sup, k.infN, k.medN, k.supN});
     }
     x("INSERT INTO EXU (EXUUSUAR, EXUESTAC) VALUES (?, 'E1')", {kUsuarioAdministrador});
     for (const char* m : {"M1", "M2"}) {
@@ -47,6 +51,10 @@ void Llena(ado::Connection& c, const QString& hashAdmin) {
         for (const char* p : {"P1", "P2"}) x("INSERT INTO PXM (PXMMAQUI, PXMPRODU) VALUES (?, ?)", {m, p});
     }
     for (const char* p : {"P1", "P2"}) x("INSERT INTO FXP (FXPPRODU, FXPFORMA) VALUES (?, 'F1')", {p});
+    // The lists open on the sample sheet (format F1 of product P1 on machine M1).
+    x("UPDATE USU SET USUESTAC = 'E1' WHERE USUCLAVE = ?", {kUsuarioAdministrador});
+    x("UPDATE EST SET ESTMAQUI = 'M1' WHERE ESTCLAVE = 'E1'", {});
+    x("UPDATE MAQ SET MAQPRODU = 'P1', MAQFORMA = 'F1' WHERE MAQCLAVE = 'M1'", {});
 }
 }  // namespace
 

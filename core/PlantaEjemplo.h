@@ -1,7 +1,8 @@
 #pragma once
 // A small sample plant for a first run and for tests: the administrator user, one station,
 // two machines, two products, one format with four characteristics (three variables with
-// limits, one attribute), linked as the catalog expects.
+// limits, one attribute) with their limit history, linked as the catalog expects; the lists
+// open on format F1 of product P1 on machine M1, whose sample sheet is CreaHojaEjemplo's.
 #include <QString>
 
 namespace kstr {

@@ -1,11 +1,13 @@
 // Prepares the databases of a plant folder on its first run: the configuration database with
-// the sample plant and its administrator, and the work database. Files already there are
+// the sample plant and its administrator, the work database, and the sample data sheet. Files already there are
 // never touched. The administrator's password is the installation setting ClaveInicial of
 // ZUL/KTInstal.ZUL; when the setting is empty a random one is made, printed once, and only
 // its hash is stored in the setting.
 //
 // usage: kstrplanta <plant-folder>
 #include "core/ClaveUsuario.h"
+#include "core/Conexion.h"
+#include "core/HojaEjemplo.h"
 #include "core/PlantaEjemplo.h"
 #include "platform/Texto.h"
 
@@ -75,7 +77,24 @@ int main(int argc, char** argv) {
                             "(ClaveInicial); it must be changed at the first login.\n",
                             kUsuarioAdministrador);
         }
+        const bool primeraVez = !QFileInfo::exists(conf);
         CreaPlantaEjemplo(conf, work, QString(), hash);
+        if (primeraVez) {
+            // The sheets live where KTDirec.ZUL says, the plant folder until it is written.
+            ConexionRec c;
+            c.DirDatos = dir;
+            const QString direc = BuscaArchivo(dir + "ZUL/KTDirec.ZUL");
+            if (QFileInfo::exists(direc)) {
+                try {
+                    LeeKTDirec(direc, c, false);
+                } catch (...) {
+                    c.DirDatos = dir;
+                }
+            }
+            if (c.DirDatos.trimmed().isEmpty() || c.TipoCnx != kJet4) c.DirDatos = dir;
+            if (CreaHojaEjemplo(c.DirDatos, QString(), QDate::currentDate()))
+                std::printf("Sample data sheet: %sF1/M1/P1.mdb\n", qPrintable(c.DirDatos));
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kstrplanta: %s\n", e.what());
         return 1;

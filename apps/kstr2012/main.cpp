@@ -6,6 +6,8 @@
 #include "mainwin/Caratula.h"
 #include "mainwin/InstanciaUnica.h"
 #include "mainwin/InteraccionKstr.h"
+#include "mainwin/KSTRMain.h"
+#include "mainwin/VentanasPrograma.h"
 
 #include <QApplication>
 
@@ -19,6 +21,8 @@ int main(int argc, char** argv) {
     kstr::KstrContexto ctx(ui);
     ui.PonIdioma(&ctx.Lang);
     ctx.Argumentos = app.arguments().mid(1);
+
+    kstr::VentanasPrograma::RegistraPrincipal([](kstr::KstrContexto& c) { return new kstr::KSTRMain(c); });
 
     const QString dir = kstr::DirProgramaInicial();
     kstr::InstanciaUnica instancia("kstr2012", dir);

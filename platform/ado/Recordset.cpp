@@ -645,6 +645,25 @@ QVariant Recordset::ValorEn(long posicion, int columna) {
     return Celda(FilaDe(p), columna);
 }
 
+QVariant Recordset::BookmarkEn(long posicion) {
+    Requiere();
+    Sincroniza();
+    const long p = posicion - 1;
+    if (!HayPosicion(p)) return {};
+    return QVariant(qlonglong(FilaDe(p)));
+}
+
+long Recordset::PosicionDe(const QVariant& b) {
+    Requiere();
+    Sincroniza();
+    bool ok = false;
+    const long fila = long(b.toLongLong(&ok));
+    if (!ok || fila < 0 || !Trae(fila) || d_->borrada[size_t(fila)]) return adPosUnknown;
+    if (!vistaExplicita_) return fila + 1;
+    auto it = std::find(vista_.begin(), vista_.end(), fila);
+    return it == vista_.end() ? adPosUnknown : long(it - vista_.begin()) + 1;
+}
+
 bool Recordset::Updatable() const { return d_ && !d_->tabla.isEmpty(); }
 QString Recordset::TablaBase() const { return d_ ? d_->tabla : QString(); }
 

@@ -112,6 +112,12 @@ public:
     // The value at `posicion` (1-based, as AbsolutePosition) without moving the cursor; an
     // invalid QVariant past the last row. For grids.
     QVariant ValorEn(long posicion, int columna);
+    // The bookmark of the row at `posicion` (1-based) without moving the cursor; an invalid
+    // QVariant when there is no such row. For grids.
+    QVariant BookmarkEn(long posicion);
+    // The position (1-based) of the row with bookmark `b` as the record set now shows its
+    // rows (filter and sort applied); adPosUnknown when the row is not shown. For grids.
+    long PosicionDe(const QVariant& b);
 
     // Updatable record sets only (else 3251).
     bool Updatable() const;

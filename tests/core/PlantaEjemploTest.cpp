@@ -1,6 +1,7 @@
 // The sample plant of a first run: a new user can log in and walk station, machine, product
 // and format; the first-run tool stores only the hash of the initial password.
 #include "core/ClaveUsuario.h"
+#include "core/HojaEjemplo.h"
 #include "platform/Texto.h"
 #include "platform/ado/Recordset.h"
 #include "support/CatalogoPrueba.h"
@@ -71,4 +72,47 @@ TEST(PlantaEjemplo, FirstRunToolPrintsThePasswordOnceAndKeepsOnlyItsHash) {
     EXPECT_EQ(h.exitCode(), 0);
     EXPECT_TRUE(h.readAllStandardOutput().isEmpty());
     EXPECT_EQ(p.Lee("KSTR2012.MDB"), antes);
+    // The first run also made the sample sheet, where the cascade opens by default.
+    EXPECT_TRUE(QFileInfo::exists(p.Ruta("F1/M1/P1.mdb")));
+    EXPECT_TRUE(salida.contains("Sample data sheet: "));
+}
+
+TEST(PlantaEjemplo, TheSampleSheetHoldsWeeksOfShiftsAndIsReproducible) {
+    test::PlantaTemporal p(true);
+    const QDate hasta(2024, 6, 12);
+    ASSERT_TRUE(CreaHojaEjemplo(p.Ruta("A/"), QString(), hasta));
+    ASSERT_TRUE(CreaHojaEjemplo(p.Ruta("B/"), QString(), hasta));
+    EXPECT_FALSE(CreaHojaEjemplo(p.Ruta("A/"), QString(), hasta.addDays(3)));   // never replaced
+    auto filas = [&](const QString& carpeta, const QString& sql) {
+        ado::Connection c;
+        c.Open(ConnStr(ConexionRec{}, kJet4, p.Ruta(carpeta + "/F1/M1/P1.mdb")));
+        ado::Recordset rs;
+        rs.Open(sql, c);
+        QStringList r;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            QStringList v;
+            for (int i = 0; i < rs.FieldCount(); ++i) v << rs.Value(i).toString();
+            r << v.join("|");
+        }
+        return r;
+    };
+    const QString todo = "SELECT N, FECHA, TURNO, OPERADOR, BITACORA, DIAM, LARGO, PESO, RAYAS FROM Datos ORDER BY N";
+    const QStringList a = filas("A", todo);
+    EXPECT_EQ(a, filas("B", todo));
+    EXPECT_GE(a.size(), 200);
+    EXPECT_LE(a.size(), 1000);
+    EXPECT_EQ(filas("A", "SELECT min(FECHA) >= '2024-05-06', max(FECHA) < '2024-06-12', count(DISTINCT date(FECHA)) >= 20, "
+                         "count(DISTINCT TURNO), min(N) FROM Datos"),
+              QStringList({"1|1|1|3|1"}));
+    // Plausible values: within the sample plant's specification nearly always, never absurd.
+    EXPECT_EQ(filas("A", "SELECT sum(DIAM BETWEEN 9.95 AND 10.05) * 100 >= 97 * count(*), min(PESO) > 28, max(PESO) < 32, "
+                         "min(RAYAS) >= 0, count(BITACORA) FROM Datos"),
+              QStringList({"1|1|1|1|1"}));
+    // The sheet is in line with the sample format as the structure check sees it.
+    ado::Connection c;
+    c.Open(ConnStr(ConexionRec{}, kJet4, p.Ruta("A/F1/M1/P1.mdb")));
+    QStringList cols;
+    for (const auto& k : c.Columnas("Datos")) cols << k.nombre + ":" + k.declarado;
+    EXPECT_EQ(cols.mid(6), QStringList({"DIAM:DOUBLE", "LARGO:DOUBLE", "PESO:DOUBLE", "RAYAS:DOUBLE"}));
+    EXPECT_TRUE(c.Columnas("Datos")[0].autoIncremento);
 }

@@ -4,6 +4,7 @@
 #include "mainwin/MensaBox.h"
 #include "mainwin/RutinasVentana.h"
 #include "mainwin/SuperInputBox.h"
+#include "ApoyoVentanas.h"
 #include "support/Planta.h"
 
 #include <QApplication>
@@ -21,29 +22,10 @@
 
 using namespace kstr;
 
+using test::AlMostrarse;
+using test::Salvavidas;
+
 namespace {
-// Runs `accion` on the modal dialog of type T once it is shown.
-template <class T, class F>
-void AlMostrarse(F accion) {
-    auto* t = new QTimer;
-    t->setInterval(10);
-    QObject::connect(t, &QTimer::timeout, [t, accion] {
-        if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            t->stop();
-            t->deleteLater();
-            accion(d);
-        }
-    });
-    t->start();
-}
-
-// Closes whatever modal dialog is still open after a few seconds, so a fault cannot hang.
-void Salvavidas() {
-    QTimer::singleShot(5000, [] {
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->done(99);
-    });
-}
-
 TablaIdioma Tabla(test::PlantaTemporal& p) {
     InteraccionGuion ui;
     TablaIdioma t;
