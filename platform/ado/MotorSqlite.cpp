@@ -72,7 +72,8 @@ Tipo TipoDeValor(int tipoSqlite) {
 
 class CursorSqlite : public Cursor {
 public:
-    CursorSqlite(const MotorSqlite* m, sqlite3_stmt* st) : m_(m), st_(st) {
+    // Owns `st` from here on, also when the first step fails.
+    CursorSqlite(const MotorSqlite* m, sqlite3_stmt* st) : m_(m), st_(st), liberar_{st} {
         int n = sqlite3_column_count(st_);
         cols_.resize(size_t(n));
         for (int i = 0; i < n; ++i) {
@@ -96,7 +97,6 @@ public:
         for (auto& c : cols_)
             if (c.tipo == adEmpty) c.tipo = adVarWChar;
     }
-    ~CursorSqlite() override { sqlite3_finalize(st_); }
 
     const std::vector<ColumnaResultado>& Columnas() const override { return cols_; }
 
@@ -178,6 +178,10 @@ private:
 
     const MotorSqlite* m_;
     sqlite3_stmt* st_;
+    struct Finaliza {
+        sqlite3_stmt* st;
+        ~Finaliza() { sqlite3_finalize(st); }
+    } liberar_;
     std::vector<ColumnaResultado> cols_;
     std::vector<bool> declarado_;
     bool hay_ = false, fin_ = false, pendiente_ = false;
