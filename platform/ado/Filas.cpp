@@ -48,8 +48,8 @@ void ValorCelda(Tipo t, Clase k, Celda c, const char* p, qsizetype n, QVariant& 
 
 namespace {
 
-// Set when this thread's store is gone (threads end by destroying it before objects that
-// may still hold blocks): blocks then go straight back to the system.
+// Set once this thread's store is destroyed (at its end, possibly before objects that still
+// hold blocks): from then on blocks go straight back to the system.
 thread_local bool terminado = false;
 
 // Free blocks by size. Sizes are few: page blocks depend on the column count, byte buffers
@@ -159,19 +159,6 @@ void Filas::LeeLento(const PaginaFilas& p, size_t k, Tipo t, QVariant& destino) 
         ValorCelda(t, clase, p.celdas[k], b + sizeof largo, qsizetype(largo), destino);
     } else {
         ValorCelda(t, clase, p.celdas[k], nullptr, 0, destino);
-    }
-}
-
-bool Filas::Nulo(long f, int i) const {
-    const PaginaFilas& p = Pagina(f);
-    size_t k = Base(f) + size_t(i);
-    switch (p.clases[k]) {
-    case Clase::Nulo: return true;
-    case Clase::Variante: {
-        const QVariant& v = p.variantes[size_t(p.celdas[k].lugar)];
-        return !v.isValid() || v.typeId() == QMetaType::Nullptr;
-    }
-    default: return false;
     }
 }
 

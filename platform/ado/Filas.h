@@ -43,7 +43,7 @@ struct Devolucion {
     void operator()(char* p) const;
 };
 using Bloque = std::unique_ptr<char[], Devolucion>;
-// A block of at least `tam` bytes (its size is `bloque.get_deleter().tam`), not cleared.
+// A block of `tam` bytes, not cleared.
 Bloque TomaBloque(size_t tam);
 
 // A growing byte buffer whose contents are addressed by offset.
@@ -86,12 +86,12 @@ public:
         k_[i] = Clase::Real;
         c_[i].d = v;
     }
-    void Texto(int i, const char* p, qsizetype n) { Bytes(i, Clase::Texto, p, n); }
-    void Binario(int i, const void* p, qsizetype n) { Bytes(i, Clase::Binario, static_cast<const char*>(p), n); }
+    void Texto(int i, const char* p, qsizetype n) { PonBytes(i, Clase::Texto, p, n); }
+    void Binario(int i, const void* p, qsizetype n) { PonBytes(i, Clase::Binario, static_cast<const char*>(p), n); }
     void Variante(int i, const QVariant& v);
 
 private:
-    void Bytes(int i, Clase k, const char* p, qsizetype n) {
+    void PonBytes(int i, Clase k, const char* p, qsizetype n) {
         auto& b = p_->bytes;
         size_t lugar = b.Tamano();
         uint32_t largo = uint32_t(n);
@@ -139,54 +139,39 @@ public:
         const PaginaFilas& p = Pagina(f);
         LeeLento(p, Base(f) + size_t(i), tipos_[size_t(i)], destino);
     }
-    // The same for a caller that keeps in `forma` what `destino` holds, so that numbers
-    // overwrite numbers in place. Cell `i` of row `f`, whose cells stand at `u`; `t` is the
-    // type of column `i`.
+
+    // For a caller that keeps beside a QVariant what it holds (`forma`), so that a number
+    // overwrites a number of the same type in place: the common case of reading row after row.
     enum class Forma : uint8_t { Otra = 0, Entero32, Real };
-    // Lee for a number whose `destino` already holds one of its type (`forma`): written in
-    // place, true. False when the cell needs Lee.
+    // The form cell `i` at `c`/`k` takes in a column of type `t` (Otra: through Lee).
+    static Forma FormaDe(const Celda* c, const Clase* k, int i, Tipo t) {
+        if (k[i] == Clase::Real && t != adDate) return Forma::Real;
+        if (k[i] == Clase::Entero && (t == adInteger || t == adSmallInt) && c[i].i >= INT32_MIN && c[i].i <= INT32_MAX)
+            return Forma::Entero32;
+        return Forma::Otra;
+    }
+    // True when cell `i` is a number of the form `destino` holds, now written in it.
     static bool LeeEnSitio(const Celda* c, const Clase* k, int i, Tipo t, QVariant& destino, uint8_t forma) {
-        if (k[i] == Clase::Real && t != adDate && forma == uint8_t(Forma::Real)) {
-            *static_cast<double*>(const_cast<void*>(destino.constData())) = c[i].d;
-            return true;
-        }
-        if (k[i] == Clase::Entero && (t == adInteger || t == adSmallInt) && forma == uint8_t(Forma::Entero32) &&
-            c[i].i >= INT32_MIN && c[i].i <= INT32_MAX) {
-            *static_cast<int*>(const_cast<void*>(destino.constData())) = int(c[i].i);
-            return true;
-        }
-        return false;
+        const Forma f = FormaDe(c, k, i, t);
+        if (f == Forma::Otra || uint8_t(f) != forma) return false;
+        void* v = const_cast<void*>(destino.constData());
+        if (f == Forma::Real) *static_cast<double*>(v) = c[i].d;
+        else *static_cast<int*>(v) = int(c[i].i);
+        return true;
     }
+    // Lee of cell `i` of row `f`, whose cells stand at `u`; `t` is the column's type.
     [[gnu::always_inline]] void Lee(Ubicacion u, long f, int i, Tipo t, QVariant& destino, Forma& forma) const {
-        const Clase clase = u.clases[i];
-        if (clase == Clase::Real && t != adDate) {
-            Pone(destino, forma, Forma::Real, u.celdas[i].d);
-            return;
-        }
-        if (clase == Clase::Entero && (t == adInteger || t == adSmallInt) && u.celdas[i].i >= INT32_MIN &&
-            u.celdas[i].i <= INT32_MAX) {
-            Pone(destino, forma, Forma::Entero32, int(u.celdas[i].i));
-            return;
-        }
-        forma = Forma::Otra;
-        LeeLento(Pagina(f), Base(f) + size_t(i), t, destino);
+        if (LeeEnSitio(u.celdas, u.clases, i, t, destino, uint8_t(forma))) return;
+        forma = FormaDe(u.celdas, u.clases, i, t);
+        if (forma == Forma::Real) destino = QVariant(u.celdas[i].d);
+        else if (forma == Forma::Entero32) destino = QVariant(int(u.celdas[i].i));
+        else LeeLento(Pagina(f), Base(f) + size_t(i), t, destino);
     }
-    bool Nulo(long f, int i) const;
     // Replaces a cell by a value already converted for its column.
     void Pon(long f, int i, const QVariant& v);
 
 private:
     void NuevaPagina();
-    // A number stored inline in a QVariant holding one of its type is overwritten in place.
-    template <class T>
-    static void Pone(QVariant& destino, Forma& forma, Forma nueva, T x) {
-        if (forma == nueva) {
-            *static_cast<T*>(const_cast<void*>(destino.constData())) = x;
-            return;
-        }
-        destino = QVariant(x);
-        forma = nueva;
-    }
     void LeeLento(const PaginaFilas& p, size_t k, Tipo t, QVariant& destino) const;
     const PaginaFilas& Pagina(long f) const { return paginas_[size_t(f / kFilasPagina)]; }
     size_t Base(long f) const { return size_t(f % kFilasPagina) * n_; }
