@@ -29,7 +29,8 @@ struct Recordset::Datos {
     long conteo = -1;
     unsigned version = 0;    // rows added or deleted
     unsigned cambios = 0;    // values of held rows replaced
-    QHash<QString, int> indice;
+    QHash<QString, int> indice;     // upper-case names
+    QHash<QString, int> exacto;     // names as the query gives them, where that finds the same
     QString tabla;              // base table when updatable
     std::vector<int> clave;     // select columns of its primary key (all present), else empty
 
@@ -199,6 +200,11 @@ std::shared_ptr<Recordset::Datos> AbreDatos(std::shared_ptr<detalle::Motor> moto
     for (const auto& c : d->cols) tipos.push_back(c.tipo);
     d->celdas = detalle::Filas(std::move(tipos));
     for (int i = d->n - 1; i >= 0; --i) d->indice.insert(d->cols[size_t(i)].nombre.toUpper(), i);
+    for (int i = 0; i < d->n; ++i) {
+        const QString& nombre = d->cols[size_t(i)].nombre;
+        const bool llano = nombre == nombre.trimmed() && !(nombre.startsWith('[') && nombre.endsWith(']'));
+        if (llano && d->indice.value(nombre.toUpper()) == i && !d->exacto.contains(nombre)) d->exacto.insert(nombre, i);
+    }
 
     // Updatable when every column that comes from a table comes from the same one.
     static const QRegularExpression agrupa(R"(\b(GROUP\s+BY|DISTINCT|UNION|INTERSECT|EXCEPT)\b)",
@@ -562,6 +568,9 @@ int Recordset::FieldCount() const {
 
 int Recordset::IndiceCampo(const QString& nombre) const {
     if (!d_) return -1;
+    // A name spelt as the query gives it needs no copy.
+    auto e = d_->exacto.constFind(nombre);
+    if (e != d_->exacto.constEnd()) return e.value();
     QString n = nombre.trimmed();
     if (n.startsWith('[') && n.endsWith(']')) n = n.mid(1, n.size() - 2);
     return d_->indice.value(n.toUpper(), -1);

@@ -157,3 +157,18 @@ TEST_F(Filas, AClonesAndARequerysChangesShowOnTheRowAlreadyRead) {
     rs.MovePrevious();
     Compara(rs, 599);
 }
+
+TEST_F(Filas, FieldNamesAreFoundCaseAsideHoweverSpelt) {
+    Recordset rs;
+    rs.Open("SELECT 1 AS n, 2 AS N, 3 AS V, 4 AS \"[W]\" FROM T WHERE N = 0", cnx);
+    struct Caso { const char* nombre; int indice; } casos[] = {
+        {"n", 0}, {"N", 0}, {"V", 2}, {"v", 2}, {" V ", 2}, {"[V]", 2}, {"[W]", -1}, {"W", -1}, {"X", -1},
+    };
+    for (int vez = 0; vez < 2; ++vez)
+        for (const auto& k : casos) {
+            EXPECT_EQ(rs.IndiceCampo(k.nombre), k.indice) << k.nombre;
+            if (k.indice >= 0) {
+                EXPECT_EQ(rs.Value(k.nombre).toInt(), k.indice + 1) << k.nombre;
+            }
+        }
+}
