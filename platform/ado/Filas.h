@@ -144,20 +144,28 @@ public:
     // overwrites a number of the same type in place: the common case of reading row after row.
     enum class Forma : uint8_t { Otra = 0, Entero32, Real };
     // The form cell `i` at `c`/`k` takes in a column of type `t` (Otra: through Lee).
+    [[gnu::always_inline]] static bool EsReal(const Clase* k, int i, Tipo t) {
+        return k[i] == Clase::Real && t != adDate;
+    }
+    [[gnu::always_inline]] static bool EsEntero32(const Celda* c, const Clase* k, int i, Tipo t) {
+        return k[i] == Clase::Entero && (t == adInteger || t == adSmallInt) && c[i].i >= INT32_MIN &&
+               c[i].i <= INT32_MAX;
+    }
     static Forma FormaDe(const Celda* c, const Clase* k, int i, Tipo t) {
-        if (k[i] == Clase::Real && t != adDate) return Forma::Real;
-        if (k[i] == Clase::Entero && (t == adInteger || t == adSmallInt) && c[i].i >= INT32_MIN && c[i].i <= INT32_MAX)
-            return Forma::Entero32;
-        return Forma::Otra;
+        return EsReal(k, i, t) ? Forma::Real : EsEntero32(c, k, i, t) ? Forma::Entero32 : Forma::Otra;
     }
     // True when cell `i` is a number of the form `destino` holds, now written in it.
-    static bool LeeEnSitio(const Celda* c, const Clase* k, int i, Tipo t, QVariant& destino, uint8_t forma) {
-        const Forma f = FormaDe(c, k, i, t);
-        if (f == Forma::Otra || uint8_t(f) != forma) return false;
-        void* v = const_cast<void*>(destino.constData());
-        if (f == Forma::Real) *static_cast<double*>(v) = c[i].d;
-        else *static_cast<int*>(v) = int(c[i].i);
-        return true;
+    [[gnu::always_inline]] static bool LeeEnSitio(const Celda* c, const Clase* k, int i, Tipo t, QVariant& destino,
+                                                  uint8_t forma) {
+        if (forma == uint8_t(Forma::Real) && EsReal(k, i, t)) {
+            *static_cast<double*>(const_cast<void*>(destino.constData())) = c[i].d;
+            return true;
+        }
+        if (forma == uint8_t(Forma::Entero32) && EsEntero32(c, k, i, t)) {
+            *static_cast<int*>(const_cast<void*>(destino.constData())) = int(c[i].i);
+            return true;
+        }
+        return false;
     }
     // Lee of cell `i` of row `f`, whose cells stand at `u`; `t` is the column's type.
     [[gnu::always_inline]] void Lee(Ubicacion u, long f, int i, Tipo t, QVariant& destino, Forma& forma) const {

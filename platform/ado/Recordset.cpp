@@ -333,16 +333,19 @@ inline void Recordset::ApuntaActual(long fila) const {
     clasesActual_ = u.clases;
 }
 
-[[gnu::always_inline]] inline const QVariant& Recordset::Actual(long fila, int col) const {
-    if (fila != filaActual_ || cambiosActual_ != d_->cambios) NuevaActual(fila);
+const QVariant& Recordset::LeeActual(int col) const {
     Ranura& r = actual_[size_t(col)];
-    if (r.vuelta != vuelta_) {
-        auto forma = detalle::Filas::Forma(r.forma);
-        d_->celdas.Lee({celdasActual_, clasesActual_}, fila, col, r.tipo, r.valor, forma);
-        r.forma = uint8_t(forma);
-        r.vuelta = vuelta_;
-    }
+    auto forma = detalle::Filas::Forma(r.forma);
+    d_->celdas.Lee({celdasActual_, clasesActual_}, filaActual_, col, r.tipo, r.valor, forma);
+    r.forma = uint8_t(forma);
+    r.vuelta = vuelta_;
     return r.valor;
+}
+
+inline const QVariant& Recordset::Actual(long fila, int col) const {
+    if (fila != filaActual_ || cambiosActual_ != d_->cambios) NuevaActual(fila);
+    const Ranura& r = actual_[size_t(col)];
+    return r.vuelta == vuelta_ ? r.valor : LeeActual(col);
 }
 
 void Recordset::ConstruyeVista() {
@@ -606,10 +609,10 @@ const QVariant& Recordset::Value(int i) const {
             }
             Ranura& r = actual_[size_t(i)];
             if (r.vuelta == vuelta_) return r.valor;
-            if (detalle::Filas::LeeEnSitio(celdasActual_, clasesActual_, i, r.tipo, r.valor, r.forma)) {
-                r.vuelta = vuelta_;
-                return r.valor;
-            }
+            if (!detalle::Filas::LeeEnSitio(celdasActual_, clasesActual_, i, r.tipo, r.valor, r.forma))
+                return LeeActual(i);
+            r.vuelta = vuelta_;
+            return r.valor;
         }
     }
     return ValorLento(i);

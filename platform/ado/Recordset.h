@@ -160,6 +160,7 @@ private:
     QVariant Celda(long fila, int col) const;
     const QVariant& Actual(long fila, int col) const;   // built once per row and column
     [[gnu::noinline]] const QVariant& ValorLento(int i) const;
+    [[gnu::noinline]] const QVariant& LeeActual(int col) const;   // reads it into the current row
     void NuevaActual(long fila) const;
     void ApuntaActual(long fila) const;
     void OlvidaActual() const {
