@@ -4,12 +4,14 @@
 #include "core/Conexion.h"
 #include "core/EstadoHoja.h"
 #include "core/Idioma.h"
+#include "core/PoderUsu.h"
 #include "core/Registros.h"
 #include "core/Turnos.h"
 #include "platform/Interaccion.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -58,7 +60,7 @@ struct KstrContexto {
     ado::Recordset RsHoja;
     // Current selection of the main window and the current user's rights.
     QString Usuario, Estacion, Maquina, Producto, Formato;
-    PoderUsuRec Poder;
+    PoderUsu Poder;
     QString MascaraGraficas, MascaraReportes;
     bool RenglonNuevo = false;   // a new row is being started: the timed refresh skips a tick
     // Kinds of reaction text the reader shows.
@@ -73,6 +75,18 @@ struct KstrContexto {
     std::function<void(KstrContexto&)> ExpandeColumnas;
     // The open data sheet: its tables, column records and limit history.
     EstadoHoja Hoja;
+
+    // Descriptions of the chosen station, machine and product in languages 1..7 (index 0 unused)
+    // and their map pictures in the picture folder.
+    std::array<QString, 8> DescEstacion, DescMaquina, DescProducto;
+    QString MapaEstacion = "Blank.jpg", MapaMaquina = "Blank.jpg", MapaProducto = "Blank.jpg";
+    // Review bit of the current user on the current machine and product (16, 32, 64, 128 or 0).
+    int16_t BitRevision = 0;
+    // The current user's own name and mail address, and the column range his rights allow.
+    QString NombreUsuario, EmailUsuario;
+    int16_t ColIniUsu = 0, ColFinUsu = 0;
+    // Wrong passwords typed per user key since the last success, for the whole run.
+    QHash<QString, int> FallosClave;
 };
 
 }  // namespace kstr

@@ -1,14 +1,11 @@
 #include "core/OpenDat.h"
 
 #include "core/Contexto.h"
+#include "core/Reloj.h"
 #include "platform/Texto.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QThread>
-#include <QTimer>
 
 #include <algorithm>
 #include <cctype>
@@ -27,17 +24,6 @@ namespace {
 constexpr long kPermisoDenegado = 70;
 constexpr long kDemasiadosArchivos = 67;
 constexpr long kErrorES = 57;
-
-// Waits `ms` milliseconds while the window events run.
-void EsperaConEventos(int ms) {
-    if (QCoreApplication::instance()) {
-        QEventLoop bucle;
-        QTimer::singleShot(ms, &bucle, &QEventLoop::quit);
-        bucle.exec();
-    } else {
-        QThread::msleep(ms);
-    }
-}
 
 ErrorVB ErrorApertura(int codigo, const QString& ruta) {
     switch (codigo) {
@@ -132,7 +118,7 @@ ArchivoDat OpenDat(const QString& ruta, const EntornoDat& e) {
         }
         ErrorVB fallo = ErrorApertura(codigo, real);
         if (fallo.Numero() != kPermisoDenegado || intento >= intentos) Informa(e, fallo, ruta);
-        EsperaConEventos(e.EsperaMs);
+        EsperaEventos(e.EsperaMs / 1000.0);
     }
 }
 

@@ -135,11 +135,4 @@ struct InstalacionRec {
     bool VariosConfiguradores = false;
 };
 
-// Rights of the current user: one flag per position of the rights string in force.
-struct PoderUsuRec {
-    bool Configurar = false, Varios = false, Poder4 = false, Modifica = false, Captura = false, ConfGraf = false;
-    bool Monitor = false, Imprime = false, Administra = false, EditaMapa = false, Firma = false, Selecciona = false;
-    double TWMod = 0;   // minutes a stored sample may still be changed
-};
-
 }  // namespace kstr

@@ -1,13 +1,15 @@
 #pragma once
 // The run-rule engine: decides which plotted points of a control chart are in alarm and adds
 // their alarm bits. Pure computation over the series handed in; no window, no database.
-#include "core/Arreglo2D.h"
 #include "core/Registros.h"
 
 #include <QString>
 #include <cstdint>
 
 namespace kstr {
+
+template <class T>
+class Matriz;   // the chart series arrays, core/Series.h
 
 // Alarm bits of a plotted point.
 namespace alarma {
@@ -39,8 +41,8 @@ constexpr int32_t LadoCentral(int prueba) { return int32_t(1) << (prueba - 3); }
 // Bits are or-ed in: a bit the array already holds is not added twice. A column, class or
 // array shape outside what the family reads throws ErrorVB 9.
 // Cost: linear in the points, whatever the window lengths.
-void EvaluaReglas(const GrafParmRec& gp, const QString& familia, const Arreglo2D<double>& valores, double lcl,
-                  double cl, double ucl, double centro0, double pendiente, Arreglo2D<int32_t>& bits, int columna,
+void EvaluaReglas(const GrafParmRec& gp, const QString& familia, const Matriz<double>& valores, double lcl,
+                  double cl, double ucl, double centro0, double pendiente, Matriz<int32_t>& bits, int columna,
                   int clase, const QString& tipoLimite);
 
 }  // namespace kstr

@@ -1,5 +1,7 @@
 #include "core/Series.h"
 
+#include "core/ReglasCorrida.h"
+
 #include "core/Divide.h"
 
 #include <QDate>
@@ -46,7 +48,7 @@ void Marcador(double sx, double& radio, double& tamano) {
 int32_t SimboloDe(int32_t bits) {
     for (int32_t b = 1; b <= 8192; b <<= 1)
         if (bits & b) return b;
-    return bits == bit::CapacidadBaja ? -1 : 0;
+    return bits == alarma::Habilidad ? -1 : 0;
 }
 
 // The stamp of a figure drawn by `dibuja` around page point 0, 0, which falls `fraccion`

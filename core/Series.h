@@ -49,12 +49,6 @@ struct SeriesGraf {
 };
 
 // Alarm bits a point can carry.
-namespace bit {
-constexpr int32_t CapacidadBaja = 16384;
-constexpr int32_t SobreEspec = 32768;
-constexpr int32_t BajoEspec = 65536;
-}  // namespace bit
-
 // Points first..n of `col`: mode 0 polyline, -1 steps, 2/3 translucent area above/below the
 // series, 4/5 the same areas opaque; with `marcas` every point gets its marker or the symbol
 // of its lowest alarm bit. The plot spans x1..x2, with `tope` at y1 and `fondo` at y2.

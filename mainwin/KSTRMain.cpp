@@ -10,6 +10,7 @@
 #include "mainwin/DialIdioma.h"
 #include "mainwin/DialTurn.h"
 #include "mainwin/FrmDirec.h"
+#include "mainwin/ListasSeleccion.h"
 #include "mainwin/RutinasVentana.h"
 #include "mainwin/VentanasPrograma.h"
 #include "platform/ErrorVB.h"
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QProcess>
 #include <QScreen>
 #include <QShortcut>
@@ -63,6 +65,7 @@ KSTRMain::KSTRMain(KstrContexto& ctx, QWidget* parent) : QMainWindow(parent), ct
     VerDocumento = [this](const QString& ruta) { ViewDocumento(ruta, ctx_.Lang, *ctx_.ui); };
     CreaControles();
     CreaMenus();
+    EnlazaListas();
     qApp->installEventFilter(this);
     if (QScreen* s = QGuiApplication::primaryScreen()) {
         const QRect a = s->availableGeometry();
@@ -394,6 +397,70 @@ void KSTRMain::Enruta() {
     for (auto [a, n] : operaciones) operacion(a, n);
     destinos_.push_back({MActualizar, Destino::Operacion, "ActualizaT"});
     ActualizaDisponibles();
+}
+
+// The selection lists: what they need of the rest of the window, and of other parts of the
+// program (the plant map of a level, the sheet's opening and closing).
+void KSTRMain::EnlazaListas() {
+    Listas = new ListasSeleccion(ctx_, this, {LabelOper, LabelEsta, LabelMaqi, LabelPart, LabelForm, LabelCara},
+                                 {ComboOper, ComboEsta, ComboMaqi, ComboPart, ComboForm, ComboCara}, &FocoGuiado);
+    Listas->DescargaG = [this] { DescargaG(); };
+    Listas->CerrarHojaDatos = [this] { CierraHoja(); };
+    Listas->ConstruyeMapa = [this](NivelLista n) { Accion("ConstruyeMapa", int(n)); };
+    Listas->MenusConfigurarVarios = [this](bool on) {
+        MConfig->setEnabled(on);
+        MVarios->setEnabled(on);
+    };
+    Listas->AplicaMenus = [this](const MenusConfiguracion& m) { AplicaMenusUsuario(m); };
+    Listas->MuestraFoto = [this](const QString& ruta) { Foto->setPixmap(QPixmap(ruta)); };
+    Listas->AbreHoja = [this] { ReabreHoja(); };
+    Listas->EligeCaracteristica = [this](const QString& clave) {
+        for (int c = 6; c < Table2->Columnas(); ++c)
+            if (Table2->Col(c).CampoDatos().compare(clave.trimmed(), Qt::CaseInsensitive) == 0 ||
+                Table2->Col(c).Titulo().trimmed() == clave.trimmed()) {
+                Table2->PonColumnaActual(c);
+                return;
+            }
+    };
+    // Until a user is accepted the lists below his stay closed.
+    for (DBCombo* l : {ComboEsta, ComboMaqi, ComboPart, ComboForm, ComboCara}) l->setEnabled(false);
+}
+
+// The configuration menus by the rights of the user just chosen; an entry whose window or
+// operation is not in this build stays disabled.
+void KSTRMain::AplicaMenusUsuario(const MenusConfiguracion& m) {
+    const std::pair<QAction*, bool> entradas[] = {{MDataBase, m.MDataBase}, {MImpre, m.MImpre},
+                                                  {MTurnos, m.MTurnos},     {MIdioma, m.MIdioma},
+                                                  {MDirectorios, m.MDirectorios}, {MMapa, m.MMapa}};
+    bool alguna = false;
+    for (auto [a, on] : entradas) {
+        a->setEnabled(on && Disponible(a));
+        alguna = alguna || a->isEnabled();
+    }
+    MConfig->setEnabled(alguna);
+    MVarios->setEnabled(m.MVarios);
+}
+
+void KSTRMain::AplicaDerechosHoja() {
+    const EntradasHoja e = EntradasDeHoja(ctx_.Poder, ctx_.MascaraGraficas, ctx_.MascaraReportes, ctx_.Inst.NivelSeguridad);
+    auto pon = [this](QAction* a, bool on) { a->setEnabled(on && Disponible(a)); };
+    MReportes->setEnabled(true);
+    QAction* reportes[] = {nullptr, MRHoja, MXSR, MCert, MRPareto, MBitacoras, MDefectos, MRHabilidad, MRAuditoria};
+    for (int i = 1; i <= 8; ++i) pon(reportes[i], e.Reportes[size_t(i)]);
+    MGraficas->setEnabled(true);
+    for (int i = 1; i <= kBotonesGrafica; ++i) {
+        pon(MGrafUsu[size_t(i)], e.Graficas[size_t(i)]);
+        BotonGraf[size_t(i)]->setVisible(e.Botones[size_t(i)]);
+        BotonGraf[size_t(i)]->setToolTip(MGrafUsu[size_t(i)]->text());
+    }
+    bConf->setVisible(e.bConf);
+    for (QMenu* m : {MRenglon, MInfo, MDatos}) m->setEnabled(true);
+    pon(MBorrar, e.MBorrar);
+    pon(MInsertar, e.MInsertar);
+    pon(MImpPorta, e.MImpPorta);
+    pon(MCopiar, e.MCopiar);
+    pon(MImpArch, e.MImpArch);
+    pon(MOrdenar, e.MOrdenar);
 }
 
 bool KSTRMain::HayVentana(const QString& nombre) const {

@@ -16,6 +16,7 @@
 //               ActualizaT, ActualizaG, ComboForm_Close (reopen the sheet), CerrarHojaDatos,
 //               Timer2 (range monitor tick), AjustaMapa (fit the map after a resize)
 #include "core/Contexto.h"
+#include "mainwin/EleccionUsuario.h"
 #include "mainwin/PrincipalProc.h"
 #include "mainwin/VentanasCompartidasProc.h"
 #include "platform/grid/DBCombo.h"
@@ -42,6 +43,7 @@ namespace kstr {
 
 class PuertoSerie;
 class ClienteTcp;
+class ListasSeleccion;
 
 // What the frame needs of one characteristic of the open sheet (its column record).
 struct CaracteristicaHoja {
@@ -100,6 +102,8 @@ public:
     MenuUsuario Menus;
     // The cascade's guided-focus flag (set when the focus is handed to a list).
     bool FocoGuiado = false;
+    // The six selection lists driven as one cascade (user choice, rights, sheet selection).
+    ListasSeleccion* Listas = nullptr;
 
     // ---- seams
     // The column record of characteristic colAbs of the open sheet; none while no sheet is open.
@@ -123,6 +127,10 @@ public:
     void Cascada();
     // Starts entry k of a user menu (0 [MAIN], 1 [GRAPH], 2 [REPORT], 3 [TOOL]).
     void IniciaMenuUsuario(int seccion, int k);
+    // Switches the report, chart, row and data entries, the chart buttons and the
+    // characteristic settings button by the current user's rights; the sheet opening calls it
+    // once the sheet shows.
+    void AplicaDerechosHoja();
     // Turns the six selection lists and their captions on or off.
     void CombosEnable(bool on);
     // Lays the window out for its size (the resize rule).
@@ -139,6 +147,8 @@ protected:
 private:
     void CreaControles();
     void CreaMenus();
+    void EnlazaListas();
+    void AplicaMenusUsuario(const MenusConfiguracion& m);
     void Form_Load();
     void PonTextos();
     void CargaMenusUsuario();

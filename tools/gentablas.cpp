@@ -13,7 +13,6 @@
 // usage: gentablas <output-folder>
 #include <boost/math/distributions/beta.hpp>
 #include <boost/math/distributions/gamma.hpp>
-#include <boost/math/distributions/inverse_gamma.hpp>
 #include <boost/math/distributions/normal.hpp>
 #include <boost/math/distributions/students_t.hpp>
 #include <boost/math/quadrature/gauss.hpp>
@@ -242,15 +241,6 @@ Percentiles Pearson(double g, double k) {
     const double A = 10 * b2 - 12 * b1 - 18;
     const double c0 = (4 * b2 - 3 * b1) / A, c1 = g * (b2 + 3) / A, c2 = D / A;
     const double disc = c1 * c1 - 4 * c0 * c2;
-    const double kappa = c1 * c1 / (4 * c0 * c2);
-    if (std::abs(kappa - 1) < 1e-9) {             // type V: inverse gamma
-        double r = -c1 / (2 * c2);
-        double forma = 1 / c2 - 1, escala = -(r + c1) / c2;
-        bm::inverse_gamma_distribution<> d(forma, escala);
-        return Estandariza(r + bm::mean(d), bm::standard_deviation(d),
-                           [&](double p) { return r + bm::quantile(d, p); },
-                           [&](double q) { return r + bm::quantile(bm::complement(d, q)); });
-    }
     if (disc > 0) {                               // type VI: beta of the second kind
         double raiz = std::sqrt(disc);
         double r1 = (-c1 - raiz) / (2 * c2), r2 = (-c1 + raiz) / (2 * c2);   // r1 < r2 < 0
@@ -267,7 +257,9 @@ Percentiles Pearson(double g, double k) {
                            [&](double p) { double uu = bm::quantile(u, p); return x(uu, 1 - uu); },
                            [&](double q) { double uc = bm::quantile(v, q); return x(1 - uc, uc); });
     }
-    TipoIV d(c0, c1, c2);                          // type IV
+    // Type IV. No cell lies on the type V boundary between IV and VI (a double root); one
+    // that did would fail the fit check below rather than be written.
+    TipoIV d(c0, c1, c2);
     double media = d.Momento(1), var = d.Momento(2) - media * media;
     Comprueba(std::abs(media) < 1e-6 && std::abs(var - 1) < 1e-5, "type IV", g, k);
     return Estandariza(media, std::sqrt(var), [&](double p) { return d.Cuantil(p); },

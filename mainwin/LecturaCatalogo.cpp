@@ -1,0 +1,44 @@
+#include "mainwin/LecturaCatalogo.h"
+
+#include "core/Rutinas.h"
+
+namespace kstr {
+
+QString TextoConsulta(const QString& sql, const QVariantList& params) {
+    QString r;
+    r.reserve(sql.size() + 16 * params.size());
+    qsizetype k = 0;
+    for (QChar c : sql) {
+        if (c == QLatin1Char('?') && k < params.size()) {
+            QString v = NullVacio(params[k++]);
+            r += QLatin1Char('\'') + v.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+        } else {
+            r += c;
+        }
+    }
+    return r;
+}
+
+QString NotaCatalogoAntiguo(const ConexionRec& c, const TablaIdioma& lang) {
+    const bool jet = c.TipoCnx == kJet4;
+    return (jet ? QStringLiteral("KSTR2012.MDB") : c.TipoCnx) + "\n" + lang.T(jet ? 15 : 20, 4);
+}
+
+QString TextoCampo(const QVariant& v, bool recorta) {
+    const QString s = NullVacio(v);
+    return recorta ? s.trimmed() : s;
+}
+
+std::optional<double> NumeroCampo(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return std::nullopt;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (ok) return d;
+    const QString s = v.toString().trimmed();
+    if (s.isEmpty()) return std::nullopt;
+    const double e = LocaleSistema().toDouble(s, &ok);
+    if (ok) return e;
+    return std::nullopt;
+}
+
+}  // namespace kstr
