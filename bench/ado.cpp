@@ -75,7 +75,9 @@ void LeeRecordset(benchmark::State& st) {
 
 void LeeRaw(benchmark::State& st) {
     sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(ArchivoLectura()).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    // Opened as the layer opens its files: read-write, one thread per connection.
+    sqlite3_open_v2(QFile::encodeName(ArchivoLectura()).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                    nullptr);
     for (auto _ : st) {
         sqlite3_stmt* s = nullptr;
         sqlite3_prepare_v2(db, "SELECT * FROM Datos ORDER BY N", -1, &s, nullptr);
@@ -128,7 +130,7 @@ void InsertaRaw(benchmark::State& st) {
         st.PauseTiming();
         QString r = ArchivoNuevo("raw.mdb");
         sqlite3* db = nullptr;
-        sqlite3_open_v2(QFile::encodeName(r).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_open_v2(QFile::encodeName(r).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
         sqlite3_exec(db, kCrea, nullptr, nullptr, nullptr);
         st.ResumeTiming();

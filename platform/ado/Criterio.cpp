@@ -254,14 +254,14 @@ private:
     qsizetype p_ = 0;
 };
 
-bool Evalua(const Criterio::Nodo& n, const QVariant* f) {
+bool Evalua(const Criterio::Nodo& n, const std::function<QVariant(int)>& f) {
     switch (n.tipo) {
     case Criterio::Nodo::Y: return Evalua(*n.a, f) && Evalua(*n.b, f);
     case Criterio::Nodo::O: return Evalua(*n.a, f) || Evalua(*n.b, f);
     case Criterio::Nodo::No: return !Evalua(*n.a, f);
-    case Criterio::Nodo::EsNulo: return Nulo(f[n.columna]);
+    case Criterio::Nodo::EsNulo: return Nulo(f(n.columna));
     case Criterio::Nodo::Compara: {
-        const QVariant& v = f[n.columna];
+        const QVariant v = f(n.columna);
         if (Nulo(v) || Nulo(n.valor)) return false;
         if (n.op == "LIKE") {
             QString s = v.typeId() == QMetaType::QDateTime ? TextoFecha(v.toDateTime()) : v.toString();
@@ -289,7 +289,7 @@ Criterio Criterio::Analiza(const QString& texto, const std::function<int(const Q
     return c;
 }
 
-bool Criterio::Cumple(const QVariant* fila) const { return !raiz_ || Evalua(*raiz_, fila); }
+bool Criterio::Cumple(const std::function<QVariant(int)>& valor) const { return !raiz_ || Evalua(*raiz_, valor); }
 
 std::vector<ClaveOrden> AnalizaOrden(const QString& texto, const std::function<int(const QString&)>& columna) {
     std::vector<ClaveOrden> r;

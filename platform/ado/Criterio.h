@@ -21,8 +21,9 @@ public:
     // 3001 on a malformed criterion or an unknown field.
     static Criterio Analiza(const QString& texto, const std::function<int(const QString&)>& columna);
     bool Vacio() const { return !raiz_; }
-    // True when the row whose values start at `fila` meets the criterion (an empty one always).
-    bool Cumple(const QVariant* fila) const;
+    // True when the row whose column i has the value valor(i) meets the criterion (an empty
+    // one always); only the columns the criterion names are asked for.
+    bool Cumple(const std::function<QVariant(int)>& valor) const;
 
     struct Nodo;
 

@@ -11,6 +11,8 @@
 
 namespace kstr::ado::detalle {
 
+class EscritorFila;
+
 struct ColumnaResultado {
     QString nombre;
     Tipo tipo = adVarWChar;
@@ -27,6 +29,12 @@ public:
     virtual const std::vector<ColumnaResultado>& Columnas() const = 0;
     // Writes the next row's values into `destino` (one per column); false past the last row.
     virtual bool Siguiente(QVariant* destino) = 0;
+    // Writes the next row into `destino` as the record set keeps it; false past the last row.
+    // Engines that read values in their own form override it; the base goes through Siguiente.
+    virtual bool SiguienteFila(EscritorFila& destino);
+
+private:
+    std::vector<QVariant> fila_;
 };
 
 class Motor {

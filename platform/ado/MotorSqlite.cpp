@@ -4,6 +4,7 @@
 #include "platform/Texto.h"
 #include "platform/ado/Error.h"
 #include "platform/ado/Fecha.h"
+#include "platform/ado/Filas.h"
 #include "platform/ado/FuncionesJet.h"
 
 #include <QFile>
@@ -71,7 +72,8 @@ Tipo TipoDeValor(int tipoSqlite) {
 
 class CursorSqlite : public Cursor {
 public:
-    CursorSqlite(const MotorSqlite* m, sqlite3_stmt* st) : m_(m), st_(st) {
+    // Owns `st` from here on, also when the first step fails.
+    CursorSqlite(const MotorSqlite* m, sqlite3_stmt* st) : m_(m), st_(st), liberar_{st} {
         int n = sqlite3_column_count(st_);
         cols_.resize(size_t(n));
         for (int i = 0; i < n; ++i) {
@@ -95,7 +97,6 @@ public:
         for (auto& c : cols_)
             if (c.tipo == adEmpty) c.tipo = adVarWChar;
     }
-    ~CursorSqlite() override { sqlite3_finalize(st_); }
 
     const std::vector<ColumnaResultado>& Columnas() const override { return cols_; }
 
@@ -105,6 +106,35 @@ public:
         if (!hay_) return false;
         const int n = int(cols_.size());
         for (int i = 0; i < n; ++i) d[i] = Valor(i);
+        return true;
+    }
+
+    bool SiguienteFila(EscritorFila& destino) override {
+        if (!pendiente_) Paso();
+        pendiente_ = false;
+        if (!hay_) return false;
+        const int n = int(cols_.size());
+        // Locals stay in registers across the engine's calls. The statement's own value
+        // objects are read once each (the connection is one thread's).
+        EscritorFila d = destino;
+        sqlite3_stmt* const st = st_;
+        for (int i = 0; i < n; ++i) {
+            sqlite3_value* v = sqlite3_column_value(st, i);
+            switch (sqlite3_value_type(v)) {
+            case SQLITE_NULL: d.Nulo(i); break;
+            case SQLITE_INTEGER: d.Entero(i, sqlite3_value_int64(v)); break;
+            case SQLITE_FLOAT: d.Real(i, sqlite3_value_double(v)); break;
+            case SQLITE_TEXT: {
+                const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+                d.Texto(i, p, sqlite3_value_bytes(v));
+                break;
+            }
+            default: {
+                const void* p = sqlite3_value_blob(v);
+                d.Binario(i, p, sqlite3_value_bytes(v));
+            }
+            }
+        }
         return true;
     }
 
@@ -130,45 +160,28 @@ private:
 
     QVariant Valor(int i) const {
         const Tipo t = cols_[size_t(i)].tipo;
+        Celda c;
         switch (sqlite3_column_type(st_, i)) {
         case SQLITE_NULL: return {};
-        case SQLITE_INTEGER: {
-            sqlite3_int64 v = sqlite3_column_int64(st_, i);
-            switch (t) {
-            case adBoolean: return QVariant(v != 0);
-            case adDouble:
-            case adSingle: return QVariant(double(v));
-            case adDate: return FechaDeSerie(double(v));
-            case adSmallInt:
-            case adInteger:
-                if (v >= INT32_MIN && v <= INT32_MAX) return QVariant(int(v));
-                return QVariant(qlonglong(v));
-            default: return QVariant(qlonglong(v));
-            }
-        }
-        case SQLITE_FLOAT: {
-            double v = sqlite3_column_double(st_, i);
-            if (t == adDate) return FechaDeSerie(v);
-            return QVariant(v);
-        }
+        case SQLITE_INTEGER: c.i = sqlite3_column_int64(st_, i); return ValorCelda(t, Clase::Entero, c, nullptr, 0);
+        case SQLITE_FLOAT: c.d = sqlite3_column_double(st_, i); return ValorCelda(t, Clase::Real, c, nullptr, 0);
         case SQLITE_TEXT: {
             const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, i));
-            int n = sqlite3_column_bytes(st_, i);
-            if (t == adDate) {
-                QDateTime f = FechaDeTexto(p, n);
-                if (f.isValid()) return f;
-            }
-            return QString::fromUtf8(p, n);
+            return ValorCelda(t, Clase::Texto, c, p, sqlite3_column_bytes(st_, i));
         }
         default: {
-            const void* p = sqlite3_column_blob(st_, i);
-            return QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(st_, i));
+            const char* p = static_cast<const char*>(sqlite3_column_blob(st_, i));
+            return ValorCelda(t, Clase::Binario, c, p, sqlite3_column_bytes(st_, i));
         }
         }
     }
 
     const MotorSqlite* m_;
     sqlite3_stmt* st_;
+    struct Finaliza {
+        sqlite3_stmt* st;
+        ~Finaliza() { sqlite3_finalize(st); }
+    } liberar_;
     std::vector<ColumnaResultado> cols_;
     std::vector<bool> declarado_;
     bool hay_ = false, fin_ = false, pendiente_ = false;

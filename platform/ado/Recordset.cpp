@@ -3,11 +3,13 @@
 #include "platform/ado/Criterio.h"
 #include "platform/ado/Error.h"
 #include "platform/ado/Fecha.h"
+#include "platform/ado/Filas.h"
 #include "platform/ado/Motor.h"
 
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
+#include <limits>
 
 namespace kstr::ado {
 
@@ -22,9 +24,7 @@ struct Recordset::Datos {
     std::vector<ColumnaResultado> cols;
     int n = 0;
     std::unique_ptr<detalle::Cursor> cursor;
-    // Rows in pages of fixed size, so fetching more never moves the rows already held.
-    static constexpr long kFilasPagina = 512;
-    std::vector<std::unique_ptr<QVariant[]>> paginas;
+    detalle::Filas celdas;
     std::vector<uint8_t> borrada;
     long filas = 0, borradas = 0;
     long conteo = -1;
@@ -34,36 +34,39 @@ struct Recordset::Datos {
     std::unique_ptr<detalle::Cursor> inverso;
     long total = -1;
     long cola = 0;
-    unsigned version = 0;
-    QHash<QString, int> indice;
+    unsigned version = 0;    // rows added or deleted
+    unsigned cambios = 0;    // values of held rows replaced
+    QHash<QString, int> indice;     // upper-case names
+    QHash<QString, int> exacto;     // names as the query gives them, where that finds the same
     QString tabla;              // base table when updatable
     std::vector<int> clave;     // select columns of its primary key (all present), else empty
 
     bool Leyendo() const { return cursor || inverso; }
     bool Tiene(long f) const { return f >= 0 && (f < filas || (inverso && f >= total - cola && f < total)); }
-    QVariant* Fila(long f) const {
-        return paginas[size_t(f / kFilasPagina)].get() + size_t(f % kFilasPagina) * size_t(n);
-    }
-    // Room for row `f`.
-    QVariant* Reserva(long f) {
-        const size_t p = size_t(f / kFilasPagina);
-        if (p >= paginas.size()) paginas.resize(p + 1);
-        if (!paginas[p]) paginas[p].reset(new QVariant[size_t(kFilasPagina) * size_t(std::max(n, 1))]);
-        return Fila(f);
+    std::vector<QVariant> Fila(long f) const {
+        std::vector<QVariant> v(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) v[size_t(i)] = celdas.Valor(f, i);
+        return v;
     }
     void Agrega(const std::vector<QVariant>& v) {
-        QVariant* d = Reserva(filas);
-        std::copy(v.begin(), v.end(), d);
+        detalle::EscritorFila e = celdas.Reserva(filas);
+        for (int i = 0; i < n; ++i) e.Variante(i, v[size_t(i)]);
         borrada.push_back(0);
         ++filas;
     }
+    void Reemplaza(long f, const std::vector<QVariant>& v) {
+        for (int i = 0; i < n; ++i) celdas.Pon(f, i, v[size_t(i)]);
+        ++cambios;
+    }
+
     // Head and tail have met: every row is held. Rows the two statements disagreed about
     // (never expected of one snapshot) stay as deleted rows.
     void Une() {
         cursor.reset();
         inverso.reset();
         for (long f = filas; f < total - cola; ++f) {
-            Reserva(f);
+            detalle::EscritorFila e = celdas.Reserva(f);
+            for (int i = 0; i < n; ++i) e.Nulo(i);
             borrada[size_t(f)] = 1;
             ++borradas;
         }
@@ -76,23 +79,24 @@ struct Recordset::Datos {
             Une();
             return;
         }
-        QVariant* destino = Reserva(f);
+        detalle::EscritorFila destino = celdas.Reserva(f);
         bool hay;
         try {
-            hay = inverso->Siguiente(destino);
+            hay = inverso->SiguienteFila(destino);
         } catch (...) {
-            std::fill(destino, destino + n, QVariant());
+            for (int i = 0; i < n; ++i) destino.Nulo(i);
             Une();
             throw;
         }
         if (!hay) {
-            std::fill(destino, destino + n, QVariant());
+            for (int i = 0; i < n; ++i) destino.Nulo(i);
             Une();
             return;
         }
         if (++cola + filas >= total) Une();
     }
 
+    // A row that failed half way is left in its page unread and overwritten by the next one.
     bool Trae(long fila) {
         if (Tiene(fila)) return true;
         // Nearer the tail than the head: read backwards.
@@ -101,12 +105,11 @@ struct Recordset::Datos {
             return Tiene(fila);
         }
         while (filas <= fila && cursor) {
-            QVariant* destino = Reserva(filas);
+            detalle::EscritorFila destino = celdas.Reserva(filas);
             bool hay;
             try {
-                hay = cursor->Siguiente(destino);
+                hay = cursor->SiguienteFila(destino);
             } catch (...) {
-                std::fill(destino, destino + n, QVariant());
                 cursor.reset();
                 if (inverso) Une();
                 throw;
@@ -116,7 +119,6 @@ struct Recordset::Datos {
                 ++filas;
                 if (inverso && filas + cola >= total) Une();
             } else {
-                std::fill(destino, destino + n, QVariant());
                 cursor.reset();
                 if (inverso) Une();
             }
@@ -251,7 +253,15 @@ std::shared_ptr<Recordset::Datos> AbreDatos(std::shared_ptr<detalle::Motor> moto
     d->cursor = motor->Abre(sql, params);
     d->cols = d->cursor->Columnas();
     d->n = int(d->cols.size());
+    std::vector<Tipo> tipos;
+    for (const auto& c : d->cols) tipos.push_back(c.tipo);
+    d->celdas = detalle::Filas(std::move(tipos));
     for (int i = d->n - 1; i >= 0; --i) d->indice.insert(d->cols[size_t(i)].nombre.toUpper(), i);
+    for (int i = 0; i < d->n; ++i) {
+        const QString& nombre = d->cols[size_t(i)].nombre;
+        const bool llano = nombre == nombre.trimmed() && !(nombre.startsWith('[') && nombre.endsWith(']'));
+        if (llano && d->indice.value(nombre.toUpper()) == i && !d->exacto.contains(nombre)) d->exacto.insert(nombre, i);
+    }
 
     // Updatable when every column that comes from a table comes from the same one.
     static const QRegularExpression agrupa(R"(\b(GROUP\s+BY|DISTINCT|UNION|INTERSECT|EXCEPT)\b)",
@@ -338,6 +348,7 @@ void Recordset::Open(const QString& sql, Connection& cnx, const QVariantList& pa
     d->Trae(0);
     AbreCola(*d);
     d_ = std::move(d);
+    OlvidaActual();
     version_ = d_->version;
     vistaExplicita_ = false;
     vista_.clear();
@@ -350,6 +361,7 @@ void Recordset::Open(const QString& sql, Connection& cnx, const QVariantList& pa
 
 void Recordset::Close() {
     d_.reset();
+    OlvidaActual();
     vista_.clear();
     vistaExplicita_ = false;
     modo_ = adEditNone;
@@ -383,9 +395,47 @@ long Recordset::TamanoVista() const {
     return d_->filas;
 }
 
-const QVariant& Recordset::Celda(long fila, int col) const {
+QVariant Recordset::Celda(long fila, int col) const {
     d_->Trae(fila);
-    return d_->Fila(fila)[col];
+    return d_->celdas.Valor(fila, col);
+}
+
+void Recordset::NuevaActual(long fila) const {
+    const size_t n = size_t(d_->n);
+    if (actual_.size() != n) {
+        actual_.assign(n, Ranura());
+        for (size_t i = 0; i < n; ++i) actual_[i].tipo = d_->cols[i].tipo;
+    }
+    if (vuelta_ == std::numeric_limits<unsigned>::max()) {
+        for (auto& r : actual_) r.vuelta = 0;
+        vuelta_ = 0;
+    }
+    ApuntaActual(fila);
+}
+
+inline void Recordset::ApuntaActual(long fila) const {
+    d_->Trae(fila);
+    ++vuelta_;
+    filaActual_ = fila;
+    cambiosActual_ = d_->cambios;
+    auto u = d_->celdas.Ubica(fila);
+    celdasActual_ = u.celdas;
+    clasesActual_ = u.clases;
+}
+
+const QVariant& Recordset::LeeActual(int col) const {
+    Ranura& r = actual_[size_t(col)];
+    auto forma = detalle::Filas::Forma(r.forma);
+    d_->celdas.Lee({celdasActual_, clasesActual_}, filaActual_, col, r.tipo, r.valor, forma);
+    r.forma = uint8_t(forma);
+    r.vuelta = vuelta_;
+    return r.valor;
+}
+
+inline const QVariant& Recordset::Actual(long fila, int col) const {
+    if (fila != filaActual_ || cambiosActual_ != d_->cambios) NuevaActual(fila);
+    const Ranura& r = actual_[size_t(col)];
+    return r.vuelta == vuelta_ ? r.valor : LeeActual(col);
 }
 
 void Recordset::ConstruyeVista() {
@@ -402,15 +452,22 @@ void Recordset::ConstruyeVista() {
     std::vector<long> v;
     v.reserve(size_t(d_->filas));
     for (long f = 0; f < d_->filas; ++f)
-        if (!d_->borrada[size_t(f)] && c.Cumple(d_->Fila(f))) v.push_back(f);
-    if (!orden.empty())
+        if (!d_->borrada[size_t(f)] && (c.Vacio() || c.Cumple([&](int i) { return Celda(f, i); }))) v.push_back(f);
+    if (!orden.empty()) {
+        // The sort keys built once, not at every comparison.
+        std::vector<std::vector<QVariant>> claves(orden.size());
+        for (size_t k = 0; k < orden.size(); ++k) {
+            claves[k].resize(size_t(d_->filas));
+            for (long f : v) claves[k][size_t(f)] = Celda(f, orden[k].columna);
+        }
         std::stable_sort(v.begin(), v.end(), [&](long a, long b) {
-            for (const auto& k : orden) {
-                int r = ComparaValores(Celda(a, k.columna), Celda(b, k.columna));
-                if (r != 0) return k.descendente ? r > 0 : r < 0;
+            for (size_t k = 0; k < orden.size(); ++k) {
+                int r = ComparaValores(claves[k][size_t(a)], claves[k][size_t(b)]);
+                if (r != 0) return orden[k].descendente ? r > 0 : r < 0;
             }
             return false;
         });
+    }
     vista_ = std::move(v);
     vistaExplicita_ = true;
 }
@@ -470,6 +527,16 @@ void Recordset::MoveLast() {
 }
 
 void Recordset::MoveNext() {
+    // Forward on a plain view with nothing pending: what the steps below come to.
+    Datos* d = d_.get();
+    if (d && modo_ == adEditNone && version_ == d->version && !eof_ && !sobreBorrada_ && !vistaExplicita_) {
+        ++pos_;
+        bof_ = false;
+        if (pos_ < d->filas || d->Trae(pos_)) return;
+        eof_ = true;
+        pos_ = TamanoVista();
+        return;
+    }
     Requiere();
     GuardaSiEdita();
     Sincroniza();
@@ -599,6 +666,9 @@ int Recordset::FieldCount() const {
 
 int Recordset::IndiceCampo(const QString& nombre) const {
     if (!d_) return -1;
+    // A name spelt as the query gives it needs no copy.
+    auto e = d_->exacto.constFind(nombre);
+    if (e != d_->exacto.constEnd()) return e.value();
     QString n = nombre.trimmed();
     if (n.startsWith('[') && n.endsWith(']')) n = n.mid(1, n.size() - 2);
     return d_->indice.value(n.toUpper(), -1);
@@ -621,12 +691,43 @@ Field Recordset::Fields(const QString& nombre) {
 }
 
 const QVariant& Recordset::Value(int i) const {
+    // A number of the row being read is written over the previous row's in place; nothing on
+    // this road calls out, so it costs a few loads. Everything else takes the full road.
+    const Datos* d = d_.get();
+    if (d && modo_ == adEditNone && !eof_ && !bof_ && !sobreBorrada_ && unsigned(i) < unsigned(d->n)) {
+        long fila = vistaExplicita_ ? vista_[size_t(pos_)] : pos_;
+        if (d->borradas == 0 || !d->borrada[size_t(fila)]) {
+            if (fila != filaActual_ || cambiosActual_ != d->cambios) {
+                if (actual_.size() != size_t(d->n) || vuelta_ == std::numeric_limits<unsigned>::max())
+                    return ValorLento(i);
+                ApuntaActual(fila);
+            }
+            Ranura& r = actual_[size_t(i)];
+            if (r.vuelta == vuelta_) return r.valor;
+            if (!detalle::Filas::LeeEnSitio(celdasActual_, clasesActual_, i, r.tipo, r.valor, r.forma))
+                return LeeActual(i);
+            r.vuelta = vuelta_;
+            return r.valor;
+        }
+    }
+    return ValorLento(i);
+}
+
+const QVariant& Recordset::ValorLento(int i) const {
+    // A row to read, not being edited: the checks below all pass.
+    const Datos* d = d_.get();
+    if (d && modo_ == adEditNone && !eof_ && !bof_ && !sobreBorrada_ && unsigned(i) < unsigned(d->n)) {
+        long fila = vistaExplicita_ ? vista_[size_t(pos_)] : pos_;
+        if (d->borradas == 0 || !d->borrada[size_t(fila)]) {
+            return Actual(fila, i);
+        }
+    }
     Requiere();
     if (i < 0 || i >= d_->n)
         Lanza(err::ElementoNoEncontrado, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
     if (modo_ != adEditNone) return buffer_[size_t(i)];
     RequiereFila();
-    return Celda(FilaDe(pos_), i);
+    return Actual(FilaDe(pos_), i);
 }
 
 const QVariant& Recordset::Value(const QString& nombre) const {
@@ -683,7 +784,7 @@ void Recordset::Escribe(int i, const QVariant& v) {
         RequiereFila();
         d_->TraeTodo();
         long f = FilaDe(pos_);
-        buffer_.assign(d_->Fila(f), d_->Fila(f) + d_->n);
+        buffer_ = d_->Fila(f);
         cambiado_.assign(size_t(d_->n), false);
         modo_ = adEditInProgress;
     }
@@ -748,7 +849,7 @@ void Recordset::Update() {
             for (int i = 0; i < d.n; ++i)
                 if (!d.cols[size_t(i)].tablaBase.isEmpty() && d.cols[size_t(i)].tipo != adLongVarBinary) claves.push_back(i);
         QVariantList params = valores;
-        QString cond = Condicion(d, claves, d.Fila(fila), params);
+        QString cond = Condicion(d, claves, d.Fila(fila).data(), params);
         QString fila1 = d.motor->ColumnaFila();
         QString sql = "UPDATE " + tabla + " SET " + nombres.join("=?, ") + "=? WHERE ";
         if (d.clave.empty() && !fila1.isEmpty())
@@ -757,7 +858,7 @@ void Recordset::Update() {
         if (d.motor->Ejecuta(sql, params) == 0)
             Lanza(err::FilaNoEncontrada,
                   "Row cannot be located for updating. Some values may have been changed since it was last read.");
-        std::copy(buffer_.begin(), buffer_.end(), d.Fila(fila));
+        d.Reemplaza(fila, buffer_);
         CancelUpdate();
         return;
     }
@@ -821,7 +922,7 @@ void Recordset::Delete() {
         for (int i = 0; i < d.n; ++i)
             if (!d.cols[size_t(i)].tablaBase.isEmpty() && d.cols[size_t(i)].tipo != adLongVarBinary) claves.push_back(i);
     QVariantList params;
-    QString cond = Condicion(d, claves, d.Fila(fila), params);
+    QString cond = Condicion(d, claves, d.Fila(fila).data(), params);
     QString tabla = d.Cita(d.tabla);
     QString fila1 = d.motor->ColumnaFila();
     QString sql = "DELETE FROM " + tabla + " WHERE ";
@@ -850,6 +951,7 @@ void Recordset::Requery() {
     d->Trae(0);
     AbreCola(*d);
     d_ = std::move(d);
+    OlvidaActual();
     version_ = d_->version;
     vistaExplicita_ = false;
     vista_.clear();
@@ -909,7 +1011,10 @@ bool Recordset::Find(const QString& criterio, long saltar, bool adelante) {
     GuardaSiEdita();
     Sincroniza();
     Criterio c = Criterio::Analiza(criterio, [this](const QString& n) { return IndiceCampo(n); });
-    auto cumple = [&](long p) { return c.Cumple(&Celda(FilaDe(p), 0)); };
+    auto cumple = [&](long p) {
+        long f = FilaDe(p);
+        return c.Cumple([&](int i) { return Celda(f, i); });
+    };
     auto encontrada = [&](long p) {
         pos_ = p;
         eof_ = bof_ = sobreBorrada_ = false;

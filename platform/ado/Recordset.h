@@ -24,10 +24,16 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace kstr::ado {
+
+namespace detalle {
+union Celda;
+enum class Clase : uint8_t;
+}  // namespace detalle
 
 // AbsolutePosition outside the rows.
 constexpr long adPosUnknown = -1, adPosBOF = -2, adPosEOF = -3;
@@ -167,7 +173,16 @@ private:
     void Sincroniza() const;        // rebuilds the view after a change by a clone
     void ConstruyeVista();
     void GuardaSiEdita();
-    const QVariant& Celda(long fila, int col) const;
+    QVariant Celda(long fila, int col) const;
+    const QVariant& Actual(long fila, int col) const;   // built once per row and column
+    [[gnu::noinline]] const QVariant& ValorLento(int i) const;
+    [[gnu::noinline]] const QVariant& LeeActual(int col) const;   // reads it into the current row
+    void NuevaActual(long fila) const;
+    void ApuntaActual(long fila) const;
+    void OlvidaActual() const {
+        filaActual_ = -1;
+        actual_.clear();
+    }
     void Escribe(int i, const QVariant& v);
 
     std::shared_ptr<Datos> d_;
@@ -181,6 +196,19 @@ private:
     int modo_ = adEditNone;
     std::vector<QVariant> buffer_;
     std::vector<bool> cambiado_;
+    // Values of the current row read so far; fetched rows are kept compact, not as QVariant.
+    struct Ranura {
+        QVariant valor;
+        unsigned vuelta = 0;    // read for the row of that turn
+        Tipo tipo = adEmpty;    // of the column
+        uint8_t forma = 0;      // what `valor` holds (see Filas::Lee)
+    };
+    mutable std::vector<Ranura> actual_;
+    mutable unsigned vuelta_ = 0;
+    mutable long filaActual_ = -1;
+    mutable const detalle::Celda* celdasActual_ = nullptr;
+    mutable const detalle::Clase* clasesActual_ = nullptr;
+    mutable unsigned cambiosActual_ = 0;
 };
 
 }  // namespace kstr::ado

@@ -263,3 +263,18 @@ TEST_F(Carpeta, WritersAreNotBlockedByARecordSetLeftOpenMidway) {
     rs.Requery();
     EXPECT_EQ(rs.Value("A").toInt(), -1);
 }
+
+TEST_F(Carpeta, AQueryFailingAtItsFirstRowLeavesTheFileFree) {
+    QString r = Nueva("falla.mdb");
+    {
+        Connection c;
+        c.Open(Cadena(r));
+        c.Execute("CREATE TABLE T (A INTEGER)");
+        c.Execute("INSERT INTO T VALUES (1)");
+        Recordset rs;
+        // Prepared fine, fails when the first row is computed.
+        EXPECT_THROW(rs.Open("SELECT abs(-9223372036854775807 - A) AS X FROM T", c), ErrorVB);
+    }
+    // No statement of the failed query keeps the file open: compaction needs it alone.
+    EXPECT_NO_THROW(CompactaArchivo(r, "", ""));
+}

@@ -115,3 +115,30 @@ TEST_F(Odbc, MissingOrUnknownDriversAreProviderFailures) {
         EXPECT_FALSE(QString(e.what()).contains("topsecret"));
     }
 }
+
+TEST_F(Odbc, RowsReadThroughTheDriverAreHeldForEveryMove) {
+    Connection c;
+    c.Open(SqlServer(base));
+    c.Execute("CREATE TABLE H (N INTEGER PRIMARY KEY, FECHA DATETIME, OPERADOR VARCHAR(10), PESO DOUBLE)");
+    c.BeginTrans();
+    for (int i = 1; i <= 700; ++i)
+        c.Execute("INSERT INTO H (N, FECHA, OPERADOR, PESO) VALUES (?, ?, ?, ?)",
+                  {i, i % 2 ? QVariant(QDateTime(QDate(2012, 3, 5), QTime(8, i % 60, 0))) : QVariant(),
+                   QString("op%1").arg(i), i * 0.5});
+    c.CommitTrans();
+    Recordset rs;
+    rs.Open("SELECT N, FECHA, OPERADOR, PESO FROM H ORDER BY N", c);
+    rs.MoveLast();
+    Recordset otro = rs.Clone();
+    for (int i = 700; i >= 1; --i, rs.MovePrevious()) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(rs.Value(0).toInt(), i);
+        if (i % 2) EXPECT_EQ(rs.Value(1).toDateTime(), QDateTime(QDate(2012, 3, 5), QTime(8, i % 60, 0)));
+        else EXPECT_FALSE(rs.Value(1).isValid());
+        EXPECT_EQ(rs.Value(2).toString(), QString("op%1").arg(i));
+        EXPECT_EQ(rs.Value(3), QVariant(i * 0.5));
+    }
+    EXPECT_TRUE(rs.Bof());
+    otro.SetAbsolutePosition(600);
+    EXPECT_EQ(otro.Value("OPERADOR").toString(), "op600");
+}
