@@ -19,6 +19,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <map>
 #include <memory>
 
 namespace kstr::banco {
@@ -124,5 +126,25 @@ struct Planta {
     std::unique_ptr<KSTRMain> w;
 };
 
+// One plant per size, made the first time a benchmark asks for it.
+inline std::map<int, std::unique_ptr<Planta>>& Plantas() {
+    static std::map<int, std::unique_ptr<Planta>> p;
+    return p;
+}
+
+// Runs the benchmarks offscreen on the benchmarks' clock.
+inline int CorreBancos(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    RelojRapido reloj;
+    PonReloj(&reloj);
+    RegistraHojaDatos();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Plantas().clear();
+    PonReloj(nullptr);
+    return 0;
+}
 
 }  // namespace kstr::banco

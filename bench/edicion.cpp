@@ -7,17 +7,11 @@
 
 #include <QKeyEvent>
 #include <benchmark/benchmark.h>
-#include <map>
 
 using namespace kstr;
 using namespace kstr::banco;
 
 namespace {
-
-std::map<int, std::unique_ptr<Planta>>& Plantas() {
-    static std::map<int, std::unique_ptr<Planta>> p;
-    return p;
-}
 
 Planta& PlantaDe(int filas) {
     auto& p = Plantas()[filas];
@@ -64,16 +58,4 @@ BENCHMARK(BM_ValorTecleado)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecon
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    RelojRapido reloj;
-    PonReloj(&reloj);
-    RegistraHojaDatos();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Plantas().clear();
-    PonReloj(nullptr);
-    return 0;
-}
+int main(int argc, char** argv) { return CorreBancos(argc, argv); }
