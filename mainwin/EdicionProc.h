@@ -45,8 +45,8 @@ RevisionValor RevisaValor(const KstrContexto& ctx, int k, const QString& texto, 
 QString AccionCambio(const TablaIdioma& lang, long n, const QString& clave, const QString& anterior, const QString& nuevo);
 QString AccionBorrado(const TablaIdioma& lang, long n, const QString& clave, const QString& anterior);
 
-// True when x meets the specification of the column's limit kind (in force at opening). A
-// column without specification ("N" or any other kind of limit) counts as within it.
+// True when x lies within the specification limits of the column's limit kind (in force at
+// opening). A column without specification limits ("N" or any other kind) counts as within.
 bool DentroEspecificacion(const ColCarac& c, double x);
 // After a stored value of an instrument column with direct capture on: whether to pulse the
 // alarm line, and the multiplexer's answer (with its carriage return), if any.

@@ -251,7 +251,7 @@ TEST(PieHoja, FooterShowsTheColumnAndItsLimitsColouredByHowTheyLie) {
     EXPECT_EQ(p.UInL.texto, "20.000");
     EXPECT_EQ(p.LCoL.frente, 12);
     EXPECT_EQ(p.LCoL.fondo, 2);
-    EXPECT_EQ(p.LSpL.fondo, 3);   // control limits inside the specification
+    EXPECT_EQ(p.LSpL.fondo, 3);   // control limits inside the specification limits
 
     struct Caso {
         const char* nombre;

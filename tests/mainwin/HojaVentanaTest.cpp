@@ -262,7 +262,7 @@ TEST_F(Hoja, FooterDescribesTheColumnAndCellsAndRowsTakeTheColourCode) {
     EXPECT_EQ(w.bConf->text(), "**");
     EXPECT_EQ(fondo(w.PieUCoL), color(2));
     EXPECT_EQ(frente(w.PieUCoL), color(12));
-    EXPECT_EQ(fondo(w.PieUSpL), color(3));   // the control limit lies inside the specification
+    EXPECT_EQ(fondo(w.PieUSpL), color(3));   // the control limit lies inside the specification limits
     EXPECT_EQ(w.ComboCara->Texto(), "DIAM  Diámetro (10 mm)");
 
     // A pass/fail column shows what is captured in place of the capture limits.
