@@ -972,15 +972,15 @@ Recordset Recordset::Clone() const {
     return r;
 }
 
-void Recordset::SetFilter(const QString& criterio) {
+void Recordset::CambiaVista(QString& ajuste, const QString& valor) {
     Requiere();
     GuardaSiEdita();
-    QString antes = filtro_;
-    filtro_ = criterio.trimmed();
+    QString antes = ajuste;
+    ajuste = valor.trimmed();
     try {
         ConstruyeVista();
     } catch (...) {
-        filtro_ = antes;
+        ajuste = antes;
         ConstruyeVista();
         throw;
     }
@@ -989,22 +989,9 @@ void Recordset::SetFilter(const QString& criterio) {
     eof_ = bof_ = !HayPosicion(0);
 }
 
-void Recordset::SetSort(const QString& orden) {
-    Requiere();
-    GuardaSiEdita();
-    QString antes = orden_;
-    orden_ = orden.trimmed();
-    try {
-        ConstruyeVista();
-    } catch (...) {
-        orden_ = antes;
-        ConstruyeVista();
-        throw;
-    }
-    pos_ = 0;
-    sobreBorrada_ = false;
-    eof_ = bof_ = !HayPosicion(0);
-}
+void Recordset::SetFilter(const QString& criterio) { CambiaVista(filtro_, criterio); }
+
+void Recordset::SetSort(const QString& orden) { CambiaVista(orden_, orden); }
 
 bool Recordset::Find(const QString& criterio, long saltar, bool adelante) {
     Requiere();

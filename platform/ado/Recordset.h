@@ -172,6 +172,8 @@ private:
     long FilaDe(long pos) const;    // data row of a view position
     void Sincroniza() const;        // rebuilds the view after a change by a clone
     void ConstruyeVista();
+    // Sets the filter or sort `ajuste` and rebuilds the view; a refused one is put back.
+    void CambiaVista(QString& ajuste, const QString& valor);
     void GuardaSiEdita();
     QVariant Celda(long fila, int col) const;
     const QVariant& Actual(long fila, int col) const;   // built once per row and column
