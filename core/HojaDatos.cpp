@@ -4,6 +4,7 @@
 #include "core/Dialecto.h"
 #include "core/Esquema.h"
 #include "core/Reloj.h"
+#include "core/Rutinas.h"
 #include "platform/ErrorVB.h"
 #include "platform/Texto.h"
 #include "platform/ado/Connection.h"
@@ -372,6 +373,10 @@ void UbicaHoja(EstadoHoja& h, ConexionRec& c, const QString& formato, const QStr
     h.Producto = producto;
     const QString tipo = c.TipoCnx;
     if (tipo == kJet4) {
+        for (const QString& k : {formato, maquina, producto})
+            if (!ClaveEsNombre(k))
+                throw ErrorVB(kstr::err::NombreArchivoIncorrecto, "Bad file name or number: the key '" + k.trimmed() +
+                                                                "' cannot name a sheet's folder or file.");
         h.HojaDatos = "Datos", h.TablaLog = "Log", h.TablaAudit = "Audit";
         h.RutaHoja = ArchivoHoja(c, formato, maquina, producto);
         c.StrCnxDatos = ConnStr(c, h.RutaHoja);

@@ -233,6 +233,12 @@ QString NombreArchivo(const QString& ruta) {
     return p < 0 ? ruta : ruta.mid(p + 1);
 }
 
+bool ClaveEsNombre(const QString& clave) {
+    const QString k = clave.trimmed();
+    return !k.isEmpty() && k != "." && k != ".." && !k.contains(QLatin1Char('/')) && !k.contains(QLatin1Char('\\')) &&
+           !k.contains(QChar(0));
+}
+
 QString DirProgramaInicial() {
     QString d = qEnvironmentVariable("KSTR_HOME");
     if (d.trimmed().isEmpty()) d = QCoreApplication::applicationDirPath();

@@ -79,6 +79,9 @@ QString Slash(const QString& ruta);
 QString sExtraeRuta(const QString& ruta);
 // The part after the last "/"; the whole text when there is none.
 QString NombreArchivo(const QString& ruta);
+// True when the trimmed key can name one file or folder: not empty, no "/" or "\\", not "."
+// or "..". Catalog keys become file names; one that is not is never used as a path.
+bool ClaveEsNombre(const QString& clave);
 // The program folder: $KSTR_HOME, else the executable's folder, ending in "/".
 QString DirProgramaInicial();
 // Creates one folder level when missing; a failure is reported and answered false.

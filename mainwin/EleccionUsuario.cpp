@@ -154,7 +154,7 @@ EntradasHoja EntradasDeHoja(const PoderUsu& poder, const QString& mascaraGrafica
 QString FotoUsuario(const QString& dirImagen, const QString& usuario) {
     const QString k = usuario.trimmed();
     // A key is a file name in the picture folder, never a path.
-    if (!k.isEmpty() && !k.contains(QLatin1Char('/')) && !k.contains(QLatin1Char('\\'))) {
+    if (ClaveEsNombre(k)) {
         const QString propia = BuscaArchivo(dirImagen + k + ".jpg");
         if (QFileInfo(propia).isFile()) return propia;
     }

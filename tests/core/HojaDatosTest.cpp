@@ -13,6 +13,7 @@
 
 #include <QCryptographicHash>
 #include <QFileInfo>
+#include <array>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -337,6 +338,32 @@ TEST(UbicacionHoja, FilesAndTablesOfEachKind) {
     EXPECT_EQ(h.HojaDatos, "[Datos_F1_M1_P1]");
     EXPECT_EQ(h.TablaAudit, "[Audit_F1_M1_P1]");
     EXPECT_EQ(h.RutaHoja, "SRV/KSTR2012DATA/[Datos_F1_M1_P1]");
+}
+
+TEST(UbicacionHoja, AKeyThatCannotNameAFileIsRefusedOnTheEmbeddedEngine) {
+    ConexionRec c;
+    c.DirDatos = "/planta/";
+    EstadoHoja h;
+    UbicaHoja(h, c, "F1", "M1", "P1");
+    const QString antes = c.StrCnxDatos;
+    const std::array<std::array<QString, 3>, 5> casos = {{{"..", "M1", "P1"},
+                                                          {"F1", "M1/../../etc", "P1"},
+                                                          {"F1", "M1", "..\\P1"},
+                                                          {"F1", " ", "P1"},
+                                                          {"F1", "M1", "/P1"}}};
+    for (const auto& k : casos) {
+        try {
+            UbicaHoja(h, c, k[0], k[1], k[2]);
+            ADD_FAILURE() << "accepted " << k[0].toStdString() << "|" << k[1].toStdString() << "|" << k[2].toStdString();
+        } catch (const ErrorVB& e) {
+            EXPECT_EQ(e.Numero(), 52);
+        }
+        EXPECT_EQ(h.RutaHoja, "/planta/F1/M1/P1.mdb");
+        EXPECT_EQ(c.StrCnxDatos, antes);
+    }
+    // Blanks around a key and inner dots are names as usual.
+    UbicaHoja(h, c, " F1 ", "M.1", "P1.2");
+    EXPECT_EQ(h.RutaHoja, "/planta/F1/M.1/P1.2.mdb");
 }
 
 // ---- audit copy and change log ----
