@@ -15,6 +15,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/grid/DBCombo.h"
 #include "support/CatalogoPrueba.h"
+#include "support/ConsultaPrueba.h"
 #include "support/EsperaQue.h"
 
 #include <QApplication>
@@ -56,17 +57,9 @@ protected:
             VentanasPrograma::Quita(n);
         PonReloj(nullptr);
     }
-    void Sql(const QString& s, const QVariantList& p = {}) {
-        ado::Connection c;
-        c.Open(ctx.Cnx.StrCnxConf);
-        c.Execute(s, p);
-    }
+    void Sql(const QString& s, const QVariantList& p = {}) { test::Ejecuta(ctx.Cnx.StrCnxConf, s, p); }
     QVariant Valor(const QString& sql, const QVariantList& p = {}) {
-        ado::Connection c;
-        c.Open(ctx.Cnx.StrCnxConf);
-        ado::Recordset rs;
-        rs.Open(sql, c, p);
-        return rs.Eof() ? QVariant() : rs.Value(0);
+        return test::PrimerValor(ctx.Cnx.StrCnxConf, sql, p);
     }
     // Logs the administrator in and walks the lists to the format, which opens its sheet.
     void Abre(KSTRMain& w) {

@@ -7,6 +7,7 @@
 #include "platform/ClaveHash.h"
 #include "platform/ado/Recordset.h"
 #include "support/CatalogoPrueba.h"
+#include "support/ConsultaPrueba.h"
 
 #include <QString>
 #include <ostream>
@@ -48,11 +49,7 @@ struct ContextoCatalogo {
         Sql("INSERT INTO USU (USUCLAVE, USUDESCR, USUCONTR, USUPODER, USUEMAIL, USUPROFI) VALUES (?, ?, ?, ?, ?, ?)",
             {clave, "Nombre " + clave, contr, poder, email, perfil});
     }
-    QVariant Valor(const QString& sql, const QVariantList& p = {}) {
-        ado::Recordset rs;
-        rs.Open(sql, ctx.CnxConf, p);
-        return rs.Eof() ? QVariant() : rs.Value(0);
-    }
+    QVariant Valor(const QString& sql, const QVariantList& p = {}) { return test::PrimerValor(ctx.CnxConf, sql, p); }
 
     CatalogoPrueba cat;
     InteraccionGuion ui;

@@ -9,6 +9,7 @@
 #include "mainwin/HojaProc.h"
 #include "mainwin/MonitorProc.h"
 #include "platform/ado/Recordset.h"
+#include "support/ConsultaPrueba.h"
 
 #include <gtest/gtest.h>
 
@@ -150,17 +151,9 @@ struct MonitorHoja : ::testing::Test {
         ASSERT_TRUE(UbicaAlmacenOK(ctx)) << k.ui.Textos().join("|").toStdString();
         k.ui.Limpia();
     }
-    void Hoja(const QString& sql, const QVariantList& p = {}) {
-        ado::Connection c;
-        c.Open(ctx.Cnx.StrCnxDatos);
-        c.Execute(sql, p);
-    }
+    void Hoja(const QString& sql, const QVariantList& p = {}) { test::Ejecuta(ctx.Cnx.StrCnxDatos, sql, p); }
     QVariant Valor(const QString& sql, const QVariantList& p = {}) {
-        ado::Connection c;
-        c.Open(ctx.Cnx.StrCnxDatos);
-        ado::Recordset rs;
-        rs.Open(sql, c, p);
-        return rs.Eof() ? QVariant() : rs.Value(0);
+        return test::PrimerValor(ctx.Cnx.StrCnxDatos, sql, p);
     }
     ContextoCatalogo k;
     KstrContexto& ctx = k.ctx;

@@ -10,6 +10,7 @@
 #include "platform/ado/Recordset.h"
 #include "platform/grid/DBCombo.h"
 #include "platform/grid/EnlaceDatos.h"
+#include "support/ConsultaPrueba.h"
 
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -46,13 +47,7 @@ struct EnlaceSqlite : ::testing::Test {
         datos.Refresca();
     }
     // A value read straight from the file with a connection of its own.
-    QVariant Lee(const QString& sql) {
-        ado::Connection c;
-        c.Open(cadena);
-        ado::Recordset rs;
-        rs.Open(sql, c);
-        return rs.Eof() ? QVariant() : rs.Value(0);
-    }
+    QVariant Lee(const QString& sql) { return test::PrimerValor(cadena, sql); }
     QTemporaryDir dir;
     QString ruta, cadena;
 };
