@@ -3,16 +3,16 @@
 // cascade walks itself to format FB of product P1 on machine M1, whose sheet holds the given
 // number of samples of 30 characteristics, all configured; the administrator has no password.
 // Waits pass at once on the benchmarks' clock.
-#include "core/ClaveUsuario.h"
+#include "core/db/ClaveUsuario.h"
 #include "core/Contexto.h"
-#include "core/Esquema.h"
-#include "core/PlantaEjemplo.h"
-#include "core/Reloj.h"
+#include "core/db/Esquema.h"
+#include "core/db/PlantaEjemplo.h"
+#include "core/base/Reloj.h"
 #include "mainwin/Arranque.h"
 #include "mainwin/HojaVentana.h"
 #include "mainwin/KSTRMain.h"
 #include "platform/ado/Connection.h"
-#include "platform/grid/DBCombo.h"
+#include "platform/widgets/grid/DBCombo.h"
 
 #include <QApplication>
 #include <QDir>

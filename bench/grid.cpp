@@ -2,9 +2,9 @@
 // for 100,000 rows as for 1,000 (rows are read as they are painted). Two sources: rows
 // computed on demand, and a query on an SQLite file through the data-binding control.
 #include "platform/ado/Connection.h"
-#include "platform/grid/DBGrid.h"
-#include "platform/grid/EnlaceDatos.h"
-#include "platform/grid/FuenteFilas.h"
+#include "platform/widgets/grid/DBGrid.h"
+#include "platform/widgets/grid/EnlaceDatos.h"
+#include "platform/widgets/grid/FuenteFilas.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -1,5 +1,5 @@
 // The capability summary of one column over a million values.
-#include "core/Estimadores.h"
+#include "core/stats/Estimadores.h"
 
 #include <benchmark/benchmark.h>
 

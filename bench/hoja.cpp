@@ -3,9 +3,9 @@
 // copying the sample table once with SQLite on the same file in the same run (the target:
 // renumbering costs at most three copies). The renumbering runs on a sheet as plants have
 // them (rows in time order, 3 % typed late) and on one whose rows are wholly shuffled.
-#include "core/Esquema.h"
-#include "core/EstadoHoja.h"
-#include "core/HojaDatos.h"
+#include "core/db/Esquema.h"
+#include "core/sheet/EstadoHoja.h"
+#include "core/sheet/HojaDatos.h"
 #include "platform/ado/Connection.h"
 
 #include <QDateTime>

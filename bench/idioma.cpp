@@ -1,5 +1,5 @@
 // Loading a full-size language file: seven languages, 76 tables of 200 items each.
-#include "core/InitIdioma.h"
+#include "core/settings/InitIdioma.h"
 #include "platform/Interaccion.h"
 #include "platform/Texto.h"
 

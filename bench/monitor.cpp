@@ -1,13 +1,13 @@
 // The status roll-up run when sheets close, over a plant of 50 sheets of 10,000 samples of
 // four characteristics (the sample format on 50 products of one machine, each with its own
 // settings rows): every row of every sheet is looked at, from its first sample on.
-#include "core/ClaveUsuario.h"
+#include "core/db/ClaveUsuario.h"
 #include "core/Contexto.h"
-#include "core/Esquema.h"
-#include "core/HistoriaLimites.h"
-#include "core/HojaDatos.h"
-#include "core/PlantaEjemplo.h"
-#include "mainwin/HojaProc.h"
+#include "core/db/Esquema.h"
+#include "core/sheet/HistoriaLimites.h"
+#include "core/sheet/HojaDatos.h"
+#include "core/db/PlantaEjemplo.h"
+#include "mainwin/HojaVentanaProc.h"
 #include "mainwin/MonitorProc.h"
 #include "platform/ado/Connection.h"
 

@@ -1,7 +1,7 @@
 // The run-rule engine over long series with all twelve tests on, against one pass computing
 // the mean and standard deviation of the same points, both reading the chart's series array.
-#include "core/ReglasCorrida.h"
-#include "core/Series.h"
+#include "core/stats/ReglasCorrida.h"
+#include "core/output/Series.h"
 
 #include <benchmark/benchmark.h>
 

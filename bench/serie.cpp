@@ -1,6 +1,6 @@
 // Drawing a 10,000-point series with its alarm marks on a 640 x 480 picture, against the
 // bare polyline of the same points.
-#include "core/Series.h"
+#include "core/output/Series.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>

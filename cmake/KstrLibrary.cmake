@@ -14,11 +14,17 @@ function(_kstr_autogen_on_new_files target srcs)
 endfunction()
 
 # kstr_library(<name> DEPENDS <libs...>)
-# One static library per folder, made of every source file in it and its sub-folders.
+# One static library per folder, made of every source file in it and its sub-folders, less
+# the sub-folders that are libraries of their own (they hold a CMakeLists.txt).
 function(kstr_library name)
   cmake_parse_arguments(K "" "" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  file(GLOB_RECURSE listas CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(lista ${listas})
+    get_filename_component(sub ${lista} DIRECTORY)
+    list(FILTER srcs EXCLUDE REGEX "^${sub}/")
+  endforeach()
   add_library(${name} STATIC ${srcs})
   _kstr_autogen_on_new_files(${name} "${srcs}")
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -31,6 +37,11 @@ function(kstr_test folder)
   cmake_parse_arguments(K "" "" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  file(GLOB_RECURSE listas CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(lista ${listas})
+    get_filename_component(sub ${lista} DIRECTORY)
+    list(FILTER srcs EXCLUDE REGEX "^${sub}/")
+  endforeach()
   string(REPLACE "/" "_" tname "test_${folder}")
   add_executable(${tname} ${srcs} ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
   _kstr_autogen_on_new_files(${tname} "${srcs}")

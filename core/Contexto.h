@@ -1,12 +1,12 @@
 #pragma once
 // The global records of the main program, in one object so a test can build a fresh one.
 // Windows and routines read it; the start-up and the settings readers fill it.
-#include "core/Conexion.h"
-#include "core/EstadoHoja.h"
-#include "core/Idioma.h"
-#include "core/PoderUsu.h"
-#include "core/Registros.h"
-#include "core/Turnos.h"
+#include "core/db/Conexion.h"
+#include "core/sheet/EstadoHoja.h"
+#include "core/settings/Idioma.h"
+#include "core/settings/PoderUsu.h"
+#include "core/settings/Registros.h"
+#include "core/settings/Turnos.h"
 #include "platform/Interaccion.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"

@@ -4,7 +4,7 @@
 // settings, shifts, document folders), writes the first-run defaults, asks when another
 // instance runs, and dispatches the command-line modes.
 #include "core/Contexto.h"
-#include "core/Reloj.h"
+#include "core/base/Reloj.h"
 
 #include <QImage>
 #include <QString>

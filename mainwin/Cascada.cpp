@@ -1,6 +1,6 @@
 #include "mainwin/Cascada.h"
 
-#include "core/Conexion.h"
+#include "core/db/Conexion.h"
 #include "mainwin/LecturaCatalogo.h"
 #include "platform/ErrorVB.h"
 #include "platform/ado/Error.h"

@@ -6,7 +6,7 @@
 // user's review bit). The window calls these from its list events.
 #include "core/Contexto.h"
 #include "platform/ado/Recordset.h"
-#include "platform/grid/EnlaceDatos.h"
+#include "platform/widgets/grid/EnlaceDatos.h"
 
 #include <QString>
 #include <QVariantList>

@@ -1,6 +1,6 @@
 #include "mainwin/ColoText.h"
 
-#include "core/Configuracion.h"
+#include "core/settings/Configuracion.h"
 #include "mainwin/VentanasCompartidasProc.h"
 
 #include <QEvent>

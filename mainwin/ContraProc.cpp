@@ -1,8 +1,8 @@
 #include "mainwin/ContraProc.h"
 
-#include "core/EnviaCorreo.h"
-#include "core/Reloj.h"
-#include "core/Rutinas.h"
+#include "core/base/EnviaCorreo.h"
+#include "core/base/Reloj.h"
+#include "core/base/Rutinas.h"
 #include "mainwin/LecturaCatalogo.h"
 #include "platform/ClaveHash.h"
 #include "platform/ErrorVB.h"

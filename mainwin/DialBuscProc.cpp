@@ -1,6 +1,6 @@
 #include "mainwin/DialBuscProc.h"
 
-#include "core/Conexion.h"
+#include "core/db/Conexion.h"
 #include "platform/ErrorVB.h"
 #include "platform/ado/Recordset.h"
 

@@ -2,7 +2,7 @@
 // Find in a column of the open sheet: the condition offered for the grid's current column,
 // and the search that moves the sheet's record set to the first, previous or next row meeting
 // a condition (or back to the row it stood on).
-#include "core/EstadoHoja.h"
+#include "core/sheet/EstadoHoja.h"
 
 #include <QString>
 

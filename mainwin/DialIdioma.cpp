@@ -1,6 +1,6 @@
 #include "mainwin/DialIdioma.h"
 
-#include "core/InitIdioma.h"
+#include "core/settings/InitIdioma.h"
 #include "platform/ErrorVB.h"
 
 #include <QListWidget>

@@ -1,7 +1,7 @@
 #pragma once
 // The language dialog: lists the seven languages, each in its own name, and makes the chosen
 // one the language of the next start of every program of the suite.
-#include "core/Idioma.h"
+#include "core/settings/Idioma.h"
 #include "platform/Interaccion.h"
 
 #include <QDialog>

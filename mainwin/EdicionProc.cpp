@@ -1,7 +1,7 @@
 #include "mainwin/EdicionProc.h"
 
-#include "core/Rutinas.h"
-#include "core/Salida.h"
+#include "core/base/Rutinas.h"
+#include "core/output/Salida.h"
 
 namespace kstr {
 

@@ -1,6 +1,6 @@
 #include "mainwin/EleccionUsuario.h"
 
-#include "core/Rutinas.h"
+#include "core/base/Rutinas.h"
 #include "mainwin/LecturaCatalogo.h"
 #include "platform/ErrorVB.h"
 #include "platform/Texto.h"

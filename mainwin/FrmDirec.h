@@ -2,9 +2,9 @@
 // The database connection dialog: the database kind, the Jet folders or the server, catalog,
 // user and date format, and the picture folder. Reads KTDirec.ZUL when built; accepting tests
 // the choice, sets the connection settings and, with "Predeterminar", rewrites the file.
-#include "core/Conexion.h"
-#include "core/Idioma.h"
-#include "mainwin/DirecProc.h"
+#include "core/db/Conexion.h"
+#include "core/settings/Idioma.h"
+#include "mainwin/FrmDirecProc.h"
 #include "platform/Interaccion.h"
 
 #include <QCheckBox>

@@ -11,7 +11,7 @@
 #include "mainwin/Cascada.h"
 #include "mainwin/PieHojaProc.h"
 #include "mainwin/TablaHojaProc.h"
-#include "platform/grid/DBGrid.h"
+#include "platform/widgets/grid/DBGrid.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #pragma once
 // The main program's dialogs: the standard ones, except that input boxes are the program's
 // own SuperInputBox and timed messages its MensaBox, with captions from the language table.
-#include "core/Idioma.h"
-#include "platform/Interaccion.h"
+#include "core/settings/Idioma.h"
+#include "platform/widgets/InteraccionQt.h"
 
 namespace kstr {
 

@@ -17,11 +17,11 @@
 //               Timer2 (range monitor tick), AjustaMapa (fit the map after a resize)
 #include "core/Contexto.h"
 #include "mainwin/EleccionUsuario.h"
-#include "mainwin/PrincipalProc.h"
+#include "mainwin/KSTRMainProc.h"
 #include "mainwin/VentanasCompartidasProc.h"
-#include "platform/grid/DBCombo.h"
-#include "platform/grid/DBGrid.h"
-#include "platform/grid/EnlaceDatos.h"
+#include "platform/widgets/grid/DBCombo.h"
+#include "platform/widgets/grid/DBGrid.h"
+#include "platform/widgets/grid/EnlaceDatos.h"
 
 #include <QList>
 #include <QMainWindow>

@@ -1,6 +1,6 @@
 #include "mainwin/LecturaCatalogo.h"
 
-#include "core/Rutinas.h"
+#include "core/base/Rutinas.h"
 
 namespace kstr {
 

@@ -2,8 +2,8 @@
 // Small pieces shared by the selection lists, the user choice and the password dialog: the
 // readable text of a query whose keys go in as bound parameters, the note added to an error
 // about a catalog of an older structure, and the text and number readers of catalog columns.
-#include "core/Conexion.h"
-#include "core/Idioma.h"
+#include "core/db/Conexion.h"
+#include "core/settings/Idioma.h"
 
 #include <QString>
 #include <QVariant>

@@ -2,7 +2,7 @@
 
 #include "mainwin/Contra.h"
 #include "platform/ErrorVB.h"
-#include "platform/grid/DBCombo.h"
+#include "platform/widgets/grid/DBCombo.h"
 
 #include <QApplication>
 #include <QLabel>

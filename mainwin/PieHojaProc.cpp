@@ -1,9 +1,9 @@
 #include "mainwin/PieHojaProc.h"
 
-#include "core/HistoriaLimites.h"
-#include "core/Rutinas.h"
-#include "core/Salida.h"
-#include "core/TablasEstadisticas.h"
+#include "core/sheet/HistoriaLimites.h"
+#include "core/base/Rutinas.h"
+#include "core/output/Salida.h"
+#include "core/stats/TablasEstadisticas.h"
 
 namespace kstr {
 

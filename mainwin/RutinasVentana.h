@@ -1,7 +1,7 @@
 #pragma once
 // Small routines that act on the program's windows: select the text of the focused box, size
 // a control's font from its window's print font, and tile the open windows.
-#include "core/Rutinas.h"
+#include "core/base/Rutinas.h"
 
 #include <QList>
 #include <QRect>

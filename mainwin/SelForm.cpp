@@ -1,6 +1,6 @@
 #include "mainwin/SelForm.h"
 
-#include "core/Rutinas.h"
+#include "core/base/Rutinas.h"
 #include "mainwin/VentanasCompartidasProc.h"
 #include "platform/ErrorVB.h"
 #include "platform/ado/Recordset.h"

@@ -4,7 +4,7 @@
 // database-wide reports and analyses. Set Tipo and Modo, then exec(); with Modo "AUTO" every
 // row is taken without showing anything.
 #include "core/Contexto.h"
-#include "platform/grid/DBGrid.h"
+#include "platform/widgets/grid/DBGrid.h"
 
 #include <QDialog>
 #include <QHash>

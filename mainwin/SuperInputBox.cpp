@@ -1,6 +1,6 @@
 #include "mainwin/SuperInputBox.h"
 
-#include "core/Reloj.h"
+#include "core/base/Reloj.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

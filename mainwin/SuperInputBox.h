@@ -1,7 +1,7 @@
 #pragma once
 // An input box placed and coloured by its caller. Enter accepts the text into `Resultado`;
 // Esc leaves `Resultado` empty. F6 in the entry puts the current date and time there.
-#include "core/Idioma.h"
+#include "core/settings/Idioma.h"
 
 #include <QColor>
 #include <QDialog>

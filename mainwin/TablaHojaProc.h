@@ -3,8 +3,8 @@
 // number format of each characteristic column, which columns get a list of allowed values
 // and how big it is, the panes of the normal, frozen and audit views, and the order and cut
 // columns hidden by the customer option. The main window applies it to its grid.
-#include "core/EstadoHoja.h"
-#include "core/Idioma.h"
+#include "core/sheet/EstadoHoja.h"
+#include "core/settings/Idioma.h"
 #include "mainwin/Cascada.h"
 
 #include <QString>

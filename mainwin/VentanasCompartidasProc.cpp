@@ -1,6 +1,6 @@
 #include "mainwin/VentanasCompartidasProc.h"
 
-#include "core/Rutinas.h"
+#include "core/base/Rutinas.h"
 #include "platform/ado/Recordset.h"
 
 namespace kstr {

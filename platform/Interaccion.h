@@ -24,6 +24,9 @@ constexpr int DefaultButton1 = 0, DefaultButton2 = 256, DefaultButton3 = 512;
 // Answers of a message box.
 enum class Respuesta { OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 
+// The buttons a message style offers, in order.
+std::vector<Respuesta> BotonesDe(int estilo);
+
 // The answer a box gives when nobody chooses: its default button.
 Respuesta RespuestaPredeterminada(int estilo);
 
@@ -85,22 +88,6 @@ public:
 
 private:
     Interaccion& i_;
-};
-
-// Real dialogs on the current top-level window.
-class InteraccionQt : public Interaccion {
-public:
-    Respuesta Mensaje(const QString& texto, int estilo = mb::OK, const QString& titulo = QString()) override;
-    ResultadoEntrada Entrada(const SolicitudEntrada& s) override;
-    void MensajeTemporal(const QString& texto, int icono, double segundos) override;
-    std::optional<QString> Archivo(const SolicitudArchivo& s) override;
-    std::optional<QColor> Color(const QColor& inicial) override;
-    std::optional<FuenteElegida> Fuente(const FuenteElegida& inicial) override;
-    void Beep() override;
-    void Ocupado(bool on) override;
-
-private:
-    int ocupado_ = 0;
 };
 
 // Scripted answers for tests and unattended runs. Each request takes the next queued answer

@@ -5,10 +5,10 @@
 // its hash is stored in the setting.
 //
 // usage: kstrplanta <plant-folder>
-#include "core/ClaveUsuario.h"
-#include "core/Conexion.h"
-#include "core/HojaEjemplo.h"
-#include "core/PlantaEjemplo.h"
+#include "core/db/ClaveUsuario.h"
+#include "core/db/Conexion.h"
+#include "core/sheet/HojaEjemplo.h"
+#include "core/db/PlantaEjemplo.h"
 #include "platform/Texto.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // to the main window or runs the command-line mode. Windows of other libraries are registered
 // here as they are linked in.
 #include "core/Contexto.h"
-#include "core/Rutinas.h"
+#include "core/base/Rutinas.h"
 #include "mainwin/Caratula.h"
 #include "mainwin/HojaVentana.h"
 #include "mainwin/InstanciaUnica.h"

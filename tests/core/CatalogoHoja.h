@@ -1,7 +1,7 @@
 #pragma once
 // Catalog rows for the column-record and limit-history tests, written into the sample
 // catalog of a HojaPrueba.
-#include "HojaPrueba.h"
+#include "core/HojaPrueba.h"
 
 #include <QDateTime>
 #include <QMap>

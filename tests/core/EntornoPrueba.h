@@ -1,7 +1,7 @@
 #pragma once
 // A plant folder with the shipped tables, a scripted user and the two texts the file
 // messages quote, for the statistics tests.
-#include "core/OpenDat.h"
+#include "core/sheet/OpenDat.h"
 #include "support/Planta.h"
 
 namespace kstr::test {

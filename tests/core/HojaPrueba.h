@@ -2,9 +2,9 @@
 // A sample catalog with a sheet environment around it: scripted user, a language table whose
 // text i of table t reads "[t.i]", the configuration connection open, and helpers to make a
 // sheet file and read it back.
-#include "core/Esquema.h"
-#include "core/EstadoHoja.h"
-#include "core/HojaDatos.h"
+#include "core/db/Esquema.h"
+#include "core/sheet/EstadoHoja.h"
+#include "core/sheet/HojaDatos.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "support/CatalogoPrueba.h"

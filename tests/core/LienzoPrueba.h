@@ -1,7 +1,7 @@
 #pragma once
 // A drawing layer over a recording 640 x 480 picture with a palette of distinct colours.
-#include "core/Encabezado.h"
-#include "core/Salida.h"
+#include "core/output/Encabezado.h"
+#include "core/output/Salida.h"
 #include "platform/Interaccion.h"
 
 #include <QString>

@@ -3,7 +3,7 @@
 // connection open, a language table whose texts name their own item ("[8.1]" is text 1 of
 // table 8), scripted answers, and a clock tests can set.
 #include "core/Contexto.h"
-#include "core/Reloj.h"
+#include "core/base/Reloj.h"
 #include "platform/ClaveHash.h"
 #include "platform/ado/Recordset.h"
 #include "support/CatalogoPrueba.h"

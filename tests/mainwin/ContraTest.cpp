@@ -2,8 +2,8 @@
 // security, the lock-out with its mails, forced changes (initial password, expiry), the
 // rules of a new password, passwords left as plain text by older versions, and the dialog
 // driven offscreen.
-#include "core/ClaveUsuario.h"
-#include "core/EnviaCorreo.h"
+#include "core/db/ClaveUsuario.h"
+#include "core/base/EnviaCorreo.h"
 #include "mainwin/Contra.h"
 #include "mainwin/ContraProc.h"
 #include "ApoyoUsuarios.h"

@@ -1,6 +1,6 @@
 // Choosing a user on a real catalog: the password road, refusals that keep the previous user,
 // profiles, the rights that switch the configuration menus, and the photo.
-#include "core/ClaveUsuario.h"
+#include "core/db/ClaveUsuario.h"
 #include "mainwin/EleccionUsuario.h"
 #include "ApoyoUsuarios.h"
 

@@ -1,6 +1,6 @@
 // The connection dialog driven offscreen on a real plant folder: load, switching kinds,
 // accepting with and without "Predeterminar", and the refusals that keep it open.
-#include "core/Esquema.h"
+#include "core/db/Esquema.h"
 #include "mainwin/FrmDirec.h"
 #include "platform/ClaveHash.h"
 #include "platform/ado/Connection.h"

@@ -5,9 +5,9 @@
 // entering a selection list closes the sheet; refusals and failures are shown.
 #include "ApoyoHoja.h"
 
-#include "core/Configuracion.h"
-#include "core/HojaEjemplo.h"
-#include "core/Reloj.h"
+#include "core/settings/Configuracion.h"
+#include "core/sheet/HojaEjemplo.h"
+#include "core/base/Reloj.h"
 #include "mainwin/Arranque.h"
 #include "mainwin/HojaVentana.h"
 #include "mainwin/KSTRMain.h"
@@ -16,8 +16,8 @@
 #include "platform/Texto.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
-#include "platform/grid/DBCombo.h"
-#include "platform/grid/DBDropDown.h"
+#include "platform/widgets/grid/DBCombo.h"
+#include "platform/widgets/grid/DBDropDown.h"
 #include "support/CatalogoPrueba.h"
 #include "support/EsperaQue.h"
 

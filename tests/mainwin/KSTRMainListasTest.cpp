@@ -3,14 +3,14 @@
 // choice handed to the sheet opening, and every entry closing the open sheet first.
 #include "ApoyoVentanas.h"
 
-#include "core/Reloj.h"
+#include "core/base/Reloj.h"
 #include "mainwin/Arranque.h"
 #include "mainwin/Contra.h"
 #include "mainwin/KSTRMain.h"
 #include "mainwin/ListasSeleccion.h"
 #include "mainwin/VentanasPrograma.h"
 #include "platform/ClaveHash.h"
-#include "platform/grid/DBCombo.h"
+#include "platform/widgets/grid/DBCombo.h"
 #include "support/CatalogoPrueba.h"
 #include "support/EsperaQue.h"
 

@@ -5,9 +5,9 @@
 // the reaction texts, the timers, closing, and a screenshot.
 #include "ApoyoVentanas.h"
 
-#include "core/Configuracion.h"
-#include "core/InitIdioma.h"
-#include "core/Reloj.h"
+#include "core/settings/Configuracion.h"
+#include "core/settings/InitIdioma.h"
+#include "core/base/Reloj.h"
 #include "mainwin/Arranque.h"
 #include "mainwin/Aviso.h"
 #include "mainwin/Caratula.h"

@@ -1,11 +1,11 @@
 // The cascade of selection lists driven offscreen on a real catalog: the road from the user
 // list to the format, the password dialog on the way, one-item lists, direct entries that
 // take nothing, empty lists that send the focus up, and the preselection of the last choices.
-#include "core/ClaveUsuario.h"
+#include "core/db/ClaveUsuario.h"
 #include "mainwin/Contra.h"
 #include "mainwin/ListasSeleccion.h"
-#include "platform/grid/DBCombo.h"
-#include "platform/grid/ListaEmergente.h"
+#include "platform/widgets/grid/DBCombo.h"
+#include "platform/widgets/grid/ListaEmergente.h"
 #include "support/EsperaQue.h"
 #include "ApoyoUsuarios.h"
 #include "ApoyoVentanas.h"

@@ -3,10 +3,10 @@
 // real sheet file and catalog, with the roll-up to product, machine and station.
 #include "ApoyoUsuarios.h"
 
-#include "core/HistoriaLimites.h"
-#include "core/HojaEjemplo.h"
-#include "core/Rutinas.h"
-#include "mainwin/HojaProc.h"
+#include "core/sheet/HistoriaLimites.h"
+#include "core/sheet/HojaEjemplo.h"
+#include "core/base/Rutinas.h"
+#include "mainwin/HojaVentanaProc.h"
 #include "mainwin/MonitorProc.h"
 #include "platform/ado/Recordset.h"
 #include "support/ConsultaPrueba.h"

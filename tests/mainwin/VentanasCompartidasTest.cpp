@@ -4,8 +4,8 @@
 // four starts, and the grid colours stored in palette record 18.
 #include "ApoyoVentanas.h"
 
-#include "core/Configuracion.h"
-#include "core/InitIdioma.h"
+#include "core/settings/Configuracion.h"
+#include "core/settings/InitIdioma.h"
 #include "mainwin/Aviso.h"
 #include "mainwin/Aviso2.h"
 #include "mainwin/ColoText.h"

@@ -1,4 +1,4 @@
-#include "core/InitIdioma.h"
+#include "core/settings/InitIdioma.h"
 #include "mainwin/DialIdioma.h"
 #include "mainwin/InteraccionKstr.h"
 #include "mainwin/MensaBox.h"

@@ -1,7 +1,7 @@
 #include "support/CatalogoPrueba.h"
 
-#include "core/ClaveUsuario.h"
-#include "core/PlantaEjemplo.h"
+#include "core/db/ClaveUsuario.h"
+#include "core/db/PlantaEjemplo.h"
 
 #include <QDir>
 

@@ -3,7 +3,7 @@
 // command prepares it: administrator ADMIN, station E1, machines M1 and M2 (and "***"),
 // products P1 and P2 (and "***"), format F1 with DIAM, LARGO, PESO (variables) and RAYAS
 // (attribute), every link row in place.
-#include "core/Conexion.h"
+#include "core/db/Conexion.h"
 #include "support/Planta.h"
 
 #include <QString>

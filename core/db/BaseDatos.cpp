@@ -1,0 +1,92 @@
+#include "core/db/BaseDatos.h"
+
+#include "platform/ErrorVB.h"
+#include "platform/Texto.h"
+#include "platform/ado/Error.h"
+
+#include <QFileInfo>
+
+namespace kstr {
+
+namespace {
+const QString kItemClave = "Jet OLEDB:Database Password";
+
+QString TextoErrorCnx(const ErrorVB& e, const QString& strCnx) {
+    return TextoError("Module1. OpenDBOK.", e, MascaraClave(strCnx)) + "\n\n";
+}
+}  // namespace
+
+bool OpenDBOK(const QString& strCnx0, ado::Connection& cnx, ConexionRec& c, Interaccion& ui, const TablaIdioma& lang) {
+    QString strCnx = strCnx0;
+    bool recuperado = false;
+    for (;;) {
+        cnx.Close();
+        try {
+            cnx.Open(strCnx);
+            return true;
+        } catch (const ErrorVB& e) {
+            const QString texto = TextoErrorCnx(e, strCnx);
+            switch (e.Numero()) {
+            case ado::err::ClaveIncorrecta: {
+                SolicitudEntrada s;
+                s.prompt = MascaraClave(strCnx) + "\n" + lang.T(81, 0);
+                s.passwordChar = "*";
+                ResultadoEntrada r = ui.Entrada(s);
+                if (!r.aceptado || r.texto.isEmpty()) return false;  // the previous password stays
+                c.ClaveBD = r.texto;
+                strCnx = PonItemCnx(strCnx, kItemClave, r.texto);
+                continue;
+            }
+            case ado::err::ArchivoDanado:
+            case ado::err::FormatoNoReconocido:
+                if (!recuperado) {
+                    recuperado = true;
+                    try {
+                        PunteroOcupado p(ui);
+                        const QString ruta = ItemCnx(strCnx, "Data Source");
+                        ado::CompactaArchivo(ruta, ItemCnx(strCnx, kItemClave), ItemCnx(strCnx, kItemClave));
+                    } catch (const ErrorVB& f) {
+                        ui.Mensaje(TextoErrorCnx(f, strCnx) + lang.T(14, 4) + "\n\n", mb::Exclamation);
+                        return false;
+                    }
+                    continue;
+                }
+                ui.Mensaje(texto + lang.T(14, 4) + "\n\n", mb::Exclamation);
+                return false;
+            case ado::err::FalloNoEspecificado: ui.MensajeTemporal(texto + "\n", mb::Exclamation, 8); return false;
+            case ado::err::ProveedorNoCarga: ui.Mensaje(texto + lang.T(13, 4) + "\n\n", mb::Exclamation); return false;
+            case ado::err::LoginRechazado: ui.Mensaje(texto + "\n", mb::Exclamation); return false;
+            default: ui.Mensaje(texto + lang.T(14, 4) + "\n\n", mb::Exclamation); return false;
+            }
+        }
+    }
+}
+
+void ContraPone(const QString& ruta, const ConexionRec& c, Interaccion& ui) {
+    if (c.TipoCnx != kJet4) return;
+    PunteroOcupado p(ui);
+    try {
+        ado::CompactaArchivo(ruta, c.ClaveBD, c.ClaveBD);
+    } catch (const ErrorVB& e) {
+        if (e.Numero() == ado::err::FalloNoEspecificado) return;
+        ui.Mensaje(TextoError("Module1. ContraPone.", e), mb::Critical);
+    }
+}
+
+void CargaControladoresOdbc(const QString& ruta) {
+    const QString r = BuscaArchivo(ruta);
+    if (!QFileInfo::exists(r)) return;
+    const QString texto = Desde1252(LeeArchivo(r));
+    for (QString linea : texto.split('\n')) {
+        linea = linea.trimmed();
+        if (linea.isEmpty() || linea.startsWith(';') || linea.startsWith('#')) continue;
+        qsizetype igual = linea.indexOf('=');
+        if (igual < 0) continue;
+        const QString tag = linea.left(igual).trimmed().toUpper(), driver = linea.mid(igual + 1).trimmed();
+        if (tag == kSqlServer) ado::DefineControladorOdbc(ado::Proveedor::SqlServer, driver);
+        else if (tag == kSybase9) ado::DefineControladorOdbc(ado::Proveedor::SqlAnywhere, driver);
+        else if (tag == kInformix10) ado::DefineControladorOdbc(ado::Proveedor::Informix, driver);
+    }
+}
+
+}  // namespace kstr

@@ -1,0 +1,429 @@
+#include "core/output/ObjSalida.h"
+
+#include <QFontMetricsF>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPolygonF>
+#include <QPrinter>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace kstr {
+
+namespace {
+
+Qt::PenStyle EstiloPluma(int s) {
+    switch (s) {
+    case 1: return Qt::DashLine;
+    case 2: return Qt::DotLine;
+    case 3: return Qt::DashDotLine;
+    case 4: return Qt::DashDotDotLine;
+    case 5: return Qt::NoPen;
+    default: return Qt::SolidLine;
+    }
+}
+
+Qt::BrushStyle EstiloRelleno(int s) {
+    switch (s) {
+    case 0: return Qt::SolidPattern;
+    case 2: return Qt::HorPattern;
+    case 3: return Qt::VerPattern;
+    case 4: return Qt::FDiagPattern;
+    case 5: return Qt::BDiagPattern;
+    case 6: return Qt::CrossPattern;
+    case 7: return Qt::DiagCrossPattern;
+    default: return Qt::NoBrush;
+    }
+}
+
+}  // namespace
+
+ObjSalida::ObjSalida(QImage* imagen) : imagen_(imagen) { Inicia(imagen); }
+
+ObjSalida::ObjSalida(QPrinter* impresora) : impresora_(impresora) { Inicia(impresora); }
+
+ObjSalida::~ObjSalida() { Termina(); }
+
+std::unique_ptr<ObjSalida> ObjSalida::Grabadora(int w, int h) {
+    auto img = std::make_unique<QImage>(w, h, QImage::Format_RGB32);
+    img->setDotsPerMeterX(3780);   // 96 dpi: 15 twips a pixel
+    img->setDotsPerMeterY(3780);
+    img->fill(Qt::white);
+    auto o = std::make_unique<ObjSalida>(img.get());
+    o->imagenPropia_ = std::move(img);
+    o->Registro = &o->RegistroPropio;
+    return o;
+}
+
+void ObjSalida::Inicia(QPaintDevice* d) {
+    wpx_ = std::max(1, d->width());
+    hpx_ = std::max(1, d->height());
+    twx_ = 1440.0 / std::max(1, d->logicalDpiX());
+    twy_ = 1440.0 / std::max(1, d->logicalDpiY());
+    EscalaPagina();
+}
+
+QPainter* ObjSalida::Pintor() {
+    if (!pintor_) {
+        pintor_ = std::make_unique<QPainter>();
+        QPaintDevice* d = impresora_ ? static_cast<QPaintDevice*>(impresora_) : static_cast<QPaintDevice*>(imagen_);
+        pintor_->begin(d);
+        pintor_->setRenderHint(QPainter::Antialiasing, false);
+        pintor_->setRenderHint(QPainter::TextAntialiasing, true);
+        pintor_->setBackgroundMode(Qt::TransparentMode);
+        terminado_ = false;
+    }
+    return pintor_.get();
+}
+
+void ObjSalida::Termina() {
+    if (pintor_ && pintor_->isActive()) pintor_->end();
+    pintor_.reset();
+    if (!terminado_) {
+        terminado_ = true;
+        if (AlTerminar) AlTerminar();
+    }
+}
+
+void ObjSalida::NuevaPagina() {
+    if (impresora_) {
+        Pintor();
+        impresora_->newPage();
+    }
+}
+
+void ObjSalida::Escala(double izq, double arriba, double ancho, double alto) {
+    izq_ = izq;
+    arriba_ = arriba;
+    ancho_ = ancho == 0 ? 1 : ancho;
+    alto_ = alto == 0 ? 1 : alto;
+    kx_ = wpx_ / ancho_;
+    ky_ = hpx_ / alto_;
+}
+
+void ObjSalida::Graba(Trazo t) {
+    if (Registro) Registro->push_back(std::move(t));
+}
+
+void ObjSalida::PreparaPluma(QColor c) {
+    QPen p(c);
+    p.setCosmetic(true);
+    int w = std::max(1, DrawWidth);
+    p.setWidth(w);
+    p.setStyle(w == 1 ? EstiloPluma(DrawStyle) : (DrawStyle == 5 ? Qt::NoPen : Qt::SolidLine));
+    p.setCapStyle(Qt::SquareCap);
+    Pintor()->setPen(p);
+}
+
+void ObjSalida::Cls() {
+    Pintor()->fillRect(QRect(0, 0, wpx_, hpx_), ColorQt(BackColor));
+    CurrentX = CurrentY = 0;
+    Trazo t;
+    t.tipo = Trazo::Tipo::Limpia;
+    t.color = BackColor;
+    Graba(std::move(t));
+}
+
+void ObjSalida::GrabaSegmento(Trazo::Tipo tipo, double x1, double y1, double x2, double y2, int64_t color) {
+    if (!Registro) return;
+    Trazo t;
+    t.tipo = tipo;
+    t.x1 = x1, t.y1 = y1, t.x2 = x2, t.y2 = y2;
+    t.color = ColorVB(ColorDe(color));
+    t.estilo = DrawStyle;
+    Graba(std::move(t));
+}
+
+void ObjSalida::PSet(double x, double y, int64_t color) {
+    QPen p(ColorDe(color));
+    p.setCosmetic(true);
+    p.setWidth(std::max(1, DrawWidth));
+    Pintor()->setPen(p);
+    pintor_->drawPoint(QPointF(PxX(x), PxY(y)));
+    CurrentX = x;
+    CurrentY = y;
+    if (Registro) {
+        Trazo t;
+        t.tipo = Trazo::Tipo::Punto;
+        t.x1 = x, t.y1 = y;
+        t.color = ColorVB(ColorDe(color));
+        Graba(std::move(t));
+    }
+}
+
+void ObjSalida::Linea(double x1, double y1, double x2, double y2, int64_t color) {
+    PreparaPluma(ColorDe(color));
+    pintor_->drawLine(QPointF(PxX(x1), PxY(y1)), QPointF(PxX(x2), PxY(y2)));
+    CurrentX = x2;
+    CurrentY = y2;
+    GrabaSegmento(Trazo::Tipo::Linea, x1, y1, x2, y2, color);
+}
+
+void ObjSalida::LineaHasta(double x, double y, int64_t color) { Linea(CurrentX, CurrentY, x, y, color); }
+
+void ObjSalida::Polilinea(const std::vector<QPointF>& p, int64_t color) {
+    if (p.empty()) return;
+    PreparaPluma(ColorDe(color));
+    QPolygonF q;
+    q.reserve(qsizetype(p.size()));
+    for (const auto& v : p) q << QPointF(PxX(v.x()), PxY(v.y()));
+    pintor_->drawPolyline(q);
+    CurrentX = p.back().x();
+    CurrentY = p.back().y();
+    if (Registro) {
+        Trazo t;
+        t.tipo = Trazo::Tipo::Polilinea;
+        t.vertices = p;
+        t.color = ColorVB(ColorDe(color));
+        t.estilo = DrawStyle;
+        Graba(std::move(t));
+    }
+}
+
+void ObjSalida::Caja(double x1, double y1, double x2, double y2, int64_t color) {
+    PreparaPluma(ColorDe(color));
+    pintor_->setBrush(Qt::NoBrush);
+    pintor_->drawRect(QRectF(QPointF(PxX(x1), PxY(y1)), QPointF(PxX(x2), PxY(y2))).normalized());
+    CurrentX = x2;
+    CurrentY = y2;
+    GrabaSegmento(Trazo::Tipo::Caja, x1, y1, x2, y2, color);
+}
+
+void ObjSalida::CajaLlena(double x1, double y1, double x2, double y2, int64_t color) {
+    QColor c = ColorDe(color);
+    double a = PxX(std::min(x1, x2)), b = PxX(std::max(x1, x2));
+    double s = PxY(std::min(y1, y2)), i = PxY(std::max(y1, y2));
+    QPainter* p = Pintor();
+    if (impresora_) {
+        p->fillRect(QRectF(QPointF(a, s), QPointF(b, i)), c);
+    } else {
+        // Both corner pixels belong to the box, as for a line of the same ends.
+        int l = int(std::floor(a + 0.5)), r = int(std::floor(b + 0.5));
+        int t = int(std::floor(s + 0.5)), d = int(std::floor(i + 0.5));
+        p->fillRect(QRect(l, t, r - l + 1, d - t + 1), c);
+    }
+    CurrentX = x2;
+    CurrentY = y2;
+    if (Registro) {
+        Trazo t;
+        t.tipo = Trazo::Tipo::CajaLlena;
+        t.x1 = x1, t.y1 = y1, t.x2 = x2, t.y2 = y2;
+        t.color = t.relleno = ColorVB(c);
+        t.lleno = true;
+        Graba(std::move(t));
+    }
+}
+
+void ObjSalida::Circulo(double x, double y, double r, int64_t color) {
+    CirculoPx(PxX(x), PxY(y), r * kx_, color);
+    CurrentX = x;
+    CurrentY = y;
+}
+
+void ObjSalida::CirculoPx(double xpx, double ypx, double rpx, int64_t color) {
+    PreparaPluma(ColorDe(color));
+    QBrush b(ColorQt(FillColor), EstiloRelleno(FillStyle));
+    pintor_->setBrush(b);
+    pintor_->drawEllipse(QPointF(xpx, ypx), rpx, rpx);
+    pintor_->setBrush(Qt::NoBrush);
+    if (Registro) {
+        Trazo t;
+        t.tipo = Trazo::Tipo::Circulo;
+        t.x1 = UnidadX(xpx), t.y1 = UnidadY(ypx);
+        t.radio = rpx;
+        t.color = ColorVB(ColorDe(color));
+        t.lleno = FillStyle != 1;
+        t.relleno = FillColor;
+        Graba(std::move(t));
+    }
+}
+
+void ObjSalida::Poligono(const std::vector<QPointF>& p, uint32_t contorno, uint32_t relleno) {
+    if (p.size() < 2) return;
+    QPolygonF q;
+    q.reserve(qsizetype(p.size()));
+    for (const auto& v : p) q << QPointF(PxX(v.x()), PxY(v.y()));
+    QPen pl(ColorQt(contorno));
+    pl.setCosmetic(true);
+    pl.setWidth(1);
+    QPainter* pi = Pintor();
+    pi->setPen(pl);
+    pi->setBrush(QBrush(ColorQt(relleno)));
+    pi->drawPolygon(q, Qt::WindingFill);
+    pi->setBrush(Qt::NoBrush);
+    if (Registro) {
+        Trazo t;
+        t.tipo = Trazo::Tipo::Poligono;
+        t.vertices = p;
+        t.color = contorno;
+        t.relleno = relleno;
+        t.lleno = true;
+        Graba(std::move(t));
+    }
+}
+
+QFont ObjSalida::FuenteQt() const {
+    QFont f(FontName.isEmpty() ? QStringLiteral("Arial") : FontName);
+    f.setPointSizeF(std::max(1.0, FontSize));
+    f.setBold(FontBold);
+    f.setItalic(FontItalic);
+    f.setUnderline(FontUnderline);
+    return f;
+}
+
+const QFontMetricsF& ObjSalida::Metricas() {
+    QString clave = FontName + '|' + QString::number(FontSize) + (FontBold ? "b" : "") + (FontItalic ? "i" : "");
+    if (!metricas_ || clave != claveFuente_) {
+        QPaintDevice* d = impresora_ ? static_cast<QPaintDevice*>(impresora_) : static_cast<QPaintDevice*>(imagen_);
+        metricas_ = std::make_unique<QFontMetricsF>(FuenteQt(), d);
+        claveFuente_ = clave;
+    }
+    return *metricas_;
+}
+
+double ObjSalida::TextWidth(const QString& texto) { return Metricas().horizontalAdvance(texto) / kx_; }
+
+double ObjSalida::TextHeight(const QString&) { return Metricas().height() / ky_; }
+
+void ObjSalida::Imprime(const QString& texto) {
+    const QFontMetricsF& m = Metricas();
+    double ancho = m.horizontalAdvance(texto) / kx_;
+    if (!texto.isEmpty()) {
+        QPainter* p = Pintor();
+        p->setFont(FuenteQt());
+        p->setPen(ColorQt(ForeColor));
+        p->drawText(QPointF(PxX(CurrentX), PxY(CurrentY) + m.ascent()), texto);
+    }
+    if (Registro) {
+        Trazo t;
+        t.tipo = Trazo::Tipo::Texto;
+        t.x1 = CurrentX, t.y1 = CurrentY;
+        t.x2 = CurrentX + ancho, t.y2 = CurrentY + m.height() / ky_;
+        t.color = ForeColor;
+        t.texto = texto;
+        t.fuente = FontName;
+        t.puntos = FontSize;
+        t.negrita = FontBold;
+        t.cursiva = FontItalic;
+        Graba(std::move(t));
+    }
+    CurrentX += ancho;
+}
+
+void ObjSalida::Mezcla(const QRectF& destinoPx, const QImage& fuente, int alfa) {
+    QPainter* p = Pintor();
+    p->save();
+    p->setOpacity(std::clamp(alfa, 0, 255) / 255.0);
+    p->drawImage(destinoPx, fuente);
+    p->restore();
+    if (Registro) {
+        Trazo t;
+        t.tipo = Trazo::Tipo::Mezcla;
+        t.x1 = UnidadX(destinoPx.left()), t.y1 = UnidadY(destinoPx.top());
+        t.x2 = UnidadX(destinoPx.right()), t.y2 = UnidadY(destinoPx.bottom());
+        t.alfa = alfa;
+        Graba(std::move(t));
+    }
+}
+
+const ObjSalida::Sello* ObjSalida::BuscaSello(const QString& clave) const {
+    auto it = sellos_.find(clave);
+    return it == sellos_.end() ? nullptr : &it->second;
+}
+
+const ObjSalida::Sello& ObjSalida::GuardaSello(const QString& clave, QImage imagen, QPoint centro) {
+    Sello s;
+    s.imagen = imagen.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    s.centro = centro;
+    for (int y = 0; y < s.imagen.height(); ++y) {
+        const auto* fila = reinterpret_cast<const QRgb*>(s.imagen.constScanLine(y));
+        for (int x = 0; x < s.imagen.width();) {
+            int a = qAlpha(fila[x]);
+            if (a != 0 && a != 255) s.binario = false;
+            if (a == 0) { ++x; continue; }
+            int x0 = x;
+            while (x < s.imagen.width() && qAlpha(fila[x]) != 0) ++x;
+            s.tramos.push_back({y, x0, x - x0});
+        }
+    }
+    return sellos_.insert_or_assign(clave, std::move(s)).first->second;
+}
+
+void ObjSalida::Estampa(const std::vector<Estampado>& lote) {
+    bool directo = imagen_ && !impresora_ &&
+                   (imagen_->format() == QImage::Format_RGB32 || imagen_->format() == QImage::Format_ARGB32_Premultiplied);
+    for (const auto& e : lote) directo = directo && e.sello->binario;
+    if (!directo) {
+        QPainter* p = Pintor();
+        for (const auto& e : lote)
+            p->drawImage(QPoint(e.xpx - e.sello->centro.x(), e.ypx - e.sello->centro.y()), e.sello->imagen);
+        return;
+    }
+    // Opaque pixels copied straight into the picture; the painter starts again with the next
+    // drawing call.
+    if (pintor_ && pintor_->isActive()) pintor_->end();
+    pintor_.reset();
+    const int w = imagen_->width(), h = imagen_->height();
+    uchar* base = imagen_->bits();
+    const qsizetype bpl = imagen_->bytesPerLine();
+    for (const auto& e : lote) {
+        const Sello& s = *e.sello;
+        const int ox = e.xpx - s.centro.x(), oy = e.ypx - s.centro.y();
+        for (const auto& t : s.tramos) {
+            int y = oy + t.fila;
+            if (y < 0 || y >= h) continue;
+            int x0 = std::max(ox + t.x0, 0), x1 = std::min(ox + t.x0 + t.largo, w);
+            if (x1 <= x0) continue;
+            std::memcpy(base + y * bpl + qsizetype(x0) * 4, s.imagen.constScanLine(t.fila) + qsizetype(x0 - ox) * 4,
+                        size_t(x1 - x0) * 4);
+        }
+    }
+}
+
+std::unique_ptr<ObjSalida> ObjSalida::Auxiliar(QImage* imagen, QPointF centro) const {
+    auto o = std::make_unique<ObjSalida>(imagen);
+    o->Escala(-centro.x() / kx_, -centro.y() / ky_, imagen->width() / kx_, imagen->height() / ky_);
+    o->ForeColor = ForeColor;
+    o->FillColor = FillColor;
+    o->FillStyle = FillStyle;
+    o->DrawStyle = DrawStyle;
+    o->DrawWidth = DrawWidth;
+    return o;
+}
+
+// ---------------------------------------------------------------------------------------
+
+CuadroImagen::CuadroImagen(QWidget* padre) : QWidget(padre) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    imagen_ = QImage(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
+    imagen_.fill(ColorQt(BackColor));
+}
+
+void CuadroImagen::resizeEvent(QResizeEvent*) {
+    QImage n(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
+    n.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
+    n.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
+    n.fill(ColorQt(BackColor));
+    {
+        QPainter p(&n);
+        p.drawImage(0, 0, imagen_);
+    }
+    imagen_ = std::move(n);
+}
+
+std::unique_ptr<ObjSalida> CuadroImagen::Salida(bool limpia) {
+    if (imagen_.size() != size() && width() > 0 && height() > 0) resizeEvent(nullptr);
+    auto o = std::make_unique<ObjSalida>(&imagen_);
+    o->BackColor = BackColor;
+    if (limpia) o->Cls();
+    o->AlTerminar = [this] { update(); };
+    return o;
+}
+
+void CuadroImagen::paintEvent(QPaintEvent* e) {
+    QPainter p(this);
+    p.drawImage(e->rect(), imagen_, e->rect());
+}
+
+}  // namespace kstr

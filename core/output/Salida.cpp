@@ -1,0 +1,415 @@
+#include "core/output/Salida.h"
+
+#include "core/Contexto.h"
+#include "core/stats/Divide.h"
+#include "platform/ErrorVB.h"
+#include "platform/Texto.h"
+
+#include <QListWidget>
+#include <algorithm>
+#include <cmath>
+
+namespace kstr {
+
+Salida::Salida(const PaletaRec& paleta, const GrafParmRec& grafParm, const ParamImpreRec& paramImpre,
+               const TablaIdioma& lang, Interaccion& ui)
+    : Blend(10, 10, QImage::Format_RGB32), Paleta(paleta), GrafParm(grafParm), ParamImpre(paramImpre), Lang(lang), Ui(ui) {
+    Blend.fill(QColor(255, 160, 160));
+}
+
+Salida::Salida(KstrContexto& ctx) : Salida(ctx.Paleta, ctx.GrafParm, ctx.ParamImpre, ctx.Lang, *ctx.ui) {}
+
+ObjSalida& Salida::O() const {
+    if (!Obj) throw ErrorVB(91, "Object variable or With block variable not set", "kstr");
+    return *Obj;
+}
+
+uint32_t Salida::Color(int n) const { return (n >= 0 && n < int(Paleta.Color.size())) ? Paleta.Color[size_t(n)] : 0; }
+
+void Salida::AvisoError(const QString& lugar, const std::exception& e) {
+    Ui.Mensaje(TextoError(lugar, e, Lang.T(78, 0)), mb::Exclamation);
+}
+
+// ---------------------------------------------------------------------------------------
+// Text placement
+
+void Salida::Texto(double x, int y, const QString& texto) {
+    ObjSalida& o = O();
+    o.CurrentX = x;
+    o.CurrentY = y;
+    o.Imprime(texto);   // the painter never fills behind text, on screen or on paper
+}
+
+void Salida::TextoIzq(int x, int y, const QString& texto) { Texto(x, y, texto); }
+
+void Salida::TextoDer(int x, int y, const QString& texto) { Texto(x - O().TextWidth(texto), y, texto); }
+
+void Salida::TextoCen(int x, int y, const QString& texto) { Texto(x - O().TextWidth(texto) / 2, y, texto); }
+
+void Salida::EstiloLinea(int estilo) {
+    ObjSalida& o = O();
+    if (Imprimiendo) {
+        int c = ParamImpre.CeldaActual;
+        int g = (c >= 0 && c < int(ParamImpre.Grosor.size())) ? ParamImpre.Grosor[size_t(c)] : 1;
+        o.DrawWidth = estilo == 0 ? std::max(1, g) : 1;
+    }
+    o.DrawStyle = estilo;
+}
+
+// ---------------------------------------------------------------------------------------
+// Scales
+
+void Salida::Escala(const QString& orientacion, double a, double b, int x1, int y1, int x2, int y2, int n) {
+    try {
+        if (a == b) b = a * 1.02;
+        if (a > b) std::swap(a, b);
+        if (n == 0) throw ErrorVB(err::DivisionPorCero, "Division by zero", "kstr");
+        double paso = (b - a) / n;
+        if (!std::isfinite(paso)) throw ErrorVB(err::Desbordamiento, "Overflow", "kstr");
+        QString formato = "#######0";
+        if (!(paso >= 2 || (a == 0 && b == 0))) {
+            int d = int(std::floor(1.7 - std::log10(paso)));
+            d = std::clamp(d, 1, 6);
+            formato = QStringLiteral("#####0.000000").mid(d - 1, 8);
+        }
+        ObjSalida& o = O();
+        o.ForeColor = Color(15);
+        if (orientacion == "V") {
+            for (int i = 0; i <= n; ++i) {
+                double f = double(i) / n;
+                TextoDer(x1, int(RedondeoVB(y2 - f * (y2 - y1))), FormatoVB(a + f * (b - a), formato));
+            }
+        } else if (orientacion == "H") {
+            for (int i = 0; i <= n; ++i) {
+                double f = double(i) / n;
+                TextoCen(int(RedondeoVB(x1 + f * (x2 - x1))), y1, FormatoVB(a + f * (b - a), formato));
+            }
+        }
+    } catch (const std::exception& e) {
+        AvisoError("Salida. Escala.", e);
+    }
+}
+
+void Salida::EscalaEntera(const QString& orientacion, double a, double b, int x1, int y1, int x2, int y2, int n) {
+    const QString formato = "#######0";
+    ObjSalida& o = O();
+    o.ForeColor = Color(15);
+    if (b - a != 0) {
+        double paso = (b - a < n) ? 1.0 : std::floor((b - a) / n + 0.999999);
+        if (paso < 1) paso = 1;
+        double hasta = RedondeoVB(a);
+        for (double v = RedondeoVB(b); v >= hasta; v -= paso) {
+            double f = Divide(v - a, b - a);
+            if (orientacion == "H")
+                TextoCen(int(RedondeoVB(x1 + f * (x2 - x1))), y1, FormatoVB(v, formato));
+            else if (orientacion == "V")
+                TextoDer(x1, int(RedondeoVB(y2 - f * (y2 - y1))), FormatoVB(v, formato));
+        }
+    } else if (orientacion == "H") {
+        TextoCen(x1, y1, FormatoVB(a, formato));
+        TextoCen(x2, y1, FormatoVB(b, formato));
+    } else if (orientacion == "V") {
+        TextoDer(x1, y1, FormatoVB(b, formato));
+        TextoDer(x1, y2, FormatoVB(a, formato));
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Frame, grid and shapes
+
+void Salida::MarcoGraf(int x1, int y1, int x2, int y2, int nx, int ny) {
+    RectanguloDegradado(x1 - 3, y1 - 2, x2 + 3, y2 + 2, Color(8), false);
+    ObjSalida& o = O();
+    uint32_t c = Color(7);
+    o.Caja(x1 - 3, y1 - 2, x2 + 3, y2 + 2, c);
+    if (ny != 0) {
+        for (int i = 0; i <= ny; ++i) {
+            double y = y1 + Divide(i, ny) * (y2 - y1 - 8) + 4;
+            o.Linea(x1 - 3, y, x1 + 1, y, c);
+            o.Linea(x2 + 3, y, x2 - 1, y, c);
+        }
+    }
+    if (nx != 0) {
+        for (int i = 0; i <= nx; ++i) {
+            double x = x1 + Divide(i, nx) * (x2 - x1 - 8) + 4;
+            o.Linea(x, y1 - 2, x, y1 + 2, c);
+            o.Linea(x, y2 + 2, x, y2 - 2, c);
+        }
+    }
+}
+
+void Salida::Cuadricula(int x1, int y1, int x2, int y2, int nx, int ny) {
+    ObjSalida& o = O();
+    uint32_t c = Color(7);
+    for (int i = 0; i <= ny; ++i) {
+        double y = y1 + Divide(i, ny) * (y2 - y1 - 8) + 4;
+        o.Linea(x1 + 1, y, x2, y, c);
+    }
+    for (int i = 0; i <= nx; ++i) {
+        double x = x1 + Divide(i, nx) * (x2 - x1 - 8) + 4;
+        o.Linea(x, y1 + 2, x, y2 - 1, c);
+    }
+}
+
+void Salida::RectanguloDegradado(double x1, double y1, double x2, double y2, uint32_t color, bool marco) {
+    if (Imprimiendo && !ParamImpre.ColorBG) return;
+    ObjSalida& o = O();
+    if (y1 == y2) {
+        o.Linea(x1, y1, x2, y1, color);
+    } else {
+        if (y1 > y2) std::swap(y1, y2);
+        const int rojo = int(color & 255), verde = int((color >> 8) & 255), azul = int((color >> 16) & 255);
+        const int g = GrafParm.Degradado;
+        if (g == 0) {
+            o.CajaLlena(x1, y1, x2, y2, color);
+        } else {
+            // Bands 0.4 units high, each in the colour of its top edge.
+            const double paso = 0.4;
+            for (int k = 0;; ++k) {
+                double y = y1 + k * paso;
+                if (y > y2) break;
+                uint32_t c;
+                if (g < 0) {
+                    float r = float(1.0 + g / 100.0 + (y2 - y) * std::abs(g) / 100.0 / (y2 - y1));
+                    c = RGBVB(int(RedondeoVB(rojo * r)), int(RedondeoVB(verde * r)), int(RedondeoVB(azul * r)));
+                } else {
+                    float r = float(1.0 - g / 100.0 + (y - y1) * g / 100.0 / (y2 - y1));
+                    c = RGBVB(int(RedondeoVB(255 - (255 - rojo) * r)), int(RedondeoVB(255 - (255 - verde) * r)),
+                              int(RedondeoVB(255 - (255 - azul) * r)));
+                }
+                o.CajaLlena(x1, y, x2, std::min(y + paso, y2), c);
+            }
+        }
+    }
+    if (marco) o.Caja(x1, std::min(y1, y2), x2, std::max(y1, y2), 0);
+}
+
+void Salida::CajaRellena(double x1, double y1, double x2, double y2, double x3, double y3, uint32_t color) {
+    if (Imprimiendo && !ParamImpre.ColorBG) return;
+    ObjSalida& o = O();
+    uint32_t contorno = (color & 255) == 0 ? color + 1 : color - 1;
+    o.ForeColor = contorno;
+    o.FillColor = color;
+    o.FillStyle = 0;
+    std::vector<QPointF> v{{x1, y1}, {x2, y2}, {x3, y3}, {x3 - (x2 - x1), y3 - (y2 - y1)}, {x1, y1}};
+    o.Poligono(v, contorno, color);
+    o.CurrentX = x1;
+    o.CurrentY = y1;
+}
+
+void Salida::Circulo(double x, double y, double r, uint32_t color) {
+    ObjSalida& o = O();
+    if (Imprimiendo) {
+        o.Circulo(x, y, 2 * r, color);
+        return;
+    }
+    double cx = RedondeoVB(o.PxX(x)), cy = RedondeoVB(o.PxY(y));
+    o.CirculoPx(cx, cy, r * o.PxPorUnidadX() + r * o.PxPorUnidadY(), color);
+}
+
+void Salida::MezclaAlfa(ObjSalida& destino, int32_t x, int32_t y, int32_t w, int32_t h, const QImage& fuente, int alfa) {
+    destino.Mezcla(QRectF(x, y, w, h), fuente, alfa);
+}
+
+void AplicaCelda(ObjSalida& o, const CeldaImpresion& c) {
+    o.Escala(c.escalaIzquierda, c.escalaArriba, c.escalaAncho, c.escalaAlto);
+    o.DrawWidth = std::max(1, c.grosor);
+}
+
+// ---------------------------------------------------------------------------------------
+// Numbers
+
+double RedondeoVB(double v) { return std::nearbyint(v); }
+
+namespace {
+
+bool EsMarcador(QChar c) { return c == '0' || c == '#' || c == '.' || c == ','; }
+
+QString Agrupa(const QString& entero) {
+    QString r;
+    int n = int(entero.size());
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0) r += ',';
+        r += entero[i];
+    }
+    return r;
+}
+
+}  // namespace
+
+QString FormatoVB(double valor, const QString& formato) {
+    QString f = formato.section(';', 0, 0);
+    if (f.isEmpty()) return QString::number(valor, 'g', 15).toUpper();
+    if (!std::isfinite(valor)) return QString::number(valor);
+
+    // Literal text before and after the number pattern.
+    qsizetype ini = 0;
+    while (ini < f.size() && !EsMarcador(f[ini])) ++ini;
+    qsizetype fin = f.size();
+    qsizetype pe = -1;
+    for (qsizetype i = ini; i + 1 < f.size(); ++i)
+        if ((f[i] == 'E' || f[i] == 'e') && (f[i + 1] == '-' || f[i + 1] == '+')) { pe = i; break; }
+    QString mantisaF = pe >= 0 ? f.mid(ini, pe - ini) : f.mid(ini);
+    QString expoF;
+    if (pe >= 0) {
+        qsizetype k = pe + 2;
+        while (k < f.size() && (f[k] == '0' || f[k] == '#')) ++k;
+        expoF = f.mid(pe, k - pe);
+        fin = k;
+    } else {
+        fin = ini;
+        while (fin < f.size() && EsMarcador(f[fin])) ++fin;
+        mantisaF = f.mid(ini, fin - ini);
+    }
+    QString prefijo = f.left(ini), sufijo = f.mid(fin);
+
+    qsizetype pp = mantisaF.indexOf('.');
+    QString enteroF = pp >= 0 ? mantisaF.left(pp) : mantisaF;
+    QString decimalF = pp >= 0 ? mantisaF.mid(pp + 1) : QString();
+    int minEntero = int(enteroF.count('0'));
+    bool miles = enteroF.contains(',');
+    int decReq = int(decimalF.count('0'));
+    int decMax = decReq + int(decimalF.count('#'));
+
+    auto recorta = [&](QString& dec) {
+        while (dec.size() > decReq && dec.endsWith('0')) dec.chop(1);
+    };
+
+    bool negativo = valor < 0;
+    double av = std::abs(valor);
+    QString cuerpo;
+    if (pe >= 0) {
+        QString e = QString::number(av, 'e', decMax);   // d.ddde+XX
+        qsizetype pE = e.indexOf('e');
+        QString man = e.left(pE);
+        int expo = e.mid(pE + 1).toInt();
+        QString ent = man.section('.', 0, 0), dec = man.section('.', 1, 1);
+        recorta(dec);
+        negativo = negativo && (man.toDouble() != 0);
+        if (av == 0) expo = 0;
+        int minExpo = int(expoF.count('0'));
+        QString ex = QString::number(std::abs(expo)).rightJustified(minExpo, '0');
+        QString signo = expo < 0 ? "-" : (expoF[1] == '+' ? "+" : "");
+        cuerpo = ent + (dec.isEmpty() ? QString() : "." + dec) + expoF.left(1) + signo + ex;
+    } else {
+        QString s = QString::number(av, 'f', decMax);
+        QString ent = s.section('.', 0, 0), dec = s.section('.', 1, 1);
+        recorta(dec);
+        negativo = negativo && (s.toDouble() != 0);
+        if (ent == "0" && minEntero == 0) ent.clear();
+        if (ent.size() < minEntero) ent = ent.rightJustified(minEntero, '0');
+        if (miles) ent = Agrupa(ent);
+        cuerpo = ent + (dec.isEmpty() ? QString() : "." + dec);
+    }
+    return (negativo ? "-" : "") + prefijo + cuerpo + sufijo;
+}
+
+QString FormatoNum(double valor, const QString& formato) {
+    if (valor >= -999999999.0 && valor <= 999999999.0) return FormatoVB(valor, formato);
+    return FormatoVB(valor, "0.000#E-#");
+}
+
+// ---------------------------------------------------------------------------------------
+// Text routines
+
+QString Comillas(const QString& texto) { return "\"" + texto + "\""; }
+
+QString LimpiaTexto(const QString& texto) {
+    QByteArray b = A1252(texto), r;
+    r.reserve(b.size());
+    for (char ch : b) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c == 10) r += ' ';
+        else if (c >= 32 && c <= 254) r += ch;
+    }
+    return Desde1252(r);
+}
+
+QString SoloNumeros(const QString& texto) {
+    static const QString validos = "-.0123456789";
+    QString r;
+    for (QChar c : texto)
+        if (validos.contains(c)) r += c;
+    return r;
+}
+
+QString QuitaMarcas(const QString& texto) {
+    QString r;
+    r.reserve(texto.size());
+    bool saltando = false;
+    for (QChar c : texto) {
+        if (c == '@') saltando = false;
+        else if (c == '$' || c == '*') saltando = true;
+        if (!saltando) r += c;
+    }
+    return r;
+}
+
+namespace {
+
+// Position (0-based) of the "@" that opens the entry of `clave`, or -1. A key only
+// matches when a blank or the end of the text follows it, so "@A" never finds "@AB".
+qsizetype BuscaEntrada(const QString& t, const QString& clave) {
+    QString marca = "@" + clave.trimmed();
+    qsizetype p = 0;
+    while ((p = t.indexOf(marca, p)) >= 0) {
+        qsizetype tras = p + marca.size();
+        if (tras >= t.size() || t[tras] == ' ') return p;
+        p = tras;
+    }
+    return -1;
+}
+
+}  // namespace
+
+QString BitacoraCol(const QString& texto, const QString& clave) {
+    QString t = QuitaMarcas(texto).trimmed();
+    qsizetype p = BuscaEntrada(t, clave);
+    qsizetype ini = p >= 0 ? p + 1 + clave.trimmed().size() + 1 : 0;   // after the blank
+    if (ini >= t.size()) return {};
+    qsizetype sig = t.indexOf('@', ini);
+    if (sig >= 0) return t.mid(ini, sig - ini);
+    return ini >= 1000 ? QString() : t.mid(ini, 1000 - ini);
+}
+
+QString BitacoraParen(const QString& texto, const QString& clave) {
+    QString t = QuitaMarcas(texto).trimmed();
+    qsizetype p = BuscaEntrada(t, clave);
+    qsizetype ini = p >= 0 ? p + 1 : 0;
+    qsizetype sig = t.indexOf('@', ini);
+    qsizetype limite = sig >= 0 ? sig : std::min<qsizetype>(t.size(), 1000);
+    qsizetype abre = t.indexOf('(', ini);
+    if (abre < 0 || abre >= limite) return {};
+    QString r;
+    bool dentro = true;
+    for (qsizetype i = abre + 1; i < t.size() && t[i] != '@'; ++i) {
+        if (t[i] == ')') dentro = false;
+        else if (t[i] == '(') dentro = true;
+        else if (dentro) r += t[i];
+    }
+    return r;
+}
+
+QString AjustaRenglon(const QString& texto, int ancho) {
+    if (ancho <= 0 || ancho >= texto.size()) return texto;
+    QString t = texto;
+    for (qsizetype p = ancho; p <= t.size(); p += ancho) {   // p: 1-based end of a line
+        if (t[p - 1] == ' ') continue;
+        qsizetype inicio = p - ancho + 1;
+        for (qsizetype q = p - 1; q > inicio; --q) {
+            if (t[q - 1] == ' ') {
+                t.insert(q, QString(p - q, ' '));
+                break;
+            }
+        }
+    }
+    return t;
+}
+
+void ListaIdiomas(QListWidget& lista, const TablaIdioma& lang, int idiomaGraf) {
+    lista.clear();
+    for (int k = 0; k < 7; ++k) lista.addItem(lang.T(8 + k, 0));
+    if (idiomaGraf >= 1 && idiomaGraf <= 7) lista.setCurrentRow(idiomaGraf - 1);
+}
+
+}  // namespace kstr

@@ -1,0 +1,77 @@
+#pragma once
+// The chart, report and data-selection settings files of the main program: GRAFPARM.ZUL,
+// SELEDATA.ZUL, KTIMPRE.ZUL, the palette file ColoresV.ZUL and the document folders of
+// KTViewer.ZUL. Readers take the items strictly in their fixed order and throw ErrorVB naming
+// the file on a short or malformed file; writers replace the whole file atomically.
+#include "core/settings/Registros.h"
+#include "platform/Interaccion.h"
+
+#include <QColor>
+#include <QString>
+#include <cstdint>
+
+namespace kstr {
+
+struct KstrContexto;
+
+// GRAFPARM.ZUL: 187 items in 82 lines. Reading does not touch the unstored fields.
+void LeeGrafParm(const QString& ruta, GrafParmRec& g);
+void GrabaGrafParm(const QString& ruta, const GrafParmRec& g);
+// The grouping level "a-b" (or "b" for 1-b) with both ends kept within 1..16 and ordered.
+void NivelAgrupa(const QString& texto, int16_t& ini, int16_t& fin);
+// Sets the fields that are not stored to their values at load.
+void PonNoGuardados(GrafParmRec& g);
+
+// SELEDATA.ZUL: 18 items, one per line; a date item that is not a date becomes now.
+void LeeSeleData(const QString& ruta, SeleDataRec& s);
+void GrabaSeleData(const QString& ruta, const SeleDataRec& s);
+
+// KTIMPRE.ZUL: cells per page, advance flag, five values per cell, three colour flags.
+void LeeParamImpre(const QString& ruta, ParamImpreRec& p);
+void GrabaParamImpre(const QString& ruta, const ParamImpreRec& p);
+
+// ColoresV.ZUL: fixed records of 222 characters. Record 0 is an all-black palette and reads
+// no file. Writing record k keeps every other record's bytes; a gap before it is filled with
+// all-black records so the file stays readable.
+constexpr int kLargoRegistroPaleta = 222;
+void LeePaleta(const QString& ruta, int k, PaletaRec& p, int16_t& degradado);
+void GrabaPaleta(const QString& ruta, int k, const PaletaRec& p, int16_t degradado);
+// True when `color` equals one of the 21 palette colours.
+bool ColorUsado(const PaletaRec& p, uint32_t color);
+// Lets the user replace the palette colour equal to `colorActual` through the colour dialog
+// and saves the palette record in use. A chosen colour already in the palette is moved one
+// step per channel toward the middle until it is unique. Cancel, a colour not in the
+// palette and every error change nothing and show nothing. True when a colour was stored.
+bool EligeColor(Interaccion& ui, const QString& ruta, PaletaRec& p, int16_t degradado, uint32_t colorActual);
+
+// Colour value as stored (R + 256 G + 65536 B) and back.
+uint32_t ColorVB(const QColor& c);
+QColor ColorQt(uint32_t c);
+
+// KTViewer.ZUL: (extension, folder) pairs until "FIN" or the end of the file.
+void LeeViewers(const QString& ruta, VisoresRec& v);
+// Rewrites KTViewer.ZUL: one quoted pair per line, then "FIN".
+void GrabaViewers(const QString& ruta, const VisoresRec& v);
+
+// Points of the horizontal scale for n points available.
+void AjustaEscalaH(GrafParmRec& g, int32_t n);
+
+// Printer scale that puts the logical 640 x 480 page into one cell of the page.
+struct CeldaImpresion {
+    int16_t celda = 1;
+    double escalaAlto = 480, escalaAncho = 640;
+    double escalaArriba = 0, escalaIzquierda = 0;
+    int grosor = 1;
+};
+// Advances to the next cell (back to 1 after the last) and answers its scale.
+CeldaImpresion SiguienteCelda(ParamImpreRec& p);
+
+// Reads GRAFPARM.ZUL, SELEDATA.ZUL, KTIMPRE.ZUL and palette record 18 into the context and
+// sets the unstored fields and the grid colours. On an error shows the box naming the file
+// and answers false: the caller ends the program.
+bool LeeConf(KstrContexto& ctx);
+// Rewrites GRAFPARM.ZUL / SELEDATA.ZUL of the context; errors reach the caller.
+void GrabaConf(const KstrContexto& ctx);
+void GrabaSeleData(const KstrContexto& ctx);
+
+}  // namespace kstr

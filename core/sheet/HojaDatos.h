@@ -1,0 +1,69 @@
+#pragma once
+// Storage of a data sheet on every engine: where it lives, its three tables (samples,
+// change log, deleted rows), the check that brings its columns in line with the format's
+// characteristics, the renumbering of the sample number in time order, the copy of rows into
+// the audit table and the change-log writer. Every rebuild of a table runs in one
+// transaction, or keeps its copy until the table exists again, so no row is lost when the
+// work stops half-way.
+#include "core/sheet/EstadoHoja.h"
+
+#include <QVariantList>
+
+namespace kstr {
+
+namespace ado {
+class Connection;
+}
+
+// Sets the keys, table names, column list and path text of the sheet of (format, machine,
+// product) for kind c.TipoCnx, and c.StrCnxDatos: on "[JET4]" the file ArchivoHoja; on a
+// server the tables "Datos_", "Log_", "Audit_" + keys in the catalog c.Catalogo + "DATA".
+// The column list uses h.Columnas as they stand (call again after they are filled).
+void UbicaHoja(EstadoHoja& h, ConexionRec& c, const QString& formato, const QString& maquina, const QString& producto);
+// The embedded sheet file: DirDatos + format + "/" + machine + "/" + product + ".mdb" (format
+// and machine trimmed, the product as given).
+QString ArchivoHoja(const ConexionRec& c, const QString& formato, const QString& maquina, const QString& producto);
+// A legacy record file of the sheet: the first 8 characters of the product (trimmed), "." +
+// `letra` ('d' data, 'b' log notes), the rest of the product key (trimmed).
+QString ArchivoLegado(const ConexionRec& c, const QString& formato, const QString& maquina, const QString& producto,
+                      QChar letra);
+// "N,Fecha,Turno,Operador,Bitacora,Flags" followed by "," and the quoted key of each column.
+QString CamposHojaDe(const QString& tipo, const EstadoHoja& h);
+
+// Brings the columns of h.HojaDatos in line with h.Columnas: adds the missing ones (also to
+// h.TablaAudit when it exists), widens narrow text columns and changes wrong types, after
+// asking when `pregunta`. Extra columns are kept (and, when asking, named in the change
+// log). A sheet already in line answers true untouched. False, after the message, when the
+// user cancels, the file is read-only, an error stops it, or a column is still missing or
+// of the wrong type afterwards. `ruta` names the sheet in messages (the embedded file path,
+// which is compacted after a repair). Uses e.Cnx (StrCnxDatos, kind), e.ui, e.Lang,
+// e.Usuario; leaves `cnxDatos` closed.
+bool VerifyStructOK(const QString& ruta, bool pregunta, bool muestra, EstadoHoja& h, ado::Connection& cnxDatos,
+                    const EntornoHoja& e);
+
+// Renumbers N of `tabla` 1..n in (FECHA, N) order on its own connection opened with
+// `strCnx`; afterwards N counts on from n. The old table stays whole until the renumbered one
+// has replaced it. False after a warning when it could not.
+bool RenumeraIndexa(const QString& strCnx, const QString& tabla, const EntornoHoja& e);
+// The same, also making N an auto-increment column when it is not one.
+bool RenumeraIndexaOLD(const QString& strCnx, const QString& tabla, const EntornoHoja& e);
+
+// Statements of the renumbering on server kind `tipo` (table `tabla` as passed through
+// TablaSQL, `otras` the quoted characteristic columns in table order); `viejo` for the
+// variant that rebuilds N. For inspection and for the server road of the renumbering.
+QStringList SentenciasRenumera(const QString& tipo, const QString& tabla, const QStringList& otras, bool viejo);
+
+// Copies the rows of `seleccion` (the sample table followed by a WHERE clause whose "?"
+// markers take `params`) into the audit table, creating it from those rows (N a plain integer,
+// last) when it does not exist. True when every row is copied; otherwise the failure is
+// shown ("Module1. GrabaAudit.") and nothing was copied: the caller must not delete them.
+// Runs inside the caller's transaction when one is open on `cnxDatos`.
+bool GrabaAudit(ado::Connection& cnxDatos, const EstadoHoja& h, const QString& seleccion, const QVariantList& params,
+                const EntornoHoja& e);
+
+// Appends a change-log row (now, e.Usuario, the first 250 characters of `accion`) to the
+// sheet's log table, creating it when missing. Texts go in as parameters. A failure is shown
+// ("Module1. GrabaLog(" + accion + ")") and answered false; the caller goes on.
+bool GrabaLog(ado::Connection& cnxDatos, const EstadoHoja& h, const QString& accion, const EntornoHoja& e);
+
+}  // namespace kstr

@@ -1,0 +1,48 @@
+#pragma once
+// The run-rule engine: decides which plotted points of a control chart are in alarm and adds
+// their alarm bits. Pure computation over the series handed in; no window, no database.
+#include "core/settings/Registros.h"
+
+#include <QString>
+#include <cstdint>
+
+namespace kstr {
+
+template <class T>
+class Matriz;   // the chart series arrays, core/Series.h
+
+// Alarm bits of a plotted point.
+namespace alarma {
+constexpr int32_t SobreLimite = 1;        // above the upper control limit (test 1)
+constexpr int32_t BajoLimite = 2;         // below the lower control limit (test 1)
+constexpr int32_t ZonaA = 4;              // two of three in zone A (test 2)
+constexpr int32_t RachaSube = 8;          // run up (test 3)
+constexpr int32_t RachaBaja = 16;         // run down (test 3)
+constexpr int32_t Mezcla = 1024;          // test 4
+constexpr int32_t FueraUnaSigma = 2048;   // test 5
+constexpr int32_t Estratificacion = 4096; // test 6
+constexpr int32_t Alternancia = 8192;     // test 7
+constexpr int32_t Habilidad = 16384;      // capability below the minimum: set by the chart window
+constexpr int32_t SobreEspec = 32768;     // above the upper specification limit
+constexpr int32_t BajoEspec = 65536;      // below the lower specification limit
+// k of m on one side of the centre line, tests 8..12: 32, 64, 128, 256, 512.
+constexpr int32_t LadoCentral(int prueba) { return int32_t(1) << (prueba - 3); }
+}  // namespace alarma
+
+// Adds the alarm bits of every point 1..valores.Puntos() of one series to
+// bits(point, columna). Family "VAR" tests column `columna` against the limits lcl/ucl
+// around a centre line centro0 + i * pendiente (cl only sets the two half widths); "ATR"
+// tests column 1 against the per-point limits of columns 2 and 3 (specification limits in 4
+// and 5) and writes into column `columna`; "EWMA" marks only points beyond lcl/ucl. Any other
+// family text changes nothing. The tests switched on, their k and m, the restart after an
+// alarm and the specification check come from the rule tables and options of `gp` for rule
+// class `clase` (1..4). tipoLimite "B", "S" or "I" selects which specification limits are
+// checked ("VAR": columns 3 and 4); any other text checks none.
+// Bits are or-ed in: a bit the array already holds is not added twice. A column, class or
+// array shape outside what the family reads throws ErrorVB 9.
+// Cost: linear in the points, whatever the window lengths.
+void EvaluaReglas(const GrafParmRec& gp, const QString& familia, const Matriz<double>& valores, double lcl,
+                  double cl, double ucl, double centro0, double pendiente, Matriz<int32_t>& bits, int columna,
+                  int clase, const QString& tipoLimite);
+
+}  // namespace kstr

@@ -1,0 +1,167 @@
+// Opening connections the way every program does: the password prompt, the recovery of a
+// damaged configuration database, the provider failures, and compaction with the password.
+#include "core/db/BaseDatos.h"
+#include "core/db/Esquema.h"
+#include "platform/ClaveHash.h"
+#include "platform/ado/Error.h"
+#include "platform/ado/Recordset.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kstr;
+
+namespace {
+
+struct Apertura : ::testing::Test {
+    void SetUp() override {
+        CosteHashReducido(true);
+        lang.Dimensiona(1, 100, 10);
+        lang.Pon(1, 81, 0, "Escriba la contraseña:");
+        lang.Pon(1, 13, 4, "[T13]");
+        lang.Pon(1, 14, 4, "[T14]");
+        c.DirConf = dir.path() + "/";
+        ruta = dir.path() + "/KSTR2012.MDB";
+    }
+    bool Abre(const QString& cadena) { return OpenDBOK(cadena, cnx, c, ui, lang); }
+    // Nothing shown anywhere holds the password.
+    void NadaMuestra(const QString& clave) {
+        for (const auto& m : ui.Mostrados) EXPECT_FALSE(m.texto.contains(clave)) << m.texto.toStdString();
+    }
+    QTemporaryDir dir;
+    QString ruta;
+    ConexionRec c;
+    TablaIdioma lang;
+    InteraccionGuion ui;
+    ado::Connection cnx;
+};
+
+}  // namespace
+
+TEST_F(Apertura, WrongPasswordAsksWithTheMaskedStringUntilRightOrEmpty) {
+    CreaBaseConfiguracion(ruta, "buena-77");
+    c.ClaveBD = "vieja-55";
+    ui.Escribe("mala-66");
+    ui.Escribe("buena-77");
+    EXPECT_TRUE(Abre(ConnStr(c, kJet4, ruta)));
+    EXPECT_TRUE(cnx.IsOpen());
+    EXPECT_EQ(c.ClaveBD, "buena-77");
+    ASSERT_EQ(ui.Mostrados.size(), 2u);
+    EXPECT_TRUE(ui.Mostrados[0].texto.contains("Jet OLEDB:Database Password=********;\nEscriba la contraseña:"));
+    EXPECT_EQ(ui.Mostrados[0].tipo, InteraccionGuion::Tipo::Entrada);
+    NadaMuestra("vieja-55");
+    NadaMuestra("mala-66");
+
+    // An empty answer and a cancel both answer false and keep the password the run had.
+    for (int cancela : {0, 1}) {
+        ui.Limpia();
+        c.ClaveBD = "vieja-55";
+        if (cancela) ui.CancelaEntrada();
+        else ui.Escribe("");
+        EXPECT_FALSE(Abre(ConnStr(c, kJet4, ruta)));
+        EXPECT_FALSE(cnx.IsOpen());
+        EXPECT_EQ(c.ClaveBD, "vieja-55");
+        EXPECT_EQ(ui.Mostrados.size(), 1u);
+    }
+}
+
+TEST_F(Apertura, DamagedConfigurationIsRecoveredOnceAndKeptWhenItCannotBe) {
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, '\x7f'));
+    f.close();
+    EXPECT_FALSE(Abre(ConnStr(c, kJet4, ruta)));
+    ASSERT_EQ(ui.Textos().size(), 1);  // one recovery, one message
+    EXPECT_TRUE(ui.Textos()[0].startsWith("Module1. OpenDBOK.\n\n"));
+    EXPECT_TRUE(ui.Textos()[0].contains("[T14]"));
+    EXPECT_EQ(QFileInfo(ruta).size(), 4096);  // the original is still there
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+    // A file cut short whose lost pages were free space comes back from the compaction.
+    QFile::remove(ruta);
+    CreaBaseConfiguracion(ruta, "");
+    {
+        ado::Connection w;
+        w.Open(ConnStr(c, kJet4, ruta));
+        w.Execute("PRAGMA journal_mode=DELETE");
+        w.Execute("INSERT INTO USU (USUCLAVE) VALUES ('ANA')");
+        w.Execute("CREATE TABLE Relleno (B BLOB)");
+        w.Execute("INSERT INTO Relleno VALUES (zeroblob(200000))");
+        w.Execute("DROP TABLE Relleno");
+    }
+    QFile g(ruta);
+    ASSERT_TRUE(g.open(QIODevice::ReadWrite));
+    g.resize(g.size() - 8192);
+    g.close();
+    ui.Limpia();
+    EXPECT_TRUE(Abre(ConnStr(c, kJet4, ruta)));
+    EXPECT_TRUE(ui.Textos().isEmpty());
+    ado::Recordset rs;
+    rs.Open("SELECT USUCLAVE FROM USU", cnx);
+    EXPECT_EQ(rs.Value(0).toString(), "ANA");
+}
+
+TEST_F(Apertura, ProviderFailuresAreShownByNumber) {
+    c.ClaveBD = "pw-secreta";
+    struct Caso { QString cadena; InteraccionGuion::Tipo tipo; QString fragmento; } casos[] = {
+        {ConnStr(c, "[ORACLE]", "x"), InteraccionGuion::Tipo::Temporal, "-2147467259.- "},
+        {ConnStr(c, kJet4, dir.path() + "/falta.mdb"), InteraccionGuion::Tipo::Temporal, "falta.mdb"},
+        {ConnStr(c, kInformix10, "KSTR2012"), InteraccionGuion::Tipo::Mensaje, "[T13]"},
+    };
+    for (const auto& k : casos) {
+        ui.Limpia();
+        EXPECT_FALSE(Abre(k.cadena));
+        ASSERT_EQ(ui.Mostrados.size(), 1u);
+        EXPECT_EQ(ui.Mostrados[0].tipo, k.tipo);
+        EXPECT_TRUE(ui.Mostrados[0].texto.contains(k.fragmento)) << ui.Mostrados[0].texto.toStdString();
+        if (k.tipo == InteraccionGuion::Tipo::Temporal) {
+            EXPECT_EQ(ui.Mostrados[0].segundos, 8);
+        }
+        NadaMuestra("pw-secreta");
+    }
+}
+
+TEST_F(Apertura, CompactionGivesAFileWithoutPasswordTheCurrentOne) {
+    CreaBaseTrabajo(ruta, "");
+    c.ClaveBD = "nueva-12";
+    EXPECT_TRUE(Abre(ConnStr(c, kJet4, ruta)));  // no password in the file: opens
+    cnx.Close();
+    ContraPone(ruta, c, ui);
+    EXPECT_TRUE(ui.Mostrados.empty());
+    EXPECT_EQ(ui.nivelOcupado, 0);
+    ConexionRec otra = c;
+    otra.ClaveBD = "";
+    ado::Connection x;
+    EXPECT_THROW(x.Open(ConnStr(otra, kJet4, ruta)), ErrorVB);
+    x.Open(ConnStr(c, kJet4, ruta));
+    EXPECT_TRUE(x.ExisteTabla("INFORME"));
+    x.Close();
+    // Another kind: nothing happens; a damaged file is reported and kept.
+    otra.TipoCnx = kSqlServer;
+    ContraPone(ruta, otra, ui);
+    QFile f(dir.path() + "/rota.mdb");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(2048, 'r'));
+    f.close();
+    ContraPone(dir.path() + "/rota.mdb", c, ui);
+    ASSERT_EQ(ui.Textos().size(), 1);
+    EXPECT_TRUE(ui.Textos()[0].startsWith("Module1. ContraPone.\n\n"));
+    EXPECT_EQ(ui.Mostrados[0].estilo, mb::Critical);
+    EXPECT_EQ(QFileInfo(dir.path() + "/rota.mdb").size(), 2048);
+}
+
+TEST_F(Apertura, OdbcDriversComeFromTheSettingsFile) {
+    QFile f(dir.path() + "/KTOdbc.ZUL");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("; drivers of this plant\r\n[SQLSERVER]=SQLite3\r\n[INFORMIX10]=\r\n");
+    f.close();
+    CargaControladoresOdbc(dir.path() + "/ktodbc.zul");
+    c.ServidorDSN = "srv1";
+    c.UsuarioBD = "kestrion";
+    c.ClaveBD = "x";
+    EXPECT_TRUE(Abre(ConnStr(c, kSqlServer, dir.path() + "/KSTR2012DATA")));
+    EXPECT_EQ(cnx.Kind(), ado::Proveedor::SqlServer);
+    EXPECT_FALSE(Abre(ConnStr(c, kInformix10, "KSTR2012")));
+    ado::DefineControladorOdbc(ado::Proveedor::SqlServer, "");
+}

@@ -1,0 +1,371 @@
+#include "core/output/Salida.h"
+#include "core/LienzoPrueba.h"
+#include "platform/ErrorVB.h"
+
+#include <QListWidget>
+#include <gtest/gtest.h>
+#include <cmath>
+
+using namespace kstr;
+using kstr::test::LienzoPrueba;
+
+namespace {
+
+// Labels as (text, y of the top) or (text, x of the centre).
+struct Rotulo { QString texto; double pos; };
+
+std::vector<Rotulo> Verticales(const LienzoPrueba& l, double xDerecho) {
+    std::vector<Rotulo> r;
+    for (const auto& t : l.Textos()) {
+        EXPECT_NEAR(t.x2, xDerecho, 1e-6) << t.texto.toStdString();
+        r.push_back({t.texto, t.y1});
+    }
+    return r;
+}
+
+}  // namespace
+
+TEST(Escala, VerticalLabelsRunFromBottomToTopRightAligned) {
+    LienzoPrueba l;
+    l.s.Escala("V", 0, 0.5, 60, 100, 500, 400, 5);
+    auto r = Verticales(l, 60);
+    ASSERT_EQ(r.size(), 6u);
+    const char* esperados[] = {"0.00", "0.10", "0.20", "0.30", "0.40", "0.50"};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(r[size_t(i)].texto, esperados[i]);
+        EXPECT_EQ(r[size_t(i)].pos, 400 - i * 60);
+    }
+    EXPECT_EQ(l.Textos()[0].color, l.paleta.Color[15]);
+}
+
+TEST(Escala, HorizontalLabelsAreCentred) {
+    LienzoPrueba l;
+    l.s.Escala("H", 10, 14, 60, 410, 500, 0, 4);
+    auto t = l.Textos();
+    ASSERT_EQ(t.size(), 5u);
+    for (size_t i = 0; i < t.size(); ++i) {
+        EXPECT_NEAR((t[i].x1 + t[i].x2) / 2, 60 + 110.0 * double(i), 1e-6);
+        EXPECT_EQ(t[i].y1, 410);
+    }
+    EXPECT_EQ(t[0].texto, "10.0");
+    EXPECT_EQ(t[4].texto, "14.0");
+}
+
+TEST(Escala, DecimalsFollowTheStep) {
+    struct Caso { double paso; int decimales; } casos[] = {
+        {1.5, 1}, {0.1, 2}, {0.05, 3}, {0.004, 4}, {0.0000001, 6}, {2, 0}, {250, 0}};
+    for (const auto& c : casos) {
+        LienzoPrueba l;
+        l.s.Escala("V", 1, 1 + 4 * c.paso, 60, 100, 500, 400, 4);
+        QString primero = l.Textos().at(0).texto;
+        int dec = primero.contains('.') ? int(primero.size() - primero.indexOf('.') - 1) : 0;
+        EXPECT_EQ(dec, c.decimales) << c.paso << " " << primero.toStdString();
+    }
+}
+
+TEST(Escala, EqualEndsAndOtherOrientations) {
+    LienzoPrueba l;
+    l.s.Escala("V", 5, 5, 60, 100, 500, 400, 10);
+    auto t = l.TextosPlanos();
+    ASSERT_EQ(t.size(), 11);
+    EXPECT_EQ(t.front(), "5.000");
+    EXPECT_EQ(t.back(), "5.100");
+
+    LienzoPrueba c;
+    c.s.Escala("V", 0, 0, 60, 100, 500, 400, 4);
+    EXPECT_EQ(c.TextosPlanos(), QStringList(5, "0"));
+
+    LienzoPrueba x;
+    x.s.Escala("X", 0, 1, 60, 100, 500, 400, 4);
+    EXPECT_TRUE(x.Textos().empty());
+}
+
+TEST(Escala, ZeroIntervalsReportTheError) {
+    LienzoPrueba l;
+    l.s.Escala("V", 0, 1, 60, 100, 500, 400, 0);
+    ASSERT_EQ(l.ui.Textos().size(), 1);
+    QString m = l.ui.Textos()[0];
+    EXPECT_TRUE(m.startsWith("Salida. Escala.\n\n"));
+    EXPECT_TRUE(m.contains("11.- Division by zero"));
+    EXPECT_TRUE(m.endsWith("\n\nAvise al administrador."));
+    EXPECT_EQ(l.ui.Mostrados[0].estilo, mb::Exclamation);
+}
+
+TEST(EscalaEntera, StepsAndPlaces) {
+    struct Caso { double a, b; int n; QStringList esperado; } casos[] = {
+        {0, 23, 5, {"23", "18", "13", "8", "3"}},
+        {0, 7, 10, {"7", "6", "5", "4", "3", "2", "1", "0"}},
+        {0, 95, 10, {"95", "85", "75", "65", "55", "45", "35", "25", "15", "5"}},
+    };
+    for (const auto& c : casos) {
+        LienzoPrueba l;
+        l.s.EscalaEntera("H", c.a, c.b, 60, 410, 500, 0, c.n);
+        EXPECT_EQ(l.TextosPlanos(), c.esperado);
+        for (const auto& t : l.Textos()) {
+            double v = t.texto.toDouble();
+            EXPECT_NEAR((t.x1 + t.x2) / 2, std::nearbyint(60 + (v - c.a) / (c.b - c.a) * 440), 1e-6);
+        }
+    }
+    LienzoPrueba v;
+    v.s.EscalaEntera("V", 0, 10, 60, 100, 0, 400, 2);
+    ASSERT_EQ(v.TextosPlanos(), (QStringList{"10", "5", "0"}));
+    EXPECT_NEAR(v.Textos()[1].y1, 250, 1e-6);
+    EXPECT_NEAR(v.Textos()[1].x2, 60, 1e-6);
+}
+
+TEST(EscalaEntera, EqualEndsWriteBothAtTheEnds) {
+    LienzoPrueba h;
+    h.s.EscalaEntera("H", 4, 4, 60, 410, 500, 0, 5);
+    auto t = h.Textos();
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_NEAR((t[0].x1 + t[0].x2) / 2, 60, 1e-6);
+    EXPECT_NEAR((t[1].x1 + t[1].x2) / 2, 500, 1e-6);
+    LienzoPrueba v;
+    v.s.EscalaEntera("V", 4, 4, 60, 100, 0, 400, 5);
+    ASSERT_EQ(v.Textos().size(), 2u);
+    EXPECT_EQ(v.Textos()[0].y1, 100);
+    EXPECT_EQ(v.Textos()[1].y1, 400);
+}
+
+TEST(FormatoNum, PatternsAndTheScientificFallback) {
+    struct Caso { double v; const char* f; const char* r; } casos[] = {
+        {0.5, "####0.00", "0.50"},        {3.14159, "#####0.0", "3.1"},   {-2.75, "0.0", "-2.8"},
+        {1234567, "#,##0", "1,234,567"},  {0.25, "#.00", ".25"},          {7, "#######0", "7"},
+        {12.5, "0.0#", "12.5"},           {12.345, "0.0#", "12.35"},      {-0.001, "0.00", "0.00"},
+        {1e12, "0.00", "1.000E12"},       {-3.5e10, "0.00", "-3.500E10"}, {999999999, "0", "999999999"},
+        {1.23456e12, "0.00", "1.2346E12"}, {2.5e-7, "0.000#E-#", "2.500E-7"},
+    };
+    for (const auto& c : casos) EXPECT_EQ(FormatoNum(c.v, c.f), c.r) << c.v << " " << c.f;
+}
+
+TEST(TextosCortos, CleaningAndQuoting) {
+    EXPECT_EQ(Comillas("abc"), "\"abc\"");
+    EXPECT_EQ(SoloNumeros("pH -12.5 kg/m3"), "-12.53");
+    EXPECT_EQ(LimpiaTexto(QString("a\tb\nc") + QChar(1) + QString::fromUtf8("é") + QChar(0xFF)),
+              QString::fromUtf8("ab cé"));
+}
+
+TEST(Bitacora, EntriesMarksAndParentheses) {
+    const QString nota = "libre @A uno (CAP) $A JUAN 2024-01-01 10:00 @B dos (x) y (z) *B@AB tres";
+    EXPECT_EQ(QuitaMarcas(nota), "libre @A uno (CAP) @B dos (x) y (z) @AB tres");
+    struct Caso { const char* clave; const char* col; const char* paren; } casos[] = {
+        {"A", "uno (CAP) ", "CAP"},
+        {"B", "dos (x) y (z) ", "xz"},
+        {"AB", "tres", ""},
+        {"C ", "libre ", ""},   // a key that is not there: the text from its start
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(BitacoraCol(nota, c.clave), c.col) << c.clave;
+        EXPECT_EQ(BitacoraParen(nota, c.clave), c.paren) << c.clave;
+    }
+    // A key that is the beginning of another key does not take that key's entry.
+    EXPECT_EQ(BitacoraCol("@AB diez @A uno", "A"), "uno");
+    // Without a following "@", an entry ends at character 1000.
+    QString largo = "@A " + QString(1200, 'x');
+    EXPECT_EQ(BitacoraCol(largo, "A").size(), 1000 - 3);
+    EXPECT_EQ(BitacoraCol(QString(1000, 'y') + "@A z", "Q").size(), 1000);
+}
+
+TEST(AjustaRenglon, WordsMoveToTheNextLine) {
+    struct Caso { const char* t; int w; const char* r; } casos[] = {
+        {"corto", 10, "corto"},
+        {"hello world foo", 8, "hello   world   foo"},
+        {"abcdefghij kl", 4, "abcdefghij  kl"},
+        {"abc def", 4, "abc def"},
+        {"texto", 0, "texto"},
+    };
+    for (const auto& c : casos) EXPECT_EQ(AjustaRenglon(c.t, c.w), c.r) << c.t;
+}
+
+TEST(ListaIdiomas, SevenNamesAndTheChartLanguageSelected) {
+    TablaIdioma lang;
+    lang.Dimensiona(1, 20, 1);
+    for (int i = 8; i <= 14; ++i) lang.Pon(1, i, 0, QString("L%1").arg(i));
+    QListWidget lista;
+    lista.addItem("viejo");
+    ListaIdiomas(lista, lang, 3);
+    ASSERT_EQ(lista.count(), 7);
+    EXPECT_EQ(lista.item(0)->text(), "L8");
+    EXPECT_EQ(lista.item(6)->text(), "L14");
+    EXPECT_EQ(lista.currentRow(), 2);
+}
+
+TEST(RectanguloDegradado, FlatGradientAndSwappedCorners) {
+    LienzoPrueba l;
+    const uint32_t c = RGBVB(200, 100, 50);
+    l.s.RectanguloDegradado(100, 300, 200, 100, c, true);
+    auto cajas = l.De(Trazo::Tipo::CajaLlena);
+    ASSERT_EQ(cajas.size(), 1u);
+    EXPECT_EQ(cajas[0].y1, 100);
+    EXPECT_EQ(cajas[0].y2, 300);
+    auto marcos = l.De(Trazo::Tipo::Caja);
+    ASSERT_EQ(marcos.size(), 1u);
+    EXPECT_EQ(marcos[0].color, 0u);
+    EXPECT_EQ(l.Pixel(150, 200), ColorQt(c));
+    EXPECT_EQ(l.Pixel(100, 200), QColor(Qt::black));
+
+    // Darkening: full colour at the top edge, 40 % darker at the bottom.
+    LienzoPrueba d;
+    d.graf.Degradado = -40;
+    d.s.RectanguloDegradado(100, 300, 200, 100, c, false);
+    EXPECT_EQ(d.Pixel(150, 100), ColorQt(c));
+    QColor abajo = d.Pixel(150, 300);
+    EXPECT_NEAR(abajo.red(), 120, 1);
+    EXPECT_NEAR(abajo.green(), 60, 1);
+    EXPECT_NEAR(abajo.blue(), 30, 1);
+    // Lightening: 50 % towards white at the top, plain at the bottom.
+    LienzoPrueba k;
+    k.graf.Degradado = 50;
+    k.s.RectanguloDegradado(100, 100, 200, 300, c, false);
+    QColor arriba = k.Pixel(150, 100);
+    EXPECT_NEAR(arriba.red(), 228, 1);
+    EXPECT_NEAR(arriba.green(), 178, 1);
+    EXPECT_NEAR(arriba.blue(), 153, 1);
+    EXPECT_NEAR(k.Pixel(150, 299).red(), 200, 2);
+
+    // Corners given in either order draw the same picture.
+    LienzoPrueba a, b;
+    a.graf.Degradado = b.graf.Degradado = -30;
+    a.s.RectanguloDegradado(10, 50, 90, 20, c, true);
+    b.s.RectanguloDegradado(10, 20, 90, 50, c, true);
+    EXPECT_EQ(*a.obj->Imagen(), *b.obj->Imagen());
+
+    LienzoPrueba h;
+    h.s.RectanguloDegradado(10, 20, 90, 20, c, false);
+    ASSERT_EQ(h.De(Trazo::Tipo::Linea).size(), 1u);
+}
+
+TEST(RectanguloDegradado, PaperWithoutBackgroundsGetsNothing) {
+    LienzoPrueba l;
+    l.s.Imprimiendo = true;
+    l.impre.ColorBG = false;
+    l.s.RectanguloDegradado(10, 10, 100, 100, RGBVB(1, 2, 3), true);
+    l.s.CajaRellena(10, 10, 50, 10, 60, 40, RGBVB(1, 2, 3));
+    EXPECT_TRUE(l.R().empty());
+    l.impre.ColorBG = true;
+    l.s.RectanguloDegradado(10, 10, 100, 100, RGBVB(1, 2, 3), true);
+    EXPECT_FALSE(l.R().empty());
+}
+
+TEST(CajaRellena, OutlineIsOneRedStepFromTheFill) {
+    struct Caso { uint32_t relleno, contorno; } casos[] = {{0, 1}, {RGBVB(10, 20, 30), RGBVB(9, 20, 30)}, {RGBVB(0, 5, 5), RGBVB(1, 5, 5)}};
+    for (const auto& c : casos) {
+        LienzoPrueba l;
+        l.s.CajaRellena(100, 100, 200, 100, 220, 150, c.relleno);
+        auto p = l.De(Trazo::Tipo::Poligono);
+        ASSERT_EQ(p.size(), 1u);
+        EXPECT_EQ(p[0].color, c.contorno);
+        EXPECT_EQ(p[0].relleno, c.relleno);
+        ASSERT_EQ(p[0].vertices.size(), 5u);
+        EXPECT_EQ(p[0].vertices[3], QPointF(120, 150));
+        EXPECT_EQ(l.obj->FillStyle, 0);
+        EXPECT_EQ(l.obj->ForeColor, c.contorno);
+        // The middle of the diagonal is filled.
+        EXPECT_EQ(l.Pixel(160, 125), ColorQt(c.relleno));
+        EXPECT_EQ(l.Pixel(105, 140), QColor(Qt::white));
+    }
+}
+
+TEST(MarcoGraf, BandBorderAndTicksFourUnitsInside) {
+    LienzoPrueba l;
+    l.s.MarcoGraf(60, 100, 500, 400, 4, 2);
+    EXPECT_EQ(l.Pixel(300, 250), l.Pal(8));
+    EXPECT_EQ(l.Pixel(57, 250), l.Pal(7));
+    auto lineas = l.De(Trazo::Tipo::Linea);
+    ASSERT_EQ(lineas.size(), size_t(2 * 3 + 2 * 5));
+    EXPECT_EQ(lineas[0].y1, 104);   // first level
+    EXPECT_EQ(lineas[4].y1, 396);   // last level
+    EXPECT_EQ(lineas[0].x1, 57);
+    EXPECT_EQ(lineas[0].x2, 61);
+    EXPECT_EQ(lineas[6].x1, 64);    // first position
+    EXPECT_EQ(lineas.back().x1, 496);
+    for (const auto& t : lineas) EXPECT_EQ(t.color, l.paleta.Color[7]);
+
+    LienzoPrueba c;
+    c.obj->DrawStyle = 2;
+    c.s.Cuadricula(60, 100, 500, 400, 0, 2);
+    auto g = c.De(Trazo::Tipo::Linea);
+    ASSERT_EQ(g.size(), 4u);   // three levels, one position
+    EXPECT_EQ(g[1].y1, 250);
+    EXPECT_EQ(g[1].x1, 61);
+    EXPECT_EQ(g[3].y1, 102);
+    EXPECT_EQ(g[3].y2, 399);
+    EXPECT_EQ(g[0].estilo, 2);
+}
+
+TEST(Circulo, ScreenAndPaperRadius) {
+    LienzoPrueba l;
+    l.obj->FillStyle = 0;
+    l.obj->FillColor = RGBVB(9, 9, 9);
+    l.s.Circulo(100.4, 50.6, 1.5, RGBVB(9, 9, 9));
+    auto c = l.De(Trazo::Tipo::Circulo);
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_EQ(c[0].x1, 100);
+    EXPECT_EQ(c[0].y1, 51);
+    EXPECT_DOUBLE_EQ(c[0].radio, 3.0);   // 1.5 across plus 1.5 down, in pixels
+    EXPECT_EQ(l.Pixel(100, 51), QColor(9, 9, 9));
+
+    LienzoPrueba p;
+    p.s.Imprimiendo = true;
+    p.s.Circulo(100.4, 50.6, 1.5, 0);
+    EXPECT_DOUBLE_EQ(p.De(Trazo::Tipo::Circulo)[0].radio, 3.0);
+    EXPECT_DOUBLE_EQ(p.De(Trazo::Tipo::Circulo)[0].x1, 100.4);
+}
+
+TEST(EstiloLinea, PaperTakesTheCellWidthForSolidLines) {
+    LienzoPrueba l;
+    l.impre.Grosor = {0, 1, 4, 1, 1};
+    l.impre.CeldaActual = 2;
+    l.s.EstiloLinea(0);
+    EXPECT_EQ(l.obj->DrawWidth, 1);   // on screen the width is left alone
+    l.s.Imprimiendo = true;
+    l.s.EstiloLinea(0);
+    EXPECT_EQ(l.obj->DrawWidth, 4);
+    EXPECT_EQ(l.obj->DrawStyle, 0);
+    l.s.EstiloLinea(2);
+    EXPECT_EQ(l.obj->DrawWidth, 1);
+    EXPECT_EQ(l.obj->DrawStyle, 2);
+}
+
+TEST(Textos, PlacementAndTheMissingObject) {
+    LienzoPrueba l;
+    l.s.TextoIzq(100, 20, "Izq");
+    l.s.TextoDer(100, 40, "Der");
+    l.s.TextoCen(100, 60, "Centro");
+    auto t = l.Textos();
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_EQ(t[0].x1, 100);
+    EXPECT_NEAR(t[1].x2, 100, 1e-9);
+    EXPECT_NEAR((t[2].x1 + t[2].x2) / 2, 100, 1e-9);
+    EXPECT_EQ(t[2].y1, 60);
+    EXPECT_GT(t[2].x2 - t[2].x1, t[1].x2 - t[1].x1);
+
+    l.s.Obj = nullptr;
+    try {
+        l.s.TextoIzq(0, 0, "x");
+        FAIL();
+    } catch (const ErrorVB& e) {
+        EXPECT_EQ(e.Numero(), 91);
+    }
+}
+
+TEST(AplicaCelda, ThePageLandsInTheCell) {
+    ParamImpreRec p;
+    p.Graficas = 2;
+    p.Alto = {0, 50, 50, 0, 0};
+    p.MargSup = {0, 0, 50, 0, 0};
+    p.Ancho = {0, 100, 80, 0, 0};
+    p.MargIzq = {0, 0, 10, 0, 0};
+    p.Grosor = {0, 1, 3, 0, 0};
+    p.CeldaActual = 1;
+    auto o = ObjSalida::Grabadora(1000, 2000);
+    AplicaCelda(*o, SiguienteCelda(p));
+    EXPECT_NEAR(o->PxX(0), 100, 1e-9);
+    EXPECT_NEAR(o->PxX(640), 900, 1e-9);
+    EXPECT_NEAR(o->PxY(0), 1000, 1e-9);
+    EXPECT_NEAR(o->PxY(480), 2000, 1e-9);
+    EXPECT_EQ(o->DrawWidth, 3);
+    AplicaCelda(*o, SiguienteCelda(p));
+    EXPECT_NEAR(o->PxY(480), 1000, 1e-9);
+    EXPECT_EQ(o->DrawWidth, 1);
+}

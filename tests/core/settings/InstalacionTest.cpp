@@ -1,0 +1,58 @@
+#include "core/settings/Instalacion.h"
+#include "support/Planta.h"
+
+#include <gtest/gtest.h>
+
+using namespace kstr;
+
+TEST(Instalacion, ShippedFileAndMissingFileGiveTheDefaults) {
+    test::PlantaTemporal p;
+    InstalacionRec a;
+    a.NivelSeguridad = 2;
+    EXPECT_TRUE(LeeInstalacion(p.Zul() + "KTInstal.ZUL", a).isEmpty());
+    InstalacionRec d;
+    EXPECT_EQ(a.PerfilCliente, d.PerfilCliente);
+    EXPECT_EQ(a.Edicion, "KT");
+    EXPECT_EQ(a.NivelSeguridad, 1);
+    EXPECT_TRUE(a.ClaveInicial.isEmpty());
+    EXPECT_TRUE(a.ActivaVentanaLectura);
+    EXPECT_FALSE(a.MuestraBannerValor || a.EnlazaTERDIN || a.MonitorPesoProm || a.ColumnasPedido ||
+                 a.FechaDobleCertificado || a.VariosConfiguradores);
+    InstalacionRec b;
+    b.Edicion = "KV";
+    EXPECT_TRUE(LeeInstalacion(p.Zul() + "NoHay.ZUL", b).isEmpty());
+    EXPECT_EQ(b.Edicion, "KT");
+}
+
+TEST(Instalacion, ValuesUnknownNamesAndRefusedLines) {
+    test::PlantaTemporal p;
+    p.Escribe("ZUL/KTInstal.ZUL",
+              "# comentario\r\n"
+              "perfilcliente = corvena tarsel\r\n"
+              "Edicion=kv\r\n"
+              "NivelSeguridad=2\r\n"
+              "ClaveInicial=$argon2id$v=19$abc=def\r\n"
+              "ActivaVentanaLectura=off\r\n"
+              "MuestraBannerValor=1\r\n"
+              "EnlazaTERDIN=s\xED\r\n"
+              "OpcionFutura=on\r\n"
+              "MonitorPesoProm=quizas\r\n"
+              "ColumnasPedido\r\n");
+    InstalacionRec r;
+    QStringList rechazos = LeeInstalacion(p.Zul() + "KTInstal.ZUL", r);
+    EXPECT_EQ(r.PerfilCliente, "Corvena Tarsel");
+    EXPECT_EQ(r.Edicion, "KV");
+    EXPECT_EQ(r.NivelSeguridad, 2);
+    EXPECT_EQ(r.ClaveInicial, "$argon2id$v=19$abc=def");
+    EXPECT_FALSE(r.ActivaVentanaLectura);
+    EXPECT_TRUE(r.MuestraBannerValor);
+    EXPECT_TRUE(r.EnlazaTERDIN);    // "sí" in Windows-1252
+    EXPECT_FALSE(r.MonitorPesoProm);
+    EXPECT_EQ(rechazos, QStringList({"line 10: MonitorPesoProm=quizas", "line 11: ColumnasPedido"}));
+
+    p.Escribe("ZUL/KTInstal.ZUL", "NivelSeguridad=3\r\nEdicion=KX\r\nClaveInicial\r\n");
+    rechazos = LeeInstalacion(p.Zul() + "KTInstal.ZUL", r);
+    EXPECT_EQ(r.NivelSeguridad, 1);
+    EXPECT_EQ(r.Edicion, "KT");
+    EXPECT_EQ(rechazos.size(), 2);
+}
