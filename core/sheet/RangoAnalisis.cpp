@@ -106,6 +106,10 @@ QStringList RevisaSeleData(SeleDataRec& s) {
     return r;
 }
 
+QString AvisoSeleData(const QStringList& revisados) {
+    return "Selección de datos fuera de sus valores; se toman los predeterminados:\n" + revisados.join("\n");
+}
+
 // ------------------------------------------------------------------ mode routines
 
 int32_t RenPorN(ado::Recordset& rs, SeleDataRec& s, Extremo x) {
@@ -219,8 +223,7 @@ Renglones RangoRenglones(ado::Recordset& rs, int col, const CursorHoja& cursor, 
     if (cursor.Filas <= 0) return r;
     const QStringList malos = RevisaSeleData(s);
     if (!malos.isEmpty() && ui)
-        ui->Mensaje("Selección de datos fuera de sus valores; se toman los predeterminados:\n" + malos.join("\n"),
-                    mb::Exclamation);
+        ui->Mensaje(AvisoSeleData(malos), mb::Exclamation);
     const int n = SubgrupoDe(h, col);
     auto inicio = [&](int modo, int32_t ref) -> int32_t {
         switch (modo) {

@@ -55,10 +55,12 @@ struct EntornoRango {
 // ---- the data selection ----
 
 // Puts every field of the selection that is out of its list (modes 0..6, period units 0..5,
-// offsets 0..99, subgroup counts of at least 1, dates that are not dates, a date window whose
-// end precedes its start) back to its default and answers a line per field put back; empty
+// offsets 0..99, subgroup counts 1..9999; with date modes, a date that is not one and a date
+// window whose end precedes its start) back to its default and answers a line per field put back; empty
 // when the selection was sound.
 QStringList RevisaSeleData(SeleDataRec& s);
+// The message that tells the user which fields were put back.
+QString AvisoSeleData(const QStringList& revisados);
 
 // ---- the mode routines: each answers 0 on an empty record set or when no row qualifies,
 // otherwise the N of the row it settles on (the record set stays there). Ini routines that
