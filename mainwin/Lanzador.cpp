@@ -4,6 +4,7 @@
 #include "mainwin/KSTRMain.h"
 #include "mainwin/LanzadorProc.h"
 #include "mainwin/VentanasPrograma.h"
+#include "core/base/Rutinas.h"
 
 namespace kstr {
 
@@ -111,6 +112,30 @@ void Lanzador::ActualizaT() {
         MuestraPrincipal();
     } catch (const std::exception&) {
     }
+}
+
+CursorHoja CursorDeHoja(KSTRMain& w) {
+    CursorHoja c;
+    if (!w.Data2.TieneRecordset()) return c;
+    ado::Recordset& rs = w.Data2.Recordset();
+    c.Filas = rs.RecordCount();
+    if (w.Table2->EnFilaNueva() || rs.Eof() || rs.Bof() || rs.EditMode() == ado::adEditAdd) return c;
+    c.N = rs.Value("N").toLongLong();
+    const QVariant& f = rs.Value("FECHA");
+    c.Fecha = f.typeId() == QMetaType::QDateTime ? f.toDateTime() : FechaDeTexto(f.toString());
+    return c;
+}
+
+EntornoRango EntornoRangoDe(KstrContexto& ctx) {
+    EntornoRango e;
+    e.ui = ctx.ui;
+    e.Lang = &ctx.Lang;
+    e.Cnx = &ctx.Cnx;
+    e.Hoja = &ctx.Hoja;
+    e.SeleData = &ctx.SeleData;
+    e.Monitor = ctx.Poder.Monitor;
+    e.SaltaRedibujo = &ctx.SaltaRedibujo;
+    return e;
 }
 
 void RegistraLanzador() {

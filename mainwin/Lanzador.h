@@ -9,6 +9,7 @@
 // RegistraLanzador registers ("MuestraGraf", "BotonGraf", "MGrafUsu", "ActualizaG",
 // "ActualizaT").
 #include "core/Contexto.h"
+#include "core/sheet/RangoAnalisis.h"
 #include "mainwin/VentanaGrafica.h"
 
 #include <QList>
@@ -61,5 +62,10 @@ private:
 
 // Registers the launcher's operations of the main window.
 void RegistraLanzador();
+
+// What a chart's slice needs of the main program: the grid's current row of the sheet (N 0
+// on the add-new row or without a sheet) and the records of the context.
+CursorHoja CursorDeHoja(KSTRMain& w);
+EntornoRango EntornoRangoDe(KstrContexto& ctx);
 
 }  // namespace kstr

@@ -207,3 +207,21 @@ TEST(LanzadorProc, ReuseRuleOverOpenWindows) {
     EXPECT_EQ(GraficasMonitor("1101000000000000001111", 29), std::vector<int>({1, 2, 4, 20, 21, 22}));
     EXPECT_EQ(GraficasMonitor("11", 1), std::vector<int>({1}));
 }
+
+TEST_F(Lanza, CursorOfTheSheetForTheSlice) {
+    ASSERT_TRUE(w->Table2->MueveA(3, 6));
+    CursorHoja c = CursorDeHoja(*w);
+    EXPECT_EQ(c.N, 4);
+    EXPECT_EQ(c.Fecha, QDateTime(QDate(2024, 5, 2), QTime(10, 0)));
+    EXPECT_EQ(c.Filas, 12);
+    // Mode 4 on that cursor with subgroups of 5: samples 1 to 5.
+    ctx.Hoja.Columnas.resize(2);
+    ctx.Hoja.Columnas[1].TSubG = 5;
+    ctx.SeleData.ModoIni = ctx.SeleData.ModoFin = 4;
+    ado::Recordset rs = w->Data2.Recordset().Clone();
+    const Renglones r = RangoRenglones(rs, 1, c, ctx.Hoja, ctx.SeleData, ctx.ui);
+    EXPECT_EQ(r.RenIni, 1);
+    EXPECT_EQ(r.RenFin, 5);
+    ASSERT_TRUE(w->Table2->PonMarcador(std::nullopt));   // the add-new row
+    EXPECT_EQ(CursorDeHoja(*w).N, 0);
+}
