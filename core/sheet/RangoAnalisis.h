@@ -9,6 +9,7 @@
 // only the analysis query reaches the database, by the date index, with every value bound.
 #include "core/db/Conexion.h"
 #include "core/settings/Idioma.h"
+#include "core/settings/Configuracion.h"
 #include "core/settings/Registros.h"
 #include "core/settings/Turnos.h"
 #include "core/sheet/EstadoHoja.h"
@@ -51,16 +52,6 @@ struct EntornoRango {
     bool Monitor = false;              // the user's monitor right
     bool* SaltaRedibujo = nullptr;     // raised when a multi-column query is refused (may be null)
 };
-
-// ---- the data selection ----
-
-// Puts every field of the selection that is out of its list (modes 0..6, period units 0..5,
-// offsets 0..99, subgroup counts 1..9999; with date modes, a date that is not one and a date
-// window whose end precedes its start) back to its default and answers a line per field put back; empty
-// when the selection was sound.
-QStringList RevisaSeleData(SeleDataRec& s);
-// The message that tells the user which fields were put back.
-QString AvisoSeleData(const QStringList& revisados);
 
 // ---- the mode routines: each answers 0 on an empty record set or when no row qualifies,
 // otherwise the N of the row it settles on (the record set stays there). Ini routines that
