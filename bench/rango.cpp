@@ -12,12 +12,6 @@ using namespace kstr::banco;
 
 namespace {
 
-Planta& PlantaDe(int filas) {
-    auto& p = Plantas()[filas];
-    if (!p) p = std::make_unique<Planta>(filas);
-    return *p;
-}
-
 void BM_RangoAlFinal(benchmark::State& st) {
     const int filas = int(st.range(0));
     Planta& p = PlantaDe(filas);

@@ -429,23 +429,25 @@ void NoEncontrado(Interaccion& ui, const QString& a, const QString& b, const QSt
     ui.Mensaje("No se encontró (" + a + " " + b + ") en " + ruta, mb::OK);
 }
 
-void FallaRol(Interaccion& ui, const QString& rutina, const QString& a, const QString& b, const QString& ruta,
-              const ErrorVB& e) {
-    ui.Mensaje(TextoError("Module1. " + rutina + "(" + a + ", " + b + ")", e,
-                          e.Numero() == err::ArchivoNoEncontrado ? ruta : QString()),
-               mb::Critical);
+// The calendar's lines, or none after the failure box of `rutina` (a, b).
+std::optional<std::vector<QStringList>> LeeRol(const QString& ruta, const QString& rutina, const QString& a,
+                                               const QString& b, Interaccion& ui) {
+    try {
+        return LineasRol(ruta);
+    } catch (const ErrorVB& e) {
+        ui.Mensaje(TextoError("Module1. " + rutina + "(" + a + ", " + b + ")", e,
+                              e.Numero() == err::ArchivoNoEncontrado ? ruta : QString()),
+                   mb::Critical);
+        return std::nullopt;
+    }
 }
 
 }  // namespace
 
 void RolSemanas(const QString& ruta, const QString& anio, const QString& semana, SeleDataRec& s, Interaccion& ui) {
-    std::vector<QStringList> lineas;
-    try {
-        lineas = LineasRol(ruta);
-    } catch (const ErrorVB& e) {
-        FallaRol(ui, "RolSemanas", anio, semana, ruta, e);
-        return;
-    }
+    const auto rol = LeeRol(ruta, "RolSemanas", anio, semana, ui);
+    if (!rol) return;
+    const std::vector<QStringList>& lineas = *rol;
     int a = int(ValNum(anio)), w = int(ValNum(semana)) - 1;
     if (w < 1) --a, w = 52;
     bool previa = false, propia = false;
@@ -473,13 +475,9 @@ void RolSemanas(const QString& ruta, const QString& anio, const QString& semana,
 }
 
 void RolMeses(const QString& ruta, const QString& anio, const QString& periodo, SeleDataRec& s, Interaccion& ui) {
-    std::vector<QStringList> lineas;
-    try {
-        lineas = LineasRol(ruta);
-    } catch (const ErrorVB& e) {
-        FallaRol(ui, "RolMeses", anio, periodo, ruta, e);
-        return;
-    }
+    const auto rol = LeeRol(ruta, "RolMeses", anio, periodo, ui);
+    if (!rol) return;
+    const std::vector<QStringList>& lineas = *rol;
     const QStringList* propia = nullptr;
     for (const QStringList& l : lineas)
         if (Item(l, 1) == anio.trimmed() && Item(l, 3) == periodo.trimmed()) {

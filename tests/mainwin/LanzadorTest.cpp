@@ -3,6 +3,7 @@
 // chart number and characteristic, monitor mode, the modal chart, fixed columns, and the
 // monitor and window refreshes.
 #include "ApoyoVentanas.h"
+#include "HojaEnGrid.h"
 
 #include "mainwin/Arranque.h"
 #include "mainwin/GraficaSustituta.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -46,23 +48,7 @@ protected:
     }
     // Twelve samples of DIAM, LARGO and PESO shown in the grid, on the first characteristic.
     void AbreHoja() {
-        const QString ruta = cat.Planta().Ruta("Datos/hoja.mdb");
-        ado::CreaBaseArchivo(ruta, QString());
-        ado::Connection c;
-        c.Open(ConnStr(ctx.Cnx, kJet4, ruta));
-        c.Execute("CREATE TABLE HOJA (N INTEGER PRIMARY KEY, FECHA TEXT, TURNO TEXT, OPERADOR TEXT, FLAGS INTEGER, "
-                  "BITACORA TEXT, DIAM REAL, LARGO REAL, PESO REAL)");
-        for (int i = 1; i <= 12; ++i)
-            c.Execute("INSERT INTO HOJA VALUES (?, ?, '1', 'ANA', 0, NULL, ?, ?, ?)",
-                      {i, QString("2024-05-02 %1:00").arg(6 + i), 10 + i * 0.01, 50 + i * 0.1, 120 + i});
-        c.Close();
-        w->Data2.PonCadenaConexion(ConnStr(ctx.Cnx, kJet4, ruta));
-        w->Data2.PonOrigenRegistros("SELECT * FROM HOJA ORDER BY N");
-        w->Data2.Refresca();
-        w->Table2->PonFuente(&w->Data2.Fuente());
-        w->Mapa->hide();
-        w->Table2->show();
-        Columna(6);
+        test::MuestraHojaEnGrid(*w, ctx.Cnx, cat.Planta().Ruta("Datos/hoja.mdb"));
     }
     void Columna(int k) { ASSERT_TRUE(w->Table2->MueveA(0, k)); }
     QList<VentanaGrafica*> Abiertas() { return Lanzador::De(w.get())->Abiertas(); }
@@ -137,14 +123,22 @@ TEST_F(Lanza, SingleWindowsAreReaimedAndMonitorModeKeepsOnePerChart) {
 }
 
 TEST_F(Lanza, ModalChartReopensTheSheetAndLeavesNothingOpen) {
+    // The stand-in as registered, answered as soon as its loop runs.
     QString visto;
-    test::AlMostrarse<GraficaSustitutaModal>([&](GraficaSustitutaModal* d) {
-        visto = d->lblGrafica->text();
-        d->bAceptar->click();
+    bool modal = false;
+    Lanzador::De(w.get())->Graficas().RegistraModal(19, [&](KstrContexto& c, QWidget* p) {
+        GraficaSustitutaModal d(c, p, 19);
+        QTimer::singleShot(0, &d, [&] {
+            visto = d.lblGrafica->text();
+            modal = QApplication::activeModalWidget() == &d;
+            d.bAceptar->click();
+        });
+        EXPECT_EQ(reaperturas, 0);
+        d.exec();
     });
-    test::Salvavidas();
     w->BotonGraf[19]->click();
     EXPECT_EQ(visto, "HabilCol 19");
+    EXPECT_TRUE(modal);
     EXPECT_EQ(reaperturas, 1);
     EXPECT_TRUE(Abiertas().isEmpty());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
