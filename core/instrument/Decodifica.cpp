@@ -41,8 +41,9 @@ bool LecturaNumerica(const QString& texto) {
 namespace {
 
 bool MismoCanal(const QString& canalColumna, const QString& id, bool comoTexto) {
+    if (canalColumna.trimmed().isEmpty()) return true;
     if (comoTexto) return canalColumna.trimmed() == id.trimmed();
-    return canalColumna.trimmed().isEmpty() || equipos::Registro::Valor(canalColumna) == equipos::Registro::Valor(id);
+    return equipos::Registro::Valor(canalColumna) == equipos::Registro::Valor(id);
 }
 
 bool EsNumerica(const ColCarac& c) { return c.Anali == "V" || c.Anali == "A"; }
