@@ -52,11 +52,11 @@ bool EsNumerica(const ColCarac& c) { return c.Anali == "V" || c.Anali == "A"; }
 QString Muestra(const QString& r) {
     QString s;
     for (QChar c : r) {
-        if (s.size() >= 80) return s + "...";
+        if (s.size() >= 80) return s.left(80) + "...";
         if (c.unicode() < 32) s += QString("<%1>").arg(int(c.unicode()));
         else s += c;
     }
-    return s;
+    return s.size() > 80 ? s.left(80) + "..." : s;
 }
 
 // The next record of `b` from `desde`: up to the first byte `fin`, tabs made blanks and other
