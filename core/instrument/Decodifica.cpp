@@ -79,7 +79,7 @@ bool Corta(const QByteArray& b, qsizetype desde, int fin, QString& registro, qsi
 class Decodificacion {
 public:
     Decodificacion(const EntradaDecodifica& e, PuertoDecodifica& p, ResultadoDecodifica& r)
-        : e_(e), p_(p), res_(r), cols_(*e.Columnas), col_(cols_[size_t(e.Actual)]) {}
+        : e_(e), p_(p), res_(r), cols_(*e.Columnas) {}
 
     void PorPlantilla(const QString& registro) {
         const PlantillaTID& t = p_.Plantilla;
@@ -113,7 +113,6 @@ public:
         d.regla(c);
         if (c.espera) {
             res_.Tomado = false;
-            res_.Resto = e_.Buffer;
             return;
         }
         res_.Envia = c.envia;
@@ -156,7 +155,6 @@ private:
     PuertoDecodifica& p_;
     ResultadoDecodifica& res_;
     const std::vector<ColCarac>& cols_;
-    const ColCarac& col_;
 };
 
 }  // namespace
@@ -182,9 +180,8 @@ int ColumnaDestino(const ValorLeido& v, const std::vector<ColCarac>& cols, int a
     return MismoCanal(cols[size_t(actual)].Canal, v.Canal, texto) ? actual : 0;
 }
 
-ResultadoDecodifica ComDecodifica(const EntradaDecodifica& e, PuertoDecodifica& p) {
+ResultadoDecodifica ComDecodifica(const EntradaDecodifica& e, QByteArray& buffer, PuertoDecodifica& p) {
     ResultadoDecodifica res;
-    res.Resto = e.Buffer;
     if (!e.Columnas || e.Actual < 1 || e.Actual >= int(e.Columnas->size())) return res;
     const ColCarac& col = (*e.Columnas)[size_t(e.Actual)];
     if (col.Captura != "A") return res;
@@ -192,49 +189,52 @@ ResultadoDecodifica ComDecodifica(const EntradaDecodifica& e, PuertoDecodifica& 
     Decodificacion d(e, p, res);
 
     if (e.Puerto != 0 && col.TipoCom == "TCP/IP") {
+        const QByteArray llegada = std::exchange(buffer, QByteArray());
         res.Tomado = true;
-        res.Resto.clear();
-        const QString r = Desde1252(e.Buffer);
+        const QString r = Desde1252(llegada);
         if (r.isEmpty()) return res;
         if (p.UsaTID) d.PorPlantilla(r);
-        else d.PorEquipo(codigo, r, e.Buffer, false, {});
+        else d.PorEquipo(codigo, r, llegada, false, {});
+        res.Tomado = true;   // an arrival is never kept, even by a device that pairs records
         return res;
     }
 
     if (!p.UsaTID) {
         const int binario = equipos::DecodificadorDe(codigo).bytesBinarios;
         if (binario > 0) {
-            if (e.Buffer.size() < binario) return res;
+            if (buffer.size() < binario) return res;
+            const QByteArray registro = std::exchange(buffer, QByteArray());
             res.Tomado = true;
-            res.Resto.clear();
-            d.PorEquipo(codigo, Desde1252(e.Buffer), e.Buffer, true, {});
+            d.PorEquipo(codigo, Desde1252(registro), registro, true, {});
             return res;
         }
     }
 
     QString r;
     qsizetype siguiente = 0;
-    if (!Corta(e.Buffer, 0, p.FinPuerto, r, siguiente)) return res;
+    if (!Corta(buffer, 0, p.FinPuerto, r, siguiente)) return res;
     res.Tomado = true;
-    res.Resto = e.Buffer.mid(siguiente);
-    if (r.isEmpty()) return res;
-    if (p.UsaTID) {
-        d.PorPlantilla(r);
-        return res;
-    }
-    // The second record of a pair, when it has arrived: the first non-empty one after it.
-    auto otro = [&]() -> std::optional<QString> {
-        QString s;
-        qsizetype desde = siguiente, sig = 0;
-        while (Corta(e.Buffer, desde, p.FinPuerto, s, sig)) {
-            desde = sig;
-            if (s.isEmpty()) continue;
-            res.Resto = e.Buffer.mid(sig);
-            return s;
+    qsizetype consumidos = siguiente;
+    if (!r.isEmpty()) {
+        if (p.UsaTID) {
+            d.PorPlantilla(r);
+        } else {
+            // The second record of a pair, when it has arrived: the first non-empty one after it.
+            auto otro = [&]() -> std::optional<QString> {
+                QString s;
+                qsizetype desde = siguiente, sig = 0;
+                while (Corta(buffer, desde, p.FinPuerto, s, sig)) {
+                    desde = sig;
+                    if (s.isEmpty()) continue;
+                    consumidos = sig;
+                    return s;
+                }
+                return std::nullopt;
+            };
+            d.PorEquipo(codigo, r, QByteArray(), true, otro);
         }
-        return std::nullopt;
-    };
-    d.PorEquipo(codigo, r, e.Buffer.left(siguiente), true, otro);
+    }
+    if (res.Tomado) buffer.remove(0, consumidos);
     return res;
 }
 

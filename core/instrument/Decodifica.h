@@ -7,15 +7,15 @@
 // The caller's loop for one receive event on port p (serial or port 0):
 //
 //     for (;;) {
-//         ResultadoDecodifica r = ComDecodifica({p, BufferPuerto(p), &columnas, actual, ahora}, puerto[p]);
-//         BufferPuerto(p) = r.Resto;
+//         ResultadoDecodifica r = ComDecodifica({p, &columnas, actual, ahora}, BufferPuerto(p), puerto[p]);
 //         ...carry out r (below)...
-//         if (!r.Tomado || r.Resto.isEmpty()) break;
+//         if (!r.Tomado || BufferPuerto(p).isEmpty()) break;
 //     }
 //
 // and for a TCP arrival one call with everything the socket holds. `actual` is read anew
 // before each call (entering values moves the current cell), and so is every target column
-// (ColumnaDestino) just before its value is entered.
+// (ColumnaDestino) just before its value is entered. Taking a record off the front of the
+// buffer costs nothing when the buffer is not shared, so a long buffer is read in one pass.
 #include "core/instrument/PlantillaTid.h"
 #include "core/sheet/EstadoHoja.h"
 
@@ -76,7 +76,6 @@ struct AvisoRegistro {
 
 struct EntradaDecodifica {
     int Puerto = 0;                                   // 0 to 8; 0 carries the vendor program's result
-    QByteArray Buffer;                                // serial: BufferPuerto; TCP: the whole arrival
     const std::vector<ColCarac>* Columnas = nullptr;  // the sheet's column records, 1..n
     int Actual = 0;                                   // current characteristic column (grid column - 5)
     QDateTime Ahora;                                  // clock for time-gated devices and undated records
@@ -88,7 +87,6 @@ struct EntradaDecodifica {
 // `CierraPuerto` (letting pending events run); move the current cell `MueveColumnas`
 // columns (TablaCursorMover(0, MueveColumnas)); show `Aviso` when there is one.
 struct ResultadoDecodifica {
-    QByteArray Resto;     // what stays in the port's buffer
     bool Tomado = false;  // a record was taken from the buffer; false: nothing to do now
     QString FechaFila;
     std::vector<ValorLeido> Valores;
@@ -98,7 +96,8 @@ struct ResultadoDecodifica {
     std::optional<AvisoRegistro> Aviso;
 };
 
-// Takes the next record of the port and decodes it by the port's template (UsaTID) or by the
+// Takes the next record off the front of `buffer` (serial: BufferPuerto; TCP: the whole
+// arrival) and decodes it by the port's template (UsaTID) or by the
 // device code of the current column (ColCarac.Equipo, trimmed).
 // - Nothing is taken unless the current column is a characteristic column whose capture mode
 //   is "A"; the buffer then stays as it is.
@@ -112,7 +111,7 @@ struct ResultadoDecodifica {
 //   channel, a date that is none) gives no value and one notice; a condition of the device
 //   that fails (a header, a record of another kind) gives neither.
 // Text is read from the bytes as Windows-1252. Each call takes at most one record (or pair).
-ResultadoDecodifica ComDecodifica(const EntradaDecodifica& e, PuertoDecodifica& puerto);
+ResultadoDecodifica ComDecodifica(const EntradaDecodifica& e, QByteArray& buffer, PuertoDecodifica& puerto);
 
 // The column a value goes to when it is entered now, with `actual` the grid's current
 // column: Actual gives `actual`; Columna the column itself; channel routing, when the current

@@ -45,10 +45,10 @@ inline Evento Recibe(const std::vector<ColCarac>& cols, PuertoDecodifica& p, QBy
                      int puerto = 1, QDateTime ahora = HoraPrueba()) {
     Evento ev;
     for (int vuelta = 0; vuelta < 100000; ++vuelta) {
-        ResultadoDecodifica r = ComDecodifica({puerto, buffer, &cols, actual, ahora}, p);
+        const qsizetype antes = buffer.size();
+        ResultadoDecodifica r = ComDecodifica({puerto, &cols, actual, ahora}, buffer, p);
         ++ev.llamadas;
-        if (r.Tomado && !buffer.isEmpty() && r.Resto.size() >= buffer.size()) break;   // would not end
-        buffer = r.Resto;
+        if (r.Tomado && antes > 0 && buffer.size() >= antes) break;   // would not end
         for (auto& v : r.Valores) {
             ev.columnas.push_back(ColumnaDestino(v, cols, actual, puerto));
             ev.valores.push_back(v);

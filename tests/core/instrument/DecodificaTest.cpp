@@ -32,8 +32,7 @@ struct Rejilla {
     void Llega(const QByteArray& b) {
         buffer += b;
         for (;;) {
-            ResultadoDecodifica r = ComDecodifica({1, buffer, &cols, actual, test::HoraPrueba()}, puerto);
-            buffer = r.Resto;
+            ResultadoDecodifica r = ComDecodifica({1, &cols, actual, test::HoraPrueba()}, buffer, puerto);
             for (const ValorLeido& v : r.Valores) {
                 const int j = ColumnaDestino(v, cols, actual, 1);
                 if (!j) continue;

@@ -59,13 +59,14 @@ struct Cuenta {
 void EventoVigilado(Cuenta& cuenta, const std::vector<ColCarac>& cols, PuertoDecodifica& p, QByteArray buffer, const QDateTime& ahora) {
     for (int vuelta = 0;; ++vuelta) {
         ASSERT_LT(vuelta, 2000000) << "the loop does not end";
-        const ResultadoDecodifica r = ComDecodifica({1, buffer, &cols, 1, ahora}, p);
-        ASSERT_TRUE(buffer.endsWith(r.Resto)) << "the rest is not what was left of the buffer";
-        if (r.Tomado && !buffer.isEmpty()) {
-            ASSERT_LT(r.Resto.size(), buffer.size());
+        const QByteArray antes = buffer;
+        const ResultadoDecodifica r = ComDecodifica({1, &cols, 1, ahora}, buffer, p);
+        ASSERT_TRUE(antes.endsWith(buffer)) << "the rest is not what was left of the buffer";
+        if (r.Tomado && !antes.isEmpty()) {
+            ASSERT_LT(buffer.size(), antes.size());
         }
         if (!r.Tomado) {
-            ASSERT_EQ(r.Resto, buffer);
+            ASSERT_EQ(buffer, antes);
         }
         cuenta.valores += int(r.Valores.size());
         if (r.Aviso) {
@@ -83,7 +84,6 @@ void EventoVigilado(Cuenta& cuenta, const std::vector<ColCarac>& cols, PuertoDec
                 EXPECT_TRUE(LecturaNumerica(v.Valor)) << v.Valor.toStdString();
             }
         }
-        buffer = r.Resto;
         if (!r.Tomado || buffer.isEmpty()) return;
     }
 }
@@ -121,6 +121,14 @@ TEST(EquiposAzar, NingunDecodificadorFallaNiInventaNumeros) {
         grande.replace('\r', ' ');
         EventoVigilado(cuenta, cols, p, grande + "\r", test::HoraPrueba());
         EventoVigilado(cuenta, cols, p, grande, test::HoraPrueba());
+    }
+    // A megabyte of short records in one event.
+    {
+        auto cols = test::ColumnasEquipo("OTRO");
+        PuertoDecodifica p;
+        QByteArray muchos;
+        while (muchos.size() < (1 << 20)) muchos += azar.Moneda() ? "12.5\r" : "x\r";
+        EventoVigilado(cuenta, cols, p, muchos, test::HoraPrueba());
     }
     // The input reached the decoders: both outcomes occur often.
     EXPECT_GT(cuenta.valores, 5000);
