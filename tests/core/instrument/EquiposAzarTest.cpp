@@ -59,14 +59,16 @@ struct Cuenta {
 void EventoVigilado(Cuenta& cuenta, const std::vector<ColCarac>& cols, PuertoDecodifica& p, QByteArray buffer, const QDateTime& ahora) {
     for (int vuelta = 0;; ++vuelta) {
         ASSERT_LT(vuelta, 2000000) << "the loop does not end";
-        const QByteArray antes = buffer;
+        // A deep copy of the end only, so the buffer stays unshared and is cut in place.
+        const qsizetype largo = buffer.size();
+        const QByteArray cola(buffer.constData() + std::max<qsizetype>(0, largo - 4096), std::min<qsizetype>(largo, 4096));
         const ResultadoDecodifica r = ComDecodifica({1, &cols, 1, ahora}, buffer, p);
-        ASSERT_TRUE(antes.endsWith(buffer)) << "the rest is not what was left of the buffer";
-        if (r.Tomado && !antes.isEmpty()) {
-            ASSERT_LT(buffer.size(), antes.size());
+        ASSERT_TRUE(cola.endsWith(buffer.right(4096))) << "the rest is not what was left of the buffer";
+        if (r.Tomado && largo > 0) {
+            ASSERT_LT(buffer.size(), largo);
         }
         if (!r.Tomado) {
-            ASSERT_EQ(buffer, antes);
+            ASSERT_EQ(buffer.size(), largo);
         }
         cuenta.valores += int(r.Valores.size());
         if (r.Aviso) {
