@@ -109,6 +109,7 @@ public:
     void PorEquipo(const QString& codigo, const QString& registro, const QByteArray& bytes, bool serie,
                    std::function<std::optional<QString>()> siguiente) {
         const equipos::Decodificador& d = equipos::DecodificadorDe(codigo);
+        if (bytes.size() < d.bytesBinarios) return Aviso(codigo, registro, "registro corto");
         equipos::Registro c(registro, bytes, e_, p_, serie, std::move(siguiente));
         d.regla(c);
         if (c.espera) {

@@ -118,6 +118,17 @@ TEST(CorteRegistros, UnaLlegadaTcpEsUnRegistroEntero) {
     EXPECT_EQ(ev.llamadas, 1);
 }
 
+TEST(CorteRegistros, UnaLlegadaTcpBinariaCortaDaUnAviso) {
+    auto cols = ColumnasEquipo("TLOAD");
+    cols[1].TipoCom = "TCP/IP";
+    PuertoDecodifica p;
+    const test::Evento ev = Recibe(cols, p, Bytes({0x10, 0x27, 0}));
+    EXPECT_TRUE(ev.valores.empty());
+    ASSERT_EQ(ev.avisos.size(), 1u);
+    EXPECT_EQ(ev.avisos[0].Motivo, "registro corto");
+    EXPECT_TRUE(ev.resto.isEmpty());
+}
+
 TEST(CorteRegistros, ElInicioDelPuertoRecortaElRegistroGenerico) {
     auto cols = ColumnasEquipo("GEN");
     PuertoDecodifica p;
