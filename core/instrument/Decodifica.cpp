@@ -23,19 +23,8 @@ QString AvisoRegistro::Texto() const {
 }
 
 bool LecturaNumerica(const QString& texto) {
-    const QString s = texto.trimmed();
-    qsizetype k = 0;
-    if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
-    bool digito = false, punto = false;
-    for (; k < s.size(); ++k) {
-        const QChar c = s[k];
-        if (c >= '0' && c <= '9') digito = true;
-        else if (c == '.' || c == ',') {
-            if (punto) return false;
-            punto = true;
-        } else break;
-    }
-    return digito;
+    qsizetype i = 0, fin = 0;
+    return equipos::CorridaNumerica(texto, i, fin);
 }
 
 namespace {

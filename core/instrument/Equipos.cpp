@@ -4,6 +4,7 @@
 #include "core/output/Salida.h"
 
 #include <QHash>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 
@@ -33,9 +34,6 @@ QChar Registro::Car(int i) const { return i >= 1 && i <= r.size() ? r[i - 1] : Q
 
 int Registro::Pos(const QString& s, Qt::CaseSensitivity cs) const { return int(r.indexOf(s, 0, cs)) + 1; }
 
-namespace {
-// Length of the leading number run of `s` from `i` (sign, digits, one "." or ","), and
-// whether it holds a digit and ends the run as CorrigeDecimal would.
 bool CorridaNumerica(const QString& s, qsizetype& i, qsizetype& fin) {
     const qsizetype n = s.size();
     while (i < n && s[i].isSpace()) ++i;
@@ -52,7 +50,6 @@ bool CorridaNumerica(const QString& s, qsizetype& i, qsizetype& fin) {
     fin = k;
     return digito;
 }
-}  // namespace
 
 double Registro::Valor(const QString& s) {
     qsizetype i = 0, fin = 0;
@@ -328,12 +325,9 @@ void Hx1(Registro& c) {
     const QString h = c.Campo(4, 8);
     if (h.size() < 8) return c.Falla("registro corto");
     uint32_t u = 0;
-    for (int k = 0; k < 4; ++k) {
-        bool ok = false;
-        const uint32_t b = h.mid(2 * k, 2).toUInt(&ok, 16);
-        if (!ok || h[2 * k] == '+' || h[2 * k] == '-') return c.Falla("hexadecimal no válido");
-        u |= b << (8 * k);
-    }
+    for (QChar x : h)
+        if (!std::isxdigit(x.unicode() < 128 ? x.unicode() : 0)) return c.Falla("hexadecimal no válido");
+    for (int k = 0; k < 4; ++k) u |= h.mid(2 * k, 2).toUInt(nullptr, 16) << (8 * k);
     float f;
     std::memcpy(&f, &u, sizeof f);
     if (!std::isfinite(f)) return c.Falla("sin número");

@@ -54,6 +54,10 @@ private:
     std::function<std::optional<QString>()> siguiente_;
 };
 
+// The leading number run of `s` from `i` (blanks skipped; sign, digits, one "." or ","):
+// true when it holds a digit and no second decimal point; `fin` is where it ends.
+bool CorridaNumerica(const QString& s, qsizetype& i, qsizetype& fin);
+
 using Regla = void (*)(Registro&);
 
 struct Decodificador {

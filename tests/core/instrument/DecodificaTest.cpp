@@ -275,6 +275,7 @@ TEST(Equipos, RegistrosIlegiblesDanUnAvisoYNingunValor) {
         {"GEN", "NaN\r", "sin número"},
         {"XRITE", "L: 052.310a: 001.250b: ABC\r", "sin número"},   // one bad field drops the record
         {"HX1", "01 ZZ00803F\r", "hexadecimal no válido"},
+        {"HX1", "01 +000803F\r", "hexadecimal no válido"},
         {"HX1", "01 0000C07F\r", "sin número"},   // not a finite number
         {"HX1", "01 00008\r", "registro corto"},
         {"MIG-1", "AB2   1  1.000000\r", "canal desconocido"},
