@@ -38,7 +38,7 @@ struct MemoriaEquipos {
 // Reception settings and decoder memory of one port (0 to 8).
 struct PuertoDecodifica {
     int InicioPuerto = 1;   // start of the value for devices without a decoder of their own
-    int FinPuerto = 13;     // character code that ends a record
+    int FinPuerto = 13;     // character code that ends a record (10 on port 0)
     bool UsaTID = false;    // records are read by the template
     PlantillaTID Plantilla;
     MemoriaEquipos Memoria;
@@ -46,7 +46,8 @@ struct PuertoDecodifica {
     // Start position (raised to 1) and terminator of the column's link; set when a port opens.
     void PonLinea(int posInicio, int codigoFin);
     // The column's template text: used only when, trimmed, it is longer than 13 characters.
-    // A failure while loading is returned (the template keeps what was read before it).
+    // A failure while loading is returned (the template keeps what was read before it), for
+    // the caller's box: TextoError(<window> + ". ComInitTablaTID(" + p + ", " + text + ")", e).
     std::optional<ErrorVB> PonPlantilla(const QString& tablaTID);
 };
 

@@ -105,6 +105,9 @@ TEST(CorteRegistros, EnColumnaManualNadaSeConsume) {
     g.Llega("5.5\r6.5\r");
     EXPECT_EQ(g.Celda(1, 1), "5.5");
     EXPECT_EQ(g.buffer, "6.5\r");
+    // Outside the automatic characteristic columns nothing is taken either.
+    PuertoDecodifica p;
+    for (int actual : {0, 2, 5, -1}) EXPECT_EQ(Recibe(g.cols, p, "7.5\r", actual).resto, "7.5\r") << actual;
 }
 
 TEST(CorteRegistros, UnaLlegadaTcpEsUnRegistroEntero) {
