@@ -189,15 +189,14 @@ ResultadoDecodifica ComDecodifica(const EntradaDecodifica& e, QByteArray& buffer
         return res;
     }
 
-    if (!p.UsaTID) {
-        const int binario = equipos::DecodificadorDe(codigo).bytesBinarios;
-        if (binario > 0) {
-            if (buffer.size() < binario) return res;
-            const QByteArray registro = std::exchange(buffer, QByteArray());
-            res.Tomado = true;
-            d.PorEquipo(codigo, Desde1252(registro), registro, true, {});
-            return res;
-        }
+    // A binary device's record is the whole buffer, also when a template reads it.
+    if (const int binario = equipos::DecodificadorDe(codigo).bytesBinarios; binario > 0) {
+        if (buffer.isEmpty() || (!p.UsaTID && buffer.size() < binario)) return res;
+        const QByteArray registro = std::exchange(buffer, QByteArray());
+        res.Tomado = true;
+        if (p.UsaTID) d.PorPlantilla(Desde1252(registro));
+        else d.PorEquipo(codigo, Desde1252(registro), registro, true, {});
+        return res;
     }
 
     QString r;

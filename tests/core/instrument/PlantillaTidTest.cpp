@@ -39,6 +39,15 @@ TEST(PlantillaTID, ElSeparadorHaceCeldasDeQuince) {
     }
 }
 
+TEST(PlantillaTID, UnEquipoBinarioDaSuBufferEnteroALaPlantilla) {
+    auto cols = ColumnasEquipo("BK725H");
+    PuertoDecodifica p;
+    ASSERT_FALSE(p.PonPlantilla(kMarcaW));
+    const test::Evento ev = Recibe(cols, p, "W= 12.345\rW= 99.999\r");
+    EXPECT_EQ(ev.Textos(), QStringList{"12.34"});   // one record: the first marker only
+    EXPECT_TRUE(ev.resto.isEmpty());
+}
+
 TEST(PlantillaTID, UnTextoDeTreceCaracteresNoSeUsa) {
     PuertoDecodifica p;
     p.PonPlantilla("  <TID>\n<label>  ");   // 13 characters once trimmed
