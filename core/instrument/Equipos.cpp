@@ -486,12 +486,16 @@ void D3000(Registro& c) {
         if (!d.isValid()) return c.Falla("fecha no válida");
         fecha = TextoDeFecha(d);
     }
-    QString resto = c.r;
-    for (;;) {
+    // The record, then what follows each of its blanks; a record of more pieces than any
+    // reading has is not one.
+    constexpr int kPiezas = 64;
+    if (c.r.count(' ') >= kPiezas) return c.Falla("registro demasiado largo");
+    for (qsizetype desde = 0;;) {
+        const QString resto = c.r.mid(desde);
         if (!resto.trimmed().isEmpty()) c.PonColumna(destino, resto, fecha);
-        const qsizetype b = resto.indexOf(' ');
+        const qsizetype b = c.r.indexOf(' ', desde);
         if (b < 0) break;
-        resto = resto.mid(b + 1);
+        desde = b + 1;
     }
 }
 

@@ -288,6 +288,7 @@ TEST(Equipos, RegistrosIlegiblesDanUnAvisoYNingunValor) {
         {"TDLRF", "12.34 25:99    99/99/2024\r", "fecha no válida"},
         {"DM510", "2024-12-25,14:30\r", "registro corto"},
         {"QMATE", "Q short\r", "registro corto"},
+        {"D3000", "@C1\r" + QByteArray(100, ' ') + "1\r", "registro demasiado largo"},
         {"PHARM", "00000  7.254 pH\r", nullptr},
         {"METPM", "no marker\r", nullptr},
         {"ST7DR", "Z  +12.34567\r", nullptr},

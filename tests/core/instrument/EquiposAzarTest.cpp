@@ -116,9 +116,11 @@ TEST(EquiposAzar, NingunDecodificadorFallaNiInventaNumeros) {
             EventoVigilado(cuenta, cols, p, datos, ahora);
             if (testing::Test::HasFatalFailure()) return;
         }
-        // Records of a megabyte, with and without their terminator.
+        // Records of a megabyte, with and without their terminator, after the samples have
+        // set what the decoder remembers.
         cols[1].TipoCom = "RS-232";
         p.PonLinea(1, 13);
+        for (const QByteArray& m : propias) EventoVigilado(cuenta, cols, p, m, test::HoraPrueba());
         QByteArray grande = azar.Bytes(1 << 20);
         grande.replace('\r', ' ');
         EventoVigilado(cuenta, cols, p, grande + "\r", test::HoraPrueba());
