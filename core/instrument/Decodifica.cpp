@@ -131,7 +131,7 @@ private:
     void Entrega(const QString& codigo, const QString& registro, std::vector<ValorLeido> valores, const QString& fechaFila) {
         int siguienteActual = e_.Actual;
         for (const ValorLeido& v : valores) {
-            int j = ColumnaDestino(v, cols_, siguienteActual, e_.Puerto);
+            const int j = ColumnaDestino(v, cols_, siguienteActual, e_.Puerto);
             if (v.Destino == ValorLeido::Destino::Actual && siguienteActual + 1 < int(cols_.size())) ++siguienteActual;
             if (v.Valor.trimmed().isEmpty()) return Aviso(codigo, registro, "sin valor");
             if (j > 0 && EsNumerica(cols_[size_t(j)]) && !LecturaNumerica(v.Valor))

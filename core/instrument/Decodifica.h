@@ -71,6 +71,8 @@ struct ValorLeido {
 struct AvisoRegistro {
     QString Equipo;     // device code (empty for a template)
     QString Registro;   // the record, control characters shown as <nn>, cut to 80 characters
+    // "registro corto", "sin valor", "sin número", "hexadecimal no válido", "canal
+    // desconocido", "fecha no válida", "factor de la columna sin número", "registro demasiado largo"
     QString Motivo;
     QString Texto() const;   // the line shown to the operator
 };
