@@ -43,7 +43,9 @@ QPixmap Blanco() {
 
 MapaPlanta::MapaPlanta(KSTRMain& w, KstrContexto& ctx) : QObject(&w), w_(w), ctx_(ctx) {
     setObjectName(kNombre);
-    w.Mapa->setScaledContents(true);
+    lugares_.resize(w.lblMapa.size());
+    // The picture is scaled once per fit, not at every paint.
+    w.Mapa->setScaledContents(false);
     w.Mapa->setAcceptDrops(true);
     w.Mapa->installEventFilter(this);
     w.Foto->installEventFilter(this);
@@ -85,6 +87,7 @@ QLabel* MapaPlanta::Etiqueta(size_t i) {
         l->installEventFilter(this);
         w_.lblMapa.push_back(l);
     }
+    lugares_.resize(w_.lblMapa.size());
     return w_.lblMapa[i];
 }
 
@@ -101,7 +104,15 @@ void MapaPlanta::CargaImagen(const NivelMapaInfo& info, NivelLista n) {
         imagen_ = CargaDeCarpeta(ctx_, nombre);
     }
     if (imagen_.isNull()) imagen_ = Blanco();
-    w_.Mapa->setPixmap(imagen_);
+}
+
+void MapaPlanta::OcultaDesde(size_t k) {
+    for (size_t i = k; i < w_.lblMapa.size(); ++i) {
+        QLabel* l = w_.lblMapa[i];
+        if (l->isHidden() && l->property("Tag").toString().isEmpty()) continue;
+        l->hide();
+        l->setProperty("Tag", QString());
+    }
 }
 
 void MapaPlanta::Construye(NivelLista n) {
@@ -110,66 +121,85 @@ void MapaPlanta::Construye(NivelLista n) {
     w_.Mapa->setProperty("Tag", info.Codigo);
     w_.Mapa->show();
     w_.Mapa->lower();
-    AjustaMapa();
-    for (size_t i = 1; i < w_.lblMapa.size(); ++i) {
-        w_.lblMapa[i]->hide();
-        w_.lblMapa[i]->setProperty("Tag", QString());
+    std::vector<EtiquetaMapa> etiquetas;
+    if (n != NivelLista::Usuario) {
+        w_.lblMapa[0]->setText(info.Nombre);
+        try {
+            etiquetas = EtiquetasMapa(ctx_, n);
+        } catch (...) {
+            OcultaDesde(1);
+            AjustaMapa();
+            throw;
+        }
     }
-    if (n == NivelLista::Usuario) return;
-    w_.lblMapa[0]->setText(info.Nombre);
-    const std::vector<EtiquetaMapa> etiquetas = EtiquetasMapa(ctx_, n);
+    // Labels are reused from one build to the next; only the surplus is hidden.
     for (size_t i = 0; i < etiquetas.size(); ++i) {
         const EtiquetaMapa& e = etiquetas[i];
         QLabel* l = Etiqueta(i + 1);
-        l->setProperty("Tag", e.Tag);
-        l->setText(e.Caption);
-        l->setToolTip(e.ToolTip);
+        if (l->property("Tag").toString() != e.Tag) l->setProperty("Tag", e.Tag);
+        if (l->text() != e.Caption) l->setText(e.Caption);
+        if (l->toolTip() != e.ToolTip) l->setToolTip(e.ToolTip);
         // An empty coordinate leaves the label where it stood.
-        if (e.X) l->setProperty("X", *e.X);
-        if (e.Y) l->setProperty("Y", *e.Y);
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, Paleta(ctx_, e.ColorTexto));
-        p.setColor(QPalette::Window, Paleta(ctx_, e.ColorFondo));
-        l->setPalette(p);
-        AplicaLetra(l);
-        ColocaEtiqueta(l);
-        l->raise();
+        Lugar& g = lugares_[i + 1];
+        if (e.X) g.x = *e.X;
+        if (e.Y) g.y = *e.Y;
+        const QColor texto = Paleta(ctx_, e.ColorTexto), fondo = Paleta(ctx_, e.ColorFondo);
+        const QPalette& actual = l->palette();
+        if (actual.color(QPalette::WindowText) != texto || actual.color(QPalette::Window) != fondo) {
+            QPalette p = actual;
+            p.setColor(QPalette::WindowText, texto);
+            p.setColor(QPalette::Window, fondo);
+            l->setPalette(p);
+        }
         l->show();
     }
+    OcultaDesde(etiquetas.size() + 1);
+    AjustaMapa();
 }
 
 void MapaPlanta::AplicaLetra(QLabel* l) {
     const QSizeF twips(w_.Mapa->width() * kTwipsPorPixel, w_.Mapa->height() * kTwipsPorPixel);
-    QFont f = l->font();
-    f.setBold(true);
-    f.setPointSizeF(std::max(1.0, TamanoLetraMapa(twips)));
-    l->setFont(f);
+    const double tamano = std::max(1.0, TamanoLetraMapa(twips));
+    if (l->font().pointSizeF() != tamano || !l->font().bold()) {
+        QFont f = l->font();
+        f.setBold(true);
+        f.setPointSizeF(tamano);
+        l->setFont(f);
+    }
     l->adjustSize();
 }
 
-void MapaPlanta::ColocaEtiqueta(QLabel* l) {
-    bool hayX = false, hayY = false;
-    const double x = l->property("X").toDouble(&hayX), y = l->property("Y").toDouble(&hayY);
+void MapaPlanta::ColocaEtiqueta(size_t i) {
+    QLabel* l = w_.lblMapa[i];
+    const Lugar& g = lugares_[i];
     QPoint p = l->pos();
-    if (hayX) p.setX(int(std::lround(w_.Mapa->width() * x / 100)));
-    if (hayY) p.setY(int(std::lround(w_.Mapa->height() * y / 100)));
+    if (g.x) p.setX(int(std::lround(w_.Mapa->width() * *g.x / 100)));
+    if (g.y) p.setY(int(std::lround(w_.Mapa->height() * *g.y / 100)));
     l->move(p);
 }
 
 void MapaPlanta::AjustaMapa() {
-    if (imagen_.isNull()) return;
-    QWidget* area = w_.Mapa->parentWidget();
-    const QRectF r = RectMapa(area->width() * kTwipsPorPixel, area->height() * kTwipsPorPixel,
-                              QSizeF(imagen_.width() * kTwipsPorPixel, imagen_.height() * kTwipsPorPixel));
-    if (r.isEmpty()) return;
-    w_.Mapa->setGeometry(int(std::lround(r.left() / kTwipsPorPixel)), int(std::lround(r.top() / kTwipsPorPixel)),
-                         int(std::lround(r.width() / kTwipsPorPixel)), int(std::lround(r.height() / kTwipsPorPixel)));
-    // Shown labels keep their place on the picture and take the new font size.
+    if (!imagen_.isNull()) {
+        QWidget* area = w_.Mapa->parentWidget();
+        const QRectF r = RectMapa(area->width() * kTwipsPorPixel, area->height() * kTwipsPorPixel,
+                                  QSizeF(imagen_.width() * kTwipsPorPixel, imagen_.height() * kTwipsPorPixel));
+        if (!r.isEmpty()) {
+            const QRect g(int(std::lround(r.left() / kTwipsPorPixel)), int(std::lround(r.top() / kTwipsPorPixel)),
+                          int(std::lround(r.width() / kTwipsPorPixel)), int(std::lround(r.height() / kTwipsPorPixel)));
+            if (g.size() != escalada_.size() || original_ != imagen_.cacheKey()) {
+                escalada_ = imagen_.scaled(g.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                original_ = imagen_.cacheKey();
+                w_.Mapa->setPixmap(escalada_);
+            }
+            w_.Mapa->setGeometry(g);
+        }
+    }
+    // Shown labels keep their place on the picture and take its font size.
     for (size_t i = 1; i < w_.lblMapa.size(); ++i) {
         QLabel* l = w_.lblMapa[i];
         if (l->isHidden()) break;
         AplicaLetra(l);
-        ColocaEtiqueta(l);
+        ColocaEtiqueta(i);
     }
 }
 
@@ -186,8 +216,8 @@ void MapaPlanta::MueveEtiqueta(QLabel* l, QPoint esquina) {
     const double w = w_.Mapa->width(), h = w_.Mapa->height();
     if (w <= 0 || h <= 0) return;
     const double x = 100.0 * esquina.x() / w, y = 100.0 * esquina.y() / h;
-    l->setProperty("X", x);
-    l->setProperty("Y", y);
+    for (size_t i = 1; i < w_.lblMapa.size(); ++i)
+        if (w_.lblMapa[i] == l) lugares_[i] = {x, y};
     try {
         ActualizarXY(ctx_, l->property("Tag").toString(), x, y);
     } catch (const std::exception& e) {
@@ -238,7 +268,6 @@ void MapaPlanta::SueltaArchivos(const QStringList& rutas) {
         }
     }
     imagen_ = nueva;
-    w_.Mapa->setPixmap(imagen_);
     AjustaMapa();
 }
 

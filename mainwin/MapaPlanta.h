@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QPoint>
 #include <QPointer>
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -50,12 +51,19 @@ private:
     MapaPlanta(KSTRMain& w, KstrContexto& ctx);
     QLabel* Etiqueta(size_t i);
     void CargaImagen(const NivelMapaInfo& info, NivelLista n);
-    void ColocaEtiqueta(QLabel* l);
+    void ColocaEtiqueta(size_t i);
+    void OcultaDesde(size_t k);
     void AplicaLetra(QLabel* l);
 
     KSTRMain& w_;
     KstrContexto& ctx_;
+    struct Lugar {
+        std::optional<double> x, y;   // percent of the picture
+    };
+    std::vector<Lugar> lugares_;      // by label index
     QPixmap imagen_;             // natural size
+    QPixmap escalada_;           // as shown
+    qint64 original_ = 0;        // the picture escalada_ was made from
     QPointer<QLabel> arrastrada_;
     QPoint agarre_;              // press position inside the dragged label
     bool movio_ = false;

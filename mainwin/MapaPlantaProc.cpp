@@ -6,6 +6,7 @@
 #include "platform/ado/Recordset.h"
 
 #include <algorithm>
+#include <map>
 
 namespace kstr {
 
@@ -17,13 +18,15 @@ const QString kPendiente = QStringLiteral(
 
 QString Pad(const QString& clave, int ancho) { return AjustaAncho(clave, ancho); }
 
-// The pending reviews of the current user below one station or machine.
-long CuentaPendientes(KstrContexto& ctx, const QString& sql, const QVariantList& claves) {
+// The pending reviews of the current user below each station or machine of a level, by key:
+// one grouped query per build.
+std::map<QString, long> CuentaPendientes(KstrContexto& ctx, const QString& sql, const QVariantList& claves) {
     QVariantList p = claves;
-    for (int k = 0; k < 4; ++k) p << ctx.Usuario;
+    for (int k = 0; k < 4; ++k) p << ctx.Usuario.trimmed();
     ado::Recordset rs;
     rs.Open(sql, ctx.CnxConf, p);
-    const long n = rs.Eof() ? 0 : long(NumeroCampo(rs.Value(0)).value_or(0));
+    std::map<QString, long> n;
+    for (; !rs.Eof(); rs.MoveNext()) n[TextoCampo(rs.Value(0))] = long(NumeroCampo(rs.Value(1)).value_or(0));
     rs.Close();
     return n;
 }
@@ -118,6 +121,22 @@ std::vector<EtiquetaMapa> EtiquetasMapa(KstrContexto& ctx, NivelLista n) {
                 ctx.CnxConf, {ctx.Producto, ctx.Maquina});
         break;
     }
+    std::map<QString, long> cuentas;
+    if (n == NivelLista::Estacion)
+        cuentas = CuentaPendientes(ctx,
+                                   "SELECT EXU.EXUESTAC, COUNT(*) FROM (EXU INNER JOIN MXE ON EXU.EXUESTAC = MXE.MXEESTAC)"
+                                   " INNER JOIN PXM ON MXE.MXEMAQUI = PXM.PXMMAQUI"
+                                   " WHERE (EXU.EXUUSUAR=?) AND (" + kPendiente + ") GROUP BY EXU.EXUESTAC",
+                                   {ctx.Usuario.trimmed()});
+    else if (n == NivelLista::Maquina)
+        cuentas = CuentaPendientes(ctx,
+                                   "SELECT MXE.MXEMAQUI, COUNT(*) FROM MXE INNER JOIN PXM ON MXE.MXEMAQUI = PXM.PXMMAQUI"
+                                   " WHERE (MXE.MXEESTAC=?) AND (" + kPendiente + ") GROUP BY MXE.MXEMAQUI",
+                                   {ctx.Estacion.trimmed()});
+    const auto pendientesDe = [&cuentas](const QString& clave) {
+        const auto i = cuentas.find(clave);
+        return i == cuentas.end() ? 0L : i->second;
+    };
     for (; !rs.Eof(); rs.MoveNext()) {
         EtiquetaMapa e;
         QString clave;
@@ -130,13 +149,7 @@ std::vector<EtiquetaMapa> EtiquetasMapa(KstrContexto& ctx, NivelLista n) {
             PonLugar(e, rs, "EXU");
             const QVariant dispo = rs.Value("EXUDISPO");
             std::tie(e.ColorTexto, e.ColorFondo) = ColoresDispo(dispo, false);
-            if (NumeroCampo(dispo).value_or(0) > 0)
-                pendientes = CuentaPendientes(
-                    ctx,
-                    "SELECT COUNT(*) FROM (EXU INNER JOIN MXE ON EXU.EXUESTAC = MXE.MXEESTAC)"
-                    " INNER JOIN PXM ON MXE.MXEMAQUI = PXM.PXMMAQUI"
-                    " WHERE (EXU.EXUUSUAR=?) AND (EXU.EXUESTAC=?) AND (" + kPendiente + ")",
-                    {ctx.Usuario.trimmed(), clave});
+            if (NumeroCampo(dispo).value_or(0) > 0) pendientes = pendientesDe(clave);
             break;
         }
         case NivelLista::Maquina: {
@@ -146,11 +159,7 @@ std::vector<EtiquetaMapa> EtiquetasMapa(KstrContexto& ctx, NivelLista n) {
             PonLugar(e, rs, "MXE");
             const QVariant dispo = rs.Value("MXEDISPO");
             std::tie(e.ColorTexto, e.ColorFondo) = ColoresDispo(dispo, false);
-            if (NumeroCampo(dispo).value_or(0) > 0)
-                pendientes = CuentaPendientes(ctx,
-                                              "SELECT COUNT(*) FROM MXE INNER JOIN PXM ON MXE.MXEMAQUI = PXM.PXMMAQUI"
-                                              " WHERE (MXE.MXEESTAC=?) AND (MXE.MXEMAQUI=?) AND (" + kPendiente + ")",
-                                              {ctx.Estacion.trimmed(), clave});
+            if (NumeroCampo(dispo).value_or(0) > 0) pendientes = pendientesDe(clave);
             break;
         }
         case NivelLista::Producto: {
