@@ -11,6 +11,7 @@
 #include "mainwin/InteraccionKstr.h"
 #include "mainwin/KSTRMain.h"
 #include "mainwin/Lanzador.h"
+#include "mainwin/MapaPlanta.h"
 #include "mainwin/VentanasPrograma.h"
 
 #include <QApplication>
@@ -28,10 +29,12 @@ int main(int argc, char** argv) {
 
     ctx.ExpandeColumnas = [](kstr::KstrContexto& c) { c.ListaColumnas = kstr::NombresColumnas(c.SeleData.Columnas, c.Hoja); };
     kstr::RegistraHojaDatos();
+    kstr::RegistraMapaPlanta();
     kstr::RegistraLanzador();
     kstr::VentanasPrograma::RegistraPrincipal([](kstr::KstrContexto& c) {
         auto* w = new kstr::KSTRMain(c);
         kstr::HojaVentana::Adjunta(*w, c);
+        kstr::MapaPlanta::Adjunta(*w, c);
         // Chart windows this build does not have yet are stand-ins.
         kstr::RegistraSustitutas(kstr::Lanzador::Adjunta(*w, c).Graficas());
         return w;
