@@ -517,7 +517,7 @@ QString NombresColumnas(const QString& lista, const EstadoHoja& h) {
             if (p.contains('-')) {
                 const int a = p.section('-', 0, 0).trimmed().toInt(&ok1), b = p.section('-', 1).trimmed().toInt(&ok2);
                 if (ok1 && ok2)
-                    for (int c = a; c <= b && c - a <= 10000; ++c) cols.push_back(c);
+                    for (int c = std::max(a, 1); c <= std::min(b, h.NumColumnas()); ++c) cols.push_back(c);
             } else {
                 const int c = p.toInt(&ok1);
                 if (ok1) cols.push_back(c);

@@ -339,7 +339,7 @@ TEST(RangoRutinas, ColumnListsBothWays) {
         const char* nombres;
     } casos[] = {
         {"2-4,9", "?B ?C ?D "}, {"", "?A ?B ?C ?D ?E ?F "}, {"  ", "?A ?B ?C ?D ?E ?F "}, {"6,1", "?F ?A "},
-        {"x,3,,5-a,0", "?C "},  {"5-7", "?E ?F "},
+        {"x,3,,5-a,0", "?C "},  {"5-7", "?E ?F "}, {"0-2,4-3,5-2000000000", "?A ?B ?E ?F "},
     };
     for (const Caso& c : casos) EXPECT_EQ(NombresColumnas(c.lista, h), c.nombres) << c.lista;
 
