@@ -243,6 +243,15 @@ TEST_F(Rango, QueryReadsTheDateWindowsInTimeOrder) {
     EXPECT_FALSE(r.IsOpen());
     EXPECT_FALSE(c.IsOpen());
     EXPECT_TRUE(t.ui.Mostrados.empty());
+    // An engine failure is told with the error box and answered false, both closed.
+    s.FechaIni = fechas[1], s.FechaFin = fechas[10];
+    t.h.HojaDatos = "Perdida";
+    EXPECT_FALSE(IniDataProcOK("DIAM", 1, 0, Entorno(), c, r));
+    EXPECT_FALSE(r.IsOpen());
+    EXPECT_FALSE(c.IsOpen());
+    ASSERT_EQ(t.ui.Mostrados.size(), 1u);
+    EXPECT_EQ(t.ui.Mostrados[0].estilo, mb::Critical);
+    EXPECT_TRUE(t.ui.Mostrados[0].texto.startsWith("Module1. IniDataProcOK%.\n\n")) << t.ui.Mostrados[0].texto.toStdString();
 }
 
 TEST_F(Rango, FilterConstantsAreBoundAndFixedColumnsMatch) {
