@@ -3,6 +3,7 @@
 #include "core/base/Rutinas.h"
 #include "core/db/BaseDatos.h"
 #include "core/db/Dialecto.h"
+#include "core/db/Esquema.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Criterio.h"
 #include "platform/ado/Error.h"
@@ -18,7 +19,6 @@ namespace kstr {
 namespace {
 
 const QString kLugarConsulta = QStringLiteral("Module1. IniDataProcOK%.");
-const char* const kFijas[] = {"N", "FECHA", "TURNO", "OPERADOR", "BITACORA", "FLAGS"};
 
 bool Nulo(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
@@ -231,8 +231,7 @@ namespace {
 
 // Names of the sheet's columns: the fixed ones, then the characteristics' keys.
 QStringList NombresHoja(const EstadoHoja& h) {
-    QStringList r;
-    for (const char* f : kFijas) r << QString::fromLatin1(f);
+    QStringList r = CamposFijosHoja();
     for (int c = 1; c <= h.NumColumnas(); ++c) r << h.Columnas[size_t(c)].Clave.trimmed();
     return r;
 }
@@ -247,7 +246,7 @@ int IndiceNombre(const QStringList& nombres, QString n) {
 }
 
 QString NombreSql(const QStringList& nombres, int i, const QString& tipo) {
-    return i < int(std::size(kFijas)) ? nombres[i] : CampoSQL(tipo, nombres[i]);
+    return i < int(CamposFijosHoja().size()) ? nombres[i] : CampoSQL(tipo, nombres[i]);
 }
 
 }  // namespace
