@@ -111,6 +111,7 @@ TEST_F(RangoDatos, OpensOnTheSelectionAndEnablesOnlyTheChosenInputs) {
     EXPECT_TRUE(d->cboSDC1->isEnabled() && d->cboSDC2->isEnabled() && d->dtpFecF->isEnabled());
     EXPECT_FALSE(d->MnumI->isEnabled() || d->dtpFecI->isEnabled() || d->txtSDSg->isEnabled());
     EXPECT_FALSE(d->cboSHC1->isEnabled() || d->MNumF->isEnabled());
+    ASSERT_TRUE(d->grab().toImage().save(test::CarpetaArtefactos() + "/seledato.png"));
     d->opDesde[5]->click();
     EXPECT_TRUE(d->txtSDSg->isEnabled());
     EXPECT_FALSE(d->cboSDC1->isEnabled());
