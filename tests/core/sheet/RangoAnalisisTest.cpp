@@ -4,7 +4,9 @@
 #include "core/CatalogoHoja.h"
 
 #include "core/sheet/RangoAnalisis.h"
+#include "core/db/Dialecto.h"
 #include "platform/ado/Error.h"
+#include "platform/ado/MotorOdbc.h"
 
 #include <QTemporaryDir>
 #include <set>
@@ -436,4 +438,38 @@ TEST(RangoRutinas, FiscalCalendarWeeksAndMonths) {
     ASSERT_EQ(ui.Mostrados.size(), 1u);
     EXPECT_TRUE(ui.Mostrados[0].texto.startsWith("Module1. RolSemanas(2024, 1)"));
     EXPECT_TRUE(ui.Mostrados[0].texto.endsWith(dir.path() + "/NADA.TXT"));
+}
+
+TEST(RangoServidor, QueryOnTheServerRoadBindsDatesAndFilterThroughTheDriver) {
+    // The SQLite ODBC driver stands in for the server's own.
+    ado::DefineControladorOdbc(ado::Proveedor::SqlServer, "SQLite3");
+    QTemporaryDir dir;
+    ado::Connection c;
+    c.Open("Provider=SQLOLEDB.1;Persist Security Info=False;Data Source=srv1;User ID=kestrion;Password=x;"
+           "Initial Catalog=" + dir.path() + "/KSTR2012DATA;");
+    c.Execute("CREATE TABLE [Datos_F1_M1_P1] (N INTEGER PRIMARY KEY, FECHA DATETIME NOT NULL, TURNO SMALLINT, "
+              "OPERADOR VARCHAR(10), BITACORA VARCHAR(250), FLAGS SMALLINT, [DIAM] DOUBLE)");
+    for (int i = 1; i <= 12; ++i)
+        c.Execute("INSERT INTO [Datos_F1_M1_P1] (FECHA, TURNO, OPERADOR, DIAM) VALUES (?, ?, ?, ?)",
+                  {kBase.addSecs(3600LL * (i - 1)), 1 + i % 3, i % 2 ? "ANA" : "O'X", 10.0 + i});
+    EstadoHoja h;
+    ColCarac k;
+    k.Clave = "DIAM";
+    h.Columnas.push_back(k);
+    h.HojaDatos = TablaSQL(kSqlServer, "Datos_F1_M1_P1");
+    SeleDataRec s;
+    s.FechaIni = kBase.addSecs(3600), s.FechaFin = kBase.addSecs(9 * 3600);
+    s.Filtro = "OPERADOR = 'O''X' and [DIAM] > 13";
+    const ConsultaAnalisis q = ArmaConsultaAnalisis("DIAM", 1, 0, h, kSqlServer, s);
+    ado::Recordset rs;
+    rs.Open(q.Sql, c, q.Params);
+    QStringList n;
+    for (; !rs.Eof(); rs.MoveNext()) n << rs.Value("N").toString();
+    EXPECT_EQ(n, QStringList({"4", "6", "8", "10"}));
+    const ConsultaAnalisis u = ArmaConsultaAnalisis("", 1, 1, h, kSqlServer, s);
+    rs.Open(u.Sql, c, u.Params);
+    EXPECT_EQ(rs.RecordCount(), 9);
+    rs.Close();
+    c.Close();
+    ado::DefineControladorOdbc(ado::Proveedor::SqlServer, "");
 }
