@@ -395,8 +395,9 @@ long FilasRecordset::Anteriores() {
 
 long FilasRecordset::N() { return long(NullCero(rs_.Value(0))); }
 
-QDateTime FilasRecordset::Fecha() {
-    const QVariant& v = rs_.Value(1);
+QDateTime FilasRecordset::Fecha() { return FechaDeCampo(rs_.Value(1)); }
+
+QDateTime FechaDeCampo(const QVariant& v) {
     if (!v.isValid() || v.isNull()) return {};
     return v.typeId() == QMetaType::QDateTime ? v.toDateTime() : FechaDeTexto(v.toString());
 }

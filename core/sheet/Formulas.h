@@ -74,6 +74,9 @@ bool MismoValor(const QVariant& a, const QVariant& b);
 // (A9 → B0, L-99 → M-00, ZZ → AA); a blank at the end becomes "1".
 QString SiguienteCodigo(const QString& s);
 
+// A row's FECHA as a date-time (stored as one or as text); invalid when empty.
+QDateTime FechaDeCampo(const QVariant& v);
+
 // The rows of a record set standing on the current row (fields N, FECHA, ... as the sheet
 // reads them: characteristic c is field c + 5).
 class FilasRecordset : public FilasFormula {
