@@ -9,6 +9,7 @@
 #include "platform/ado/Recordset.h"
 
 #include <QStringList>
+#include <charconv>
 #include <cmath>
 
 namespace kstr {
@@ -28,7 +29,69 @@ QString TextoValor(const QVariant& v) {
     }
 }
 
-bool Numerica(const QString& kind) { return kind == "V" || kind == "A"; }
+bool Numerica(const QString& kind) { return kind == QLatin1String("V") || kind == QLatin1String("A"); }
+
+// The number at the start of `t` ("." as decimal point, blanks around it); `entero` when the
+// whole text is that number. False when it does not begin with one.
+bool LeeNumero(QStringView t, double& x, bool& entero) {
+    t = t.trimmed();
+    char buf[64];
+    if (t.isEmpty() || t.size() >= qsizetype(sizeof buf)) return false;
+    qsizetype n = 0;
+    for (QChar c : t) {
+        if (c.unicode() > 127) return false;
+        buf[n++] = char(c.unicode());
+    }
+    const char* a = buf;
+    if (*a == '+' && n > 1 && a[1] != '-') ++a;
+    const auto r = std::from_chars(a, buf + n, x, std::chars_format::general);
+    if (r.ec != std::errc() || !std::isfinite(x)) return false;
+    entero = r.ptr == buf + n;
+    return true;
+}
+
+// A number of a formula's own text ("." as decimal point); other texts as ValNum reads them.
+double Numero(const QString& t) {
+    double x = 0;
+    bool entero = false;
+    return LeeNumero(t, x, entero) && entero ? x : ValNum(t);
+}
+
+// The leading number of a piece of a compiled formula (the "5)" of "AVGV(@001,5)").
+double NumeroInicial(QStringView t) {
+    double x = 0;
+    bool entero = false;
+    return LeeNumero(t, x, entero) ? x : ValNum(t.toString());
+}
+
+// The number FormatoNum(x, formato) writes, read back: x rounded to the pattern's decimals.
+double Redondeado(double x, const QString& formato) {
+    const qsizetype punto = formato.indexOf('.');
+    const int decimales = punto < 0 ? 0 : int(formato.size() - punto - 1);
+    if (!(x >= -999999999.0 && x <= 999999999.0) || formato.contains(',') || formato.contains('E', Qt::CaseInsensitive))
+        return ValNum(FormatoNum(x, formato).trimmed());
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, decimales);
+    double y = 0;
+    std::from_chars(buf, r.ptr, y, std::chars_format::fixed);
+    return y == 0 ? 0.0 : y;   // no negative zero
+}
+
+// A stored value as a number; texts with either decimal separator.
+double NumeroDe(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong: return v.toDouble();
+    default: return Numero(ComaPunto(v.toString().trimmed()));
+    }
+}
+
+bool Vacia(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return true;
+    return v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty();
+}
 
 // The text between the parenthesis after a three-letter name and the closing one.
 QString Interior(const QString& s) { return s.size() > 5 ? s.mid(4, s.size() - 5) : QString(); }
@@ -83,27 +146,27 @@ public:
         ResultadoFormula r;
         if (F_.isEmpty()) return r;
         const QString kind = h_.Columnas[size_t(i_)].Anali;
-        if (F_.startsWith("INC")) {
+        if (F_.startsWith(QLatin1String("INC"))) {
             r.hayValor = true;
             r.T = Incrementa(!Numerica(kind));
-            r.X = ValNum(r.T);
+            r.X = Numero(r.T);
             if (!std::isfinite(r.X)) r.X = kNoCalculado;
             return r;
         }
         const QString cabeza = F_.left(3);
-        const bool lista = cabeza == "SUM" || cabeza == "AVG" || cabeza == "MAX" || cabeza == "MIN" ||
-                           cabeza == "RNG" || cabeza == "TST" || cabeza == "DIS" || cabeza == "WRD";
+        static const QStringList listas{"SUM", "AVG", "MAX", "MIN", "RNG", "TST", "DIS", "WRD"};
+        const bool lista = listas.contains(cabeza);
         const QString s = Sustituye(r.hayValor, !lista);
         if (!r.hayValor) return r;
         try {
-            if (cabeza == "DIS") {
+            if (cabeza == QLatin1String("DIS")) {
                 r.T = Disposicion(s);
                 r.X = ValNum(r.T);
                 return r;
             }
-            if (cabeza == "WRD") r.X = DiasHabiles(s);
+            if (cabeza == QLatin1String("WRD")) r.X = DiasHabiles(s);
             else if (lista) r.X = Lista(cabeza, s);
-            else if (cabeza == "IIF") r.X = Condicional(s);
+            else if (cabeza == QLatin1String("IIF")) r.X = Condicional(s);
             else r.X = Expresion(s);
         } catch (const NoCalculada&) {
             r.X = kNoCalculado;
@@ -136,7 +199,7 @@ private:
             }
             hay = true;
             const QString kind = h_.Columnas[size_t(n)].Anali;
-            if (kind == "D" || (kind == "L" && !t.startsWith('#'))) r += '"' + t.replace("\"", "\"\"") + '"';
+            if (kind == QLatin1String("D") || (kind == QLatin1String("L") && !t.startsWith('#'))) r += '"' + t.replace("\"", "\"\"") + '"';
             else if (expresion && t.startsWith('-')) r += '(' + ComaPunto(t) + ')';
             else r += ComaPunto(t);
         }
@@ -157,22 +220,22 @@ private:
         const bool vertical = F_.size() > 3 && F_[3] == 'V';
         std::vector<double> x;
         if (vertical) {
-            const int c = F_.mid(6, 3).toInt();
-            const double kv = std::floor(ValNum(F_.mid(10)));
+            const int c = QStringView(F_).mid(6, 3).toInt();
+            const double kv = std::floor(NumeroInicial(QStringView(F_).mid(10)));
             const long k = kv >= 1 && kv <= 1e9 ? long(kv) : 0;
             if (c < 1 || c > h_.NumColumnas() || !Calcula(c, k)) {
-                if (cabeza == "MIN") return kNoCalculadoMinimo;
-                if (cabeza == "RNG") return kNoCalculadoRango;
+                if (cabeza == QLatin1String("MIN")) return kNoCalculadoMinimo;
+                if (cabeza == QLatin1String("RNG")) return kNoCalculadoRango;
                 return kNoCalculado;
             }
             // The last k rows up to this one; empty cells are no measurements and are skipped.
             for (long atras = std::min(k - 1, f_.Anteriores()); atras >= 0; --atras) {
-                const QString t = TextoValor(f_.Valor(c, atras)).trimmed();
-                if (!t.isEmpty()) x.push_back(ValNum(ComaPunto(t)));
+                const QVariant v = f_.Valor(c, atras);
+                if (!Vacia(v)) x.push_back(NumeroDe(v));
             }
         } else {
             for (const QString& p : Partes(Interior(s)))
-                if (p != "00") x.push_back(ValNum(p));
+                if (p != QLatin1String("00")) x.push_back(Numero(p));
         }
         double suma = 0, cuadrados = 0, mayor = -1e100, menor = 1e100;
         for (double v : x) {
@@ -182,11 +245,11 @@ private:
             menor = std::min(menor, v);
         }
         const double n = double(x.size());
-        if (cabeza == "SUM") return suma;
-        if (cabeza == "AVG") return Divide(suma, n);
-        if (cabeza == "MAX") return mayor;
-        if (cabeza == "MIN") return menor;
-        if (cabeza == "RNG") return mayor - menor;
+        if (cabeza == QLatin1String("SUM")) return suma;
+        if (cabeza == QLatin1String("AVG")) return Divide(suma, n);
+        if (cabeza == QLatin1String("MAX")) return mayor;
+        if (cabeza == QLatin1String("MIN")) return menor;
+        if (cabeza == QLatin1String("RNG")) return mayor - menor;
         // The t statistic of the mean against the nominal value in force at opening.
         if (!vertical || n == 0) return 0;
         const double m = Divide(suma, n);
@@ -202,9 +265,9 @@ private:
         if (k < 1) return false;
         long a = 0;
         for (int j = c - 1; j >= 1; --j)
-            if (h_.FormulaCompilada[size_t(j)].startsWith("INC(")) {
-                const QString t = TextoValor(f_.Valor(j, 0)).trimmed();
-                const double v = t.isEmpty() ? 0 : std::floor(ValNum(t));
+            if (h_.FormulaCompilada[size_t(j)].startsWith(QLatin1String("INC("))) {
+                const QVariant x = f_.Valor(j, 0);
+                const double v = Vacia(x) ? 0 : std::floor(NumeroDe(x));
                 a = v >= -2e9 && v <= 2e9 ? long(v) : 0;
                 break;
             }
@@ -219,7 +282,7 @@ private:
         bool falta = false;
         for (size_t j = 0; j < refs.size() && j < size_t(items.size()); ++j) {
             const QString item = items[qsizetype(j)];
-            if (item == "00") {
+            if (item == QLatin1String("00")) {
                 falta = true;
                 continue;
             }
@@ -227,13 +290,13 @@ private:
             const ColCarac& c = h_.Columnas[size_t(n)];
             const QString t = SinComillas(item);
             bool rechaza = false;
-            if (Numerica(c.Anali) || c.Anali == "L") {
+            if (Numerica(c.Anali) || c.Anali == QLatin1String("L")) {
                 const double x = ValNum(t);
                 const double inf = LInfE(h_.TablaSpecs, n, fecha), sup = LSupE(h_.TablaSpecs, n, fecha);
-                if (c.Limit == "B") rechaza = x > sup || x < inf;
-                else if (c.Limit == "I") rechaza = x < inf;
-                else if (c.Limit == "S") rechaza = x > sup;
-            } else if (c.Anali == "D") {
+                if (c.Limit == QLatin1String("B")) rechaza = x > sup || x < inf;
+                else if (c.Limit == QLatin1String("I")) rechaza = x < inf;
+                else if (c.Limit == QLatin1String("S")) rechaza = x > sup;
+            } else if (c.Anali == QLatin1String("D")) {
                 rechaza = t.startsWith('R', Qt::CaseInsensitive);
             }
             if (rechaza) return QStringLiteral("R");
@@ -275,9 +338,9 @@ private:
         if (f_.Anteriores() < 1) return QString();
         QString p = TextoValor(f_.Valor(i_, 1)).trimmed();
         if (p.endsWith('*')) p.chop(1);
-        const double paso = ValNum(F_.mid(4));
+        const double paso = NumeroInicial(QStringView(F_).mid(4));
         if (!codigos) {
-            const double x = ValNum(p) + paso;
+            const double x = Numero(p) + paso;
             return std::isfinite(x) ? TextoNumero(x) : QString();
         }
         if (p.isEmpty()) return QString();
@@ -309,7 +372,7 @@ QString CompilaFormula(const QString& formula, const EstadoHoja& h, Interaccion&
         int j = 1;
         for (; j <= h.NumColumnas() && j <= 999; ++j) {
             const QString clave = h.Columnas[size_t(j)].Clave.trimmed();
-            if (!clave.isEmpty() && (nombre == clave || nombre == "[" + clave + "]")) break;
+            if (!clave.isEmpty() && (nombre == clave || nombre == QLatin1String("[") + clave + "]")) break;
         }
         if (j > h.NumColumnas() || j > 999) {
             ui.Mensaje(lang.T(67, 0) + " " + formula + "\n" + nombre, mb::Exclamation);
@@ -325,13 +388,13 @@ void CompilaFormulas(EstadoHoja& h, Interaccion& ui, const TablaIdioma& lang) {
     h.FormulaCompilada.assign(size_t(h.NumColumnas() + 1), QString());
     for (int i = 1; i <= h.NumColumnas(); ++i) {
         const ColCarac& c = h.Columnas[size_t(i)];
-        if (c.Captura == "C") h.FormulaCompilada[size_t(i)] = CompilaFormula(c.Formu, h, ui, lang);
+        if (c.Captura == QLatin1String("C")) h.FormulaCompilada[size_t(i)] = CompilaFormula(c.Formu, h, ui, lang);
     }
 }
 
 bool EsCalculada(const EstadoHoja& h, int i) {
     return i >= 1 && i <= h.NumColumnas() && size_t(i) < h.FormulaCompilada.size() &&
-           h.Columnas[size_t(i)].Captura == "C" && !h.FormulaCompilada[size_t(i)].isEmpty();
+           h.Columnas[size_t(i)].Captura == QLatin1String("C") && !h.FormulaCompilada[size_t(i)].isEmpty();
 }
 
 ResultadoFormula EvaluaFormula(const EstadoHoja& h, int i, FilasFormula& filas, const OpcionesFormula& o) {
@@ -344,17 +407,14 @@ QVariant ValorAlmacenado(const EstadoHoja& h, int i, const ResultadoFormula& r) 
     auto dentro = [&](double x) { return x >= c.LimInfC && x <= c.LimSupC; };
     if (Numerica(c.Anali)) {
         if (!dentro(r.X)) return {};
-        const QString t = FormatoNum(r.X, c.FmtDato).trimmed();
-        bool ok = false;
-        const double x = t.toDouble(&ok);
-        return ok ? x : ValNum(t);
+        return Redondeado(r.X, c.FmtDato.trimmed());
     }
-    if (c.Anali == "D") return r.T == "A" || r.T == "R" ? QVariant(r.T) : QVariant();
+    if (c.Anali == QLatin1String("D")) return r.T == QLatin1String("A") || r.T == QLatin1String("R") ? QVariant(r.T) : QVariant();
     if (r.T.trimmed().isEmpty()) return {};
-    if (c.Anali == "L") {
+    if (c.Anali == QLatin1String("L")) {
         const double x = ValNum(r.T);
         if (!dentro(x)) return {};
-        if (x == 0 || h.FormulaCompilada[size_t(i)].startsWith("INC")) return r.T;
+        if (x == 0 || h.FormulaCompilada[size_t(i)].startsWith(QLatin1String("INC"))) return r.T;
         return FormatoNum(x, c.FmtDato).trimmed();
     }
     return r.T;

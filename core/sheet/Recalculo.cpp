@@ -7,6 +7,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 
+#include <QHash>
 #include <algorithm>
 #include <deque>
 
@@ -91,7 +92,9 @@ ResultadoRecalculo RecalculaRango(ado::Connection& cnx, const EstadoHoja& h, con
         }
         Ventana filas(FilasAtras(h, cols));
         bool dentro = false;
-        QStringList sets;
+        // The statement for each set of changed columns (character j: the j-th of `cols`).
+        QHash<QByteArray, QString> sentencias;
+        QByteArray cambiadas(qsizetype(cols.size()), '0');
         QVariantList params;
         for (; !rs.Eof(); rs.MoveNext()) {
             Ventana::Fila& f = filas.Agrega();
@@ -102,25 +105,33 @@ ResultadoRecalculo RecalculaRango(ado::Connection& cnx, const EstadoHoja& h, con
             if (!dentro && f.n < renIni) continue;
             dentro = true;
             ++r.filas;
-            sets.clear();
+            cambiadas.fill('0');
             params.clear();
-            for (int i : cols) {
+            for (size_t j = 0; j < cols.size(); ++j) {
+                const int i = cols[j];
                 const ResultadoFormula x = EvaluaFormula(h, i, filas, o);
                 if (!x.error.isEmpty() && !avisada[size_t(i)]) {
                     avisada[size_t(i)] = true;
                     r.errores << x.error;
                 }
-                const bool inc = h.FormulaCompilada[size_t(i)].startsWith("INC");
+                const bool inc = h.FormulaCompilada[size_t(i)].startsWith(QLatin1String("INC"));
                 const QVariant v = x.hayValor || inc ? ValorAlmacenado(h, i, x) : QVariant();
                 if (MismoValor(v, f.v[size_t(i)])) continue;
                 f.v[size_t(i)] = v;
-                sets << campos[size_t(i)] + "=?";
+                cambiadas[qsizetype(j)] = '1';
                 params << v;
             }
-            if (!sets.isEmpty()) {
+            if (!params.isEmpty()) {
+                QString& sql = sentencias[cambiadas];
+                if (sql.isEmpty()) {
+                    QStringList sets;
+                    for (size_t j = 0; j < cols.size(); ++j)
+                        if (cambiadas[qsizetype(j)] == '1') sets << campos[size_t(cols[j])] + "=?";
+                    sql = "UPDATE " + h.HojaDatos + " SET " + sets.join(',') + " WHERE N=?";
+                }
+                r.celdas += long(params.size());
                 params << qlonglong(f.n);
-                cnx.Execute("UPDATE " + h.HojaDatos + " SET " + sets.join(',') + " WHERE N=?", params);
-                r.celdas += long(sets.size());
+                cnx.Execute(sql, params);
                 if (f.fecha.isValid() && (!r.primeraFecha.isValid() || f.fecha < r.primeraFecha)) r.primeraFecha = f.fecha;
             }
             if (f.n >= renFin) break;

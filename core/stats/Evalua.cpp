@@ -4,6 +4,7 @@
 #include "platform/ErrorVB.h"
 
 #include <QRegularExpression>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -353,7 +354,7 @@ private:
     }
     bool Toma(const char* par) {
         Blancos();
-        if (s_.mid(p_, 2) == QLatin1String(par)) {
+        if (QStringView(s_).mid(p_, 2) == QLatin1String(par)) {
             p_ += 2;
             return true;
         }
@@ -363,7 +364,7 @@ private:
     bool TomaPalabra(const char* w) {
         Blancos();
         const qsizetype n = qsizetype(std::strlen(w));
-        if (s_.mid(p_, n).compare(QLatin1String(w), Qt::CaseInsensitive) == 0 &&
+        if (p_ < s_.size() && QStringView(s_).mid(p_, n).compare(QLatin1String(w), Qt::CaseInsensitive) == 0 &&
             (p_ + n >= s_.size() || !DeNombre(s_[p_ + n]))) {
             p_ += n;
             return true;
@@ -597,8 +598,12 @@ private:
                 p_ = q;
             }
         }
-        const double v = std::strtod(s_.mid(a, p_ - a).toLatin1().constData(), nullptr);
-        return calla_ > 0 ? Valor{} : Valor::Num(v);
+        if (calla_ > 0) return {};
+        char buf[64];
+        const qsizetype n = std::min<qsizetype>(p_ - a, 63);
+        for (qsizetype i = 0; i < n; ++i) buf[i] = char(s_[a + i].unicode());
+        buf[n] = 0;
+        return Valor::Num(std::strtod(buf, nullptr));
     }
     Valor Nombre() {
         const qsizetype a = p_;
@@ -654,7 +659,10 @@ double Eval(const QString& expresion, Interaccion& ui) {
 
 QString TextoNumero(double x) {
     if (x == 0) return QStringLiteral("0");
-    QString s = QString::number(x, 'g', 15);
+    if (std::fabs(x) < 1e15 && x == std::trunc(x)) return QString::number(qint64(x));
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::general, 15);
+    QString s = QString::fromLatin1(buf, r.ptr - buf);
     s.replace('e', 'E');
     return s;
 }
