@@ -8,6 +8,7 @@
 #include "mainwin/DialRCal.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -180,4 +181,50 @@ TEST_F(HojaFormulas, AFormulaNamingAKeyTheFormatLacksIsToldOnceAndItsColumnStays
     h.MRecalc_Click();
     EXPECT_EQ(Filas("SELECT N, A, S, X FROM Datos ORDER BY N"), QStringList({"1|1|2|~", "2|7|9|~", "3|3|6|~"}));
     EXPECT_TRUE(ui.Textos().isEmpty()) << "told once: " << ui.Textos().join("|").toStdString();
+}
+
+TEST_F(HojaFormulas, TheDialogGivesTheRangeAndALastRowOfZeroRecalculatesNothing) {
+    {
+        DialRCal d(ctx, 42);
+        d.show();
+        EXPECT_EQ(d.windowTitle(), ctx.Lang.T(0, 53));
+        EXPECT_EQ(d.lblRenIni->text(), ctx.Lang.T(1, 53));
+        EXPECT_EQ(d.lblRenFin->text(), ctx.Lang.T(2, 53));
+        EXPECT_EQ(d.chkAllCols->text(), ctx.Lang.T(3, 53));
+        EXPECT_EQ(d.bAceptar->text(), ctx.Lang.T(0, 2));
+        EXPECT_EQ(d.txtRenIni->text(), "42");
+        EXPECT_EQ(d.txtRenFin->maxLength(), 6);
+        d.activateWindow();
+        d.txtRenFin->setFocus();
+        QApplication::processEvents();
+        ESPERA_QUE(d.txtRenFin->selectedText() == "42");
+        d.reject();
+        EXPECT_EQ(d.Rango.RenIni, 0) << "closed another way: no range";
+        EXPECT_EQ(d.Rango.RenFin, 0);
+    }
+    struct Caso { const char *desde, *hasta; long ini, fin; } casos[] = {
+        {"10", "500", 10, 500}, {"0", "5", 1, 5}, {"-3", "x", 1, 0}, {"12.7", "99,5", 12, 99}, {"abc", " 7 ", 1, 7},
+    };
+    for (const auto& c : casos) {
+        const RangoRecalculo r = RangoDeCajas(c.desde, c.hasta, false);
+        EXPECT_EQ(r.RenIni, c.ini) << c.desde;
+        EXPECT_EQ(r.RenFin, c.fin) << c.hasta;
+    }
+
+    KSTRMain w(ctx);
+    HojaVentana& h = HojaVentana::Adjunta(w, ctx);
+    Abre(w);
+    FormatoFormulas({{"S", "SUM(@A,@B)"}});
+    ui.Responde(Respuesta::Yes);
+    Reabre(w, "FC");
+    Muestras(3);
+    h.RefrescaTabla2();
+    test::AlMostrarse<DialRCal>([](DialRCal* d) {
+        d->txtRenIni->setText("1");
+        d->txtRenFin->setText("0");
+        d->bAceptar->click();
+    });
+    test::Salvavidas();
+    h.MRecalc_Click();
+    EXPECT_EQ(Filas("SELECT count(S) FROM Datos"), QStringList{"0"});
 }
