@@ -190,9 +190,9 @@ private:
                 r += F_[k];
                 continue;
             }
-            const int n = F_.mid(k + 1, 3).toInt();
+            const int n = QStringView(F_).mid(k + 1, 3).toInt();
             k += 3;
-            QString t = TextoValor(f_.Valor(n, 0)).trimmed();
+            QString t = n >= 1 && n <= h_.NumColumnas() ? TextoValor(f_.Valor(n, 0)).trimmed() : QString();
             if (t.isEmpty()) {
                 r += QLatin1String("00");
                 continue;
@@ -282,11 +282,11 @@ private:
         bool falta = false;
         for (size_t j = 0; j < refs.size() && j < size_t(items.size()); ++j) {
             const QString item = items[qsizetype(j)];
-            if (item == QLatin1String("00")) {
+            const int n = refs[j];
+            if (item == QLatin1String("00") || n < 1 || n > h_.NumColumnas()) {
                 falta = true;
                 continue;
             }
-            const int n = refs[j];
             const ColCarac& c = h_.Columnas[size_t(n)];
             const QString t = SinComillas(item);
             bool rechaza = false;

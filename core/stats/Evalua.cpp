@@ -371,6 +371,15 @@ private:
         }
         return false;
     }
+    // Nesting (parentheses, signs, Not) deeper than any formula needs is refused rather than
+    // run out of stack.
+    struct Nivel {
+        explicit Nivel(int& n) : n_(n) {
+            if (++n_ > 600) Sintaxis("expression nested too deeply");
+        }
+        ~Nivel() { --n_; }
+        int& n_;
+    };
     template <class F>
     Valor Calcula(F&& f) {
         return calla_ > 0 ? Valor{} : f();
@@ -418,6 +427,7 @@ private:
         return v;
     }
     Valor Not() {
+        const Nivel nivel(profundidad_);
         if (TomaPalabra("not")) {
             Valor v = Not();
             return Calcula([&] {
@@ -514,6 +524,7 @@ private:
         }
     }
     Valor Signo() {
+        const Nivel nivel(profundidad_);
         if (Toma('-')) {
             Valor v = Signo();
             return Calcula([&] { return Valor::Num(-ANumero(v)); });
@@ -531,6 +542,7 @@ private:
         return v;
     }
     Valor Exponente() {
+        const Nivel nivel(profundidad_);
         if (Toma('-')) {
             Valor v = Exponente();
             return Calcula([&] { return Valor::Num(-ANumero(v)); });
@@ -542,6 +554,7 @@ private:
         Blancos();
         if (p_ >= s_.size()) Sintaxis("expression ends too soon");
         if (Toma('(')) {
+            const Nivel nivel(profundidad_);
             Valor v = Expresion();
             if (!Toma(')')) Sintaxis("expected ')'");
             return v;
@@ -641,6 +654,7 @@ private:
     const QString& s_;
     qsizetype p_ = 0;
     int calla_ = 0;
+    int profundidad_ = 0;
 };
 
 }  // namespace

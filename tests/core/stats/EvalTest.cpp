@@ -65,6 +65,8 @@ TEST(Eval, WrongTypesNamesAndArgumentsAreErrors) {
         {"Abs(1,2)", 450}, {"IIf(1,2)", 450}, {"\"abc", 1002}, {"#2024-13-45#", 1002}, {"Mid(\"a\",0)", 5},
         {"DateDiff(\"z\",#2024-01-01#,#2024-01-02#)", 5}, {"CInt(40000)", 6}, {"1 And 1e20", 6},
     };
+    const std::string hondo = std::string(5000, '(') + "1" + std::string(5000, ')');
+    const std::string signos = std::string(5000, '-') + "1";
     for (const auto& c : casos) {
         try {
             EvaluaExpresion(c.expr);
@@ -73,6 +75,8 @@ TEST(Eval, WrongTypesNamesAndArgumentsAreErrors) {
             EXPECT_EQ(e.Numero(), c.numero) << c.expr;
         }
     }
+    for (const std::string& e : {hondo, signos}) EXPECT_THROW(EvaluaExpresion(QString::fromStdString(e)), ErrorVB);
+    EXPECT_EQ(EvaluaExpresion(QString(100, '(') + "2" + QString(100, ')')), 2);
 }
 
 TEST(Eval, NumbersAsText) {
