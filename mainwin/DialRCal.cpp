@@ -1,7 +1,5 @@
 #include "mainwin/DialRCal.h"
 
-#include "mainwin/RutinasVentana.h"
-
 #include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -48,7 +46,11 @@ void DialRCal::bAceptar_Click() {
 }
 
 bool DialRCal::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::FocusIn && (o == txtRenIni || o == txtRenFin)) QTimer::singleShot(0, this, [] { SeleccionaTodo(); });
+    // A box that gets the focus selects its whole text (once the click that gave it is done).
+    if (e->type() == QEvent::FocusIn && (o == txtRenIni || o == txtRenFin)) {
+        QLineEdit* t = static_cast<QLineEdit*>(o);
+        QTimer::singleShot(0, t, [t] { t->selectAll(); });
+    }
     return QDialog::eventFilter(o, e);
 }
 

@@ -152,6 +152,14 @@ TEST_F(HojaFormulas, EnteringARowBringsItsCalculatedCellUpToDate) {
     g->MueveA(2, 7);
     Teclea(g, "4");
     EXPECT_EQ(Filas("SELECT S, K, I, Q FROM Datos WHERE N = 3"), QStringList{"4|1|~|0"});
+    // A new row: the counter goes on from the newest row.
+    HojaSql("UPDATE Datos SET K = 41 WHERE N = 5");
+    h.RefrescaTabla2();
+    g = Grid(w);
+    g->PonMarcador(std::nullopt);
+    g->PonColumnaActual(6);
+    Teclea(g, "12");
+    EXPECT_EQ(Filas("SELECT N, A, S, K, I FROM Datos WHERE N = 6"), QStringList{"6|12|12|42|1"});
     EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
 }
 
@@ -195,8 +203,8 @@ TEST_F(HojaFormulas, TheDialogGivesTheRangeAndALastRowOfZeroRecalculatesNothing)
         EXPECT_EQ(d.txtRenIni->text(), "42");
         EXPECT_EQ(d.txtRenFin->maxLength(), 6);
         d.activateWindow();
-        d.txtRenFin->setFocus();
-        QApplication::processEvents();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        d.txtRenFin->setFocus(Qt::MouseFocusReason);   // a click: the box itself selects nothing
         ESPERA_QUE(d.txtRenFin->selectedText() == "42");
         d.reject();
         EXPECT_EQ(d.Rango.RenIni, 0) << "closed another way: no range";
