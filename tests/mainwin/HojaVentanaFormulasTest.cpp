@@ -235,4 +235,19 @@ TEST_F(HojaFormulas, TheDialogGivesTheRangeAndALastRowOfZeroRecalculatesNothing)
     test::Salvavidas();
     h.MRecalc_Click();
     EXPECT_EQ(Filas("SELECT count(S) FROM Datos"), QStringList{"0"});
+
+    // A database failure half-way is shown and keeps nothing of the run.
+    HojaSql("CREATE TRIGGER NoTres BEFORE UPDATE ON Datos WHEN NEW.N = 3 BEGIN SELECT RAISE(ABORT, 'no'); END");
+    ui.Limpia();
+    test::AlMostrarse<DialRCal>([](DialRCal* d) {
+        d->txtRenIni->setText("1");
+        d->txtRenFin->setText("3");
+        d->chkAllCols->setChecked(true);
+        d->bAceptar->click();
+    });
+    h.MRecalc_Click();
+    ASSERT_EQ(ui.Textos().size(), 1);
+    EXPECT_TRUE(ui.Textos()[0].startsWith("KSTRMain. MRecalc_Click.\n\n")) << ui.Textos()[0].toStdString();
+    EXPECT_EQ(Filas("SELECT count(S) FROM Datos"), QStringList{"0"});
+    EXPECT_FALSE(ctx.CnxDatos.IsOpen());
 }
