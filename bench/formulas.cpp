@@ -84,11 +84,14 @@ void BM_PasadaSimple(benchmark::State& state) {
 void BM_Recalculo(benchmark::State& state) {
     Banco& b = Hoja();
     const std::vector<int> columnas{3, 4, 5, 6, 7};
-    // One plain pass on the same rows, measured before the runs for the ratio.
-    QElapsedTimer reloj;
-    reloj.start();
-    b.PasadaSimple(1000);
-    const double simple = reloj.nsecsElapsed() / 1e9;
+    // The fastest of three plain passes on the same rows, measured before the runs for the ratio.
+    double simple = 1e9;
+    for (int k = 0; k < 3; ++k) {
+        QElapsedTimer reloj;
+        reloj.start();
+        b.PasadaSimple(1000 + k);
+        simple = std::min(simple, reloj.nsecsElapsed() / 1e9);
+    }
     double segundos = 0;
     long vueltas = 0;
     for (auto _ : state) {

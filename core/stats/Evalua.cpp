@@ -385,44 +385,23 @@ private:
         return calla_ > 0 ? Valor{} : f();
     }
 
-    Valor Expresion() { return Imp(); }
-    Valor Imp() {
-        Valor v = Eqv();
-        while (TomaPalabra("imp")) {
-            Valor b = Eqv();
-            v = Calcula([&] { return Logica(v, b, [](int32_t x, int32_t y) { return int32_t(~x | y); }); });
-        }
-        return v;
-    }
-    Valor Eqv() {
-        Valor v = Xor();
-        while (TomaPalabra("eqv")) {
-            Valor b = Xor();
-            v = Calcula([&] { return Logica(v, b, [](int32_t x, int32_t y) { return int32_t(~(x ^ y)); }); });
-        }
-        return v;
-    }
-    Valor Xor() {
-        Valor v = Or();
-        while (TomaPalabra("xor")) {
-            Valor b = Or();
-            v = Calcula([&] { return Logica(v, b, [](int32_t x, int32_t y) { return int32_t(x ^ y); }); });
-        }
-        return v;
-    }
-    Valor Or() {
-        Valor v = And();
-        while (TomaPalabra("or")) {
-            Valor b = And();
-            v = Calcula([&] { return Logica(v, b, [](int32_t x, int32_t y) { return int32_t(x | y); }); });
-        }
-        return v;
-    }
-    Valor And() {
-        Valor v = Not();
-        while (TomaPalabra("and")) {
-            Valor b = Not();
-            v = Calcula([&] { return Logica(v, b, [](int32_t x, int32_t y) { return int32_t(x & y); }); });
+    Valor Expresion() { return Logico(0); }
+    // The logical operators, loosest first: Imp, Eqv, Xor, Or, And; then Not.
+    Valor Logico(size_t nivel) {
+        using Op = int32_t (*)(int32_t, int32_t);
+        static const std::pair<const char*, Op> niveles[] = {
+            {"imp", [](int32_t x, int32_t y) { return int32_t(~x | y); }},
+            {"eqv", [](int32_t x, int32_t y) { return int32_t(~(x ^ y)); }},
+            {"xor", [](int32_t x, int32_t y) { return int32_t(x ^ y); }},
+            {"or", [](int32_t x, int32_t y) { return int32_t(x | y); }},
+            {"and", [](int32_t x, int32_t y) { return int32_t(x & y); }},
+        };
+        if (nivel == std::size(niveles)) return Not();
+        const auto& [palabra, op] = niveles[nivel];
+        Valor v = Logico(nivel + 1);
+        while (TomaPalabra(palabra)) {
+            Valor b = Logico(nivel + 1);
+            v = Calcula([&] { return Logica(v, b, op); });
         }
         return v;
     }
