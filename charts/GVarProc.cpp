@@ -387,11 +387,6 @@ int32_t PuntoAlarmaAutomatica(ResultadoGVar& r, double cpMin) {
     return (r.Alarma2[size_t(p)][1] > 0 || r.Alarma2[size_t(p)][2] > 0) ? p : 0;
 }
 
-int32_t PuntoEnX(double x, int32_t puntosEje, int xIzq, int xDer) {
-    const int32_t n = std::abs(puntosEje);
-    return int32_t(std::floor(0.5 + Divide(n * (x - xIzq), xDer - xIzq) + 0.5));
-}
-
 std::optional<size_t> FilaInicioPunto(const std::vector<FilaGVar>& filas, int n, int32_t p) {
     if (p < 1) return std::nullopt;
     n = std::max(1, n);

@@ -3,6 +3,7 @@
 // of one characteristic it builds the limit segments, each segment's points, statistics,
 // control limits, trend line and alarm bits, and the capability index of the newest segment.
 // No widget and no database: the window reads the rows, the drawing unit paints the result.
+#include "charts/Ranuras.h"
 #include "core/settings/Registros.h"
 #include "core/sheet/EstadoHoja.h"
 
@@ -109,9 +110,6 @@ ResultadoGVar CalculaGVar(const std::vector<FilaGVar>& filas, const ParamGVar& p
 // The automatic check after a screen draw: the newest complete point gets the capability bit
 // when the index is below `cpMin`; answers that point when it carries any bit, else 0.
 int32_t PuntoAlarmaAutomatica(ResultadoGVar& r, double cpMin);
-
-// Point slot under page x (halves upward); Divide rule for an empty axis.
-int32_t PuntoEnX(double x, int32_t puntosEje, int xIzq = 60, int xDer = 502);
 
 // The row (index into `filas`) of the first sample of chart-wide point p (1..), counting only
 // rows with a value; nullopt when there is none.

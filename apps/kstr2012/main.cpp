@@ -1,6 +1,7 @@
 // The main program: the start form fixes the folders and reads the settings, then hands over
 // to the main window or runs the command-line mode. Windows of other libraries are registered
 // here as they are linked in.
+#include "charts/GrVar.h"
 #include "core/Contexto.h"
 #include "core/base/Rutinas.h"
 #include "core/sheet/RangoAnalisis.h"
@@ -36,7 +37,9 @@ int main(int argc, char** argv) {
         kstr::HojaVentana::Adjunta(*w, c);
         kstr::MapaPlanta::Adjunta(*w, c);
         // Chart windows this build does not have yet are stand-ins.
-        kstr::RegistraSustitutas(kstr::Lanzador::Adjunta(*w, c).Graficas());
+        kstr::TablaGraficas& t = kstr::Lanzador::Adjunta(*w, c).Graficas();
+        kstr::RegistraSustitutas(t);
+        kstr::RegistraGraficas(t);
         return w;
     });
 
