@@ -146,6 +146,8 @@ void DibujaGVar(Salida& s, const ResultadoGVar& r, const DibujoGVar& d, GrafParm
         if (esUltimo) ++xR;
         const int xFin = esUltimo ? 502 : xR;
         const int ranuras = t.PuntoFin - t.PuntoIni + 1;
+        // The series fill the slots of their points (an incomplete last subgroup has a slot, no point).
+        const int xS = Entero(xL + double(xR - xL) * t.k / ranuras);
         const int ult = esUltimo ? eje - (t.PuntoIni - 1) : t.k;
 
         SeriesGraf sg;
@@ -170,8 +172,8 @@ void DibujaGVar(Salida& s, const ResultadoGVar& r, const DibujoGVar& d, GrafParm
         }
         auto areas = [&](bool opacas) {
             const QString k = d.Col->Limit.trimmed();
-            if (k == "B" || k == "S") TrazaSerie(s, sg, 3, xL, sup.top, xR, sup.bottom, ranuras, sup.max, sup.min, 2, 0, opacas ? 4 : 2, 1);
-            if (k == "B" || k == "I") TrazaSerie(s, sg, 4, xL, sup.top, xR, sup.bottom, ranuras, sup.max, sup.min, 2, 0, opacas ? 5 : 3, 1);
+            if (k == "B" || k == "S") TrazaSerie(s, sg, 3, xL, sup.top, xS, sup.bottom, t.k, sup.max, sup.min, 2, 0, opacas ? 4 : 2, 1);
+            if (k == "B" || k == "I") TrazaSerie(s, sg, 4, xL, sup.top, xS, sup.bottom, t.k, sup.max, sup.min, 2, 0, opacas ? 5 : 3, 1);
         };
         if (espec && !s.Imprimiendo) areas(true);
         const double du = t.UclX - t.Media, dl = t.Media - t.LclX;
@@ -190,7 +192,7 @@ void DibujaGVar(Salida& s, const ResultadoGVar& r, const DibujoGVar& d, GrafParm
         linea(sup, c1 + du, c2 + du, 3, 14);
         linea(sup, c1 - dl, c2 - dl, 3, 14);
         s.EstiloLinea(0);
-        TrazaSerie(s, sg, 1, xL, sup.top, xR, sup.bottom, ranuras, sup.max, sup.min, 12, 1, 0, 1);
+        TrazaSerie(s, sg, 1, xL, sup.top, xS, sup.bottom, t.k, sup.max, sup.min, 12, 1, 0, 1);
         if (primero) s.Escala("V", sup.min, sup.max, xL - 11, sup.top, xL - 11, sup.bottom, 8);
         if (!d.Monitor && gp.Bitacoras.trimmed() == "S") Notas(s, t, d, xL, xR, sup);
 
@@ -205,7 +207,7 @@ void DibujaGVar(Salida& s, const ResultadoGVar& r, const DibujoGVar& d, GrafParm
         linea(inf, t.UclD, t.UclD, 3, 13);
         linea(inf, t.LclD, t.LclD, 3, 13);
         s.EstiloLinea(0);
-        TrazaSerie(s, sg, 2, xL, inf.top, xR, inf.bottom, ranuras, inf.max, inf.min, 12, 1, 0,
+        TrazaSerie(s, sg, 2, xL, inf.top, xS, inf.bottom, t.k, inf.max, inf.min, 12, 1, 0,
                    r.Modo == ModoGVar::IRm ? 2 : 1);
         if (primero) s.Escala("V", inf.min, inf.max, xL - 11, inf.top, xL - 11, inf.bottom, 6);
 

@@ -24,6 +24,7 @@ protected:
     void Dibuja(Salida& s) override;
     int32_t UltimoPunto() const override { return Res.Puntos; }
     int32_t Eje() const override { return Res.PuntosEje; }
+    bool PuntoConDatos(int32_t p) const override { return Res.TramoDe(p) != nullptr; }
     void SueltaEnPunto(const QString& fuente, int32_t p) override;
     void FijaLimites() override;
     QString ColumnasConsulta() const override;

@@ -208,7 +208,7 @@ void MarcoGrafica::G1_MouseDown(Qt::MouseButton boton, double x, double y) {
     }
     if (x < XIzq || x > XDer) return;
     const int32_t p = PuntoEnX(x, Eje(), XIzq, XDer);
-    if (p > UltimoPunto()) return;
+    if (p > UltimoPunto() || !PuntoConDatos(p)) return;
     if (!AbreConsulta(ColumnasConsulta())) return;
     if (SacaAlarma) SacaAlarma(*this, p, false);
 }

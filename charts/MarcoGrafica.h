@@ -84,6 +84,8 @@ protected:
     // Last point of the alarm array of the last draw, and the slots across the plot.
     virtual int32_t UltimoPunto() const = 0;
     virtual int32_t Eje() const = 0;
+    // Whether point p has values to report (the slot of an incomplete subgroup has none).
+    virtual bool PuntoConDatos(int32_t p) const { return p >= 1; }
     // A drop of `fuente` ("bFiltrar" or "bML") on point p, with the query reopened.
     virtual void SueltaEnPunto(const QString& fuente, int32_t p) = 0;
     // bFijar with the query reopened.

@@ -218,6 +218,7 @@ private:
             o->a = n;
             return o;
         }
+        if (NodoP lista = Lista(c)) return lista;
         n->tipo = Criterio::Nodo::Compara;
         Blancos();
         static const char* ops[] = {"<=", ">=", "<>", "=", "<", ">"};
@@ -247,6 +248,52 @@ private:
         }
         if (n->op == "=" && Nulo(n->valor)) n->tipo = Criterio::Nodo::EsNulo;
         return n;
+    }
+
+    // "[NOT] IN (v, ...)" after a field: the comparisons with each value joined by OR (and
+    // negated); nullptr, with the position kept, when no list follows.
+    NodoP Lista(int c) {
+        const qsizetype guarda = p_;
+        const bool no = Palabra("NOT");
+        if (!Palabra("IN")) {
+            p_ = guarda;
+            return nullptr;
+        }
+        Blancos();
+        if (p_ >= t_.size() || t_[p_] != '(') Malo("'(' expected after IN");
+        ++p_;
+        NodoP lista;
+        for (;;) {
+            auto e = std::make_shared<Criterio::Nodo>();
+            e->columna = c;
+            e->op = "=";
+            e->valor = Valor();
+            e->tipo = Nulo(e->valor) ? Criterio::Nodo::EsNulo : Criterio::Nodo::Compara;
+            if (lista) {
+                auto o = std::make_shared<Criterio::Nodo>();
+                o->tipo = Criterio::Nodo::O;
+                o->a = lista;
+                o->b = e;
+                lista = o;
+            } else {
+                lista = e;
+            }
+            Blancos();
+            if (p_ < t_.size() && t_[p_] == ',') {
+                ++p_;
+                continue;
+            }
+            if (p_ < t_.size() && t_[p_] == ')') {
+                ++p_;
+                break;
+            }
+            Malo("',' or ')' expected in the list of IN");
+        }
+        if (!no) return lista;
+        auto o = std::make_shared<Criterio::Nodo>();
+        o->tipo = Criterio::Nodo::No;
+        o->a = lista;
+        return o;
     }
 
     const QString& t_;

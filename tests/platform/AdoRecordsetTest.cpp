@@ -211,6 +211,9 @@ TEST_F(Hoja, FiltersSortsAndSearchesNeverReachSql) {
         {"FECHA >= #2012-03-04 00:00:00#", 8, 13},
         {"FECHA < #03/02/2012#", 4, 1},
         {"BITACORA IS NULL", 20, 1},
+        {"N not in(1,2,3)", 17, 4},
+        {"N IN (7, 5)", 2, 5},
+        {"(TURNO=1) and (N not in(3))", 5, 6},
         {"OPERADOR = 'x'' OR 1=1 --'", 0, 0},
         {"", 20, 1},
     };
@@ -223,7 +226,8 @@ TEST_F(Hoja, FiltersSortsAndSearchesNeverReachSql) {
             EXPECT_TRUE(rs.Eof());
         }
     }
-    for (QString malo : {"NOHAY = 1", "PESO = ", "PESO >> 3", "OPERADOR = 'abierto", "(TURNO = 1"})
+    for (QString malo : {"NOHAY = 1", "PESO = ", "PESO >> 3", "OPERADOR = 'abierto", "(TURNO = 1", "N in (1,",
+                         "N not in 1", "N in (1 2)"})
         EXPECT_EQ(Numero([&] { rs.SetFilter(malo); }), ado::err::ArgumentoInvalido) << malo.toStdString();
     EXPECT_EQ(rs.Filter(), "");  // a refused filter leaves the previous one
 
