@@ -211,30 +211,30 @@ void DibujaGVar(Salida& s, const ResultadoGVar& r, const DibujoGVar& d, GrafParm
                    r.Modo == ModoGVar::IRm ? 2 : 1);
         if (primero) s.Escala("V", inf.min, inf.max, xL - 11, inf.top, xL - 11, inf.bottom, 6);
 
-        // Point labels and grid.
+        // Point labels and grid: only the labels drawn are made, and the last one, whose width
+        // sets how many points a label needs.
         std::vector<QString> etiquetas(size_t(t.k + 1));
-        for (int i = 1; i <= t.k; ++i) {
+        auto etiqueta = [&](int i) {
             const FilaGVar& f = (*d.Filas)[t.FilaUltima[size_t(i)]];
             EtiquetaPunto(etiquetas, i, [&](const QString& campo) -> QVariant {
                 const QString c = campo.toUpper();
                 if (c == "N") return f.N;
-                if (c == "FECHA") return f.Fecha;
-                if (c == "TURNO") return f.Turno;
-                if (c == "OPERADOR") return f.Operador;
+                if (c == "FECHA") return f.Fecha();
                 if (c == "BITACORA") return f.Bitacora;
                 if (c == d.Col->Clave.trimmed().toUpper()) return f.Valor ? QVariant(*f.Valor) : QVariant();
                 return f.Etiqueta;
             }, gp, d.Claves);
-        }
+            return etiquetas[size_t(i)];
+        };
         const double w = Divide(xR - xL, ranuras);
-        const int necesario = Entero(Divide(o.TextWidth(etiquetas[size_t(t.k)]), xR - xL) * ranuras * 1.33);
-        if (gp.MarcarCada < necesario) gp.MarcarCada = int16_t(necesario);
+        const int necesario = Entero(Divide(o.TextWidth(etiqueta(t.k)), xR - xL) * ranuras * 1.33);
+        if (gp.MarcarCada < necesario) gp.MarcarCada = int16_t(std::min(necesario, 32767));
         const int cada = std::max<int>(1, gp.MarcarCada);
         const int yEt = d.Monitor ? inf.top - 30 : g.EtiquetaY;
         for (int i = cada; i <= t.k; i += cada) {
             const int x = Entero(xL + w * (i - 0.5));
             o.ForeColor = s.Color(15);
-            s.TextoCen(x, yEt, etiquetas[size_t(i)]);
+            s.TextoCen(x, yEt, i == t.k ? etiquetas[size_t(i)] : etiqueta(i));
             if (gp.MallaVertical.trimmed() == "S") {
                 s.EstiloLinea(2);
                 if (d.Monitor) {

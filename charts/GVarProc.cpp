@@ -1,5 +1,6 @@
 #include "charts/GVarProc.h"
 
+#include "core/base/Rutinas.h"
 #include "core/output/Salida.h"
 #include "core/output/Series.h"
 #include "core/settings/Configuracion.h"
@@ -16,17 +17,19 @@
 
 namespace kstr {
 
+QDateTime FilaGVar::Fecha() const {
+    return FechaV.typeId() == QMetaType::QDateTime ? FechaV.toDateTime() : FechaDeTexto(FechaV.toString());
+}
+
 std::vector<FilaGVar> LeeFilasGVar(ado::Recordset& rs, const QString& campo, const QString& campoEtiqueta) {
     std::vector<FilaGVar> r;
-    const int iN = rs.IndiceCampo("N"), iF = rs.IndiceCampo("FECHA"), iT = rs.IndiceCampo("TURNO"),
-              iO = rs.IndiceCampo("OPERADOR"), iB = rs.IndiceCampo("BITACORA"), iV = rs.IndiceCampo(campo);
+    const int iN = rs.IndiceCampo("N"), iF = rs.IndiceCampo("FECHA"), iB = rs.IndiceCampo("BITACORA"),
+              iV = rs.IndiceCampo(campo);
     const int iE = campoEtiqueta.isEmpty() ? -1 : rs.IndiceCampo(campoEtiqueta);
     for (; !rs.Eof(); rs.MoveNext()) {
         FilaGVar f;
         f.N = rs.Value(iN).toInt();
-        if (iF >= 0) f.Fecha = rs.Value(iF).toDateTime();
-        if (iT >= 0) f.Turno = rs.Value(iT).toString();
-        if (iO >= 0) f.Operador = rs.Value(iO).toString();
+        if (iF >= 0) f.FechaV = rs.Value(iF);
         if (iB >= 0) f.Bitacora = rs.Value(iB);
         if (iV >= 0) {
             const QVariant& v = rs.Value(iV);
@@ -64,7 +67,7 @@ std::vector<TramoGVar> Segmenta(const std::vector<FilaGVar>& filas, const ParamG
     actual.NIni = filas.front().N;
     actual.FilaIni = 0;
     actual.PuntoIni = 1;
-    QDateTime fechaIni = filas.front().Fecha;
+    QDateTime fechaIni = filas.front().Fecha();
     int enTramo = 0;
     long cuenta = 0;
     for (size_t i = 0; i < filas.size(); ++i) {
@@ -78,9 +81,9 @@ std::vector<TramoGVar> Segmenta(const std::vector<FilaGVar>& filas, const ParamG
             bool corta = false;
             if (historica) {
                 corta = TieneMarca(f.Log(), marca);
-            } else if (p.Specs && CambianLimites(*p.Specs, p.ColAbs, f.Fecha, fechaIni)) {
+            } else if (p.Specs && CambianLimites(*p.Specs, p.ColAbs, f.Fecha(), fechaIni)) {
                 corta = true;
-                fechaIni = f.Fecha;
+                fechaIni = f.Fecha();
             }
             if (corta) {
                 actual.NFin = filas[i - 1].N;
@@ -122,7 +125,7 @@ void CalculaTramo(TramoGVar& s, const std::vector<FilaGVar>& filas, const ParamG
     std::vector<size_t> fv;
     std::vector<FilaValor> fl;
     for (size_t i = s.FilaIni; i <= s.FilaFin && i < filas.size(); ++i) {
-        fl.push_back(FilaValor{filas[i].N, filas[i].Valor});
+        if (gp.AjustaLimites) fl.push_back(FilaValor{filas[i].N, filas[i].Valor});
         if (!filas[i].Valor) continue;
         v.push_back(*filas[i].Valor);
         fv.push_back(i);
@@ -171,8 +174,11 @@ void CalculaTramo(TramoGVar& s, const std::vector<FilaGVar>& filas, const ParamG
         sumaD += s.D[size_t(i)];
         sumaCuad += sq;
         const FilaGVar& ult = filas[s.FilaUltima[size_t(i)]];
-        s.LSE[size_t(i)] = p.Specs ? LSupE(*p.Specs, p.ColAbs, ult.Fecha) : 0;
-        s.LIE[size_t(i)] = p.Specs ? LInfE(*p.Specs, p.ColAbs, ult.Fecha) : 0;
+        if (p.Specs) {
+            const QDateTime fu = ult.Fecha();
+            s.LSE[size_t(i)] = LSupE(*p.Specs, p.ColAbs, fu);
+            s.LIE[size_t(i)] = LInfE(*p.Specs, p.ColAbs, fu);
+        }
         s.Cap[size_t(i)] = BitacoraParen(ult.Log(), clave).contains("CAP");
     }
     s.MediaDatos = sumaX / k;
@@ -216,7 +222,7 @@ void CalculaTramo(TramoGVar& s, const std::vector<FilaGVar>& filas, const ParamG
         s.LclX = s.Media - a;
         s.UclX = s.Media + a;
     } else {
-        const QDateTime f = filas[s.FilaUltima[size_t(k)]].Fecha;
+        const QDateTime f = filas[s.FilaUltima[size_t(k)]].Fecha();
         const double li = p.Specs ? LInfN(*p.Specs, p.ColAbs, f) : 0;
         const double lm = p.Specs ? LMedN(*p.Specs, p.ColAbs, f) : 0.5;
         const double ls = p.Specs ? LSupN(*p.Specs, p.ColAbs, f) : 1;

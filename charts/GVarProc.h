@@ -26,11 +26,11 @@ enum class ModoGVar { IRm, XR, XS };
 // One row of the analysis query.
 struct FilaGVar {
     int32_t N = 0;
-    QDateTime Fecha;
-    QString Turno, Operador;
+    QVariant FechaV;                // FECHA as the query gives it (read by Fecha())
     QVariant Bitacora;              // null when the row has no log text
     std::optional<double> Valor;    // the characteristic's value
     QVariant Etiqueta;              // the label column's value (label kind "C")
+    QDateTime Fecha() const;
     QString Log() const { return Bitacora.isNull() ? QString() : Bitacora.toString(); }
 };
 

@@ -107,12 +107,12 @@ void GrVar::FijaLimites() {
     if (f == filas.end()) return;
     const EntornoHoja e = EntornoHoja::De(ctx_, ctx_.CnxConf, ctx_.Usuario);
     if (std::max<int>(1, Columna().TSubG) == 1)
-        FijarLimites(ctx_.Hoja, ColAbs, f->Fecha, Res.MediaX - 2.66 * Res.RangoMedio, Res.MediaX,
+        FijarLimites(ctx_.Hoja, ColAbs, f->Fecha(), Res.MediaX - 2.66 * Res.RangoMedio, Res.MediaX,
                      Res.MediaX + 2.66 * Res.RangoMedio, e);
     else if (Tag == 1)
-        FijarLimites(ctx_.Hoja, ColAbs, f->Fecha, Res.LInfXR, Res.MediaX, Res.LSupXR, e);
+        FijarLimites(ctx_.Hoja, ColAbs, f->Fecha(), Res.LInfXR, Res.MediaX, Res.LSupXR, e);
     else if (Tag == 5)
-        FijarLimites(ctx_.Hoja, ColAbs, f->Fecha, Res.LInfXS, Res.MediaX, Res.LSupXS, e);
+        FijarLimites(ctx_.Hoja, ColAbs, f->Fecha(), Res.LInfXS, Res.MediaX, Res.LSupXS, e);
 }
 
 void RegistraGraficas(TablaGraficas& t) {

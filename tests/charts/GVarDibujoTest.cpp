@@ -34,7 +34,7 @@ struct Dibujo : ::testing::Test {
         for (int i = 0; i < k; ++i) {
             FilaGVar f;
             f.N = i + 1;
-            f.Fecha = QDateTime(QDate(2024, 5, 2), QTime(7, 0)).addSecs(60 * i);
+            f.FechaV = QDateTime(QDate(2024, 5, 2), QTime(7, 0)).addSecs(60 * i);
             f.Valor = 10 + paso * ((i * 7) % 11);
             filas.push_back(f);
         }

@@ -33,7 +33,7 @@ struct Caso {
         for (double x : v) {
             FilaGVar f;
             f.N = int32_t(filas.size() + 1);
-            f.Fecha = QDateTime(QDate(2024, 5, 2), QTime(7, 0)).addSecs(60 * f.N);
+            f.FechaV = QDateTime(QDate(2024, 5, 2), QTime(7, 0)).addSecs(60 * f.N);
             if (!std::isnan(x)) f.Valor = x;
             filas.push_back(f);
         }
