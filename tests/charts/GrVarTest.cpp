@@ -11,6 +11,8 @@
 #include "support/Planta.h"
 
 #include <QClipboard>
+#include <QFrame>
+#include <QLabel>
 #include <QFile>
 #include <QPushButton>
 
@@ -240,4 +242,54 @@ TEST_F(VentanaGrVar, IncompleteLastSubgroupIsToldAndTheAutomaticCheckTakesTheNew
     ctx.Poder.Monitor = true;
     g->Redibuja();
     for (const auto& x : ui.Mostrados) EXPECT_NE(x.tipo, InteraccionGuion::Tipo::Temporal);
+}
+
+TEST_F(VentanaGrVar, FixingStoresTheNewestSegmentsLimitsFromItsFirstSample) {
+    struct Caso {
+        int numero, tsubg;
+    };
+    for (const Caso& c : {Caso{1, 5}, Caso{5, 5}, Caso{1, 1}}) {
+        ctx.Hoja.Columnas[size_t(col)].TSubG = int16_t(c.tsubg);
+        ctx.Hoja.Columnas[size_t(col)].Etapa = "H";
+        GrVar* g = Grafica(c.numero);
+        ASSERT_NE(g, nullptr);
+        const ResultadoGVar r = g->Res;
+        double inf = r.LInfXR, sup = r.LSupXR;
+        if (c.tsubg == 1) inf = r.MediaX - 2.66 * r.RangoMedio, sup = r.MediaX + 2.66 * r.RangoMedio;
+        else if (c.numero == 5) inf = r.LInfXS, sup = r.LSupXS;
+        ui.Responde(Respuesta::Yes);
+        g->bFijar_Click();
+        EXPECT_NEAR(Valor("SELECT CXPLINFN FROM CXP WHERE CXPCARAC = 'DIAM'").toDouble(), inf, 1e-5) << c.numero;   // stored rounded
+        EXPECT_NEAR(Valor("SELECT CXPMEDIA FROM CXP WHERE CXPCARAC = 'DIAM'").toDouble(), r.MediaX, 1e-5);
+        EXPECT_NEAR(Valor("SELECT CXPLSUPN FROM CXP WHERE CXPCARAC = 'DIAM'").toDouble(), sup, 1e-5);
+        EXPECT_EQ(Valor("SELECT CXPETAPA FROM CXP WHERE CXPCARAC = 'DIAM'").toString(), "C");
+        g->close();
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(VentanaGrVar, ColourModeShowsTheReadoutAndAsksTheBrightnessOnLeaving) {
+    GrVar* g = Grafica(1);
+    ASSERT_NE(g, nullptr);
+    ctx.GrafParm.Degradado = 40;
+    g->BColor_Click();
+    EXPECT_TRUE(Graficas().ModoColor);
+    EXPECT_TRUE(g->lblRGB->isVisible() && g->shpRGB->isVisible());
+    EXPECT_EQ(ctx.GrafParm.Degradado, 0);   // flat bands while colours are picked
+    g->G1_MouseMove(5, 5);
+    const QColor c = g->G1->Imagen().pixelColor(5 * g->G1->Imagen().width() / 640, 5 * g->G1->Imagen().height() / 480);
+    EXPECT_EQ(g->lblRGB->text(), QString("R:%1 G:%2 B:%3").arg(c.red()).arg(c.green()).arg(c.blue()));
+    ui.Escribe("25");
+    g->BColor_Click();
+    EXPECT_FALSE(Graficas().ModoColor);
+    EXPECT_FALSE(g->lblRGB->isVisible());
+    EXPECT_EQ(ctx.GrafParm.Degradado, 25);
+    // An empty answer leaves the brightness 0; the saved one was offered.
+    g->BColor_Click();
+    ui.CancelaEntrada();
+    g->BColor_Click();
+    EXPECT_EQ(ctx.GrafParm.Degradado, 0);
+    auto it = std::find_if(ui.Mostrados.rbegin(), ui.Mostrados.rend(),
+                           [](const auto& x) { return x.tipo == InteraccionGuion::Tipo::Entrada; });
+    ASSERT_NE(it, ui.Mostrados.rend());
 }
