@@ -51,6 +51,7 @@ public:
     void PieCambioFila(int c, const QDateTime& d);
 
     bool Abierta() const { return abierta_; }
+    KstrContexto& Contexto() const { return ctx_; }
 
     // ---- editing: every edit, typed, pasted or captured, passes the grid's rules
     // One reading of an instrument for grid column k of the current row (the add-new row

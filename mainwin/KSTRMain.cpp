@@ -803,7 +803,7 @@ void KSTRMain::MRenglon_Abre() {
     MRecalc->setEnabled(hay("MRecalc") && formula);
     MBorrar->setEnabled(hay("MBorrar") && !agregando && ctx_.Poder.Modifica);
     MInsertar->setEnabled(hay("MInsertar") && !agregando && ctx_.Poder.Captura);
-    MOrdenar->setEnabled(hay("MOrdenar"));
+    MOrdenar->setEnabled(hay("MOrdenar") && ctx_.Inst.NivelSeguridad < 2);
 }
 
 // ------------------------------------------------------------------ characteristic settings

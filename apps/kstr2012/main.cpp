@@ -4,6 +4,7 @@
 #include "core/Contexto.h"
 #include "core/base/Rutinas.h"
 #include "mainwin/Caratula.h"
+#include "mainwin/HerramientasHoja.h"
 #include "mainwin/HojaVentana.h"
 #include "mainwin/InstanciaUnica.h"
 #include "mainwin/InteraccionKstr.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     ctx.Argumentos = app.arguments().mid(1);
 
     kstr::RegistraHojaDatos();
+    kstr::RegistraHerramientasHoja();
     kstr::VentanasPrograma::RegistraPrincipal([](kstr::KstrContexto& c) {
         auto* w = new kstr::KSTRMain(c);
         kstr::HojaVentana::Adjunta(*w, c);
