@@ -72,6 +72,9 @@ void EscribeRespaldo(const ConexionRec& c, const EstadoHoja& h, long ini, long f
                 for (const auto& [t, rango] : tablas) {
                     const QString nombre = TablaSQLReverse(t);
                     const QStringList defs = Definiciones(cnx, nombre, "resp");
+                    if (defs.isEmpty() && rango)
+                        throw ErrorVB(ado::err::ObjetoNoExiste,
+                                      "The database engine cannot find the input table or query '" + t + "'.", "kstr");
                     if (defs.isEmpty()) continue;
                     for (const QString& d : defs)
                         if (d.contains(QRegularExpression("^\\s*CREATE\\s+TABLE", QRegularExpression::CaseInsensitiveOption)))
