@@ -132,7 +132,9 @@ bool Bitacora::Form_QueryUnload() {
     if ((!cambio && !firmar) || !RsDatos) return true;
     const QString firmante = firmar ? txtClave->text().trimmed() : QString();
     const QString fecha = firmar ? FecLang(RelojActual().Ahora(), ctx_.Lang.Idioma, *ctx_.ui) : QString();
-    fallo_ = !GrabaAlarmaOK(*RsDatos, nReg, Clave(), entrada, firmante, fecha, *ctx_.ui);
+    // An unchanged text is not written again: without an entry of its own the box shows the
+    // free note, which must not become the characteristic's entry by a signature alone.
+    fallo_ = !GrabaAlarmaOK(*RsDatos, nReg, Clave(), cambio ? entrada : QString(), firmante, fecha, *ctx_.ui);
     return true;
 }
 

@@ -152,6 +152,17 @@ TEST_F(VentanaBitacora, WithoutSignatureAnEntryIsWrittenAndAnEmptyOneRefusedWhen
     EXPECT_EQ(Texto(), kTexto + " @DIAM2 calibrado");
 }
 
+TEST_F(VentanaBitacora, SigningAnUnchangedTextAddsTheSignatureOnly) {
+    auto b = Ventana(true, false, 2);   // DIAM2 has no entry: the box shows the free note
+    ASSERT_EQ(b->txtLOG->toPlainText(), "turno noche");
+    b->txtClave->setText("SUP1");
+    b->txtContra->setText("firma-1");
+    b->close();
+    EXPECT_EQ(b->result(), QDialog::Accepted);
+    EXPECT_TRUE(Texto().startsWith(kTexto + " $DIAM2 SUP1 ")) << Texto().toStdString();
+    EXPECT_FALSE(Texto().contains("@DIAM2"));
+}
+
 TEST(ColoresAlarma, EachTagColoursWhatFollowsIt) {
     const TextoColores a = QuitaColores("a<RGB(255,0,0)>bb<RGB( 0, 128 ,0)>c<RGB(1,2)>d");
     EXPECT_EQ(a.texto, "abbc<RGB(1,2)>d") << "a tag without its parts stays text";
