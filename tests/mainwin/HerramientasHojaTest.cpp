@@ -6,6 +6,7 @@
 #include "core/db/Esquema.h"
 #include "mainwin/CopiaCol.h"
 #include "mainwin/DialBorr.h"
+#include "mainwin/DialBorrProc.h"
 #include "mainwin/DialInse.h"
 #include "mainwin/HerramientasHoja.h"
 
@@ -80,6 +81,16 @@ protected:
 };
 
 TEST_F(Herramientas, DeletingKeepsTheRowsInTheAuditTableAndLogsIt) {
+    // The dialog proposes the current row and the filter of the last data selection.
+    VeA(17);
+    ctx.SeleData.Filtro = " TURNO = 3 ";
+    {
+        DialBorr d(ctx, *w);
+        EXPECT_EQ(d.Text1->text(), "17");
+        EXPECT_EQ(d.Text2->text(), "17");
+        EXPECT_EQ(d.Filt->text(), "TURNO = 3");
+        EXPECT_TRUE(d.chkRenum->isChecked());
+    }
     const long total = Cuenta();
     const QStringList fila = Filas("SELECT FECHA, TURNO, OPERADOR, DIAM, LARGO FROM Datos WHERE N = 5");
     ASSERT_EQ(fila.size(), 1);
@@ -177,6 +188,14 @@ TEST_F(Herramientas, InsertedRowsTakeTheCurrentRowsDateShiftAndOperator) {
     EXPECT_EQ(Filas("SELECT FECHA, TURNO, OPERADOR, DIAM, LARGO FROM Datos WHERE N > ?", {qlonglong(total)}),
               QStringList(3, "2024-04-10 10:15:00|2|OPX||"));
     EXPECT_EQ(w->Table2->Col(0).Texto().toLong(), 12) << "the grid stays on the row";
+
+    // An empty sheet gets no rows.
+    QDir().mkpath(ctx.Cnx.DirDatos + "F1/M2");
+    CreaModeloHoja(Ruta("M2"));
+    ado::Connection vacia;
+    vacia.Open(ConnStr(ctx.Cnx, kJet4, Ruta("M2")));
+    EXPECT_EQ(InsertaFilas(vacia, ctx.Hoja, QDateTime(QDate(2024, 4, 10), QTime(10, 15)), 2, "OPX", 3), 0);
+    EXPECT_EQ(test::PrimerValor(vacia, "SELECT COUNT(*) FROM Datos").toInt(), 0);
 }
 
 TEST_F(Herramientas, ACopiedColumnFillsEmptyCellsOrAddsRowsAndTheDestinationLogsIt) {
