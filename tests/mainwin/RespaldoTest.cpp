@@ -2,6 +2,9 @@
 // when the user says Yes, and an earlier one left whole when a back-up fails.
 #include "ApoyoHoja.h"
 
+#include "core/sheet/HojaDatos.h"
+#include "platform/ado/Error.h"
+
 #include "mainwin/HerramientasHoja.h"
 #include "mainwin/Respaldo.h"
 #include "mainwin/RespaldoProc.h"
@@ -78,6 +81,24 @@ TEST_F(Respaldos, AFailedBackUpLeavesTheEarlierOneWhole) {
     EXPECT_TRUE(ui.Mostro(ctx.Lang.T(7, 23)));
     ctx.Cnx.TipoCnx = kJet4;
     EXPECT_EQ(EnCopia("SELECT COUNT(*) FROM Datos").toInt(), 10);
+}
+
+TEST(RespaldoClave, TheBackUpCarriesTheDatabasePassword) {
+    test::ContextoCatalogo t("clave-bd");
+    ASSERT_TRUE(CreaHojaEjemplo(t.ctx.Cnx.DirDatos, "clave-bd", QDate(2024, 5, 2)));
+    UbicaHoja(t.ctx.Hoja, t.ctx.Cnx, "F1", "M1", "P1");
+    const QString destino = t.cat.Planta().Ruta("copia.mdb");
+    EscribeRespaldo(t.ctx.Cnx, t.ctx.Hoja, 1, 4, destino);
+    EXPECT_EQ(test::PrimerValor(ConnStr(t.ctx.Cnx, kJet4, destino), "SELECT COUNT(*) FROM Datos").toInt(), 4);
+    ConexionRec otra = t.ctx.Cnx;
+    otra.ClaveBD = "otra";
+    ado::Connection c;
+    try {
+        c.Open(ConnStr(otra, kJet4, destino));
+        ADD_FAILURE() << "opened with a wrong password";
+    } catch (const ErrorVB& e) {
+        EXPECT_EQ(e.Numero(), ado::err::ClaveIncorrecta);
+    }
 }
 
 }  // namespace
