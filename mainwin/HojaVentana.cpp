@@ -184,6 +184,7 @@ void HojaVentana::ComboForm_Close() {
         // The plant map gives way to the grid.
         w_.MMapa->setChecked(false);
         w_.Mapa->hide();
+        w_.Mapa->setProperty("Tag", QString());
         for (size_t i = 1; i < w_.lblMapa.size(); ++i) {
             w_.lblMapa[i]->hide();
             w_.lblMapa[i]->setProperty("Tag", QString());

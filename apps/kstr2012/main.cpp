@@ -9,6 +9,7 @@
 #include "mainwin/InstanciaUnica.h"
 #include "mainwin/InteraccionKstr.h"
 #include "mainwin/KSTRMain.h"
+#include "mainwin/MapaPlanta.h"
 #include "mainwin/VentanasPrograma.h"
 
 #include <QApplication>
@@ -26,9 +27,11 @@ int main(int argc, char** argv) {
 
     kstr::RegistraHojaDatos();
     kstr::RegistraHerramientasHoja();
+    kstr::RegistraMapaPlanta();
     kstr::VentanasPrograma::RegistraPrincipal([](kstr::KstrContexto& c) {
         auto* w = new kstr::KSTRMain(c);
         kstr::HojaVentana::Adjunta(*w, c);
+        kstr::MapaPlanta::Adjunta(*w, c);
         return w;
     });
 
