@@ -43,11 +43,7 @@ CopiaCol::CopiaCol(KstrContexto& ctx, KSTRMain& principal) : DialogoHoja(ctx, pr
     const std::pair<QLabel*, int> textos[] = {{l3, 20}, {l4, 18}, {l5, 19}, {l6, 21}};
     for (auto [e, i] : textos) e->setText(l.T(i, 0) + ":");
     capa->addWidget(Frame1);
-    Aceptar = new QPushButton(l.T(0, 2), this);
-    Aceptar->setObjectName("Aceptar");
-    Aceptar->setDefault(true);
-    capa->addWidget(Aceptar);
-    connect(Aceptar, &QPushButton::clicked, this, &CopiaCol::Aceptar_Click);
+    Aceptar = BotonAceptar(capa, "Aceptar", [this] { Aceptar_Click(); });
 
     RenIni->setText("1");
     RenFin->setText(QString::number(NActual()));

@@ -37,11 +37,7 @@ DialBorr::DialBorr(KstrContexto& ctx, KSTRMain& principal) : DialogoHoja(ctx, pr
     chkRenum->setObjectName("chkRenum");
     chkRenum->setChecked(true);
     capa->addWidget(chkRenum);
-    cmdAceptar = new QPushButton(l.T(0, 2), this);
-    cmdAceptar->setObjectName("cmdAceptar");
-    cmdAceptar->setDefault(true);
-    capa->addWidget(cmdAceptar);
-    connect(cmdAceptar, &QPushButton::clicked, this, &DialBorr::cmdAceptar_Click);
+    cmdAceptar = BotonAceptar(capa, "cmdAceptar", [this] { cmdAceptar_Click(); });
     const QString n = QString::number(NActual());
     Text1->setText(n);
     Text2->setText(n);

@@ -23,11 +23,7 @@ DialInse::DialInse(KstrContexto& ctx, KSTRMain& principal) : DialogoHoja(ctx, pr
     Text1->setText("1");
     Label1->setText(l.T(1, 15));
     capa->addLayout(forma);
-    Command2 = new QPushButton(l.T(0, 2), this);
-    Command2->setObjectName("Command2");
-    Command2->setDefault(true);
-    capa->addWidget(Command2);
-    connect(Command2, &QPushButton::clicked, this, &DialInse::Command2_Click);
+    Command2 = BotonAceptar(capa, "Command2", [this] { Command2_Click(); });
     Coloca(600, 4500);
 }
 

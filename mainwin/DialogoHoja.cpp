@@ -7,9 +7,11 @@
 #include "platform/ErrorVB.h"
 
 #include <QEvent>
+#include <QBoxLayout>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <cmath>
 
@@ -32,6 +34,15 @@ QLineEdit* DialogoHoja::Caja(QFormLayout* forma, QLabel*& etiqueta, const char* 
     etiqueta->setObjectName(QString("lbl") + nombre);
     forma->addRow(etiqueta, c);
     return c;
+}
+
+QPushButton* DialogoHoja::BotonAceptar(QBoxLayout* capa, const char* nombre, std::function<void()> accion) {
+    auto* b = new QPushButton(ctx_.Lang.T(0, 2), this);
+    b->setObjectName(nombre);
+    b->setDefault(true);
+    capa->addWidget(b);
+    connect(b, &QPushButton::clicked, this, std::move(accion));
+    return b;
 }
 
 void DialogoHoja::Coloca(double abajo, double derecha) {

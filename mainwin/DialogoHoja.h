@@ -5,10 +5,13 @@
 #include "core/Contexto.h"
 
 #include <QDialog>
+#include <functional>
 
+class QBoxLayout;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 namespace kstr {
 
@@ -22,6 +25,9 @@ public:
 protected:
     // A box named `nombre` of at most `largo` characters, with its label, in `forma`.
     QLineEdit* Caja(QFormLayout* forma, QLabel*& etiqueta, const char* nombre, int largo);
+    // The accept button (text 0 of table 2) named `nombre`, the default one, at the end of
+    // `capa`; a click runs `accion`.
+    QPushButton* BotonAceptar(QBoxLayout* capa, const char* nombre, std::function<void()> accion);
     // Places the dialog `abajo` and `derecha` twips from the main window's corner.
     void Coloca(double abajo, double derecha);
     // N of the grid's current row; 0 on the add-new row or with no rows.

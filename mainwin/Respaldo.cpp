@@ -32,11 +32,7 @@ Respaldo::Respaldo(KstrContexto& ctx, KSTRMain& principal) : DialogoHoja(ctx, pr
     l1->setText(l.T(2, 23));
     l2->setText(l.T(3, 23));
     l3->setText(l.T(4, 23));
-    Aceptar = new QPushButton(l.T(0, 2), this);
-    Aceptar->setObjectName("Aceptar");
-    Aceptar->setDefault(true);
-    capa->addWidget(Aceptar);
-    connect(Aceptar, &QPushButton::clicked, this, &Respaldo::Aceptar_Click);
+    Aceptar = BotonAceptar(capa, "Aceptar", [this] { Aceptar_Click(); });
     RenIni->setText("1");
     RenFin->setText(QString::number(NActual()));
     RespRuta->setText(CarpetaRespaldoInicial());

@@ -39,17 +39,7 @@ protected:
     QStringList Filas(const QString& sql, const QVariantList& p = {}, const QString& m = "M1") {
         ado::Connection c;
         c.Open(ConnStr(ctx.Cnx, kJet4, Ruta(m)));
-        ado::Recordset rs;
-        QStringList r;
-        for (rs.Open(sql, c, p); !rs.Eof(); rs.MoveNext()) {
-            QStringList v;
-            for (int i = 0; i < rs.FieldCount(); ++i) {
-                const QVariant& x = rs.Value(i);
-                v << (x.typeId() == QMetaType::QDateTime ? x.toDateTime().toString("yyyy-MM-dd hh:mm:ss") : x.toString());
-            }
-            r << v.join("|");
-        }
-        return r;
+        return test::FilasTexto(c, sql, p);
     }
     void HojaSql(const QString& sql, const QVariantList& p = {}, const QString& m = "M1") {
         test::Ejecuta(ConnStr(ctx.Cnx, kJet4, Ruta(m)), sql, p);
