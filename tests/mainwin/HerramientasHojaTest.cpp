@@ -84,7 +84,11 @@ TEST_F(Herramientas, DeletingKeepsTheRowsInTheAuditTableAndLogsIt) {
     const long total = Cuenta();
     const QStringList fila = Filas("SELECT FECHA, TURNO, OPERADOR, DIAM, LARGO FROM Datos WHERE N = 5");
     ASSERT_EQ(fila.size(), 1);
+    ctx.FechaCambioMonitor = ctx.FechaCambioRangos = QDateTime(QDate(2999, 12, 31), QTime(0, 0));
     EXPECT_TRUE(Borra(5, 5));
+    EXPECT_EQ(ctx.FechaCambioMonitor.toString("yyyy-MM-dd hh:mm:ss"), fila[0].section('|', 0, 0))
+        << "the monitors look again from the deleted row on";
+    EXPECT_EQ(ctx.FechaCambioRangos, ctx.FechaCambioMonitor);
     EXPECT_EQ(Cuenta(), total - 1);
     EXPECT_EQ(Cuenta("N = 5"), 0);
     EXPECT_EQ(Filas("SELECT FECHA, TURNO, OPERADOR, DIAM, LARGO FROM Audit WHERE N = 5"), fila);
