@@ -12,7 +12,7 @@
 
 namespace kstr {
 
-// The change log as listed: its date as text (sFECHA) and every column, then `orden`.
+// The change log as listed: its date as text (sFECHA) and every column.
 QString ConsultaLogAuditoria(const QString& tipo, const EstadoHoja& h);
 // The deleted rows: the date as text (sFecha, 1980-01-01 when it is empty) and every column.
 QString ConsultaAudit(const QString& tipo, const EstadoHoja& h);

@@ -114,7 +114,7 @@ bool Bitacora::Form_QueryUnload() {
         ctx_.ui->Mensaje(ctx_.Lang.T(21, 45), mb::Exclamation);
         return false;
     }
-    const bool cambio = txtLOG->toPlainText() != cargado_;
+    const bool cambio = entrada != cargado_;
     const bool firmar = NeedsPass && (cambio || firmante_.isEmpty());
     if (firmar) {
         try {
