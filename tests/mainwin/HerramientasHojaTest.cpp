@@ -149,7 +149,10 @@ TEST_F(Herramientas, TheSheetIsRenumberedAfterADeletionUnderNormalSecurityOnly) 
             d->cmdAceptar_Click();
         });
         test::Salvavidas();
-        MBorrar_Click(*w, ctx);
+        VeA(10);
+        emit w->MRenglon->aboutToShow();
+        ASSERT_TRUE(w->MBorrar->isEnabled());
+        w->MBorrar->trigger();
         if (nivel == 2) {
             EXPECT_EQ(Filas("SELECT MAX(N) FROM Datos")[0].toLong(), total);
         }
@@ -159,6 +162,26 @@ TEST_F(Herramientas, TheSheetIsRenumberedAfterADeletionUnderNormalSecurityOnly) 
     EXPECT_EQ(Filas("SELECT MAX(N) FROM Datos")[0].toLong(), total - 4);
     EXPECT_TRUE(w->Table2->isVisible());
     EXPECT_EQ(w->Table2->Filas(), total - 4);
+}
+
+TEST_F(Herramientas, EachEntryOpensItsWindowOnTheOpenSheet) {
+    auto cierra = [](QDialog* d) { d->done(QDialog::Rejected); };
+    const std::pair<QAction*, const char*> entradas[] = {
+        {w->MInsertar, "DialInse"}, {w->MCopiar, "CopiaCol"}, {w->MRespaldo, "Respaldo"}, {w->MRAuditoria, "Auditoria"}};
+    VeA(10);
+    emit w->MRenglon->aboutToShow();
+    for (auto [a, nombre] : entradas) {
+        SCOPED_TRACE(nombre);
+        ASSERT_TRUE(a->isEnabled());
+        QString visto;
+        test::AlMostrarse<QDialog>([&visto, cierra](QDialog* d) {
+            visto = d->objectName();
+            cierra(d);
+        });
+        test::Salvavidas();
+        a->trigger();
+        EXPECT_EQ(visto, nombre);
+    }
 }
 
 TEST_F(Herramientas, TheRowMenuOffersRenumberingBySecurityLevelEachTimeItOpens) {
