@@ -1,9 +1,9 @@
 #pragma once
-// A row filter typed by the user, turned into a condition the engine runs safely: only names
-// of the sheet's own columns, the comparison operators (=, <>, <, >, <=, >=, LIKE, IS [NOT]
-// NULL), AND, OR, NOT, parentheses, numbers, quoted texts ('...' or "...") and dates (#...#).
-// Names are quoted for the engine; every constant becomes a "?" parameter, never text inside
-// the statement.
+// A row filter typed by the user, turned into a condition the engine runs safely, by the
+// grammar of record-set criteria (platform/ado/Criterio.h): names of the sheet's own columns,
+// = <> < > <= >= LIKE, IS [NOT] NULL, AND, OR, NOT, parentheses, numbers, quoted texts and
+// dates. Names are quoted for the engine; every constant becomes a "?" parameter, never text
+// inside the statement.
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
