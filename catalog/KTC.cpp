@@ -212,6 +212,7 @@ void KTC::Conecta() {
         if (col == 0 && !nueva) cancela = true;
     };
     DBGrid2->CambioFilaColumna = [this](MarcadorNulo, int) { Grid2_CambioFila(); };
+    DBGrid2->DespuesActualizarColumna = [this](int) { Grid2_CambioFila(); };
     DBGrid1->CambioFilaColumna = [this](MarcadorNulo, int) { Grid1_CambioFila(); };
     DBGrid2->ClicCabecera = [this](int col) { OrdenaPor(DBGrid2, col); };
     DBGrid1->ClicCabecera = [this](int col) { OrdenaPor(DBGrid1, col); };
@@ -271,6 +272,9 @@ void KTC::Posiciona(DBGrid* g, const QString& campo, const QString& clave) {
     for (int i = 0; i < f->Filas(); ++i)
         if (f->Valor(i, c).toString().trimmed() == clave.trimmed()) {
             g->PonFila(i);
+            // The box shows the row found even when the list was on it already.
+            if (g == DBGrid1) Grid1_CambioFila();
+            else Grid2_CambioFila();
             return;
         }
 }
@@ -408,6 +412,7 @@ void KTC::FormatoGrid2(int col) {
             bloquea("USUDESCR");
         }
         Posiciona(DBGrid2, "USUCLAVE", ClaveCaja(Nivel::USU));
+        HabilitaBotones();
     } else {
         pon(L(d.clave), nivel_ == Nivel::EXU ? 750 : nivel_ == Nivel::PXM ? 1800 : 1200, tituloClave, ancho);
         const QStringList descs = ktc::ColumnasDescripcion(nivel_, t);
