@@ -790,7 +790,12 @@ void KTC::resizeEvent(QResizeEvent* e) {
 
 void RegistraConfigurador() {
     VentanasPrograma::Registra(kVentanaConfigurador, [](KstrContexto& ctx, const QString& comando) {
-        KTC w(ctx, comando, QApplication::activeWindow());
+        // A selection list's pop-up closes when the configurator shows: the window above it
+        // is the parent.
+        QWidget* padre = QApplication::activeWindow();
+        while (padre && (padre->windowFlags() & Qt::Popup) == Qt::Popup)
+            padre = padre->parentWidget() ? padre->parentWidget()->window() : nullptr;
+        KTC w(ctx, comando, padre);
         if (!w.Abierta()) return;
         w.exec();
     });
