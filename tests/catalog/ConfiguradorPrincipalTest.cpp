@@ -153,3 +153,23 @@ TEST_F(ConfiguradorPrincipal, StationBuiltInTheConfiguratorOpensItsNewSheet) {
     for (const char* c : {"ANCHO", "ALTO", "GROSOR"}) EXPECT_TRUE(titulos.contains(c)) << c;
     EXPECT_TRUE(QFileInfo::exists(ctx.Cnx.DirDatos + "F9/M9/P9.mdb"));
 }
+
+TEST_F(ConfiguradorPrincipal, RegisteredConfiguratorOpensAloneWithAnEmptyCommand) {
+    // As the password start mode opens it: nobody chosen, the user catalog permitted.
+    const auto* ktc = VentanasPrograma::Busca(kVentanaConfigurador);
+    ASSERT_TRUE(ktc);
+    bool visto = false;
+    test::AlMostrarse<KTC>([&](KTC* k) {
+        visto = true;
+        EXPECT_TRUE(k->isModal());
+        EXPECT_TRUE(k->txtOpera->text().isEmpty() && k->txtEstac->text().isEmpty());
+        ESPERA_QUE(k->Data2.TieneRecordset());
+        EXPECT_EQ(k->NivelActual(), Nivel::USU);
+        EXPECT_TRUE(k->PermisoUsuarios());
+        EXPECT_TRUE(k->windowTitle().contains(ctx.Lang.T(0, 44)));
+        k->close();
+    });
+    test::Salvavidas();
+    (*ktc)(ctx, QString());
+    EXPECT_TRUE(visto);
+}

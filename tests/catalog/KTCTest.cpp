@@ -8,6 +8,7 @@
 #include "core/db/ClaveUsuario.h"
 #include "core/settings/PoderUsu.h"
 #include "mainwin/VentanasPrograma.h"
+#include "platform/ado/Error.h"
 #include "support/EsperaQue.h"
 
 #include <QAbstractItemView>
@@ -387,4 +388,40 @@ TEST_F(VentanaKTC, WindowsOfTheCatalogPlugInByName) {
     EXPECT_EQ(rep["Reporte"].toString(), "KTCxF");
     k.cmdRepo1->click();
     EXPECT_EQ(rep["Reporte"].toString(), "KTCxP");
+}
+
+TEST_F(VentanaKTC, StrictSecurityLocksNamesAndDeletesOfUsers) {
+    ctx.Inst.NivelSeguridad = 2;
+    Usuario("ANA", kPlano);
+    Usuario("OTRO", kAdmin);
+    KTC& k = Abre();
+    int nombre = -1;
+    for (int i = 0; i < k.DBGrid2->Columnas(); ++i)
+        if (k.DBGrid2->Col(i).CampoDatos() == "USUDESCR") nombre = i;
+    ASSERT_GE(nombre, 0);
+    EXPECT_TRUE(k.DBGrid2->Col(nombre).Bloqueada());
+    Selecciona(k.DBGrid2, "USUCLAVE", "ANA");
+    k.DBGrid2->Selecciona(*k.DBGrid2->Marcador());
+    k.DBGrid2->setFocus();
+    Pulsa(k.DBGrid2, Qt::Key_Delete);
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM USU WHERE USUCLAVE = 'ANA'"), 1);
+    // New users are still added, with their defaults; the other levels keep every permission.
+    NuevaFila("nuevo");
+    EXPECT_EQ(Valor("SELECT USUPODER FROM USU WHERE USUCLAVE = 'NUEVO'").toString(), kPlano);
+    k.EntraNivel(Nivel::EXU);
+    for (int i = 0; i < k.DBGrid2->Columnas(); ++i) EXPECT_FALSE(k.DBGrid2->Col(i).Bloqueada()) << i;
+}
+
+TEST_F(VentanaKTC, KeyThatExistsIsReportedByTheListAndLinksNothing) {
+    Sql("INSERT INTO EST (ESTCLAVE) VALUES ('0001')");
+    KTC& k = Abre("OPER:" + Rellena("ADMIN", 8) + "ESTA:0001");
+    k.EntraNivel(Nivel::MXE);
+    k.DBGrid2->setFocus();
+    ASSERT_TRUE(k.DBGrid2->PonMarcador(std::nullopt));
+    Escribe(k.DBGrid2, "m2");
+    Pulsa(k.DBGrid2, Qt::Key_F4);
+    EXPECT_TRUE(ui.Mostro(QString::number(ado::err::ValorDuplicado))) << ui.Textos().join("|").toStdString();
+    EXPECT_TRUE(k.DBGrid2->Editando());
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MXE WHERE MXEESTAC = '0001'"), 0);
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MAQ WHERE MAQCLAVE = 'M2'"), 1);
 }
