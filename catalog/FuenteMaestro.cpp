@@ -100,18 +100,10 @@ int FuenteMaestro::AgregaFila() {
     return f;
 }
 
-void FuenteMaestro::GrabaNueva() {
-    ado::Recordset& rs = Rs(base_);
-    QVariantMap m;
-    for (int c = 0; c < Campos(); ++c) m.insert(NombreCampo(c), valores_[size_t(c)]);
-    if (AntesGrabar) AntesGrabar(m, true);
+void FuenteMaestro::Escribe(ado::Recordset& rs, const std::function<void()>& pon) {
     avisando_ = true;
     try {
-        rs.AddNew();
-        for (int c = 0; c < Campos(); ++c) {
-            const QVariant v = ParaCampo(rs, c, m.value(NombreCampo(c)));
-            if (v.isValid() && !rs.Fields(c).AutoIncrement()) rs.Fields(c).SetValue(v);
-        }
+        pon();
         rs.Update();
     } catch (...) {
         if (rs.EditMode() != ado::adEditNone) rs.CancelUpdate();
@@ -119,6 +111,20 @@ void FuenteMaestro::GrabaNueva() {
         throw;
     }
     avisando_ = false;
+}
+
+void FuenteMaestro::GrabaNueva() {
+    ado::Recordset& rs = Rs(base_);
+    QVariantMap m;
+    for (int c = 0; c < Campos(); ++c) m.insert(NombreCampo(c), valores_[size_t(c)]);
+    if (AntesGrabar) AntesGrabar(m, true);
+    Escribe(rs, [&] {
+        rs.AddNew();
+        for (int c = 0; c < Campos(); ++c) {
+            const QVariant v = ParaCampo(rs, c, m.value(NombreCampo(c)));
+            if (v.isValid() && !rs.Fields(c).AutoIncrement()) rs.Fields(c).SetValue(v);
+        }
+    });
     const int f = base_.Filas() - 1;
     nueva_ = false;
     valores_.clear();
@@ -145,20 +151,13 @@ void FuenteMaestro::PonValor(int fila, int campo, const QVariant& v) {
     const QVariantMap original = m;
     m.insert(NombreCampo(campo), v);
     if (AntesGrabar) AntesGrabar(m, false);
-    avisando_ = true;
-    try {
+    Escribe(rs, [&] {
         if (rs.AbsolutePosition() != fila + 1) rs.SetAbsolutePosition(fila + 1);
         for (int c = 0; c < Campos(); ++c) {
             const QString n = NombreCampo(c);
             if (c == campo || m.value(n) != original.value(n)) rs.Fields(c).SetValue(ParaCampo(rs, c, m.value(n)));
         }
-        rs.Update();
-    } catch (...) {
-        if (rs.EditMode() != ado::adEditNone) rs.CancelUpdate();
-        avisando_ = false;
-        throw;
-    }
-    avisando_ = false;
+    });
     Avisa({CambioFuente::Valor, fila, campo});
 }
 

@@ -57,6 +57,9 @@ private:
     bool EsNueva(int fila) const { return nueva_ && fila == base_.Filas(); }
     QVariantMap FilaComoMapa(int fila) const;
     void GrabaNueva();
+    // Runs `pon` (which sets the values of one row) and updates the row; on failure the edit
+    // is cancelled and the error goes on. The record set's own notices are not passed on.
+    void Escribe(ado::Recordset& rs, const std::function<void()>& pon);
 
     FuenteRecordset& base_;
     int observador_ = 0;

@@ -594,35 +594,28 @@ void KTC::QuitaEnlace() {
 
 void KTC::AsignaTodosProductos() {
     const QString m = ClaveCaja(Nivel::MXE).toUpper();
-    if (m.isEmpty()) return;
-    if (ctx_.ui->Mensaje("Do you wish to assign all Products to Machine " + m + "?",
-                         mb::YesNo | mb::Question | mb::DefaultButton2) != Respuesta::Yes)
-        return;
-    try {
-        PunteroOcupado ocupado(*ctx_.ui);
-        if (!OpenDBOK(ctx_.Cnx.StrCnxConf, cnx_, ctx_.Cnx, *ctx_.ui, ctx_.Lang)) return;
-        ktc::AsignaProductos(cnx_, m, ctx_.LargosClave);
-        cnx_.Close();
-    } catch (const std::exception& e) {
-        cnx_.Close();
-        ctx_.ui->Mensaje(TextoError("KTC. txtMaqui_MouseDown.", e, ktc::SentenciaAsignaProductos()), mb::Exclamation);
-    }
+    Asigna(m, "Do you wish to assign all Products to Machine " + m + "?", "txtMaqui_MouseDown",
+           ktc::SentenciaAsignaProductos(), [&] { ktc::AsignaProductos(cnx_, m, ctx_.LargosClave); });
 }
 
 void KTC::AsignaTodasMaquinas() {
     const QString r = ClaveCaja(Nivel::PXM).toUpper();
-    if (r.isEmpty()) return;
-    if (ctx_.ui->Mensaje("Do you wish to assign Product " + r + " to all Machines?",
-                         mb::YesNo | mb::Question | mb::DefaultButton2) != Respuesta::Yes)
-        return;
+    Asigna(r, "Do you wish to assign Product " + r + " to all Machines?", "txtProdu_MouseDown",
+           ktc::SentenciaAsignaMaquinas(), [&] { ktc::AsignaMaquinas(cnx_, r, ctx_.LargosClave); });
+}
+
+void KTC::Asigna(const QString& clave, const QString& pregunta, const QString& rutina, const QString& sentencia,
+                 const std::function<void()>& inserta) {
+    if (clave.isEmpty()) return;
+    if (ctx_.ui->Mensaje(pregunta, mb::YesNo | mb::Question | mb::DefaultButton2) != Respuesta::Yes) return;
     try {
         PunteroOcupado ocupado(*ctx_.ui);
         if (!OpenDBOK(ctx_.Cnx.StrCnxConf, cnx_, ctx_.Cnx, *ctx_.ui, ctx_.Lang)) return;
-        ktc::AsignaMaquinas(cnx_, r, ctx_.LargosClave);
+        inserta();
         cnx_.Close();
     } catch (const std::exception& e) {
         cnx_.Close();
-        ctx_.ui->Mensaje(TextoError("KTC. txtProdu_MouseDown.", e, ktc::SentenciaAsignaMaquinas()), mb::Exclamation);
+        ctx_.ui->Mensaje(TextoError("KTC. " + rutina + ".", e, sentencia), mb::Exclamation);
     }
 }
 

@@ -21,6 +21,7 @@
 #include <QHash>
 #include <QRect>
 #include <array>
+#include <functional>
 #include <memory>
 #include <random>
 
@@ -100,6 +101,9 @@ private:
     void AbreSubventana(const QString& nombre, const QVariantHash& miembros);
     void HabilitaBotones();
     void Espera(double segundos);
+    // Asks `pregunta` (No preset) and on Yes runs one bulk insert on the window's connection.
+    void Asigna(const QString& clave, const QString& pregunta, const QString& rutina, const QString& sentencia,
+                const std::function<void()>& inserta);
 
     KstrContexto& ctx_;
     ado::Connection cnx_;

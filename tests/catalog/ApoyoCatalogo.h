@@ -2,28 +2,21 @@
 // The configurator's fixture: the sample catalog of a temporary plant (administrator ADMIN,
 // station E1, machines M1 and M2, products P1 and P2, format F1 with four characteristics), a
 // context on it whose language table names each text by its place ("[44.58]" is text 58 of
-// table 44), scripted answers, and a clock whose waits pass at once.
+// table 44), scripted answers, and a fixed clock whose waits pass at once.
 #include "core/Contexto.h"
 #include "core/base/Reloj.h"
+#include "mainwin/ApoyoUsuarios.h"
 #include "platform/ClaveHash.h"
 #include "support/CatalogoPrueba.h"
 #include "support/ConsultaPrueba.h"
 
 #include <QString>
 #include <gtest/gtest.h>
-#include <ostream>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace kstr::test {
 
-class RelojCatalogo : public Reloj {
-public:
-    QDateTime ahora{QDate(2024, 5, 31), QTime(8, 0)};
-    double SegundosDelDia() const override { return ahora.time().msecsSinceStartOfDay() / 1000.0; }
-    QDateTime Ahora() const override { return ahora; }
+// The fixed clock of the user tests, whose waits pass at once.
+struct RelojCatalogo : RelojFijo {
     void Pausa(double s, bool) override { ahora = ahora.addMSecs(qint64(s * 1000)); }
 };
 
@@ -56,7 +49,7 @@ protected:
     CatalogoPrueba cat;
     InteraccionGuion ui;
     KstrContexto ctx;
-    RelojCatalogo reloj;
+    RelojCatalogo reloj;   // 15 April 2024
     ado::Connection cnx;
 };
 

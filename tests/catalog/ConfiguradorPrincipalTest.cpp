@@ -15,7 +15,7 @@
 #include "support/CatalogoPrueba.h"
 #include "support/ConsultaPrueba.h"
 #include "support/EsperaQue.h"
-#include "mainwin/ApoyoVentanas.h"
+#include "mainwin/ApoyoHoja.h"
 
 #include <QFileInfo>
 #include <QLineEdit>
@@ -26,16 +26,6 @@ using namespace kstr;
 using ktc::Nivel;
 
 namespace {
-
-class RelojRapido : public Reloj {
-public:
-    double SegundosDelDia() const override { return t_; }
-    QDateTime Ahora() const override { return QDateTime(QDate(2024, 5, 2), QTime(0, 0)).addMSecs(qint64(t_ * 1000)); }
-    void Pausa(double s, bool) override { t_ += s; }
-
-private:
-    double t_ = 36000;
-};
 
 QWidget* Foco(QWidget* respaldo) {
     QWidget* f = QApplication::focusWidget();
@@ -79,7 +69,7 @@ protected:
         return que == "E" ? ctx.Estacion : que == "M" ? ctx.Maquina : que == "P" ? ctx.Producto : ctx.Formato;
     }
 
-    RelojRapido reloj;
+    test::RelojHoja reloj;
     test::CatalogoPrueba cat;
     InteraccionGuion ui;
     KstrContexto ctx{ui};

@@ -85,12 +85,12 @@ TEST_F(ReglasKTC, KeyRulesCleanRefuseAndExplain) {
 
 TEST_F(ReglasKTC, NewAndSavedRowsTakeTheirDefaults) {
     const QString hash = HashClaveInicial("inicial-7");
-    const auto v = ktc::ValoresFilaNueva(Nivel::USU, hash, QDate(2024, 5, 31));
+    const auto v = ktc::ValoresFilaNueva(Nivel::USU, hash, QDate(2024, 4, 15));
     QVariantMap m;
     for (const auto& [k, x] : v) m.insert(k, x);
     EXPECT_EQ(m["USUPODER"].toString(), "00010100000000000000");
     EXPECT_EQ(m["USUGRAFI"].toString(), "10000000000001");
-    EXPECT_EQ(m["USUBEGIN"].toDateTime(), QDateTime(QDate(2024, 2, 29), QTime(0, 0)));
+    EXPECT_EQ(m["USUBEGIN"].toDateTime(), QDateTime(QDate(2024, 1, 15), QTime(0, 0)));
     EXPECT_EQ(m["USUSSTAT"].toString(), "0");
     EXPECT_EQ(m["USUCONTR"].toString(), hash);
     EXPECT_NE(m["USUCONTR"].toString(), "inicial-7");

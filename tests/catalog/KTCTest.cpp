@@ -155,7 +155,7 @@ TEST_F(VentanaKTC, NewUserRowStoresTheHashOfTheInitialPassword) {
     ASSERT_FALSE(rs.Eof()) << ui.Textos().join("|").toStdString();
     EXPECT_EQ(rs.Value(0).toString(), "00010100000000000000");
     EXPECT_EQ(rs.Value(1).toString(), "10000000000001");
-    EXPECT_EQ(rs.Value(2).toDateTime(), QDateTime(QDate(2024, 2, 29), QTime(0, 0)));
+    EXPECT_EQ(rs.Value(2).toDateTime(), QDateTime(QDate(2024, 1, 15), QTime(0, 0)));
     EXPECT_EQ(rs.Value(3).toString(), "0");
     EXPECT_NE(rs.Value(4).toString(), "inicial-9");
     EXPECT_TRUE(ClaveUsuarioValida(rs.Value(4).toString(), "inicial-9"));
