@@ -425,3 +425,18 @@ TEST_F(VentanaKTC, KeyThatExistsIsReportedByTheListAndLinksNothing) {
     EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MXE WHERE MXEESTAC = '0001'"), 0);
     EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MAQ WHERE MAQCLAVE = 'M2'"), 1);
 }
+
+TEST_F(VentanaKTC, RowDeletedElsewhereIsReportedAndTheListReadAgain) {
+    KTC& k = Abre("OPER:" + Rellena("ADMIN", 8) + "ESTA:E1  ");
+    k.EntraNivel(Nivel::MXE);
+    const int filas = k.DBGrid2->Filas();
+    Selecciona(k.DBGrid2, "MAQCLAVE", "M2");
+    Sql("DELETE FROM MAQ WHERE MAQCLAVE = 'M2'");   // another workstation
+    k.DBGrid2->setFocus();
+    ASSERT_TRUE(k.DBGrid2->PonColumnaActual(1));
+    Escribe(k.DBGrid2, "x");
+    Pulsa(k.DBGrid2, Qt::Key_Return);
+    EXPECT_FALSE(ui.Textos().isEmpty());
+    ESPERA_QUE(k.DBGrid2->Filas() == filas - 1);
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MAQ WHERE MAQCLAVE = 'M2'"), 0);
+}
