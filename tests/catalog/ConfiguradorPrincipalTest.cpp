@@ -105,6 +105,7 @@ TEST_F(ConfiguradorPrincipal, StationBuiltInTheConfiguratorOpensItsNewSheet) {
             EXPECT_TRUE(p.caja->text().startsWith(p.claves.last().toUpper())) << p.caja->text().toStdString();
         }
         EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
+        ASSERT_TRUE(k.grab().toImage().save(test::CarpetaArtefactos() + "/configurador.png"));
     }
     ctx.Usuario.clear();
     ctx.Poder = PoderUsu();
