@@ -9,6 +9,7 @@
 #include "mainwin/InstanciaUnica.h"
 #include "mainwin/InteraccionKstr.h"
 #include "mainwin/KSTRMain.h"
+#include "mainwin/MapaPlanta.h"
 #include "mainwin/VentanasPrograma.h"
 
 #include <QApplication>
@@ -25,10 +26,12 @@ int main(int argc, char** argv) {
     ctx.Argumentos = app.arguments().mid(1);
 
     kstr::RegistraHojaDatos();
+    kstr::RegistraMapaPlanta();
     kstr::RegistraConfigurador();
     kstr::VentanasPrograma::RegistraPrincipal([](kstr::KstrContexto& c) {
         auto* w = new kstr::KSTRMain(c);
         kstr::HojaVentana::Adjunta(*w, c);
+        kstr::MapaPlanta::Adjunta(*w, c);
         return w;
     });
 
