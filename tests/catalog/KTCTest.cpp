@@ -47,7 +47,10 @@ protected:
         for (const QString& n : {kVentanaUsuario, kVentanaCaracteristica, kVentanaListados}) VentanasPrograma::Quita(n);
     }
     KTC& Abre(const QString& comando = QString()) {
+        w.reset();
         w = std::make_unique<KTC>(ctx, comando);
+        // Shown without the modal loop, so that no other test's watchdog closes it.
+        w->setModal(false);
         w->show();
         w->activateWindow();
         (void)QTest::qWaitForWindowExposed(w.get());
