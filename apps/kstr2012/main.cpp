@@ -1,6 +1,7 @@
 // The main program: the start form fixes the folders and reads the settings, then hands over
 // to the main window or runs the command-line mode. Windows of other libraries are registered
 // here as they are linked in.
+#include "catalog/KTC.h"
 #include "core/Contexto.h"
 #include "core/base/Rutinas.h"
 #include "core/sheet/RangoAnalisis.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     kstr::RegistraHerramientasHoja();
     kstr::RegistraMapaPlanta();
     kstr::RegistraLanzador();
+    kstr::RegistraConfigurador();
     kstr::VentanasPrograma::RegistraPrincipal([](kstr::KstrContexto& c) {
         auto* w = new kstr::KSTRMain(c);
         kstr::HojaVentana::Adjunta(*w, c);
