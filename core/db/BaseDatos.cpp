@@ -44,7 +44,10 @@ bool OpenDBOK(const QString& strCnx0, ado::Connection& cnx, ConexionRec& c, Inte
                     try {
                         PunteroOcupado p(ui);
                         const QString ruta = ItemCnx(strCnx, "Data Source");
-                        ado::CompactaArchivo(ruta, ItemCnx(strCnx, kItemClave), ItemCnx(strCnx, kItemClave));
+                        const QString guardado = ado::ReparaArchivo(ruta, ItemCnx(strCnx, kItemClave));
+                        ui.Mensaje(texto + "The damaged file was repaired with what could be read of it. The "
+                                           "original is kept unchanged as:\n" + guardado + "\n\n",
+                                   mb::Exclamation);
                     } catch (const ErrorVB& f) {
                         ui.Mensaje(TextoErrorCnx(f, strCnx) + lang.T(14, 4) + "\n\n", mb::Exclamation);
                         return false;
@@ -65,11 +68,25 @@ bool OpenDBOK(const QString& strCnx0, ado::Connection& cnx, ConexionRec& c, Inte
 void ContraPone(const QString& ruta, const ConexionRec& c, Interaccion& ui) {
     if (c.TipoCnx != kJet4) return;
     PunteroOcupado p(ui);
-    try {
-        ado::CompactaArchivo(ruta, c.ClaveBD, c.ClaveBD);
-    } catch (const ErrorVB& e) {
-        if (e.Numero() == ado::err::FalloNoEspecificado) return;
-        ui.Mensaje(TextoError("Module1. ContraPone.", e), mb::Critical);
+    int espera = 0;
+    for (;;) {
+        try {
+            ado::CompactaArchivo(ruta, c.ClaveBD, c.ClaveBD, espera);
+            return;
+        } catch (const ErrorVB& e) {
+            if (e.Numero() == ado::err::ArchivoEnUso) {
+                // The user chooses: wait for the other connections to close, or leave it.
+                if (ui.Mensaje(TextoError("Module1. ContraPone.", e), mb::RetryCancel | mb::Exclamation) ==
+                    Respuesta::Retry) {
+                    espera = kEsperaCompactacionMs;
+                    continue;
+                }
+                return;
+            }
+            if (e.Numero() == ado::err::FalloNoEspecificado) return;
+            ui.Mensaje(TextoError("Module1. ContraPone.", e), mb::Critical);
+            return;
+        }
     }
 }
 

@@ -15,12 +15,17 @@ namespace kstr {
 // shown through `ui` before false is answered; no message shows the password. A wrong
 // password asks for it (prompt: the masked string and text 81 of table 0) until it opens or
 // the answer is empty; an accepted answer becomes c.ClaveBD, a cancelled one keeps it. A
-// damaged or unrecognised embedded file is compacted once in place and the open retried.
+// damaged or unrecognised embedded file is repaired once (the original kept under a dated
+// name, the user told so) and the open retried; a file that cannot be repaired is left as it
+// is and reported.
 bool OpenDBOK(const QString& strCnx, ado::Connection& cnx, ConexionRec& c, Interaccion& ui, const TablaIdioma& lang);
 
 // Compacts the embedded database at `ruta` so that it carries c.ClaveBD as its password
 // (opened with that password, or none). Does nothing unless c.TipoCnx is "[JET4]". Failures
-// are shown (error -2147467259 is not); the file is left as it was.
+// are shown (error -2147467259 is not); the file is left as it was. While another connection
+// holds the file, the user is asked to retry (then it waits up to kEsperaCompactacionMs for
+// the file to come free) or to leave it uncompacted.
+inline constexpr int kEsperaCompactacionMs = 30000;
 void ContraPone(const QString& ruta, const ConexionRec& c, Interaccion& ui);
 
 // Reads the ODBC driver names of the server kinds from `ruta` (lines "[SQLSERVER]=<driver>",

@@ -37,6 +37,11 @@ struct Apertura : ::testing::Test {
     ado::Connection cnx;
 };
 
+QByteArray Bytes(const QString& ruta) {
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 }  // namespace
 
 TEST_F(Apertura, WrongPasswordAsksWithTheMaskedStringUntilRightOrEmpty) {
@@ -94,9 +99,15 @@ TEST_F(Apertura, DamagedConfigurationIsRecoveredOnceAndKeptWhenItCannotBe) {
     ASSERT_TRUE(g.open(QIODevice::ReadWrite));
     g.resize(g.size() - 8192);
     g.close();
+    const QByteArray danado = Bytes(ruta);
     ui.Limpia();
     EXPECT_TRUE(Abre(ConnStr(c, kJet4, ruta)));
-    EXPECT_TRUE(ui.Textos().isEmpty());
+    // It says what it did, and the damaged original is kept whole under a dated name.
+    ASSERT_EQ(ui.Textos().size(), 1);
+    const QStringList guardados = QDir(dir.path()).entryList({"KSTR2012.MDB.*.danado"}, QDir::Files);
+    ASSERT_EQ(guardados.size(), 1);
+    EXPECT_TRUE(ui.Textos()[0].contains(guardados[0])) << ui.Textos()[0].toStdString();
+    EXPECT_EQ(Bytes(dir.path() + "/" + guardados[0]), danado);
     ado::Recordset rs;
     rs.Open("SELECT USUCLAVE FROM USU", cnx);
     EXPECT_EQ(rs.Value(0).toString(), "ANA");
