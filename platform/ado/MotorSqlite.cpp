@@ -13,6 +13,7 @@
 #include <QMutex>
 #include <QSet>
 #include <sodium.h>
+#include <cerrno>
 #include <cstring>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -199,7 +200,7 @@ bool SoloBlancos(const char* p) {
 }
 
 // The write seam of platform/Disco.h for the engine: a file layer over the default one whose
-// writes fail as on a full disk once the seam's budget is spent. Used only while it is set.
+// writes fail as on a full disk once the seam's budget is spent.
 struct ArchivoSeam {
     sqlite3_file base;
     sqlite3_file* real;
@@ -267,9 +268,9 @@ int SeamTime(sqlite3_vfs*, double* t) { return vfsReal->xCurrentTime(vfsReal, t)
 int SeamLastError(sqlite3_vfs*, int n, char* m) { return vfsReal->xGetLastError(vfsReal, n, m); }
 int SeamTime64(sqlite3_vfs*, sqlite3_int64* t) { return vfsReal->xCurrentTimeInt64(vfsReal, t); }
 
-// Name of the file layer to open files with: the seam's while it is set, else the default.
+// Name of the file layer every file is opened with; it passes everything on to the default
+// layer while the seam is not set.
 const char* CapaArchivos() {
-    if (!disco::LimiteActivo()) return nullptr;
     static sqlite3_vfs vfs = [] {
         vfsReal = sqlite3_vfs_find(nullptr);
         sqlite3_vfs v{};
@@ -457,6 +458,10 @@ void MotorSqlite::PonClave(const QString& clave) {
 
 void MotorSqlite::Falla(int rc) const {
     QString msg = db_ ? Utf8(sqlite3_errmsg(db_)) : Utf8(sqlite3_errstr(rc));
+    if ((rc & 0xFF) == SQLITE_IOERR && db_) {
+        const int e = sqlite3_system_errno(db_);
+        if (e == ENOSPC || e == EFBIG || e == EDQUOT) rc = SQLITE_FULL;
+    }
     switch (rc & 0xFF) {
     case SQLITE_NOTADB: Lanza(err::FormatoNoReconocido, "Unrecognized database format '" + ruta_ + "'.", kFuenteSqlite);
     case SQLITE_CORRUPT:
