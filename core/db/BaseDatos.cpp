@@ -4,7 +4,11 @@
 #include "platform/Texto.h"
 #include "platform/ado/Error.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <functional>
 
 namespace kstr {
 
@@ -88,6 +92,31 @@ void ContraPone(const QString& ruta, const ConexionRec& c, Interaccion& ui) {
             return;
         }
     }
+}
+
+CopiasQuitadas QuitaCopiasHuerfanas(const QStringList& carpetas, const QDateTime& ahora, int niveles) {
+    CopiasQuitadas r;
+    QSet<QString> vistas;
+    std::function<void(const QString&, int)> recorre = [&](const QString& carpeta, int nivel) {
+        const QString canonica = QFileInfo(carpeta).canonicalFilePath();
+        if (canonica.isEmpty() || vistas.contains(canonica)) return;
+        vistas.insert(canonica);
+        for (const QString& ruta : ado::CopiasHuerfanas(canonica)) {
+            const QFileInfo fi(ruta);
+            if (fi.lastModified().secsTo(ahora) < 3600) continue;
+            const qint64 tam = fi.size();
+            if (QFile::remove(ruta)) {
+                ++r.archivos;
+                r.bytes += tam;
+            }
+        }
+        if (nivel < niveles)
+            for (const QString& sub : QDir(canonica).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+                recorre(canonica + "/" + sub, nivel + 1);
+    };
+    for (const QString& c : carpetas)
+        if (!c.isEmpty()) recorre(c, 0);
+    return r;
 }
 
 void CargaControladoresOdbc(const QString& ruta) {

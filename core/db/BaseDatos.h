@@ -7,7 +7,9 @@
 #include "platform/Interaccion.h"
 #include "platform/ado/Connection.h"
 
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace kstr {
 
@@ -27,6 +29,17 @@ bool OpenDBOK(const QString& strCnx, ado::Connection& cnx, ConexionRec& c, Inter
 // the file to come free) or to leave it uncompacted.
 inline constexpr int kEsperaCompactacionMs = 30000;
 void ContraPone(const QString& ruta, const ConexionRec& c, Interaccion& ui);
+
+// Hidden copies that interrupted compactions or repairs left behind, removed at start.
+struct CopiasQuitadas {
+    int archivos = 0;
+    qint64 bytes = 0;
+};
+// Removes the leftover copies in `carpetas` and their sub-folders down to `niveles` (the
+// sheets lie two folders below the data folder) that have not changed for an hour before
+// `ahora` (a younger one may belong to a run still going on another station), and counts
+// them and their bytes.
+CopiasQuitadas QuitaCopiasHuerfanas(const QStringList& carpetas, const QDateTime& ahora, int niveles = 2);
 
 // Reads the ODBC driver names of the server kinds from `ruta` (lines "[SQLSERVER]=<driver>",
 // "[SYBASE9]=...", "[INFORMIX10]=..."; lines starting with ';' or '#' are notes). A missing

@@ -176,3 +176,34 @@ TEST_F(Apertura, OdbcDriversComeFromTheSettingsFile) {
     EXPECT_FALSE(Abre(ConnStr(c, kInformix10, "KSTR2012")));
     ado::DefineControladorOdbc(ado::Proveedor::SqlServer, "");
 }
+
+TEST(CopiasHuerfanas, StaleOnesAreRemovedAndCountedYoungOnesKept) {
+    QTemporaryDir dir;
+    const QDateTime ahora = QDateTime::currentDateTime();
+    struct Caso {
+        QString ruta;
+        int bytes;
+        int horas;  // age
+        bool quitada;
+    } casos[] = {
+        {"/.KSTR2012.MDB.compacta-9f", 1000, 5, true},
+        {"/F1/M1/.P1.mdb.compacta-1a2b", 3000, 2, true},
+        {"/F1/M1/.P1.mdb.compacta-1a2b-wal", 500, 2, true},
+        {"/F1/M1/.P2.mdb.compacta-77", 400, 0, false},   // maybe a run still going
+        {"/F1/M1/P1.mdb", 4096, 5, false},
+        {"/F1/M1/P1.mdb.20240101-101010.danado", 4096, 5, false},
+        {"/F1/M1/X/Y/.P3.mdb.compacta-55", 100, 5, false},  // deeper than any sheet
+    };
+    for (const auto& k : casos) {
+        QDir().mkpath(QFileInfo(dir.path() + k.ruta).path());
+        QFile f(dir.path() + k.ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(k.bytes, 'c'));
+        f.flush();
+        f.setFileTime(ahora.addSecs(-3600 * k.horas - 60), QFileDevice::FileModificationTime);
+    }
+    const CopiasQuitadas q = QuitaCopiasHuerfanas({dir.path() + "/", dir.path() + "/"}, ahora);
+    EXPECT_EQ(q.archivos, 3);
+    EXPECT_EQ(q.bytes, 4500);
+    for (const auto& k : casos) EXPECT_EQ(QFileInfo::exists(dir.path() + k.ruta), !k.quitada) << k.ruta.toStdString();
+}
