@@ -28,6 +28,14 @@ QString ConnStr(const ConexionRec& c, const QString& tipo, const QString& baseDa
 
 QString MascaraClave(const QString& strCnx) { return ado::CadenaSinClave(strCnx); }
 
+QString CnxSinClave(const QString& strCnx) {
+    QString r = strCnx;
+    const auto items = ado::ItemsCadena(strCnx);
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
+        if (ado::EsItemClave(it->nombre)) r.remove(it->desde, it->hasta - it->desde);
+    return r;
+}
+
 QString ItemCnx(const QString& strCnx, const QString& nombre) { return ado::ItemCadena(strCnx, nombre); }
 
 QString PonItemCnx(const QString& strCnx, const QString& nombre, const QString& valor) {
