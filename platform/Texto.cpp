@@ -137,6 +137,7 @@ bool LectorSecuencial::Fin() const {
 QString LectorSecuencial::Texto() {
     // Skip blanks and empty line ends before the item.
     while (p_ < t_.size() && (t_[p_] == ' ' || t_[p_] == '\t')) ++p_;
+    inicio_ = p_;
     if (p_ >= t_.size()) throw ErrorVB(err::FinDeArchivo, "Input past end of file: " + ruta_, "kstr");
     QString r;
     if (t_[p_] == '"') {
@@ -176,7 +177,7 @@ long LectorSecuencial::Entero() {
     double v = s.toDouble(&ok);
     if (!ok) {
         if (s.isEmpty()) return 0;
-        throw ErrorVB(err::TipoNoCoincide, "Type mismatch: [" + s + "] in " + ruta_, "kstr");
+        NoNumerico();
     }
     return long(std::llround(v));
 }
@@ -186,7 +187,7 @@ double LectorSecuencial::Doble() {
     if (s.isEmpty()) return 0;
     bool ok = false;
     double v = s.toDouble(&ok);
-    if (!ok) throw ErrorVB(err::TipoNoCoincide, "Type mismatch: [" + s + "] in " + ruta_, "kstr");
+    if (!ok) NoNumerico();
     return v;
 }
 
@@ -196,8 +197,18 @@ bool LectorSecuencial::Booleano() {
     if (s == "#FALSE#" || s == "FALSE" || s == "FALSO" || s.isEmpty()) return false;
     bool ok = false;
     double v = s.toDouble(&ok);
-    if (!ok) throw ErrorVB(err::TipoNoCoincide, "Type mismatch: [" + s + "] in " + ruta_, "kstr");
+    if (!ok) NoNumerico();
     return v != 0;
+}
+
+int LectorSecuencial::LineaDelItem() const { return int(QStringView(t_).left(inicio_).count('\n')) + 1; }
+
+void LectorSecuencial::NoNumerico() const {
+    // The item itself is not shown: a damaged file may hold anything.
+    throw ErrorVB(err::TipoNoCoincide,
+                  "Type mismatch: item " + QString::number(items_) + " on line " + QString::number(LineaDelItem()) +
+                      " of " + ruta_ + " is not a number.",
+                  "kstr");
 }
 
 QString LectorSecuencial::Linea() {

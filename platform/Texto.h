@@ -37,12 +37,15 @@ public:
     QString Linea();            // rest of the current line, whole (Line Input)
     const QString& Ruta() const { return ruta_; }
     int ItemsLeidos() const { return items_; }
+    // Line (from 1) on which the item read last starts.
+    int LineaDelItem() const;
 
 private:
     LectorSecuencial() = default;
+    [[noreturn]] void NoNumerico() const;
     QString ruta_;
     QString t_;
-    qsizetype p_ = 0;
+    qsizetype p_ = 0, inicio_ = 0;
     int items_ = 0;
 };
 
