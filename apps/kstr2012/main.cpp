@@ -9,10 +9,12 @@
 #include "mainwin/InteraccionKstr.h"
 #include "mainwin/KSTRMain.h"
 #include "mainwin/VentanasPrograma.h"
+#include "platform/Disco.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    kstr::disco::LimiteTamanoComoError();
     QApplication app(argc, argv);
     app.setApplicationName("kstr2012");
     // The program ends when the main window closes or a mode finishes, not when the splash goes.

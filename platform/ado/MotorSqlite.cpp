@@ -200,7 +200,8 @@ bool SoloBlancos(const char* p) {
 }
 
 // The write seam of platform/Disco.h for the engine: a file layer over the default one whose
-// writes fail as on a full disk once the seam's budget is spent.
+// writes fail as on a full disk once the seam's budget is spent, and that reports a write
+// refused by a file-size limit or a quota as a full disk.
 struct ArchivoSeam {
     sqlite3_file base;
     sqlite3_file* real;
@@ -216,7 +217,11 @@ int SeamClose(sqlite3_file* f) {
 int SeamRead(sqlite3_file* f, void* p, int n, sqlite3_int64 o) { return Real(f)->pMethods->xRead(Real(f), p, n, o); }
 int SeamWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 o) {
     if (!disco::ConsumeEscritura(n)) return SQLITE_FULL;
-    return Real(f)->pMethods->xWrite(Real(f), p, n, o);
+    errno = 0;
+    const int rc = Real(f)->pMethods->xWrite(Real(f), p, n, o);
+    // A file-size limit or a quota is a full disk for the user.
+    if ((rc & 0xFF) == SQLITE_IOERR && (errno == EFBIG || errno == ENOSPC || errno == EDQUOT)) return SQLITE_FULL;
+    return rc;
 }
 int SeamTruncate(sqlite3_file* f, sqlite3_int64 n) { return Real(f)->pMethods->xTruncate(Real(f), n); }
 int SeamSync(sqlite3_file* f, int fl) { return Real(f)->pMethods->xSync(Real(f), fl); }
