@@ -220,6 +220,11 @@ std::vector<InfoColumna> Connection::Columnas(const QString& tabla) {
     return motor_->Columnas(tabla);
 }
 
+void Connection::PonEsperaBloqueo(int ms) {
+    Requiere();
+    motor_->EsperaBloqueo(ms);
+}
+
 void Connection::PonClaveArchivo(const QString& clave) {
     Requiere();
     auto* s = dynamic_cast<detalle::MotorSqlite*>(motor_.get());

@@ -56,6 +56,10 @@ public:
     // The columns of `tabla` in table order; empty when the table does not exist.
     std::vector<InfoColumna> Columnas(const QString& tabla);
 
+    // How long a statement waits for a lock another connection holds before it fails with
+    // -2147217887 (5 s when opened; servers keep their own setting).
+    void PonEsperaBloqueo(int ms);
+
     // Embedded files only: stores `clave` as the file's database password (its salted hash);
     // an empty text removes the password.
     void PonClaveArchivo(const QString& clave);

@@ -381,8 +381,16 @@ MotorSqlite::MotorSqlite(const QString& ruta, const QString& clave, bool rescate
     try {
         Ejecuta("SELECT count(*) FROM sqlite_schema", {});
         CompruebaClave(clave);
+        // A file already in write-ahead mode is left alone: setting the mode again waits for
+        // the lock another station may hold.
+        bool wal = false;
+        {
+            auto c = Abre("PRAGMA journal_mode", {});
+            QVariant v[1];
+            wal = c->Siguiente(v) && v[0].toString().compare("wal", Qt::CaseInsensitive) == 0;
+        }
         if (escritura) {
-            sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+            if (!wal) sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
             sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
         }
     } catch (...) {
@@ -562,6 +570,8 @@ long long MotorSqlite::Ejecuta(const QString& sql, const QVariantList& params) {
     if (rc != SQLITE_DONE) Falla(rc);
     return sqlite3_total_changes64(db_) - antes;
 }
+
+void MotorSqlite::EsperaBloqueo(int ms) { sqlite3_busy_timeout(db_, ms); }
 
 long long MotorSqlite::UltimoId() { return sqlite3_last_insert_rowid(db_); }
 

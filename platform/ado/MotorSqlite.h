@@ -31,6 +31,7 @@ public:
     std::vector<InfoColumna> Columnas(const QString& tabla) override;
     QString ColumnaFila() const override { return "rowid"; }
     bool TieneIs() const override { return true; }
+    void EsperaBloqueo(int ms) override;
 
     const QString& Ruta() const { return ruta_; }
     sqlite3* Db() const { return db_; }
