@@ -78,8 +78,8 @@ void ContraPone(const QString& ruta, const ConexionRec& c, Interaccion& ui) {
             ado::CompactaArchivo(ruta, c.ClaveBD, c.ClaveBD, espera);
             return;
         } catch (const ErrorVB& e) {
-            if (e.Numero() == ado::err::ArchivoEnUso) {
-                // The user chooses: wait for the other connections to close, or leave it.
+            if (e.Numero() == ado::err::ArchivoEnUso && espera == 0) {
+                // The user chooses: wait once for the other connections to close, or leave it.
                 if (ui.Mensaje(TextoError("Module1. ContraPone.", e), mb::RetryCancel | mb::Exclamation) ==
                     Respuesta::Retry) {
                     espera = kEsperaCompactacionMs;
@@ -88,6 +88,7 @@ void ContraPone(const QString& ruta, const ConexionRec& c, Interaccion& ui) {
                 return;
             }
             if (e.Numero() == ado::err::FalloNoEspecificado) return;
+            // Still in use after the wait, or any other failure: said once.
             ui.Mensaje(TextoError("Module1. ContraPone.", e), mb::Critical);
             return;
         }

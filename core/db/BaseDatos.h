@@ -25,8 +25,8 @@ bool OpenDBOK(const QString& strCnx, ado::Connection& cnx, ConexionRec& c, Inter
 // Compacts the embedded database at `ruta` so that it carries c.ClaveBD as its password
 // (opened with that password, or none). Does nothing unless c.TipoCnx is "[JET4]". Failures
 // are shown (error -2147467259 is not); the file is left as it was. While another connection
-// holds the file, the user is asked to retry (then it waits up to kEsperaCompactacionMs for
-// the file to come free) or to leave it uncompacted.
+// holds the file, the user is asked to retry (then it waits once, up to kEsperaCompactacionMs,
+// for the file to come free, and reports when it did not) or to leave it uncompacted.
 inline constexpr int kEsperaCompactacionMs = 30000;
 void ContraPone(const QString& ruta, const ConexionRec& c, Interaccion& ui);
 

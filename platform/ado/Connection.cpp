@@ -5,6 +5,7 @@
 #include "platform/ado/MotorOdbc.h"
 #include "platform/ado/MotorSqlite.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -274,6 +275,8 @@ void TomaExclusivo(MotorSqlite& m, int esperaMs) {
             Lanza(err::ArchivoEnUso,
                   "Could not use '" + m.Ruta() + "'; file already in use. Close it in every program and station first.",
                   kFuenteSqlite);
+        // Windows keep repainting while it waits; typing waits for the outcome.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         QThread::msleep(50);
     }
     sqlite3_busy_timeout(m.Db(), 5000);

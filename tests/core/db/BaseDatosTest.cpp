@@ -7,6 +7,7 @@
 #include "platform/ado/Recordset.h"
 
 #include <QFile>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -206,4 +207,29 @@ TEST(CopiasHuerfanas, StaleOnesAreRemovedAndCountedYoungOnesKept) {
     EXPECT_EQ(q.archivos, 3);
     EXPECT_EQ(q.bytes, 4500);
     for (const auto& k : casos) EXPECT_EQ(QFileInfo::exists(dir.path() + k.ruta), !k.quitada) << k.ruta.toStdString();
+}
+
+TEST_F(Apertura, AFileHeldOpenElsewhereIsCompactedOnlyWhenTheUserWaitsAndItComesFree) {
+    CreaBaseTrabajo(ruta, "");
+    ado::Connection otra;
+    otra.Open(ConnStr(c, kJet4, ruta));
+    // Leave it: one question, nothing changed. Wait: once, then reported (still held).
+    ui.Responde(Respuesta::Cancel);
+    ContraPone(ruta, c, ui);
+    ASSERT_EQ(ui.Textos().size(), 1);
+    EXPECT_TRUE(ui.Textos()[0].contains(QString::number(ado::err::ArchivoEnUso))) << ui.Textos()[0].toStdString();
+    EXPECT_EQ(ui.Mostrados[0].estilo & 0xF, mb::RetryCancel);
+    ui.Limpia();
+    QTimer::singleShot(200, [&] { otra.Close(); });
+    ui.Responde(Respuesta::Retry);
+    ContraPone(ruta, c, ui);
+    EXPECT_EQ(ui.Textos().size(), 1) << ui.Textos().join("|").toStdString();
+    // A zero-length configuration file is not replaced by an empty one.
+    ui.Limpia();
+    QFile z(ruta);
+    ASSERT_TRUE(z.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    z.close();
+    EXPECT_FALSE(Abre(ConnStr(c, kJet4, ruta)));
+    EXPECT_EQ(ui.Textos().size(), 1);
+    EXPECT_EQ(QFileInfo(ruta).size(), 0);
 }
