@@ -220,9 +220,14 @@ TEST_F(Apertura, AFileHeldOpenElsewhereIsCompactedOnlyWhenTheUserWaitsAndItComes
     EXPECT_TRUE(ui.Textos()[0].contains(QString::number(ado::err::ArchivoEnUso))) << ui.Textos()[0].toStdString();
     EXPECT_EQ(ui.Mostrados[0].estilo & 0xF, mb::RetryCancel);
     ui.Limpia();
-    QTimer::singleShot(200, [&] { otra.Close(); });
+    bool cerrada = false;
+    QTimer::singleShot(200, [&] {
+        otra.Close();
+        cerrada = true;
+    });
     ui.Responde(Respuesta::Retry);
     ContraPone(ruta, c, ui);
+    EXPECT_TRUE(cerrada);
     EXPECT_EQ(ui.Textos().size(), 1) << ui.Textos().join("|").toStdString();
     // A zero-length configuration file is not replaced by an empty one.
     ui.Limpia();
