@@ -187,7 +187,7 @@ void EnlaceDatos::Refresca() {
         cadenaAbierta_ = cadena_;
     }
     auto rs = std::make_unique<ado::Recordset>();
-    rs->Open(origen_, cnx_, {}, cola_);
+    rs->Open(origen_, cnx_, parametros_, cola_);
     rs_ = std::move(rs);
     fuente_.PonRecordset(rs_.get());
 }

@@ -78,6 +78,9 @@ public:
     int TipoComando() const { return tipo_; }
     void PonOrigenRegistros(const QString& sql) { origen_ = sql; }
     const QString& OrigenRegistros() const { return origen_; }
+    // Values bound to the "?" markers of the record source, in order (kept for Refresca).
+    void PonParametros(const QVariantList& p) { parametros_ = p; }
+    const QVariantList& Parametros() const { return parametros_; }
     // Queries that let the record set reach its last rows without reading those before them
     // (ado::ConsultasCola); empty ones read forward only.
     void PonOrigenCola(const ado::ConsultasCola& c) { cola_ = c; }
@@ -99,6 +102,7 @@ private:
     QString cadenaAbierta_;
     int tipo_ = ComandoTexto;
     QString origen_;
+    QVariantList parametros_;
     ado::ConsultasCola cola_;
     ado::Connection cnx_;
     std::unique_ptr<ado::Recordset> rs_;
