@@ -15,10 +15,12 @@
 #include "mainwin/Lanzador.h"
 #include "mainwin/MapaPlanta.h"
 #include "mainwin/VentanasPrograma.h"
+#include "platform/Disco.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    kstr::disco::LimiteTamanoComoError();
     QApplication app(argc, argv);
     app.setApplicationName("kstr2012");
     // The program ends when the main window closes or a mode finishes, not when the splash goes.
