@@ -96,9 +96,22 @@ private:
         p_ = fin;
         return true;
     }
+    // Brackets and NOT nest at most this deep, and a criterion has at most this many terms:
+    // parsing, evaluating and freeing recurse along the tree.
+    static constexpr int kAnidadoMaximo = 64, kTerminosMaximo = 4096;
+    void Nuevo() {
+        if (++nodos_ > kTerminosMaximo)
+            Malo("more than " + QString::number(kTerminosMaximo) + " conditions");
+    }
+    void Entra() {
+        if (++anidado_ > kAnidadoMaximo)
+            Malo("brackets and NOT nested more than " + QString::number(kAnidadoMaximo) + " deep");
+    }
+
     NodoP Expresion() {
         NodoP n = Termino();
         while (Palabra("OR")) {
+            Nuevo();
             auto o = std::make_shared<Criterio::Nodo>();
             o->tipo = Criterio::Nodo::O;
             o->a = n;
@@ -110,6 +123,7 @@ private:
     NodoP Termino() {
         NodoP n = Factor();
         while (Palabra("AND")) {
+            Nuevo();
             auto o = std::make_shared<Criterio::Nodo>();
             o->tipo = Criterio::Nodo::Y;
             o->a = n;
@@ -120,18 +134,22 @@ private:
     }
     NodoP Factor() {
         if (Palabra("NOT")) {
+            Entra();
             auto o = std::make_shared<Criterio::Nodo>();
             o->tipo = Criterio::Nodo::No;
             o->a = Factor();
+            --anidado_;
             return o;
         }
         Blancos();
         if (p_ < t_.size() && t_[p_] == '(') {
+            Entra();
             ++p_;
             NodoP n = Expresion();
             Blancos();
             if (p_ >= t_.size() || t_[p_] != ')') Malo("missing ')'");
             ++p_;
+            --anidado_;
             return n;
         }
         return Comparacion();
@@ -250,8 +268,9 @@ private:
         return n;
     }
 
-    // "[NOT] IN (v, ...)" after a field: the comparisons with each value joined by OR (and
-    // negated); nullptr, with the position kept, when no list follows.
+    // "[NOT] IN (v, ...)" after a field: the comparisons with each value joined by OR in a
+    // balanced tree (so long lists stay shallow in the SQL too), negated after NOT; nullptr,
+    // with the position kept, when no list follows.
     NodoP Lista(int c) {
         const qsizetype guarda = p_;
         const bool no = Palabra("NOT");
@@ -262,22 +281,15 @@ private:
         Blancos();
         if (p_ >= t_.size() || t_[p_] != '(') Malo("'(' expected after IN");
         ++p_;
-        NodoP lista;
+        std::vector<NodoP> valores;
         for (;;) {
+            Nuevo();
             auto e = std::make_shared<Criterio::Nodo>();
             e->columna = c;
             e->op = "=";
             e->valor = Valor();
             e->tipo = Nulo(e->valor) ? Criterio::Nodo::EsNulo : Criterio::Nodo::Compara;
-            if (lista) {
-                auto o = std::make_shared<Criterio::Nodo>();
-                o->tipo = Criterio::Nodo::O;
-                o->a = lista;
-                o->b = e;
-                lista = o;
-            } else {
-                lista = e;
-            }
+            valores.push_back(e);
             Blancos();
             if (p_ < t_.size() && t_[p_] == ',') {
                 ++p_;
@@ -289,16 +301,32 @@ private:
             }
             Malo("',' or ')' expected in the list of IN");
         }
-        if (!no) return lista;
+        while (valores.size() > 1) {
+            std::vector<NodoP> pares;
+            for (size_t i = 0; i < valores.size(); i += 2) {
+                if (i + 1 == valores.size()) {
+                    pares.push_back(valores[i]);
+                    break;
+                }
+                auto o = std::make_shared<Criterio::Nodo>();
+                o->tipo = Criterio::Nodo::O;
+                o->a = valores[i];
+                o->b = valores[i + 1];
+                pares.push_back(o);
+            }
+            valores.swap(pares);
+        }
+        if (!no) return valores.front();
         auto o = std::make_shared<Criterio::Nodo>();
         o->tipo = Criterio::Nodo::No;
-        o->a = lista;
+        o->a = valores.front();
         return o;
     }
 
     const QString& t_;
     const std::function<int(const QString&)>& col_;
     qsizetype p_ = 0;
+    int anidado_ = 0, nodos_ = 0;
 };
 
 bool Evalua(const Criterio::Nodo& n, const std::function<QVariant(int)>& f) {

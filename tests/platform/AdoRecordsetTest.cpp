@@ -2,6 +2,7 @@
 // to the table, filters, sorts and searches, and the desktop engine's functions in SQL.
 #include "platform/ClaveHash.h"
 #include "platform/ado/Connection.h"
+#include "platform/ado/Criterio.h"
 #include "platform/ado/Error.h"
 #include "platform/ado/Recordset.h"
 
@@ -420,4 +421,47 @@ TEST_F(Cola, EditsNearTheEndAreWrittenAndNewRowsFollowTheLast) {
     Recordset ninguna;
     ninguna.Open("SELECT N FROM Datos WHERE N < 0", cnx, {}, {"SELECT N FROM Datos WHERE N < 0", "SELECT 0"});
     EXPECT_TRUE(ninguna.Eof() && ninguna.Bof());
+}
+
+TEST_F(Hoja, ACriterionNestedOrChainedBeyondBoundsIsRefusedNotACrash) {
+    Recordset rs;
+    rs.Open("SELECT * FROM Datos ORDER BY N", cnx);
+    auto anidado = [](int n) { return QString(n, '(') + "TURNO = 2" + QString(n, ')'); };
+    auto negado = [](int n) { return QString("NOT ").repeated(n) + "TURNO = 2"; };
+    auto cadena = [](int n) { return QStringList(n, "TURNO = 2").join(" AND "); };
+    auto lista = [](int n) {
+        QStringList v;
+        for (int i = 0; i < n; ++i) v << QString::number(100 + i);
+        return "N not in(" + v.join(',') + ")";
+    };
+    struct Caso { QString filtro; bool vale; } casos[] = {
+        {anidado(64), true}, {negado(64), true}, {cadena(4000), true},
+        {lista(4000), true},
+        {anidado(12000), false}, {negado(12000), false}, {cadena(200000), false}, {lista(5000), false},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.filtro.left(40).toStdString());
+        if (k.vale) {
+            rs.SetFilter(k.filtro);
+            EXPECT_GT(rs.RecordCount(), 0);
+            rs.SetFilter("");
+        } else {
+            EXPECT_EQ(Numero([&] { rs.SetFilter(k.filtro); }), ado::err::ArgumentoInvalido);
+            EXPECT_EQ(Numero([&] { rs.Find(k.filtro); }), ado::err::ArgumentoInvalido);
+        }
+    }
+}
+
+TEST_F(Hoja, ALongListOfValuesStaysShallowInTheEnginesSql) {
+    QStringList v;
+    for (int i = 3; i <= 4000; ++i) v << QString::number(i);
+    const Criterio c = Criterio::Analiza("N not in(" + v.join(',') + ")", [](const QString& n) {
+        return n.compare("N", Qt::CaseInsensitive) == 0 ? 0 : -1;
+    });
+    QVariantList p;
+    const QString sql = c.Sql([](int) { return QString("N"); }, p);
+    EXPECT_EQ(p.size(), 3998);
+    Recordset rs;
+    rs.Open("SELECT COUNT(*) FROM Datos WHERE " + sql, cnx, p);
+    EXPECT_EQ(rs.Value(0).toInt(), 2);   // samples 1 and 2 stay
 }
