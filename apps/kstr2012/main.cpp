@@ -3,6 +3,7 @@
 // here as they are linked in.
 #include "catalog/KTC.h"
 #include "charts/GrVar.h"
+#include "charts/RutaAlarma.h"
 #include "core/Contexto.h"
 #include "core/base/Rutinas.h"
 #include "core/sheet/RangoAnalisis.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
         kstr::TablaGraficas& t = kstr::Lanzador::Adjunta(*w, c).Graficas();
         kstr::RegistraSustitutas(t);
         kstr::RegistraGraficas(t);
+        kstr::RegistraRutaAlarma();
         return w;
     });
 
