@@ -8,6 +8,9 @@
 #include "core/stats/TablasEstadisticas.h"
 #include "mainwin/Aviso.h"
 #include "mainwin/Bitacora.h"
+#include "mainwin/BitacoraProc.h"
+#include "mainwin/EdicionProc.h"
+#include "core/sheet/HojaDatos.h"
 #include "platform/ado/Error.h"
 
 namespace kstr {
@@ -74,8 +77,16 @@ void SacaAlarma(GrVar& w, int32_t p, bool automatico) {
         b.NeedsPass = automatico && ctx.GrafParm.VistoBueno;
         b.NeedsLog = automatico && ctx.GrafParm.BitacoraForzosa;
         ctx.SaltaRedibujo = true;
+        const QString antes = NullVacio(TextoDeFila(w.RsDatos, inf.nReg));
         b.exec();
         ctx.SaltaRedibujo = true;
+        // The entry and its signature are a change of a stored value: they go to the change log.
+        const QString despues = NullVacio(TextoDeFila(w.RsDatos, inf.nReg));
+        if (despues != antes)
+            GrabaLog(w.CnxDatos, ctx.Hoja,
+                     despues.isEmpty() ? AccionBorrado(ctx.Lang, inf.nReg, "BITACORA", antes)
+                                       : AccionCambio(ctx.Lang, inf.nReg, "BITACORA", antes, despues),
+                     EntornoHoja::De(ctx, ctx.CnxConf, ctx.Usuario));
 
         AbreReaccion(ctx, inf.Reaccion, w.ColAbs, &w);
     } catch (const ErrorVB& x) {
