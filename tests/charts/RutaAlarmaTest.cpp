@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 
 using namespace kstr;
 
@@ -49,8 +50,16 @@ protected:
         ctx.SeleData.ModoIni = 0, ctx.SeleData.ModoFin = 0;
         ctx.SeleData.Filtro.clear();
         ui.Limpia();
+        // A modal window still open after five seconds is closed, by this test's own timer
+        // (a lifeline left running would close the next test's windows).
+        salvavidas.setSingleShot(true);
+        QObject::connect(&salvavidas, &QTimer::timeout, [] {
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->done(99);
+        });
+        salvavidas.start(5000);
     }
     void TearDown() override {
+        salvavidas.stop();
         MarcoGrafica::SacaAlarma = nullptr;
         MarcoGrafica::Opciones = nullptr;
         for (VentanaGrafica* g : l ? l->Abiertas() : QList<VentanaGrafica*>()) delete g->Ventana();
@@ -82,6 +91,7 @@ protected:
     std::unique_ptr<KSTRMain> w;
     Lanzador* l = nullptr;
     int col = 0;
+    QTimer salvavidas;
 };
 
 }  // namespace
@@ -94,7 +104,6 @@ TEST_F(RutaAlarma, ClickOnAPointOpensTheLogbookOnItsSampleAndLogsTheEntry) {
     ASSERT_GE(g->Res.Puntos, 3);
     bool visto = false;
     int32_t nReg = 0;
-    test::Salvavidas();
     test::AlMostrarse<kstr::Bitacora>([&](kstr::Bitacora* b) {
         visto = true;
         nReg = int32_t(b->nReg);
@@ -136,7 +145,6 @@ TEST_F(RutaAlarma, AValueTypedBeyondTheLimitOpensTheSignedForcedLogbookByItself)
     ctx.Usuario = "ADMIN";
     bool visto = false;
     QString alarma;
-    test::Salvavidas();
     test::AlMostrarse<kstr::Bitacora>([&](kstr::Bitacora* b) {
         visto = true;
         ctx.GrafParm.UltimoPunto = false;   // one answer is enough for the test
@@ -170,7 +178,6 @@ TEST_F(RutaAlarma, OptionsButtonOpensTheOptionsDialogOnTheChartsColumn) {
     GrVar* g = Grafica(1);
     ASSERT_NE(g, nullptr);
     bool visto = false;
-    test::Salvavidas();
     test::AlMostrarse<DialGVar>([&](DialGVar* d) {
         visto = true;
         EXPECT_EQ(d->ColAbs, col);
