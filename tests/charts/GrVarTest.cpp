@@ -181,7 +181,7 @@ TEST_F(VentanaGrVar, PrintFillsTheCellsOfAPdfAndTheClipboardHoldsThePicture) {
     EXPECT_TRUE(f.read(5) == "%PDF-");
     EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
 
-    g->BClip_Click();
+    QTest::mouseClick(g->BClip, Qt::LeftButton);   // through the button itself
     const QImage c = QApplication::clipboard()->image();
     EXPECT_EQ(c.size(), g->G1->Imagen().size());
 }
