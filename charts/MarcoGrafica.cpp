@@ -136,7 +136,6 @@ void MarcoGrafica::Muestra() {
     raise();
     activateWindow();
     Redibuja();
-    ctx_.SaltaRedibujo = false;
 }
 
 void MarcoGrafica::Habilita() {

@@ -293,3 +293,28 @@ TEST_F(VentanaGrVar, ColourModeShowsTheReadoutAndAsksTheBrightnessOnLeaving) {
                            [](const auto& x) { return x.tipo == InteraccionGuion::Tipo::Entrada; });
     ASSERT_NE(it, ui.Mostrados.rend());
 }
+
+TEST_F(VentanaGrVar, ANonNumericColumnIsNamedAndNotQueried) {
+    GrVar* g = Grafica(1);
+    ASSERT_NE(g, nullptr);
+    const int antes = g->Dibujos;
+    ctx.Hoja.Columnas[size_t(col)].Anali = "D";
+    g->Redibuja();
+    EXPECT_EQ(g->Dibujos, antes);
+    EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
+}
+
+TEST_F(VentanaGrVar, TheFocusAfterTheWindowsOwnMessageSkipsOneRedraw) {
+    ctx.SeleData.NumFin = 23;   // an incomplete last subgroup: the timed message
+    GrVar* g = Grafica(1);
+    ASSERT_NE(g, nullptr);
+    const int antes = g->Dibujos;
+    ASSERT_TRUE(ctx.SaltaRedibujo);
+    g->G1_GotFocus();
+    EXPECT_EQ(g->Dibujos, antes);
+    EXPECT_FALSE(ctx.SaltaRedibujo);
+    ctx.SeleData.NumFin = 25;
+    g->G1_GotFocus();
+    EXPECT_EQ(g->Dibujos, antes + 1);
+    EXPECT_FALSE(ctx.SaltaRedibujo);
+}
