@@ -318,3 +318,23 @@ TEST_F(VentanaGrVar, TheFocusAfterTheWindowsOwnMessageSkipsOneRedraw) {
     EXPECT_EQ(g->Dibujos, antes + 1);
     EXPECT_FALSE(ctx.SaltaRedibujo);
 }
+
+TEST_F(VentanaGrVar, ResizingMovesTheButtonsUnderThePictureAndRedrawsUnlessTooLow) {
+    GrVar* g = Grafica(1);
+    ASSERT_NE(g, nullptr);
+    int antes = g->Dibujos;
+    ctx.SaltaRedibujo = false;
+    g->resize(800, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(g->G1->size(), QSize(785, 536));
+    for (QPushButton* b : {g->bSele, g->BImpr, g->bFijar}) EXPECT_EQ(b->y(), 537);
+    EXPECT_EQ(g->Dibujos, antes + 1);
+    EXPECT_TRUE(ctx.SaltaRedibujo);   // the focus that follows does not draw again
+    antes = g->Dibujos;
+    ctx.SaltaRedibujo = false;
+    g->resize(800, 60);
+    QApplication::processEvents();
+    EXPECT_EQ(g->bSele->y(), 537);
+    EXPECT_EQ(g->Dibujos, antes);
+    EXPECT_TRUE(ctx.SaltaRedibujo);
+}
