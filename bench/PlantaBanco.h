@@ -4,7 +4,7 @@
 // number of samples of 30 characteristics, all configured; the administrator has no password.
 // Waits pass at once on the benchmarks' clock.
 #include "core/db/ClaveUsuario.h"
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 #include "core/db/Esquema.h"
 #include "core/db/PlantaEjemplo.h"
 #include "core/base/Reloj.h"

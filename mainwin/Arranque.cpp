@@ -86,7 +86,7 @@ bool Arranque::Carga(const QString& dirPrograma, InstanciaUnica* instancia) {
             const QString portada =
                 BuscaArchivo(d.DirParam + "CARATULA" + QString::number(ctx_.Lang.Idioma) + ".JPG");
             if (!QFileInfo::exists(portada)) throw ErrorVB(err::ArchivoNoEncontrado, "File not found: " + portada, "kstr");
-            if (!portada_.load(portada)) throw ErrorVB(481, "Invalid picture: " + portada, "kstr");
+            if (!portada_.load(portada)) throw ErrorVB(err::ImagenNoValida, "Invalid picture: " + portada, "kstr");
 
             while (ctx_.NombreEmpresa.endsWith(' ')) ctx_.NombreEmpresa.chop(1);
 
@@ -112,7 +112,7 @@ bool Arranque::Carga(const QString& dirPrograma, InstanciaUnica* instancia) {
         return Fin(f.estado);
     } catch (const std::exception& e) {
         const ErrorVB vb = dynamic_cast<const ErrorVB*>(&e) ? *dynamic_cast<const ErrorVB*>(&e)
-                                                             : ErrorVB(-1, QString::fromUtf8(e.what()), "kstr");
+                                                             : ErrorVB(err::SinNumero, QString::fromUtf8(e.what()), "kstr");
         QString t = kForma + ". Form_Load\n" + vb.Fuente() + "\n" + QString::number(vb.Numero()) + ".- " +
                     vb.Descripcion();
         switch (vb.Numero()) {

@@ -3,7 +3,7 @@
 // later window needs (company, installation, language table, database password, connection
 // settings, shifts, document folders), writes the first-run defaults, asks when another
 // instance runs, and dispatches the command-line modes.
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 #include "core/base/Reloj.h"
 
 #include <QImage>

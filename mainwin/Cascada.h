@@ -4,7 +4,7 @@
 // list's close takes its row, what an empty or one-item list does, and the choice of a
 // station, machine or product (its master row, the remembered keys of the next level, the
 // user's review bit). The window calls these from its list events.
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 #include "platform/ado/Recordset.h"
 #include "platform/widgets/grid/EnlaceDatos.h"
 

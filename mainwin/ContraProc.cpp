@@ -3,7 +3,7 @@
 #include "core/base/EnviaCorreo.h"
 #include "core/base/Reloj.h"
 #include "core/base/Rutinas.h"
-#include "mainwin/LecturaCatalogo.h"
+#include "core/db/LecturaCatalogo.h"
 #include "platform/ClaveHash.h"
 #include "platform/ErrorVB.h"
 #include "platform/ado/Recordset.h"

@@ -309,12 +309,12 @@ void HojaVentana::InitTabla() {
             f();
         } catch (const ErrorVB& e) {
             const long n = e.Numero();
-            if (n == 94 || n == ado::err::ConversionValor) return;
-            if (n == 380) {
+            if (n == err::UsoNoValidoDeNull || n == ado::err::ConversionValor) return;
+            if (n == err::ValorPropiedadNoValido) {
                 falla(e);
                 return;
             }
-            if (n == 9) {
+            if (n == err::SubindiceFueraDeRango) {
                 const ConexionRec& c = ctx_.Cnx;
                 falla(e, "Por favor otorgue permisos al usuario en las carpetas y archivos\n" +
                              QStringList{ctx_.Dir.DirPrograma, ctx_.Dir.DirParam, ctx_.Dir.DirCCC, c.DirConf,
@@ -526,7 +526,7 @@ void HojaVentana::MarcaRevision(int, double x, double y) {
         }
         g->update();
     } catch (const ErrorVB& e) {
-        if (e.Numero() == -2147217888) {   // 0x80040E20: the provider is still busy
+        if (e.Numero() == ado::err::ProveedorOcupado) {
             ctx_.ui->Beep();
             return;
         }

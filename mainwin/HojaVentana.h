@@ -7,7 +7,7 @@
 //
 // One is attached to a main window by Adjunta; the window reaches it through the operations
 // RegistraHojaDatos registers ("ComboForm_Close", "CerrarHojaDatos").
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 #include "mainwin/Cascada.h"
 #include "mainwin/PieHojaProc.h"
 #include "mainwin/TablaHojaProc.h"

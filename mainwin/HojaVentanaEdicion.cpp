@@ -12,7 +12,7 @@
 #include "mainwin/HojaVentanaProc.h"
 #include "mainwin/HojaVentana.h"
 #include "mainwin/KSTRMain.h"
-#include "mainwin/LecturaCatalogo.h"
+#include "core/db/LecturaCatalogo.h"
 #include "mainwin/MonitorProc.h"
 #include "mainwin/VentanasPrograma.h"
 #include "platform/widgets/Teclas.h"
@@ -44,7 +44,6 @@ QDateTime FechaDe(const QVariant& v) {
     return v.typeId() == QMetaType::QDateTime ? v.toDateTime() : FechaDeTexto(v.toString());
 }
 
-constexpr long kProveedorOcupado = -2147217888;   // 0x80040E20
 
 }  // namespace
 
@@ -303,7 +302,7 @@ void HojaVentana::MonitorRowActual() {
                 rs.CancelUpdate();
             } catch (const ErrorVB&) {
             }
-            if (n == kProveedorOcupado && intento < 5) {
+            if (n == ado::err::ProveedorOcupado && intento < 5) {
                 Eventos();
                 continue;
             }
@@ -392,9 +391,9 @@ void HojaVentana::CambioFila(MarcadorNulo anterior, int colAnterior) {
         }
     } catch (const ErrorVB& e) {
         const long n = e.Numero();
-        if (n == 400 || n == ado::err::SinFilaActual || n == 8012) return;
+        if (n == err::VentanaYaVisible || n == ado::err::SinFilaActual || n == err::DispositivoNoAbierto) return;
         ctx_.ui->Mensaje(TextoError("KSTRMain. Table2_RowColChange.", e), mb::Exclamation);
-        if (n == 3167) RefrescaTabla2();
+        if (n == ado::err::RegistroBorrado) RefrescaTabla2();
     }
 }
 

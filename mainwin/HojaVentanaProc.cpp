@@ -9,7 +9,7 @@
 #include "core/sheet/HojaDatos.h"
 #include "core/sheet/ImportaLegado.h"
 #include "core/base/Rutinas.h"
-#include "mainwin/LecturaCatalogo.h"
+#include "core/db/LecturaCatalogo.h"
 #include "platform/Texto.h"
 #include "platform/ado/Error.h"
 #include "platform/ado/Recordset.h"
@@ -24,7 +24,6 @@ namespace {
 const QString kLugarApertura = QStringLiteral("KSTRMain. ComboForm_Close.");
 const QString kLugarCierre = QStringLiteral("KSTRMain. CerrarHojaDatos.");
 
-constexpr long kPermisoDenegado = -2147217911;   // 0x80040E09
 
 QString Cadena(const QVariant& v) { return TextoCampo(v, false); }
 
@@ -230,7 +229,7 @@ void ReiniciaSeleData(KstrContexto& ctx) {
 }
 
 bool PasaPorAltoApertura(long numero) {
-    return numero == err::ArchivoNoEncontrado || numero == 94 || numero == ado::err::ConversionValor;
+    return numero == err::ArchivoNoEncontrado || numero == err::UsoNoValidoDeNull || numero == ado::err::ConversionValor;
 }
 
 FallaApertura MensajeFallaApertura(const ErrorVB& e, const KstrContexto& ctx) {
@@ -243,7 +242,7 @@ FallaApertura MensajeFallaApertura(const ErrorVB& e, const KstrContexto& ctx) {
         f.estilo = mb::Exclamation;
         return f;
     }
-    if (n == 3061 || n == ado::err::ElementoNoEncontrado) {
+    if (n == ado::err::PocosParametros || n == ado::err::ElementoNoEncontrado) {
         extra = NotaCatalogoAntiguo(c, ctx.Lang);
     } else if (n == ado::err::ErrorEnComando) {
         f.texto = TextoError(kLugarApertura, e) + "\nSQL Date Format " + c.FormatoFecha;
@@ -253,7 +252,7 @@ FallaApertura MensajeFallaApertura(const ErrorVB& e, const KstrContexto& ctx) {
         f.texto = TextoError(kLugarApertura, e) + "\nSQL Date Format yyyymmdd";
         f.estilo = mb::Exclamation;
         return f;
-    } else if (n == kPermisoDenegado) {
+    } else if (n == ado::err::PermisoDenegado) {
         extra = ctx.Lang.T(18, 4) + "\n\n" +
                 QStringList{ctx.Dir.DirPrograma, ctx.Dir.DirParam, ctx.Dir.DirCCC, c.DirConf, c.DirDatos, c.DirImagen}
                     .join("\n");
@@ -264,13 +263,13 @@ FallaApertura MensajeFallaApertura(const ErrorVB& e, const KstrContexto& ctx) {
 }
 
 bool PasaPorAltoCierre(long numero) {
-    return numero == 91 || numero == ado::err::OperacionNoPermitida || numero == 3420 || numero == 3426 ||
+    return numero == err::ObjetoNoEstablecido || numero == ado::err::OperacionNoPermitida || numero == ado::err::ObjetoNoValido || numero == ado::err::AccionCancelada ||
            numero == ado::err::ObjetoCerrado || numero == ado::err::FilaNoEncontrada;
 }
 
 QString MensajeFallaCierre(const ErrorVB& e, const KstrContexto& ctx) {
     QString t = TextoError(kLugarCierre, e) + "\n";
-    if (e.Numero() == 430) t += "\n\n" + ctx.Lang.T(86, 0);
+    if (e.Numero() == err::SinInterfaz) t += "\n\n" + ctx.Lang.T(86, 0);
     return t;
 }
 

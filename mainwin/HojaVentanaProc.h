@@ -4,7 +4,7 @@
 // settings, the sheet's storage found or created on the engine in use, the remembered
 // selection, and the messages of a failed opening or closing. Every key reaches SQL as a bound
 // parameter. The main window's sheet part runs these steps in the opening's order.
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 #include "mainwin/Cascada.h"
 #include "platform/ErrorVB.h"
 

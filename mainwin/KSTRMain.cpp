@@ -612,7 +612,7 @@ void KSTRMain::AbreDocumentoMenu(const QString& ruta, const QString& rutina) {
         if (!AbreDoc(ruta)) ctx_.ui->Mensaje(sinAbrir, mb::Exclamation);
     } catch (const ErrorVB& e) {
         const long n = e.Numero();
-        Reporta(rutina + ".", e, n == 53 || n == 64 || n == 76 ? ruta + "\n" + ctx_.Lang.T(6, 5) : QString());
+        Reporta(rutina + ".", e, n == err::ArchivoNoEncontrado || n == err::NumeroArchivoIncorrecto || n == err::RutaNoEncontrada ? ruta + "\n" + ctx_.Lang.T(6, 5) : QString());
     } catch (const std::exception& e) {
         Reporta(rutina + ".", e);
     }
@@ -971,7 +971,7 @@ void KSTRMain::resizeEvent(QResizeEvent* e) {
     } catch (const ErrorVB& x) {
         acomodando_ = false;
         QString t = TextoError("KSTRMain. Form_Resize", x);
-        if (x.Numero() == 384) t += "\n" + ctx_.Lang.T(82, 0);
+        if (x.Numero() == err::VentanaMinimizada) t += "\n" + ctx_.Lang.T(82, 0);
         ctx_.ui->Mensaje(t, mb::Critical);
     } catch (const std::exception& x) {
         acomodando_ = false;

@@ -15,7 +15,7 @@
 //               MRespaldo, MImpPorta, MCopiar, Mbuscar, MRecalc, MBorrar, MInsertar, MOrdenar,
 //               ActualizaT, ActualizaG, ComboForm_Close (reopen the sheet), CerrarHojaDatos,
 //               Timer2 (range monitor tick), AjustaMapa (fit the map after a resize)
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 #include "mainwin/EleccionUsuario.h"
 #include "mainwin/KSTRMainProc.h"
 #include "mainwin/VentanasCompartidasProc.h"

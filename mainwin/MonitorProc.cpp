@@ -5,7 +5,7 @@
 #include "core/sheet/HistoriaLimites.h"
 #include "core/sheet/MarcasBitacora.h"
 #include "core/base/Rutinas.h"
-#include "mainwin/LecturaCatalogo.h"
+#include "core/db/LecturaCatalogo.h"
 #include "platform/ErrorVB.h"
 #include "platform/ado/Error.h"
 #include "platform/ado/Recordset.h"

@@ -5,7 +5,7 @@
 // product on the machine, the machine on its stations and the station for its users. Keys and
 // dates reach SQL as bound parameters. A monitor whose date says nothing changed reads
 // nothing.
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,7 +1,7 @@
 // The main program: the start form fixes the folders and reads the settings, then hands over
 // to the main window or runs the command-line mode. Windows of other libraries are registered
 // here as they are linked in.
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 #include "core/base/Rutinas.h"
 #include "mainwin/Caratula.h"
 #include "mainwin/HojaVentana.h"

@@ -256,7 +256,7 @@ bool AppActivaOK(const QString& titulo, const TablaIdioma& lang, Interaccion& ui
         Activa(w);
         return true;
     }
-    const ErrorVB e(5, "Invalid procedure call or argument: only the windows of this program can be activated", "kstr");
+    const ErrorVB e(err::LlamadaNoValida, "Invalid procedure call or argument: only the windows of this program can be activated", "kstr");
     ui.Mensaje("Salida. AppActivaOK.\n\n" + titulo + " " + lang.T(7, 39) + "\n\n" + QString::number(e.Numero()) + ".-" +
                    e.Descripcion(),
                mb::Exclamation);
@@ -282,7 +282,8 @@ void ViewDocumento(const QString& ruta, const TablaIdioma& lang, Interaccion& ui
     } catch (const std::exception& e) {
         QString t = TextoError("Salida. ViewDocumento.", e) + "\n";
         auto vb = dynamic_cast<const ErrorVB*>(&e);
-        if (vb && (vb->Numero() == 53 || vb->Numero() == 64 || vb->Numero() == 76)) t += ayuda;
+        if (vb && (vb->Numero() == err::ArchivoNoEncontrado || vb->Numero() == err::NumeroArchivoIncorrecto ||
+                   vb->Numero() == err::RutaNoEncontrada)) t += ayuda;
         ui.Mensaje(t, mb::Exclamation);
     }
 }

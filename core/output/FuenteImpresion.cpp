@@ -1,5 +1,6 @@
 #include "core/output/FuenteImpresion.h"
 
+#include "core/db/LecturaCatalogo.h"
 #include "platform/ado/Recordset.h"
 
 #include <QAbstractButton>
@@ -29,8 +30,8 @@ void LeeFuente(const ConexionRec& cnx, const QString& titulo, FuenteVentana& f) 
     } else {
         f.FuenteFont = NullVacio(rs.Value("Font")).trimmed();
         f.FuentePtos = NullCero(rs.Value("Ptos"));
-        f.FuenteNegr = rs.Value("Negr").toBool();
-        f.FuenteItal = rs.Value("Ital").toBool();
+        f.FuenteNegr = SiNoCampo(rs.Value("Negr")).value_or(false);
+        f.FuenteItal = SiNoCampo(rs.Value("Ital")).value_or(false);
     }
     rs.Close();
     c.Close();

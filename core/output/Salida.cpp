@@ -1,6 +1,5 @@
 #include "core/output/Salida.h"
 
-#include "core/Contexto.h"
 #include "core/stats/Divide.h"
 #include "platform/ErrorVB.h"
 #include "platform/Texto.h"
@@ -17,10 +16,9 @@ Salida::Salida(const PaletaRec& paleta, const GrafParmRec& grafParm, const Param
     Blend.fill(QColor(255, 160, 160));
 }
 
-Salida::Salida(KstrContexto& ctx) : Salida(ctx.Paleta, ctx.GrafParm, ctx.ParamImpre, ctx.Lang, *ctx.ui) {}
 
 ObjSalida& Salida::O() const {
-    if (!Obj) throw ErrorVB(91, "Object variable or With block variable not set", "kstr");
+    if (!Obj) throw ErrorVB(err::ObjetoNoEstablecido, "Object variable or With block variable not set", "kstr");
     return *Obj;
 }
 

@@ -16,13 +16,14 @@ class QListWidget;
 
 namespace kstr {
 
-struct KstrContexto;
-
 class Salida {
 public:
     Salida(const PaletaRec& paleta, const GrafParmRec& grafParm, const ParamImpreRec& paramImpre,
            const TablaIdioma& lang, Interaccion& ui);
-    explicit Salida(KstrContexto& ctx);
+    // From any program's context holding these records and `ui`.
+    template <class Contexto>
+        requires requires(Contexto& c) { c.Paleta; c.GrafParm; c.ParamImpre; c.Lang; *c.ui; }
+    explicit Salida(Contexto& ctx) : Salida(ctx.Paleta, ctx.GrafParm, ctx.ParamImpre, ctx.Lang, *ctx.ui) {}
 
     ObjSalida* Obj = nullptr;    // the current output object; set by the window that draws
     bool Imprimiendo = false;    // true while Obj is the printer

@@ -239,7 +239,7 @@ void frmInicializa(EstadoHoja& h, int col, ado::Recordset& rs, const EntornoHoja
 
 void CargaCarac(EstadoHoja& h, int col, const QString& producto, const QString& maquina, const EntornoHoja& e) {
     if (col < 0 || col >= int(h.Columnas.size())) {
-        const ErrorVB x(9, "Subscript out of range", "kstr");
+        const ErrorVB x(err::SubindiceFueraDeRango, "Subscript out of range", "kstr");
         e.ui->Mensaje(TextoError("Module1. frmInicializa.", x), mb::Critical);
         throw x;
     }

@@ -21,8 +21,6 @@ namespace ado {
 class Connection;
 }
 
-struct KstrContexto;
-
 // Settings of one characteristic column for the current machine and product. Fixed texts
 // (marked "n chars") are kept padded with blanks to exactly n characters.
 struct ColCarac {
@@ -116,8 +114,22 @@ struct EntornoHoja {
     // Called before each step of long work on a sheet with a short description; may be empty.
     std::function<void(const QString&)> Avance;
 
-    // The records of `ctx`; `cnxConf` is the program's configuration connection.
-    static EntornoHoja De(KstrContexto& ctx, ado::Connection& cnxConf, const QString& usuario);
+    // The records of any program's context `ctx` (ui, Lang, Cnx, Visores, Dir);
+    // `cnxConf` is the program's configuration connection.
+    template <class Contexto>
+    static EntornoHoja De(Contexto& ctx, ado::Connection& cnxConf, const QString& usuario) {
+        EntornoHoja e;
+        e.ui = ctx.ui;
+        e.Lang = &ctx.Lang;
+        e.Cnx = &ctx.Cnx;
+        e.CnxConf = &cnxConf;
+        e.Visores = &ctx.Visores;
+        e.DirPrograma = ctx.Dir.DirPrograma;
+        e.BaseConf = ctx.Dir.BaseConf;
+        e.Usuario = usuario;
+        e.Dat = EntornoDat::De(ctx);
+        return e;
+    }
     QString T(int item, int tabla) const { return Lang ? Lang->T(item, tabla) : QString(); }
 };
 

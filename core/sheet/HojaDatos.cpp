@@ -519,7 +519,7 @@ bool VerifyStructOK(const QString& ruta, bool pregunta, bool muestra, EstadoHoja
         cnx.Close();
         ocupado.reset();
         const long n = x.Numero();
-        if (n == 3211 || n == ado::err::ErrorEnComando) {
+        if (n == ado::err::TablaEnUso || n == ado::err::ErrorEnComando) {
             if (muestra)
                 ui.Mensaje(TextoError(lugar, x, "Asegúrese de que nadie esté usando esta hoja, reinicie Kestrion y reintente."),
                            mb::Exclamation);

@@ -10,8 +10,6 @@
 
 namespace kstr {
 
-struct KstrContexto;
-
 // Who hears about a file that cannot be opened, and how long a locked file is waited for.
 struct EntornoDat {
     Interaccion* ui = nullptr;
@@ -20,7 +18,15 @@ struct EntornoDat {
     int Intentos = 50;         // opening attempts while another program holds the file locked
     int EsperaMs = 200;        // pause between attempts; window events run meanwhile
 
-    static EntornoDat De(const KstrContexto& ctx);
+    // From any program's context that holds `ui`, `Lang` and `Dir.DirParam`.
+    template <class Contexto>
+    static EntornoDat De(const Contexto& ctx) {
+        EntornoDat e;
+        e.ui = ctx.ui;
+        e.Lang = &ctx.Lang;
+        e.DirParam = ctx.Dir.DirParam;
+        return e;
+    }
 };
 
 // A failure that has already been shown to the user: whoever catches it abandons the one

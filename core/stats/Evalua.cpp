@@ -1,6 +1,6 @@
 #include "core/stats/Evalua.h"
 
-#include "platform/ErrorVB.h"
+#include "core/base/Errores.h"
 
 #include <cmath>
 #include <limits>
@@ -9,13 +9,10 @@ namespace kstr {
 
 namespace {
 
-constexpr long kSintaxis = 1002;
-constexpr long kArgumento = 5;
-
-[[noreturn]] void Sintaxis(const QString& que) { throw ErrorVB(kSintaxis, "Syntax error: " + que, "Eval"); }
+[[noreturn]] void Sintaxis(const QString& que) { throw ErrorVB(err::SintaxisFormula, "Syntax error: " + que, "Eval"); }
 
 double Verifica(double v) {
-    if (std::isnan(v)) throw ErrorVB(kArgumento, "Invalid procedure call or argument", "Eval");
+    if (std::isnan(v)) throw ErrorVB(err::LlamadaNoValida, "Invalid procedure call or argument", "Eval");
     if (std::isinf(v)) throw ErrorVB(err::Desbordamiento, "Overflow", "Eval");
     return v;
 }

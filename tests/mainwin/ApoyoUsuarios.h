@@ -2,7 +2,7 @@
 // A main-program context on the sample catalog of a temporary plant: the configuration
 // connection open, a language table whose texts name their own item ("[8.1]" is text 1 of
 // table 8), scripted answers, and a clock tests can set.
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 #include "core/base/Reloj.h"
 #include "platform/ClaveHash.h"
 #include "platform/ado/Recordset.h"

@@ -139,14 +139,14 @@ TEST(HojaProc, FailuresOfTheOpeningAndClosingEachHaveTheirMessage) {
     ctx.Cnx.FormatoFecha = "dd/mm/yyyy";
     const QString lugar = "KSTRMain. ComboForm_Close.\n\nfuente\n";
     struct Caso { long numero; QString cola; int estilo; bool termina; } casos[] = {
-        {76, "\n" + ctx.Cnx.DirDatos + "F1/M1/", mb::Exclamation, false},
-        {3265, "\n\nKSTR2012.MDB\n" + T(ctx, 15, 4), mb::Critical, false},
-        {3061, "\n\nKSTR2012.MDB\n" + T(ctx, 15, 4), mb::Critical, false},
+        {err::RutaNoEncontrada, "\n" + ctx.Cnx.DirDatos + "F1/M1/", mb::Exclamation, false},
+        {ado::err::ElementoNoEncontrado, "\n\nKSTR2012.MDB\n" + T(ctx, 15, 4), mb::Critical, false},
+        {ado::err::PocosParametros, "\n\nKSTR2012.MDB\n" + T(ctx, 15, 4), mb::Critical, false},
         {ado::err::ErrorEnComando, "\nSQL Date Format dd/mm/yyyy", mb::Exclamation, false},
         {ado::err::TipoNoCoincide, "\nSQL Date Format yyyymmdd", mb::Exclamation, false},
-        {-2147217911, "\n\n" + T(ctx, 18, 4) + "\n\n" + ctx.Dir.DirPrograma, mb::Critical, true},
+        {ado::err::PermisoDenegado, "\n\n" + T(ctx, 18, 4) + "\n\n" + ctx.Dir.DirPrograma, mb::Critical, true},
         {ado::err::FalloNoEspecificado, QString(), mb::Critical, false},   // the provider's failure is shown too
-        {3001, QString(), mb::Critical, false},
+        {ado::err::ArgumentoInvalido, QString(), mb::Critical, false},
     };
     for (const auto& c : casos) {
         const ErrorVB e(c.numero, "descripcion", "fuente");
@@ -160,13 +160,14 @@ TEST(HojaProc, FailuresOfTheOpeningAndClosingEachHaveTheirMessage) {
         EXPECT_EQ(f.estilo, c.estilo) << c.numero;
         EXPECT_EQ(f.termina, c.termina) << c.numero;
     }
-    for (long n : {53L, 94L, 3421L}) EXPECT_TRUE(PasaPorAltoApertura(n)) << n;
-    for (long n : {76L, 3265L, -2147467259L}) EXPECT_FALSE(PasaPorAltoApertura(n)) << n;
-    for (long n : {91L, 3219L, 3420L, 3426L, 3704L, -2147217864L}) EXPECT_TRUE(PasaPorAltoCierre(n)) << n;
-    EXPECT_FALSE(PasaPorAltoCierre(3001));
-    EXPECT_EQ(MensajeFallaCierre(ErrorVB(430, "d", "s"), ctx),
+    for (long n : {err::ArchivoNoEncontrado, err::UsoNoValidoDeNull, ado::err::ConversionValor}) EXPECT_TRUE(PasaPorAltoApertura(n)) << n;
+    for (long n : {err::RutaNoEncontrada, ado::err::ElementoNoEncontrado, ado::err::FalloNoEspecificado}) EXPECT_FALSE(PasaPorAltoApertura(n)) << n;
+    for (long n : {err::ObjetoNoEstablecido, ado::err::OperacionNoPermitida, ado::err::ObjetoNoValido,
+                   ado::err::AccionCancelada, ado::err::ObjetoCerrado, ado::err::FilaNoEncontrada}) EXPECT_TRUE(PasaPorAltoCierre(n)) << n;
+    EXPECT_FALSE(PasaPorAltoCierre(ado::err::ArgumentoInvalido));
+    EXPECT_EQ(MensajeFallaCierre(ErrorVB(err::SinInterfaz, "d", "s"), ctx),
               "KSTRMain. CerrarHojaDatos.\n\ns\n430.- d\n\n\n" + T(ctx, 86, 0));
-    EXPECT_EQ(MensajeFallaCierre(ErrorVB(5, "d", "s"), ctx), "KSTRMain. CerrarHojaDatos.\n\ns\n5.- d\n");
+    EXPECT_EQ(MensajeFallaCierre(ErrorVB(err::LlamadaNoValida, "d", "s"), ctx), "KSTRMain. CerrarHojaDatos.\n\ns\n5.- d\n");
 }
 
 TEST(TablaHoja, ColumnsPanesAndListsFollowTheColumnRecords) {

@@ -125,7 +125,7 @@ void DBGrid::Protegido(F&& f) {
     } catch (const ErrorVB& x) {
         FallaEvento(x);
     } catch (const std::exception& x) {
-        FallaEvento(ErrorVB(-1, QString::fromUtf8(x.what()), "kstr"));
+        FallaEvento(ErrorVB(err::SinNumero, QString::fromUtf8(x.what()), "kstr"));
     }
 }
 
@@ -716,7 +716,7 @@ void DBGrid::AlCambiarFuente(const CambioFuente& c) {
 // ---- columns
 
 Columna& DBGrid::Col(int k) {
-    if (k < 0 || k >= Columnas()) throw ErrorVB(9, "Subscript out of range: column " + QString::number(k), "kstr");
+    if (k < 0 || k >= Columnas()) throw ErrorVB(err::SubindiceFueraDeRango, "Subscript out of range: column " + QString::number(k), "kstr");
     return *columnas_[size_t(k)];
 }
 
@@ -779,14 +779,14 @@ bool DBGrid::PonMarcador(MarcadorNulo m) {
         return MueveA(filasModelo_, col_);
     }
     const int f = fuente_->FilaDe(*m);
-    if (f < 0) throw ErrorVB(3021, "No current record: the bookmark is not valid", "kstr");
+    if (f < 0) throw ErrorVB(ado::err::SinFilaActual, "No current record: the bookmark is not valid", "kstr");
     return MueveA(f, col_);
 }
 
 bool DBGrid::PonFila(int fila) { return MueveA(fila, col_); }
 
 bool DBGrid::PonColumnaActual(int col) {
-    if (col < 0 || col >= Columnas()) throw ErrorVB(380, "Invalid property value: column " + QString::number(col), "kstr");
+    if (col < 0 || col >= Columnas()) throw ErrorVB(err::ValorPropiedadNoValido, "Invalid property value: column " + QString::number(col), "kstr");
     return MueveA(fila_, col);
 }
 
@@ -1027,7 +1027,7 @@ void DBGrid::QuitaPanel(int i) {
 }
 
 void DBGrid::PonMascaraPanel(int i, const QString& mascara) {
-    if (i < 0 || i >= Paneles()) throw ErrorVB(9, "Subscript out of range: pane " + QString::number(i), "kstr");
+    if (i < 0 || i >= Paneles()) throw ErrorVB(err::SubindiceFueraDeRango, "Subscript out of range: pane " + QString::number(i), "kstr");
     mascaras_[size_t(i)] = mascara.isNull() ? QString("") : mascara;
     ReaplicaPaneles();
 }
@@ -1197,7 +1197,7 @@ bool DBGrid::eventFilter(QObject* o, QEvent* e) {
     } catch (const ErrorVB& x) {
         FallaEvento(x);
     } catch (const std::exception& x) {
-        FallaEvento(ErrorVB(-1, QString::fromUtf8(x.what()), "kstr"));
+        FallaEvento(ErrorVB(err::SinNumero, QString::fromUtf8(x.what()), "kstr"));
     }
     return true;
 }
@@ -1655,7 +1655,7 @@ int DBGrid::Imprime(QPrinter& impresora, const OpcionesImpresion& o) {
         Sincroniza();
     }
     QPainter p;
-    if (!p.begin(&impresora)) throw ErrorVB(482, "Printer error: the page could not be started", "kstr");
+    if (!p.begin(&impresora)) throw ErrorVB(err::ErrorImpresora, "Printer error: the page could not be started", "kstr");
     const QRect area(QPoint(0, 0), impresora.pageLayout().paintRectPixels(impresora.resolution()).size());
     const std::vector<int> cols = ColumnasMostradas();
     const double escala = double(impresora.resolution()) / std::max(1, logicalDpiX());

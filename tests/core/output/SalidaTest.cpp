@@ -345,7 +345,7 @@ TEST(Textos, PlacementAndTheMissingObject) {
         l.s.TextoIzq(0, 0, "x");
         FAIL();
     } catch (const ErrorVB& e) {
-        EXPECT_EQ(e.Numero(), 91);
+        EXPECT_EQ(e.Numero(), err::ObjetoNoEstablecido);
     }
 }
 

@@ -356,7 +356,7 @@ TEST(UbicacionHoja, AKeyThatCannotNameAFileIsRefusedOnTheEmbeddedEngine) {
             UbicaHoja(h, c, k[0], k[1], k[2]);
             ADD_FAILURE() << "accepted " << k[0].toStdString() << "|" << k[1].toStdString() << "|" << k[2].toStdString();
         } catch (const ErrorVB& e) {
-            EXPECT_EQ(e.Numero(), 52);
+            EXPECT_EQ(e.Numero(), err::NombreArchivoIncorrecto);
         }
         EXPECT_EQ(h.RutaHoja, "/planta/F1/M1/P1.mdb");
         EXPECT_EQ(c.StrCnxDatos, antes);

@@ -2,6 +2,7 @@
 // The global records of the main program, in one object so a test can build a fresh one.
 // Windows and routines read it; the start-up and the settings readers fill it.
 #include "core/db/Conexion.h"
+#include "core/settings/Configuracion.h"
 #include "core/sheet/EstadoHoja.h"
 #include "core/settings/Idioma.h"
 #include "core/settings/PoderUsu.h"
@@ -95,5 +96,13 @@ struct KstrContexto {
     QDateTime FechaCambioRangos{QDate(2999, 12, 31), QTime(0, 0)};
     QDateTime FechaCambioMonitor{QDate(2999, 12, 31), QTime(0, 0)};
 };
+
+// The settings files of the context's settings folder (see the core readers): LeeConf also
+// sets the grid colours and rebuilds the expanded column list; on an error it shows the box
+// naming the file and answers false, and the caller ends the program.
+bool LeeConf(KstrContexto& ctx);
+// Rewrites GRAFPARM.ZUL / SELEDATA.ZUL of the context; errors reach the caller.
+void GrabaConf(const KstrContexto& ctx);
+void GrabaSeleData(const KstrContexto& ctx);
 
 }  // namespace kstr
