@@ -7,6 +7,7 @@
 #include "core/base/Reloj.h"
 #include "core/base/Rutinas.h"
 #include "core/output/Salida.h"
+#include "mainwin/RutinasVentana.h"
 #include "mainwin/DialBusc.h"
 #include "mainwin/EdicionProc.h"
 #include "mainwin/HojaVentanaProc.h"

@@ -3,7 +3,6 @@
 #include "core/db/LecturaCatalogo.h"
 #include "platform/ado/Recordset.h"
 
-#include <QAbstractButton>
 
 namespace kstr {
 
@@ -68,15 +67,6 @@ MedidasPagina MedidasHoja(ObjSalida* o, int paso, int renglonesMinimos) {
     if (!o) return MedidasHoja(paso, renglonesMinimos, 0, 0, 0, 0);
     return MedidasHoja(paso, renglonesMinimos, o->ScaleWidth(), o->ScaleHeight(), o->TextWidth("MMMMM12345"),
                        o->TextHeight("A"));
-}
-
-void MuestraFuente(const FuenteVentana& f, QAbstractButton& boton) {
-    QFont q(f.FuenteFont);
-    if (f.FuentePtos > 0) q.setPointSizeF(f.FuentePtos);
-    q.setBold(f.FuenteNegr);
-    q.setItalic(f.FuenteItal);
-    boton.setFont(q);
-    boton.setText(f.FuenteFont + "-" + QString::number(f.FuentePtos));
 }
 
 }  // namespace kstr

@@ -4,7 +4,6 @@
 #include "platform/ErrorVB.h"
 #include "platform/Texto.h"
 
-#include <QListWidget>
 #include <algorithm>
 #include <cmath>
 
@@ -402,12 +401,6 @@ QString AjustaRenglon(const QString& texto, int ancho) {
         }
     }
     return t;
-}
-
-void ListaIdiomas(QListWidget& lista, const TablaIdioma& lang, int idiomaGraf) {
-    lista.clear();
-    for (int k = 0; k < 7; ++k) lista.addItem(lang.T(8 + k, 0));
-    if (idiomaGraf >= 1 && idiomaGraf <= 7) lista.setCurrentRow(idiomaGraf - 1);
 }
 
 }  // namespace kstr

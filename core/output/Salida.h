@@ -12,7 +12,6 @@
 #include <QImage>
 #include <QString>
 
-class QListWidget;
 
 namespace kstr {
 
@@ -100,7 +99,5 @@ QString BitacoraCol(const QString& texto, const QString& clave);
 QString BitacoraParen(const QString& texto, const QString& clave);
 // Blanks inserted so that no word is cut at a multiple of `ancho`.
 QString AjustaRenglon(const QString& texto, int ancho);
-// The seven language names (texts 8..14 of table 0), entry idiomaGraf - 1 selected.
-void ListaIdiomas(QListWidget& lista, const TablaIdioma& lang, int idiomaGraf);
 
 }  // namespace kstr

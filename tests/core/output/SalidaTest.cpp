@@ -2,7 +2,6 @@
 #include "core/LienzoPrueba.h"
 #include "platform/ErrorVB.h"
 
-#include <QListWidget>
 #include <gtest/gtest.h>
 #include <cmath>
 
@@ -175,19 +174,6 @@ TEST(AjustaRenglon, WordsMoveToTheNextLine) {
         {"texto", 0, "texto"},
     };
     for (const auto& c : casos) EXPECT_EQ(AjustaRenglon(c.t, c.w), c.r) << c.t;
-}
-
-TEST(ListaIdiomas, SevenNamesAndTheChartLanguageSelected) {
-    TablaIdioma lang;
-    lang.Dimensiona(1, 20, 1);
-    for (int i = 8; i <= 14; ++i) lang.Pon(1, i, 0, QString("L%1").arg(i));
-    QListWidget lista;
-    lista.addItem("viejo");
-    ListaIdiomas(lista, lang, 3);
-    ASSERT_EQ(lista.count(), 7);
-    EXPECT_EQ(lista.item(0)->text(), "L8");
-    EXPECT_EQ(lista.item(6)->text(), "L14");
-    EXPECT_EQ(lista.currentRow(), 2);
 }
 
 TEST(RectanguloDegradado, FlatGradientAndSwappedCorners) {
