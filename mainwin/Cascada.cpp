@@ -75,8 +75,6 @@ QString NombreLista(NivelLista n) {
     return {};
 }
 
-QString ConsultaLista::Texto() const { return TextoConsulta(Sql, Parametros); }
-
 ConsultaLista ConsultaDeLista(NivelLista n, const KstrContexto& ctx, const QString& ordenProducto) {
     const QString d = Digito(ctx.Lang);
     switch (n) {

@@ -7,7 +7,7 @@
 #include "mainwin/HojaVentanaProc.h"
 #include "mainwin/KSTRMain.h"
 #include "mainwin/ListasSeleccion.h"
-#include "mainwin/MonitorProc.h"
+#include "mainwin/HojaVentanaProc.h"
 #include "mainwin/RutinasVentana.h"
 #include "mainwin/VentanasPrograma.h"
 #include "platform/ErrorVB.h"

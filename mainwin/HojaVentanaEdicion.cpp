@@ -14,7 +14,7 @@
 #include "mainwin/HojaVentana.h"
 #include "mainwin/KSTRMain.h"
 #include "core/db/LecturaCatalogo.h"
-#include "mainwin/MonitorProc.h"
+#include "mainwin/HojaVentanaProc.h"
 #include "mainwin/VentanasPrograma.h"
 #include "platform/widgets/Teclas.h"
 #include "platform/ado/Error.h"

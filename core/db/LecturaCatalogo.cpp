@@ -19,6 +19,8 @@ QString TextoConsulta(const QString& sql, const QVariantList& params) {
     return r;
 }
 
+QString ConsultaLista::Texto() const { return TextoConsulta(Sql, Parametros); }
+
 QString NotaCatalogoAntiguo(const ConexionRec& c, const TablaIdioma& lang) {
     const bool jet = c.TipoCnx == kJet4;
     return (jet ? QStringLiteral("KSTR2012.MDB") : c.TipoCnx) + "\n" + lang.T(jet ? 15 : 20, 4);

@@ -19,6 +19,13 @@ namespace kstr {
 // messages only: the statement that runs keeps its parameters bound.
 QString TextoConsulta(const QString& sql, const QVariantList& params);
 
+// A query and its bound parameters.
+struct ConsultaLista {
+    QString Sql;
+    QVariantList Parametros;
+    QString Texto() const;   // readable form for messages
+};
+
 // What follows the error block when a catalog column is missing: "KSTR2012.MDB" on the
 // embedded engine or the kind tag on a server, a line feed, and text 15 (embedded) or 20
 // (server) of table 4.

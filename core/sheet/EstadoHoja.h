@@ -98,6 +98,12 @@ struct EstadoHoja {
     int NumColumnas() const { return int(Columnas.size()) - 1; }
 };
 
+// The selection a sheet belongs to: its format, machine and product, and the station of the
+// machine (the status roll-up reaches it).
+struct ClavesHoja {
+    QString Estacion, Maquina, Producto, Formato;
+};
+
 // What the sheet routines need of the program that calls them. Each routine says which
 // members it reads; the pointers it reads must be set.
 struct EntornoHoja {

@@ -7,7 +7,7 @@
 #include "core/base/Rutinas.h"
 #include "core/settings/Turnos.h"
 #include "mainwin/DialBusc.h"
-#include "mainwin/MonitorProc.h"
+#include "mainwin/HojaVentanaProc.h"
 
 #include <QLabel>
 #include <QLineEdit>

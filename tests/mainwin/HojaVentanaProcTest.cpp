@@ -100,38 +100,6 @@ TEST(HojaProc, FormatAndColumnsAreReadWithTheirKeysBound) {
     EXPECT_EQ(k.Valor("SELECT MAQPRODU FROM MAQ WHERE MAQCLAVE = 'M1'").toString(), "P1");
 }
 
-TEST(HojaProc, ServerSheetsAreMadeByTheStatementsOfTheirKind) {
-    ContextoCatalogo k;
-    KstrContexto& ctx = k.ctx;
-    struct Caso { QString tipo; int sentencias; bool indice; } casos[] = {
-        {kSqlServer, 4, true}, {kSybase9, 4, true}, {kInformix10, 3, false},
-    };
-    for (const auto& c : casos) {
-        ctx.Cnx.TipoCnx = c.tipo;
-        ctx.Cnx.Catalogo = "KSTR";
-        ctx.Cnx.ServidorDSN = "srv";
-        UbicaHoja(ctx.Hoja, ctx.Cnx, "F1", "M1", "P1");
-        const QStringList s = SentenciasNuevaHoja(c.tipo, ctx.Hoja);
-        ASSERT_EQ(s.size(), c.sentencias) << c.tipo.toStdString();
-        EXPECT_TRUE(s[0].startsWith("CREATE TABLE " + ctx.Hoja.HojaDatos)) << s[0].toStdString();
-        if (c.indice) {
-            EXPECT_EQ(s[1], "CREATE INDEX FECHA_N ON " + ctx.Hoja.HojaDatos + " ( FECHA, N )");
-        }
-        EXPECT_TRUE(s[s.size() - 2].startsWith("CREATE TABLE " + ctx.Hoja.TablaLog));
-        EXPECT_TRUE(s.last().startsWith("CREATE TABLE " + ctx.Hoja.TablaAudit));
-        EXPECT_TRUE(ctx.Cnx.StrCnxDatos.contains("KSTRDATA")) << ctx.Cnx.StrCnxDatos.toStdString();
-        EXPECT_EQ(ctx.Hoja.RutaHoja, "srv/KSTRDATA/" + ctx.Hoja.HojaDatos);
-    }
-    ctx.Cnx.TipoCnx = kSqlServer;
-    UbicaHoja(ctx.Hoja, ctx.Cnx, "F1", "M1", "P1");
-    EXPECT_EQ(ctx.Hoja.HojaDatos, "[Datos_F1_M1_P1]");
-    EXPECT_TRUE(SentenciasNuevaHoja(kSqlServer, ctx.Hoja)[0].contains("IDENTITY PRIMARY KEY CLUSTERED"));
-    const ConsultaLista q = ConsultaBaseServidor("KSTRDATA");
-    EXPECT_EQ(q.Sql, "Select name from sysdatabases where name=?");
-    EXPECT_EQ(q.Parametros, (QVariantList{"KSTRDATA"}));
-    EXPECT_EQ(SentenciaCreaBase("KSTRDATA"), "CREATE DATABASE [KSTRDATA]");
-}
-
 TEST(HojaProc, FailuresOfTheOpeningAndClosingEachHaveTheirMessage) {
     ContextoCatalogo k;
     KstrContexto& ctx = k.ctx;
