@@ -8,7 +8,6 @@
 #include "core/sheet/HojaDatos.h"
 #include "core/db/PlantaEjemplo.h"
 #include "mainwin/HojaVentanaProc.h"
-#include "mainwin/HojaVentanaProc.h"
 #include "platform/ado/Connection.h"
 
 #include <QDir>

@@ -192,7 +192,7 @@ int Arranque::Despacha(ModoComando modo) {
     switch (modo) {
         case ModoComando::Normal: return -1;
         case ModoComando::Configurador: {
-            const auto* ktc = VentanasPrograma::Busca(kVentanaConfigurador);
+            const auto* ktc = ctx_.Ventanas.Busca(kVentanaConfigurador);
             if (!ktc) return NoEnEstaVersion(kVentanaConfigurador);
             if (ctx_.Cnx.ClaveBD.isEmpty()) {
                 ui.Mensaje(TextoO(1, 90, "The configurator cannot be opened this way while no database password is set in %1.")
@@ -219,7 +219,7 @@ int Arranque::Despacha(ModoComando modo) {
             const QString nombre = modo == ModoComando::Bitacoras  ? kVentanaBitacoras
                                    : modo == ModoComando::Defectos ? kVentanaDefectos
                                                                    : kVentanaHabilidad;
-            const auto* reporte = VentanasPrograma::Busca(nombre);
+            const auto* reporte = ctx_.Ventanas.Busca(nombre);
             if (!reporte) return NoEnEstaVersion(nombre);
             if (!LeeConf(ctx_)) return salida::Error;
             (*reporte)(ctx_, "AUTO");

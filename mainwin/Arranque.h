@@ -27,7 +27,8 @@ ModoComando ModoDeComando(const QStringList& argumentos);
 
 class Arranque {
 public:
-    explicit Arranque(KstrContexto& ctx, Reloj& reloj = RelojActual()) : ctx_(ctx), reloj_(reloj) {}
+    explicit Arranque(KstrContexto& ctx) : Arranque(ctx, ctx.Hora()) {}
+    Arranque(KstrContexto& ctx, Reloj& reloj) : ctx_(ctx), reloj_(reloj) {}
 
     // The start-up sequence, the second-instance question included (`instancia` may be
     // null: no question). False when the program is to end; Estado() then holds the exit

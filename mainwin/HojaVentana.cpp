@@ -7,7 +7,6 @@
 #include "mainwin/HojaVentanaProc.h"
 #include "mainwin/KSTRMain.h"
 #include "mainwin/ListasSeleccion.h"
-#include "mainwin/HojaVentanaProc.h"
 #include "mainwin/RutinasVentana.h"
 #include "mainwin/VentanasPrograma.h"
 #include "platform/ErrorVB.h"
@@ -34,10 +33,6 @@ const QString kNombre = QStringLiteral("HojaVentana");
 struct Alto {};
 
 void Eventos() { QCoreApplication::processEvents(); }
-
-void Operacion(const QString& nombre, QWidget* w, int indice = 0) {
-    if (const auto* f = VentanasPrograma::BuscaAccion(nombre)) (*f)(w, indice);
-}
 
 // Runs one step of a routine whose error handler passes over some numbers: those skip the
 // step, the others reach the routine's handler.
@@ -179,7 +174,7 @@ void HojaVentana::ComboForm_Close() {
         abierta_ = true;
         InitTabla();
         Eventos();
-        Espera(1);
+        Espera(1, ctx_.Hora());
         Paso(pasa, [&] { RecuerdaSeleccion(ctx_); });
         // The plant map gives way to the grid.
         w_.MMapa->setChecked(false);
@@ -206,7 +201,7 @@ void HojaVentana::ComboForm_Close() {
         Eventos();
         g->setFocus();
         if (ctx_.Poder.Monitor) {
-            Operacion("ActualizaG", &w_);
+            Operacion("ActualizaG");
             Mosaico(&w_, w_.VentanasAbiertas());
             ctx_.RenglonNuevo = true;
             w_.Timer3->stop();
@@ -438,10 +433,10 @@ QColor HojaVentana::Color(int codigo) const {
 
 QDateTime HojaVentana::FechaFila() const {
     DBGrid* g = w_.Table2;
-    if (g->EnFilaNueva() || g->Columnas() < 2) return RelojActual().Ahora();
+    if (g->EnFilaNueva() || g->Columnas() < 2) return ctx_.Hora().Ahora();
     const QVariant v = g->Col(1).Valor();
     const QDateTime d = v.typeId() == QMetaType::QDateTime ? v.toDateTime() : FechaDeTexto(v.toString());
-    return d.isValid() ? d : RelojActual().Ahora();
+    return d.isValid() ? d : ctx_.Hora().Ahora();
 }
 
 void HojaVentana::AplicaPie(const PieHoja& p) {
@@ -540,20 +535,24 @@ void HojaVentana::MarcaRevision(int, double x, double y) {
 
 // ------------------------------------------------------------------ operations
 
-void RegistraHojaDatos() {
-    VentanasPrograma::RegistraAccion("ComboForm_Close", [](QWidget* w, int) {
+void HojaVentana::Operacion(const QString& nombre, int indice) {
+    if (const auto* f = ctx_.Ventanas.BuscaAccion(nombre)) (*f)(&w_, indice);
+}
+
+void RegistraHojaDatos(VentanasPrograma& v) {
+    v.RegistraAccion("ComboForm_Close", [](QWidget* w, int) {
         if (HojaVentana* h = HojaVentana::De(w)) h->ComboForm_Close();
     });
-    VentanasPrograma::RegistraAccion("CerrarHojaDatos", [](QWidget* w, int) {
+    v.RegistraAccion("CerrarHojaDatos", [](QWidget* w, int) {
         if (HojaVentana* h = HojaVentana::De(w)) h->CerrarHojaDatos();
     });
-    VentanasPrograma::RegistraAccion("Timer2", [](QWidget* w, int) {
+    v.RegistraAccion("Timer2", [](QWidget* w, int) {
         if (HojaVentana* h = HojaVentana::De(w)) h->Timer2_Timer();
     });
-    VentanasPrograma::RegistraAccion("MFixCar1", [](QWidget* w, int) {
+    v.RegistraAccion("MFixCar1", [](QWidget* w, int) {
         if (HojaVentana* h = HojaVentana::De(w)) h->MFixCar1_Click();
     });
-    VentanasPrograma::RegistraAccion("Mbuscar", [](QWidget* w, int) {
+    v.RegistraAccion("Mbuscar", [](QWidget* w, int) {
         if (HojaVentana* h = HojaVentana::De(w)) h->Mbuscar_Click();
     });
 }

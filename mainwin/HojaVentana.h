@@ -84,6 +84,8 @@ protected:
 
 private:
     HojaVentana(KSTRMain& w, KstrContexto& ctx);
+    // Runs the main window's operation `nombre` when this build has it.
+    void Operacion(const QString& nombre, int indice = 0);
     void AntesEditar(int k, int tecla, bool& cancela);
     void AntesActualizar(int k, const QVariant& anterior, bool& cancela);
     void DespuesActualizar(int k);
@@ -126,6 +128,6 @@ private:
 
 // Registers the sheet's operations of the main window: opening and closing it, the range
 // monitor's minute clock, freezing characteristic columns and the find dialog.
-void RegistraHojaDatos();
+void RegistraHojaDatos(VentanasPrograma& v);
 
 }  // namespace kstr

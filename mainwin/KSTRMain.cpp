@@ -464,19 +464,19 @@ void KSTRMain::AplicaDerechosHoja() {
 }
 
 bool KSTRMain::HayVentana(const QString& nombre) const {
-    return VentanasPrograma::Busca(nombre) || VentanasPrograma::BuscaConMiembros(nombre);
+    return ctx_.Ventanas.Busca(nombre) || ctx_.Ventanas.BuscaConMiembros(nombre);
 }
 
 bool KSTRMain::Disponible(const QAction* entrada) const {
     for (const Destino& d : destinos_)
         if (d.entrada == entrada)
-            return d.tipo == Destino::Operacion ? VentanasPrograma::BuscaAccion(d.nombre) != nullptr : HayVentana(d.nombre);
+            return d.tipo == Destino::Operacion ? ctx_.Ventanas.BuscaAccion(d.nombre) != nullptr : HayVentana(d.nombre);
     return true;
 }
 
 void KSTRMain::ActualizaDisponibles() {
     for (const Destino& d : destinos_) d.entrada->setEnabled(Disponible(d.entrada));
-    bConf->setEnabled(VentanasPrograma::BuscaConMiembros("KTCCxP") != nullptr);
+    bConf->setEnabled(ctx_.Ventanas.BuscaConMiembros("KTCCxP") != nullptr);
 }
 
 // ------------------------------------------------------------------ load
@@ -564,7 +564,7 @@ void KSTRMain::Reporta(const QString& rutina, const std::exception& e, const QSt
 }
 
 bool KSTRMain::Accion(const QString& nombre, int indice) {
-    const auto* f = VentanasPrograma::BuscaAccion(nombre);
+    const auto* f = ctx_.Ventanas.BuscaAccion(nombre);
     if (!f) return false;
     try {
         (*f)(this, indice);
@@ -575,7 +575,7 @@ bool KSTRMain::Accion(const QString& nombre, int indice) {
 }
 
 void KSTRMain::MuestraVentana(const QString& nombre, const QString& parametro) {
-    const auto* f = VentanasPrograma::Busca(nombre);
+    const auto* f = ctx_.Ventanas.Busca(nombre);
     if (!f) return;
     try {
         (*f)(ctx_, parametro);
@@ -796,7 +796,7 @@ void KSTRMain::MIInformacion_Click(int i) {
 // ------------------------------------------------------------------ row menu
 
 void KSTRMain::MRenglon_Abre() {
-    auto hay = [](const char* n) { return VentanasPrograma::BuscaAccion(n) != nullptr; };
+    auto hay = [this](const char* n) { return ctx_.Ventanas.BuscaAccion(n) != nullptr; };
     int c = 0;
     const bool formula = ColumnaCaracteristica(&c) && DatosDe(c) && DatosDe(c)->Captura == "C";
     const bool agregando = Table2->EnFilaNueva();
@@ -813,7 +813,7 @@ void KSTRMain::bConf_Click() {
     if (ctx_.Maquina.trimmed().isEmpty() || ctx_.Producto.trimmed().isEmpty() || ctx_.Formato.trimmed().isEmpty() ||
         !ColumnaCaracteristica(&colAbs))
         return;
-    const auto* editor = VentanasPrograma::BuscaConMiembros("KTCCxP");
+    const auto* editor = ctx_.Ventanas.BuscaConMiembros("KTCCxP");
     if (!editor) return;
     try {
         GuardaCambioPendiente();
@@ -834,7 +834,7 @@ void KSTRMain::bConf_Click() {
         (*editor)(ctx_, m);
         {
             PunteroOcupado ocupado(*ctx_.ui);
-            Espera(4.5);
+            Espera(4.5, ctx_.Hora());
         }
         ReabreHoja();
     } catch (const std::exception& e) {

@@ -2,11 +2,13 @@
 // The windows the start-up and the main window hand over to, provided by the libraries that
 // build them: the catalog configurator, the reports, the dialogs and the main window, and the
 // operations of the main window that later code provides (chart launcher, plant map, row
-// tools ...). Each program's main() registers what it links; a window or operation that is
-// not registered is not in this build, and the menu entries that lead to it stay disabled.
+// tools ...). Each program's main() registers what it links in its context's registry; a
+// window or operation that is not registered is not in this build, and the menu entries that
+// lead to it stay disabled.
 #include <QString>
 #include <QVariantHash>
 #include <functional>
+#include <map>
 
 class QWidget;
 
@@ -34,17 +36,23 @@ public:
     // number of a chart entry, else 0).
     using Accion = std::function<void(QWidget* principal, int indice)>;
 
-    static void Registra(const QString& nombre, Modal f);
-    static void RegistraConMiembros(const QString& nombre, ModalMiembros f);
-    static void RegistraAccion(const QString& nombre, Accion f);
-    static void RegistraPrincipal(Principal f);
+    void Registra(const QString& nombre, Modal f);
+    void RegistraConMiembros(const QString& nombre, ModalMiembros f);
+    void RegistraAccion(const QString& nombre, Accion f);
+    void RegistraPrincipal(Principal f);
     // Removes a window or operation of that name (kVentanaPrincipal the main window).
-    static void Quita(const QString& nombre);
+    void Quita(const QString& nombre);
     // nullptr when the window is not in this build.
-    static const Modal* Busca(const QString& nombre);
-    static const Principal* BuscaPrincipal();
-    static const ModalMiembros* BuscaConMiembros(const QString& nombre);
-    static const Accion* BuscaAccion(const QString& nombre);
+    const Modal* Busca(const QString& nombre) const;
+    const Principal* BuscaPrincipal() const;
+    const ModalMiembros* BuscaConMiembros(const QString& nombre) const;
+    const Accion* BuscaAccion(const QString& nombre) const;
+
+private:
+    std::map<QString, Modal> modales_;
+    std::map<QString, ModalMiembros> conMiembros_;
+    std::map<QString, Accion> acciones_;
+    Principal principal_;
 };
 
 }  // namespace kstr

@@ -23,8 +23,8 @@ int main(int argc, char** argv) {
     ui.PonIdioma(&ctx.Lang);
     ctx.Argumentos = app.arguments().mid(1);
 
-    kstr::RegistraHojaDatos();
-    kstr::VentanasPrograma::RegistraPrincipal([](kstr::KstrContexto& c) {
+    kstr::RegistraHojaDatos(ctx.Ventanas);
+    ctx.Ventanas.RegistraPrincipal([](kstr::KstrContexto& c) {
         auto* w = new kstr::KSTRMain(c);
         kstr::HojaVentana::Adjunta(*w, c);
         return w;

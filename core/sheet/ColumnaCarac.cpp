@@ -151,7 +151,7 @@ void CaracDefecto(ColCarac& c) {
 void frmInicializa(EstadoHoja& h, int col, ado::Recordset& rs, const EntornoHoja& e) {
     ColCarac& c = h.Columnas.at(size_t(col));
     try {
-        const QDateTime ahora = RelojActual().Ahora();
+        const QDateTime ahora = e.Hora().Ahora();
         QString t;
         c.Origen = "MP";
         if (Texto(rs, "CXPMAQUI", t) && t.trimmed() == "***") c.Origen[0] = '*';

@@ -137,6 +137,7 @@ struct EntornoHoja {
         return e;
     }
     QString T(int item, int tabla) const { return Lang ? Lang->T(item, tabla) : QString(); }
+    Reloj& Hora() const { return Dat.Hora(); }   // the program's clock
 };
 
 }  // namespace kstr

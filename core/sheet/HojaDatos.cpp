@@ -604,7 +604,7 @@ bool GrabaLog(ado::Connection& cnx, const EstadoHoja& h, const QString& accion, 
     try {
         if (!TablaExiste(cnx, tipo, nombre)) x.Corre(SentenciaCreaLog(tipo, nombre));
         x.Corre("INSERT INTO " + nombre + " (Fecha, Usuario, Accion) Values (?, ?, ?)",
-                {RelojActual().Ahora(), e.Usuario, accion.left(250)});
+                {e.Hora().Ahora(), e.Usuario, accion.left(250)});
         return true;
     } catch (const ErrorVB& err) {
         e.ui->Mensaje(TextoError("Module1. GrabaLog(" + accion + ")", err), mb::Critical);

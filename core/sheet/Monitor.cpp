@@ -280,7 +280,7 @@ bool MonitorTotal(const EstadoHoja& h, const ClavesHoja& claves, ado::Connection
         std::vector<FilaMonitor> filas(static_cast<size_t>(n));
         for (long p = 1; p <= n; ++p) {
             FilaMonitor& f = filas[size_t(p - 1)];
-            f.fecha = FechaOHoy(rs.ValorEn(p, iFecha));
+            f.fecha = FechaOHoy(rs.ValorEn(p, iFecha), &e.Hora());
             f.bitacora = rs.ValorEn(p, iBita);
             f.flags = int(NullCero(rs.ValorEn(p, iFlags)));
         }

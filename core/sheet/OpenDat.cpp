@@ -106,7 +106,7 @@ ArchivoDat OpenDat(const QString& ruta, const EntornoDat& e) {
         }
         ErrorVB fallo = ErrorApertura(codigo, real);
         if (fallo.Numero() != err::PermisoDenegado || intento >= intentos) Informa(e, fallo, ruta);
-        EsperaEventos(e.EsperaMs / 1000.0);
+        EsperaEventos(e.EsperaMs / 1000.0, e.Hora());
     }
 }
 

@@ -36,9 +36,8 @@ struct ContextoCatalogo {
         for (int t = 0; t <= 10; ++t)
             for (int i = 0; i <= 100; ++i) ctx.Lang.Pon(1, i, t, QString("[%1.%2]").arg(t).arg(i));
         ctx.CnxConf.Open(ctx.Cnx.StrCnxConf);
-        PonReloj(&reloj);
+        ctx.RelojPropio = &reloj;
     }
-    ~ContextoCatalogo() { PonReloj(nullptr); }
     ContextoCatalogo(const ContextoCatalogo&) = delete;
     ContextoCatalogo& operator=(const ContextoCatalogo&) = delete;
 

@@ -144,7 +144,7 @@ struct MonitorHoja : ::testing::Test {
         void Pausa(double, bool) override {}
     };
     void SetUp() override {
-        PonReloj(&reloj);
+        k.e.Dat.RelojPropio = &reloj;
         ASSERT_TRUE(CreaHojaEjemplo(k.c.DirDatos, QString(), QDate(2024, 5, 2)));
         Sql("INSERT INTO CXP (CXPMAQUI, CXPPRODU, CXPCARAC, CXPANALI, CXPETAPA, CXPLSUPE, CXPLMEDE, CXPLINFE, "
             "CXPLSUPN, CXPMEDIA, CXPLINFN, CXPTSUBG, CXPDECIM) VALUES ('M1', 'P1', 'DIAM', 'V', 'C', 10.05, 10, "
@@ -158,7 +158,6 @@ struct MonitorHoja : ::testing::Test {
         ASSERT_TRUE(UbicaAlmacenOK(h, claves, datos, k.e)) << k.ui.Textos().join("|").toStdString();
         k.ui.Limpia();
     }
-    void TearDown() override { PonReloj(nullptr); }
     void Sql(const QString& sql, const QVariantList& p = {}) { k.conf.Execute(sql, p); }
     QVariant Catalogo(const QString& sql, const QVariantList& p = {}) { return test::PrimerValor(k.conf, sql, p); }
     void Hoja(const QString& sql, const QVariantList& p = {}) { test::Ejecuta(k.c.StrCnxDatos, sql, p); }
