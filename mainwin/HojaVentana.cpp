@@ -201,7 +201,7 @@ void HojaVentana::ComboForm_Close() {
         Eventos();
         g->setFocus();
         if (ctx_.Poder.Monitor) {
-            Operacion("ActualizaG");
+            Operacion(op::ActualizaG);
             Mosaico(&w_, w_.VentanasAbiertas());
             ctx_.RenglonNuevo = true;
             w_.Timer3->stop();
@@ -540,19 +540,19 @@ void HojaVentana::Operacion(const QString& nombre, int indice) {
 }
 
 void RegistraHojaDatos(VentanasPrograma& v) {
-    v.RegistraAccion("ComboForm_Close", [](QWidget* w, int) {
+    v.RegistraAccion(op::ComboForm_Close, [](QWidget* w, int) {
         if (HojaVentana* h = HojaVentana::De(w)) h->ComboForm_Close();
     });
-    v.RegistraAccion("CerrarHojaDatos", [](QWidget* w, int) {
+    v.RegistraAccion(op::CerrarHojaDatos, [](QWidget* w, int) {
         if (HojaVentana* h = HojaVentana::De(w)) h->CerrarHojaDatos();
     });
-    v.RegistraAccion("Timer2", [](QWidget* w, int) {
+    v.RegistraAccion(op::Timer2, [](QWidget* w, int) {
         if (HojaVentana* h = HojaVentana::De(w)) h->Timer2_Timer();
     });
-    v.RegistraAccion("MFixCar1", [](QWidget* w, int) {
+    v.RegistraAccion(op::MFixCar1, [](QWidget* w, int) {
         if (HojaVentana* h = HojaVentana::De(w)) h->MFixCar1_Click();
     });
-    v.RegistraAccion("Mbuscar", [](QWidget* w, int) {
+    v.RegistraAccion(op::Mbuscar, [](QWidget* w, int) {
         if (HojaVentana* h = HojaVentana::De(w)) h->Mbuscar_Click();
     });
 }

@@ -92,7 +92,7 @@ bool HojaVentana::CreaRenglon() {
         if (e.Numero() == ado::err::FalloNoEspecificado) {
             ctx_.ui->Mensaje(ctx_.Lang.T(84, 0), mb::Information);
             if (w_.Table2->ColumnaActual() < 6) w_.Table2->PonColumnaActual(6);
-            Operacion("ActualizaT");
+            Operacion(op::ActualizaT);
         }
         return false;
     }
@@ -370,9 +370,9 @@ void HojaVentana::CambioFila(MarcadorNulo anterior, int colAnterior) {
                         if (x.Puerto >= 1 && x.Puerto <= 8) w_.Comm[size_t(x.Puerto)]->Cierra();
                         Eventos();
                     } else if (x.Puerto >= 1) {
-                        Operacion("ComAbre", x.Puerto);
+                        Operacion(op::ComAbre, x.Puerto);
                     }
-                    if (const auto* pide = ctx_.Ventanas.BuscaAccion("ComPideAutoDato")) {
+                    if (const auto* pide = ctx_.Ventanas.BuscaAccion(op::ComPideAutoDato)) {
                         for (int i = 0; i < 100; ++i) {
                             (*pide)(&w_, c);
                             if (AceptaDato || g->ColumnaActual() != k) break;
@@ -383,7 +383,7 @@ void HojaVentana::CambioFila(MarcadorNulo anterior, int colAnterior) {
         }
         if (ctx_.Poder.Monitor && caracteristica && !g->EditaPendiente()) {
             Espera(0.5, ctx_.Hora());
-            Operacion("ActualizaG");
+            Operacion(op::ActualizaG);
         }
     } catch (const ErrorVB& e) {
         const long n = e.Numero();
@@ -427,7 +427,7 @@ void HojaVentana::ErrorDatos(int codigo, int& respuesta) {
     if (codigo != grid::ErrorGrabar) return;
     ctx_.ui->Mensaje(ctx_.Lang.T(84, 0), mb::Information);
     if (w_.Table2->ColumnaActual() < 6) w_.Table2->PonColumnaActual(6);
-    Operacion("ActualizaT");
+    Operacion(op::ActualizaT);
     respuesta = 0;
 }
 

@@ -171,7 +171,7 @@ void KSTRMain::CreaControles() {
         b->setText(QString::number(i));
         b->setFixedSize(Px(540), Px(540));
         b->hide();
-        connect(b, &QToolButton::clicked, this, [this, i] { Accion("BotonGraf", i); });
+        connect(b, &QToolButton::clicked, this, [this, i] { Accion(op::BotonGraf, i); });
         BotonGraf[size_t(i)] = b;
     }
     for (int i = 1; i <= 8; ++i) {
@@ -201,7 +201,7 @@ void KSTRMain::CreaControles() {
     Timer4 = temporizador("Timer4", 1000, false);
     TimerBanner = temporizador("TimerBanner", 2000, false);
     connect(Timer1, &QTimer::timeout, this, &KSTRMain::Timer1_Timer);
-    connect(Timer2, &QTimer::timeout, this, [this] { Accion("Timer2"); });
+    connect(Timer2, &QTimer::timeout, this, [this] { Accion(op::Timer2); });
     connect(Timer3, &QTimer::timeout, this, &KSTRMain::Timer3_Timer);
     connect(Timer4, &QTimer::timeout, this, &KSTRMain::Timer4_Timer);
     connect(TimerBanner, &QTimer::timeout, this, [this] {
@@ -242,7 +242,7 @@ void KSTRMain::CreaMenus() {
         MGrafUsu[size_t(i)] = Nombra(new QAction(MGraficas), QString("MGrafUsu_%1").arg(i));
         MGraficas->addAction(MGrafUsu[size_t(i)]);
         if (i == 0) MGrafUsu[0]->setVisible(false);
-        else connect(MGrafUsu[size_t(i)], &QAction::triggered, this, [this, i] { Accion("MGrafUsu", i); });
+        else connect(MGrafUsu[size_t(i)], &QAction::triggered, this, [this, i] { Accion(op::MGrafUsu, i); });
     }
     SepGraphUsu = MGraficas->addSeparator();
 
@@ -344,7 +344,7 @@ void KSTRMain::CreaMenus() {
     connect(MVMosaico, &QAction::triggered, this, [this] { Mosaico(this, VentanasAbiertas()); });
     connect(MVCascada, &QAction::triggered, this, &KSTRMain::Cascada);
     connect(MActualizar, &QAction::triggered, this, [this] {
-        if (ColumnaCaracteristica()) Accion("ActualizaT");
+        if (ColumnaCaracteristica()) Accion(op::ActualizaT);
     });
     connect(MInfo, &QMenu::aboutToShow, this, &KSTRMain::MInfo_Abre);
     connect(MRenglon, &QMenu::aboutToShow, this, &KSTRMain::MRenglon_Abre);
@@ -372,7 +372,7 @@ void KSTRMain::Enruta() {
     destinos_.push_back({MDataBase, Destino::Ventana, kVentanaConfigurador});
     ventana(MImpre, "Dialimpr");
     operacion(MMapa, "MMapa");
-    for (int i = 1; i <= kBotonesGrafica; ++i) operacion(MGrafUsu[size_t(i)], "MGrafUsu", false);
+    for (int i = 1; i <= kBotonesGrafica; ++i) operacion(MGrafUsu[size_t(i)], op::MGrafUsu, false);
     sobreHoja(MRHoja, "RHoja");
     sobreHoja(MXSR, "RepoXSR");
     sobreHoja(MCert, "Certifi");
@@ -390,12 +390,12 @@ void KSTRMain::Enruta() {
     ventana(MBreviaR[5], "RCumplen");
     ventana(MImpArch, "ImpoArch");
     ventana(MbuscarG, "DialBuscG", QString(), true);
-    const std::pair<QAction*, const char*> operaciones[] = {
-        {MRS232, "MRS232"},       {MSerial, "MSerial"},   {MFixCar1, "MFixCar1"}, {MRespaldo, "MRespaldo"},
-        {MImpPorta, "MImpPorta"}, {MCopiar, "MCopiar"},   {Mbuscar, "Mbuscar"},   {MRecalc, "MRecalc"},
-        {MBorrar, "MBorrar"},     {MInsertar, "MInsertar"}, {MOrdenar, "MOrdenar"}};
+    const std::pair<QAction*, QString> operaciones[] = {
+        {MRS232, op::MRS232},       {MSerial, op::MSerial},   {MFixCar1, op::MFixCar1}, {MRespaldo, op::MRespaldo},
+        {MImpPorta, op::MImpPorta}, {MCopiar, op::MCopiar},   {Mbuscar, op::Mbuscar},   {MRecalc, op::MRecalc},
+        {MBorrar, op::MBorrar},     {MInsertar, op::MInsertar}, {MOrdenar, op::MOrdenar}};
     for (auto [a, n] : operaciones) operacion(a, n);
-    destinos_.push_back({MActualizar, Destino::Operacion, "ActualizaT"});
+    destinos_.push_back({MActualizar, Destino::Operacion, op::ActualizaT});
     ActualizaDisponibles();
 }
 
@@ -406,7 +406,7 @@ void KSTRMain::EnlazaListas() {
                                  {ComboOper, ComboEsta, ComboMaqi, ComboPart, ComboForm, ComboCara}, &FocoGuiado);
     Listas->DescargaG = [this] { DescargaG(); };
     Listas->CerrarHojaDatos = [this] { CierraHoja(); };
-    Listas->ConstruyeMapa = [this](NivelLista n) { Accion("ConstruyeMapa", int(n)); };
+    Listas->ConstruyeMapa = [this](NivelLista n) { Accion(op::ConstruyeMapa, int(n)); };
     Listas->MenusConfigurarVarios = [this](bool on) {
         MConfig->setEnabled(on);
         MVarios->setEnabled(on);
@@ -591,8 +591,8 @@ void KSTRMain::MuestraSobreHoja(const QString& nombre) {
     ctx_.RsHoja = ado::Recordset();
 }
 
-void KSTRMain::ReabreHoja() { Accion("ComboForm_Close"); }
-void KSTRMain::CierraHoja() { Accion("CerrarHojaDatos"); }
+void KSTRMain::ReabreHoja() { Accion(op::ComboForm_Close); }
+void KSTRMain::CierraHoja() { Accion(op::CerrarHojaDatos); }
 
 void KSTRMain::GuardaCambioPendiente() {
     if (Table2->EditaPendiente()) Table2->Actualiza();
@@ -796,14 +796,14 @@ void KSTRMain::MIInformacion_Click(int i) {
 // ------------------------------------------------------------------ row menu
 
 void KSTRMain::MRenglon_Abre() {
-    auto hay = [this](const char* n) { return ctx_.Ventanas.BuscaAccion(n) != nullptr; };
+    auto hay = [this](const QString& n) { return ctx_.Ventanas.BuscaAccion(n) != nullptr; };
     int c = 0;
     const bool formula = ColumnaCaracteristica(&c) && DatosDe(c) && DatosDe(c)->Captura == "C";
     const bool agregando = Table2->EnFilaNueva();
-    MRecalc->setEnabled(hay("MRecalc") && formula);
-    MBorrar->setEnabled(hay("MBorrar") && !agregando && ctx_.Poder.Modifica);
-    MInsertar->setEnabled(hay("MInsertar") && !agregando && ctx_.Poder.Captura);
-    MOrdenar->setEnabled(hay("MOrdenar"));
+    MRecalc->setEnabled(hay(op::MRecalc) && formula);
+    MBorrar->setEnabled(hay(op::MBorrar) && !agregando && ctx_.Poder.Modifica);
+    MInsertar->setEnabled(hay(op::MInsertar) && !agregando && ctx_.Poder.Captura);
+    MOrdenar->setEnabled(hay(op::MOrdenar));
 }
 
 // ------------------------------------------------------------------ characteristic settings
@@ -849,7 +849,7 @@ void KSTRMain::Timer1_Timer() {
         ctx_.RenglonNuevo = false;
         return;
     }
-    if (ColumnaCaracteristica()) Accion("ActualizaT");
+    if (ColumnaCaracteristica()) Accion(op::ActualizaT);
 }
 
 void KSTRMain::Timer3_Timer() {
@@ -858,7 +858,7 @@ void KSTRMain::Timer3_Timer() {
     int c = 0;
     if (ColumnaCaracteristica(&c)) {
         const auto datos = DatosDe(c);
-        if (datos && datos->Captura == "A") Accion("ActualizaG");
+        if (datos && datos->Captura == "A") Accion(op::ActualizaG);
     }
 }
 
@@ -953,7 +953,7 @@ void KSTRMain::Acomoda() {
     bConf->setGeometry(Px(60), Px(d.topBConf), Px(480), Px(480));
     Foto->setGeometry(Px(W - 810), Px(d.topPie), Px(720), Px(780));
     if (Table2->Fuente() && !Table2->EnFilaNueva() && Table2->Filas() > 0) Table2->PonMarcador(Table2->Marcador());
-    Accion("AjustaMapa");
+    Accion(op::AjustaMapa);
 }
 
 void KSTRMain::resizeEvent(QResizeEvent* e) {

@@ -22,6 +22,32 @@ inline const QString kVentanaDefectos = "RDefect";
 inline const QString kVentanaHabilidad = "RHabilid";
 inline const QString kVentanaPrincipal = "KSTRMain";
 
+// The main window's operations by name (each menu entry of an operation carries its name).
+namespace op {
+inline const QString ComboForm_Close = QStringLiteral("ComboForm_Close");
+inline const QString CerrarHojaDatos = QStringLiteral("CerrarHojaDatos");
+inline const QString Timer2 = QStringLiteral("Timer2");
+inline const QString MFixCar1 = QStringLiteral("MFixCar1");
+inline const QString Mbuscar = QStringLiteral("Mbuscar");
+inline const QString ActualizaT = QStringLiteral("ActualizaT");
+inline const QString ActualizaG = QStringLiteral("ActualizaG");
+inline const QString ConstruyeMapa = QStringLiteral("ConstruyeMapa");
+inline const QString ComAbre = QStringLiteral("ComAbre");
+inline const QString ComPideAutoDato = QStringLiteral("ComPideAutoDato");
+inline const QString MGrafUsu = QStringLiteral("MGrafUsu");
+inline const QString BotonGraf = QStringLiteral("BotonGraf");
+inline const QString AjustaMapa = QStringLiteral("AjustaMapa");
+inline const QString MRecalc = QStringLiteral("MRecalc");
+inline const QString MBorrar = QStringLiteral("MBorrar");
+inline const QString MInsertar = QStringLiteral("MInsertar");
+inline const QString MOrdenar = QStringLiteral("MOrdenar");
+inline const QString MRS232 = QStringLiteral("MRS232");
+inline const QString MSerial = QStringLiteral("MSerial");
+inline const QString MRespaldo = QStringLiteral("MRespaldo");
+inline const QString MImpPorta = QStringLiteral("MImpPorta");
+inline const QString MCopiar = QStringLiteral("MCopiar");
+}  // namespace op
+
 class VentanasPrograma {
 public:
     // Shows a window modally and returns when it closes. `parametro` is KTC.Comando for the

@@ -27,13 +27,13 @@ protected:
     void SetUp() override {
         Arranque a(ctx);
         ASSERT_TRUE(a.Carga(cat.Planta().Dir(), nullptr)) << ui.Textos().join("|").toStdString();
-        ctx.Ventanas.RegistraAccion("ComboForm_Close", [this](QWidget* w, int) {
+        ctx.Ventanas.RegistraAccion(op::ComboForm_Close, [this](QWidget* w, int) {
             ++aperturas;
             EXPECT_GT(static_cast<KSTRMain*>(w)->Listas->ConteoEleccion(), 1);
             formato = ctx.Formato;
         });
-        ctx.Ventanas.RegistraAccion("CerrarHojaDatos", [this](QWidget*, int) { ++cierres; });
-        ctx.Ventanas.RegistraAccion("ConstruyeMapa", [this](QWidget*, int nivel) { niveles << nivel; });
+        ctx.Ventanas.RegistraAccion(op::CerrarHojaDatos, [this](QWidget*, int) { ++cierres; });
+        ctx.Ventanas.RegistraAccion(op::ConstruyeMapa, [this](QWidget*, int nivel) { niveles << nivel; });
     }
     void Muestra(KSTRMain& w) {
         w.show();
@@ -106,7 +106,7 @@ TEST_F(ListasPrincipal, NewUserRightsOpenNoConfigurationMenu) {
 }
 
 TEST_F(ListasPrincipal, SheetEntriesAndChartButtonsFollowTheMasks) {
-    ctx.Ventanas.RegistraAccion("MGrafUsu", [](QWidget*, int) {});
+    ctx.Ventanas.RegistraAccion(op::MGrafUsu, [](QWidget*, int) {});
     ctx.Ventanas.Registra("RHoja", [](KstrContexto&, const QString&) {});
     ctx.Ventanas.Registra("RepoXSR", [](KstrContexto&, const QString&) {});
     KSTRMain w(ctx);

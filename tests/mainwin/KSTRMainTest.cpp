@@ -336,7 +336,7 @@ TEST_F(Principal, CascadePlacesTheOpenWindows) {
     EXPECT_EQ(w.frameGeometry().width(), w.screen()->availableGeometry().width());
     // Closing the main window closes the others, last opened first, and the sheet.
     QStringList orden;
-    ctx.Ventanas.RegistraAccion("CerrarHojaDatos", [&](QWidget*, int) {
+    ctx.Ventanas.RegistraAccion(op::CerrarHojaDatos, [&](QWidget*, int) {
         orden << QString("hoja %1%2").arg(a.isVisible()).arg(b.isVisible());
     });
     w.close();
@@ -354,7 +354,7 @@ TEST_F(Principal, EntriesOfOtherPartsRunThroughTheRegistry) {
     ctx.Ventanas.Registra("RHoja", [&](KstrContexto& c, const QString&) {
         hechos << QString("RHoja %1").arg(c.RsHoja.IsOpen() ? c.RsHoja.RecordCount() : -1);
     });
-    ctx.Ventanas.RegistraAccion("ComboForm_Close", [&](QWidget* p, int) {
+    ctx.Ventanas.RegistraAccion(op::ComboForm_Close, [&](QWidget* p, int) {
         hechos << QString("reabre %1").arg(qobject_cast<KSTRMain*>(p) != nullptr);
     });
     KSTRMain w(ctx);
@@ -382,7 +382,7 @@ TEST_F(Principal, CharacteristicSettingsOfAGeneralRow) {
     QVariantHash miembros;
     int reaperturas = 0;
     ctx.Ventanas.RegistraConMiembros("KTCCxP", [&](KstrContexto&, const QVariantHash& m) { miembros = m; });
-    ctx.Ventanas.RegistraAccion("ComboForm_Close", [&](QWidget*, int) { ++reaperturas; });
+    ctx.Ventanas.RegistraAccion(op::ComboForm_Close, [&](QWidget*, int) { ++reaperturas; });
     KSTRMain w(ctx);
     w.Caracteristica = [](int c) {
         return c == 1 ? std::optional(CaracteristicaHoja{"*P", "M", {}, 3, 2}) : std::nullopt;
@@ -466,9 +466,9 @@ TEST_F(Principal, InformationMenuShowsTheReactionTexts) {
 
 TEST_F(Principal, RowMenuFollowsRightsAndTimersFollowTheNewRowFlag) {
     int actualizaT = 0, actualizaG = 0;
-    for (const char* n : {"MBorrar", "MInsertar", "MRecalc"}) ctx.Ventanas.RegistraAccion(n, [](QWidget*, int) {});
-    ctx.Ventanas.RegistraAccion("ActualizaT", [&](QWidget*, int) { ++actualizaT; });
-    ctx.Ventanas.RegistraAccion("ActualizaG", [&](QWidget*, int) { ++actualizaG; });
+    for (const QString& n : {op::MBorrar, op::MInsertar, op::MRecalc}) ctx.Ventanas.RegistraAccion(n, [](QWidget*, int) {});
+    ctx.Ventanas.RegistraAccion(op::ActualizaT, [&](QWidget*, int) { ++actualizaT; });
+    ctx.Ventanas.RegistraAccion(op::ActualizaG, [&](QWidget*, int) { ++actualizaG; });
     KSTRMain w(ctx);
     QString captura = "C";
     w.Caracteristica = [&](int) { return std::optional(CaracteristicaHoja{"MP", captura, {}, 1, 1}); };
