@@ -9,8 +9,8 @@
 // RegistraHojaDatos registers ("ComboForm_Close", "CerrarHojaDatos").
 #include "mainwin/Contexto.h"
 #include "mainwin/Cascada.h"
-#include "mainwin/PieHojaProc.h"
-#include "mainwin/TablaHojaProc.h"
+#include "mainwin/HojaVentanaPieProc.h"
+#include "mainwin/HojaVentanaTablaProc.h"
 #include "platform/widgets/grid/DBGrid.h"
 
 #include <QObject>

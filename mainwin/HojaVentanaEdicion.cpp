@@ -9,7 +9,7 @@
 #include "core/output/Salida.h"
 #include "mainwin/RutinasVentana.h"
 #include "mainwin/DialBusc.h"
-#include "mainwin/EdicionProc.h"
+#include "mainwin/HojaVentanaEdicionProc.h"
 #include "mainwin/HojaVentanaProc.h"
 #include "mainwin/HojaVentana.h"
 #include "mainwin/KSTRMain.h"

@@ -7,8 +7,8 @@
 #include "core/sheet/HistoriaLimites.h"
 #include "core/sheet/HojaDatos.h"
 #include "mainwin/HojaVentanaProc.h"
-#include "mainwin/PieHojaProc.h"
-#include "mainwin/TablaHojaProc.h"
+#include "mainwin/HojaVentanaPieProc.h"
+#include "mainwin/HojaVentanaTablaProc.h"
 #include "platform/ado/Error.h"
 
 #include <gtest/gtest.h>
