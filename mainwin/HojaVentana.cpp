@@ -66,7 +66,13 @@ HojaVentana::HojaVentana(KSTRMain& w, KstrContexto& ctx) : QObject(&w), w_(w), c
 
 HojaVentana& HojaVentana::Adjunta(KSTRMain& w, KstrContexto& ctx) {
     if (HojaVentana* h = De(&w)) return *h;
-    return *new HojaVentana(w, ctx);
+    auto* h = new HojaVentana(w, ctx);
+    // Looked up at each call: the sheet part goes with the window's children.
+    KSTRMain* p = &w;
+    w.Hoja.Abre = [p] { if (HojaVentana* x = De(p)) x->ComboForm_Close(); };
+    w.Hoja.Cierra = [p] { if (HojaVentana* x = De(p)) x->CerrarHojaDatos(); };
+    w.Hoja.Minuto = [p] { if (HojaVentana* x = De(p)) x->Timer2_Timer(); };
+    return *h;
 }
 
 HojaVentana* HojaVentana::De(QWidget* principal) {
@@ -540,15 +546,6 @@ void HojaVentana::Operacion(const QString& nombre, int indice) {
 }
 
 void RegistraHojaDatos(VentanasPrograma& v) {
-    v.RegistraAccion(op::ComboForm_Close, [](QWidget* w, int) {
-        if (HojaVentana* h = HojaVentana::De(w)) h->ComboForm_Close();
-    });
-    v.RegistraAccion(op::CerrarHojaDatos, [](QWidget* w, int) {
-        if (HojaVentana* h = HojaVentana::De(w)) h->CerrarHojaDatos();
-    });
-    v.RegistraAccion(op::Timer2, [](QWidget* w, int) {
-        if (HojaVentana* h = HojaVentana::De(w)) h->Timer2_Timer();
-    });
     v.RegistraAccion(op::MFixCar1, [](QWidget* w, int) {
         if (HojaVentana* h = HojaVentana::De(w)) h->MFixCar1_Click();
     });

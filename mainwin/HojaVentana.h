@@ -5,8 +5,8 @@
 // marks. It works on the main window's own controls (Table2, Data2, the footer labels, the
 // lists, menus and timers) and keeps the sixteen lists of allowed values of the grid.
 //
-// One is attached to a main window by Adjunta; the window reaches it through the operations
-// RegistraHojaDatos registers ("ComboForm_Close", "CerrarHojaDatos").
+// One is attached to a main window by Adjunta, which gives the window its sheet part (opening,
+// closing, minute tick); RegistraHojaDatos registers its menu operations ("MFixCar1", "Mbuscar").
 #include "mainwin/Contexto.h"
 #include "mainwin/Cascada.h"
 #include "mainwin/HojaVentanaPieProc.h"

@@ -201,7 +201,7 @@ void KSTRMain::CreaControles() {
     Timer4 = temporizador("Timer4", 1000, false);
     TimerBanner = temporizador("TimerBanner", 2000, false);
     connect(Timer1, &QTimer::timeout, this, &KSTRMain::Timer1_Timer);
-    connect(Timer2, &QTimer::timeout, this, [this] { Accion(op::Timer2); });
+    connect(Timer2, &QTimer::timeout, this, [this] { LlamaHoja(op::Timer2, Hoja.Minuto); });
     connect(Timer3, &QTimer::timeout, this, &KSTRMain::Timer3_Timer);
     connect(Timer4, &QTimer::timeout, this, &KSTRMain::Timer4_Timer);
     connect(TimerBanner, &QTimer::timeout, this, [this] {
@@ -591,8 +591,17 @@ void KSTRMain::MuestraSobreHoja(const QString& nombre) {
     ctx_.RsHoja = ado::Recordset();
 }
 
-void KSTRMain::ReabreHoja() { Accion(op::ComboForm_Close); }
-void KSTRMain::CierraHoja() { Accion(op::CerrarHojaDatos); }
+void KSTRMain::LlamaHoja(const QString& nombre, const std::function<void()>& f) {
+    if (!f) return;
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Reporta(nombre, e);
+    }
+}
+
+void KSTRMain::ReabreHoja() { LlamaHoja(op::ComboForm_Close, Hoja.Abre); }
+void KSTRMain::CierraHoja() { LlamaHoja(op::CerrarHojaDatos, Hoja.Cierra); }
 
 void KSTRMain::GuardaCambioPendiente() {
     if (Table2->EditaPendiente()) Table2->Actualiza();

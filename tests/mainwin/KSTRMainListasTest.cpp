@@ -27,15 +27,16 @@ protected:
     void SetUp() override {
         Arranque a(ctx);
         ASSERT_TRUE(a.Carga(cat.Planta().Dir(), nullptr)) << ui.Textos().join("|").toStdString();
-        ctx.Ventanas.RegistraAccion(op::ComboForm_Close, [this](QWidget* w, int) {
-            ++aperturas;
-            EXPECT_GT(static_cast<KSTRMain*>(w)->Listas->ConteoEleccion(), 1);
-            formato = ctx.Formato;
-        });
-        ctx.Ventanas.RegistraAccion(op::CerrarHojaDatos, [this](QWidget*, int) { ++cierres; });
         ctx.Ventanas.RegistraAccion(op::ConstruyeMapa, [this](QWidget*, int nivel) { niveles << nivel; });
     }
+    // The window with a sheet part that counts its openings and closings.
     void Muestra(KSTRMain& w) {
+        w.Hoja.Abre = [this, &w] {
+            ++aperturas;
+            EXPECT_GT(w.Listas->ConteoEleccion(), 1);
+            formato = ctx.Formato;
+        };
+        w.Hoja.Cierra = [this] { ++cierres; };
         w.show();
         w.activateWindow();
         (void)QTest::qWaitForWindowExposed(&w);

@@ -336,9 +336,7 @@ TEST_F(Principal, CascadePlacesTheOpenWindows) {
     EXPECT_EQ(w.frameGeometry().width(), w.screen()->availableGeometry().width());
     // Closing the main window closes the others, last opened first, and the sheet.
     QStringList orden;
-    ctx.Ventanas.RegistraAccion(op::CerrarHojaDatos, [&](QWidget*, int) {
-        orden << QString("hoja %1%2").arg(a.isVisible()).arg(b.isVisible());
-    });
+    w.Hoja.Cierra = [&] { orden << QString("hoja %1%2").arg(a.isVisible()).arg(b.isVisible()); };
     w.close();
     EXPECT_FALSE(a.isVisible());
     EXPECT_FALSE(b.isVisible());
@@ -354,10 +352,8 @@ TEST_F(Principal, EntriesOfOtherPartsRunThroughTheRegistry) {
     ctx.Ventanas.Registra("RHoja", [&](KstrContexto& c, const QString&) {
         hechos << QString("RHoja %1").arg(c.RsHoja.IsOpen() ? c.RsHoja.RecordCount() : -1);
     });
-    ctx.Ventanas.RegistraAccion(op::ComboForm_Close, [&](QWidget* p, int) {
-        hechos << QString("reabre %1").arg(qobject_cast<KSTRMain*>(p) != nullptr);
-    });
     KSTRMain w(ctx);
+    w.Hoja.Abre = [&] { hechos << "reabre"; };
     EXPECT_TRUE(w.MImpre->isEnabled());
     EXPECT_FALSE(w.MDefectos->isEnabled());
     // What the rights code asks before enabling an entry.
@@ -372,7 +368,7 @@ TEST_F(Principal, EntriesOfOtherPartsRunThroughTheRegistry) {
     AbreHoja(w);
     w.MRHoja->trigger();   // on a clone of the sheet's rows, closed afterwards
     EXPECT_FALSE(ctx.RsHoja.IsOpen());
-    EXPECT_EQ(hechos, (QStringList{"Dialimpr", "RBitaco:", "reabre 1", "RHabilid:MANUAL", "reabre 1", "reabre 1",
+    EXPECT_EQ(hechos, (QStringList{"Dialimpr", "RBitaco:", "reabre", "RHabilid:MANUAL", "reabre", "reabre",
                                    "RHoja 12"}));
 }
 
@@ -382,8 +378,8 @@ TEST_F(Principal, CharacteristicSettingsOfAGeneralRow) {
     QVariantHash miembros;
     int reaperturas = 0;
     ctx.Ventanas.RegistraConMiembros("KTCCxP", [&](KstrContexto&, const QVariantHash& m) { miembros = m; });
-    ctx.Ventanas.RegistraAccion(op::ComboForm_Close, [&](QWidget*, int) { ++reaperturas; });
     KSTRMain w(ctx);
+    w.Hoja.Abre = [&] { ++reaperturas; };
     w.Caracteristica = [](int c) {
         return c == 1 ? std::optional(CaracteristicaHoja{"*P", "M", {}, 3, 2}) : std::nullopt;
     };
