@@ -1,6 +1,7 @@
 #include "mainwin/HojaVentana.h"
 
 #include "core/settings/Configuracion.h"
+#include "core/sheet/Formulas.h"
 #include "core/sheet/HistoriaLimites.h"
 #include "core/base/Reloj.h"
 #include "core/base/Rutinas.h"
@@ -62,6 +63,7 @@ HojaVentana::HojaVentana(KSTRMain& w, KstrContexto& ctx) : QObject(&w), w_(w), c
         TDBDropDown[size_t(i)] = d;
     }
     EnlazaGrid();
+    RecalculaFila = [this](int colAbs) { RecalculaFilaActual(colAbs); };
 }
 
 HojaVentana& HojaVentana::Adjunta(KSTRMain& w, KstrContexto& ctx) {
@@ -157,6 +159,7 @@ void HojaVentana::ComboForm_Close() {
         if (!sinConfiguracion.isEmpty()) Reporta(AvisoSinConfiguracion(ctx_, sinConfiguracion), mb::Exclamation);
         Paso(pasa, [&] { sigue = UbicaAlmacenOK(ctx_); });
         if (!sigue) throw Alto{};
+        CompilaFormulas(ctx_.Hoja, *ctx_.ui, ctx_.Lang);
 
         w_.LabelCara->setText("Connecting ...");
         Eventos();
@@ -185,6 +188,7 @@ void HojaVentana::ComboForm_Close() {
         // The plant map gives way to the grid.
         w_.MMapa->setChecked(false);
         w_.Mapa->hide();
+        w_.Mapa->setProperty("Tag", QString());
         for (size_t i = 1; i < w_.lblMapa.size(); ++i) {
             w_.lblMapa[i]->hide();
             w_.lblMapa[i]->setProperty("Tag", QString());
@@ -551,6 +555,9 @@ void RegistraHojaDatos(VentanasPrograma& v) {
     });
     v.RegistraAccion(op::Mbuscar, [](QWidget* w, int) {
         if (HojaVentana* h = HojaVentana::De(w)) h->Mbuscar_Click();
+    });
+    v.RegistraAccion(op::MRecalc, [](QWidget* w, int) {
+        if (HojaVentana* h = HojaVentana::De(w)) h->MRecalc_Click();
     });
 }
 

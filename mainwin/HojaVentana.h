@@ -66,6 +66,12 @@ public:
     // Recalculates the calculated columns of the current row after characteristic `colAbs`
     // changed (0: the row became current); the formula code sets it.
     std::function<void(int colAbs)> RecalculaFila;
+    // The calculated columns: after a stored value of characteristic colAbs every one of them
+    // is evaluated for the current row and stored (emptied when it has no value); on entering
+    // a row (0) only the current column, and only when it has a value. The menu entry
+    // recalculates a range of rows through the dialog DialRCal.
+    void RecalculaFilaActual(int colAbs);
+    void MRecalc_Click();
 
     bool EnterPulsado = false;   // Enter was pressed: the after-update rule moves the cursor
     qint64 NotaRenglon = 0;      // N of the row whose log note is being edited
@@ -127,7 +133,7 @@ private:
 };
 
 // Registers the sheet's operations of the main window: opening and closing it, the range
-// monitor's minute clock, freezing characteristic columns and the find dialog.
+// monitor's minute clock, freezing characteristic columns, the find dialog and the recalculation.
 void RegistraHojaDatos(VentanasPrograma& v);
 
 }  // namespace kstr

@@ -46,6 +46,8 @@ inline const QString MSerial = QStringLiteral("MSerial");
 inline const QString MRespaldo = QStringLiteral("MRespaldo");
 inline const QString MImpPorta = QStringLiteral("MImpPorta");
 inline const QString MCopiar = QStringLiteral("MCopiar");
+inline const QString MuestraGraf = QStringLiteral("MuestraGraf");
+inline const QString MMapa = QStringLiteral("MMapa");
 }  // namespace op
 
 class VentanasPrograma {

@@ -54,6 +54,7 @@ constexpr long ValorPropiedadNoValido = 380;
 constexpr long VentanaMinimizada = 384;          // a minimised or maximised window cannot be sized
 constexpr long VentanaYaVisible = 400;           // the window is already shown
 constexpr long SinInterfaz = 430;                // the object lacks the expected interface
+constexpr long ArgumentosIncorrectos = 450;      // wrong number of arguments
 constexpr long ImagenNoValida = 481;
 constexpr long ErrorImpresora = 482;
 // Serial port.

@@ -4,5 +4,6 @@
 #include "platform/ErrorVB.h"
 
 namespace kstr::err {
+constexpr long NombreNoDefinido = 500;   // a formula names no known variable
 constexpr long SintaxisFormula = 1002;   // a formula that does not parse
 }  // namespace kstr::err
