@@ -24,7 +24,7 @@ class VentanaGrVar : public test::HojaPrincipal {
 protected:
     void SetUp() override {
         test::HojaPrincipal::SetUp();
-        RegistraLanzador();
+        RegistraLanzador(ctx.Ventanas);
         w = std::make_unique<KSTRMain>(ctx);
         HojaVentana::Adjunta(*w, ctx);
         l = &Lanzador::Adjunta(*w, ctx);
@@ -47,8 +47,6 @@ protected:
         Graficas().Printer.ArchivoPDF.clear();
         for (VentanaGrafica* g : l ? l->Abiertas() : QList<VentanaGrafica*>()) delete g->Ventana();
         w.reset();
-        for (const char* n : {"MuestraGraf", "BotonGraf", "MGrafUsu", "ActualizaG", "ActualizaT"})
-            VentanasPrograma::Quita(n);
         test::HojaPrincipal::TearDown();
     }
     GrVar* Grafica(int numero) {
