@@ -7,7 +7,7 @@
 //
 // Use: set TipGra and ColAbs, then exec(); the caller redraws its chart afterwards.
 #include "charts/DialGVarProc.h"
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 
 #include <QDialog>
 

@@ -39,25 +39,31 @@ void Leyenda(Salida& s, const ResultadoGVar& r, const TramoGVar& t, const Dibujo
     const QString ind = s.GrafParm.IndiceHab.trimmed().toUpper();
     const bool pp = ind == "PP" || ind == "1/PP";
     const bool fueraD = t.SobreD + t.BajoD > 0, fueraX = t.SobreX + t.BajoX > 0;
+    // One panel's block: its title, then a line per value and the two counts.
+    auto bloque = [&](int yTitulo, int titulo, int xEt, int xVal, int y0, int paso, int item0,
+                      std::initializer_list<double> valores, int sobre, int bajo) {
+        o.ForeColor = s.Color(10);
+        s.TextoIzq(516, yTitulo, T27(s, titulo));
+        int i = 0;
+        for (double v : valores) {
+            s.TextoIzq(xEt, y0 + paso * i, T27(s, item0 + i));
+            s.TextoDer(xVal, y0 + paso * i, num(v));
+            ++i;
+        }
+        for (int c : {sobre, bajo}) {
+            s.TextoIzq(xEt, y0 + paso * i, T27(s, item0 + i));
+            s.TextoDer(xVal, y0 + paso * i, cuenta(c));
+            ++i;
+        }
+    };
     if (!d.Monitor) {
         s.RectanguloDegradado(513, 85, 637, 254, s.Color(5), true);
         s.RectanguloDegradado(513, 254, 637, 314, s.Color(1), true);
         s.RectanguloDegradado(513, 314, 637, 475, s.Color(5), true);
-        o.ForeColor = s.Color(10);
-        s.TextoIzq(516, 93, T27(s, tit[0]));
-        const double sup[] = {t.MaxX, t.MediaDatos, t.MinX, t.UclX, t.Media, t.LclX};
-        const double inf[] = {t.MaxD, t.MediaD, t.MinD, t.UclD, t.Disp, t.LclD};
-        for (int i = 0; i < 8; ++i) {
-            o.ForeColor = s.Color(10);
-            s.TextoIzq(520, 112 + 17 * i, T27(s, 10 + i));
-            s.TextoDer(634, 112 + 17 * i, i < 6 ? num(sup[i]) : cuenta(i == 6 ? t.SobreX : t.BajoX));
-        }
-        s.TextoIzq(516, 319, T27(s, tit[1]));
-        for (int i = 0; i < 8; ++i) {
-            o.ForeColor = s.Color(10);
-            s.TextoIzq(520, 338 + 17 * i, T27(s, 10 + i));
-            s.TextoDer(634, 338 + 17 * i, i < 6 ? num(inf[i]) : cuenta(i == 6 ? t.SobreD : t.BajoD));
-        }
+        bloque(93, tit[0], 520, 634, 112, 17, 10, {t.MaxX, t.MediaDatos, t.MinX, t.UclX, t.Media, t.LclX}, t.SobreX,
+               t.BajoX);
+        bloque(319, tit[1], 520, 634, 338, 17, 10, {t.MaxD, t.MediaD, t.MinD, t.UclD, t.Disp, t.LclD}, t.SobreD,
+               t.BajoD);
         o.ForeColor = s.Color(9);
         s.TextoIzq(516, 259, T27(s, 18));
         s.TextoDer(634, 259, cuenta(t.k) + " x " + QString::number(r.n));
@@ -69,21 +75,8 @@ void Leyenda(Salida& s, const ResultadoGVar& r, const TramoGVar& t, const Dibujo
         s.RectanguloDegradado(514, 7, 638, 211, s.Color(5), true);
         s.RectanguloDegradado(514, 211, 638, 279, s.Color(1), true);
         s.RectanguloDegradado(514, 279, 638, 473, s.Color(5), true);
-        o.ForeColor = s.Color(10);
-        s.TextoIzq(516, 20, T27(s, tit[0]));
-        const double sup[] = {t.UclX, t.Media, t.LclX};
-        const double inf[] = {t.UclD, t.Disp, t.LclD};
-        for (int i = 0; i < 5; ++i) {
-            o.ForeColor = s.Color(10);
-            s.TextoIzq(519, 51 + 31 * i, T27(s, 20 + i));
-            s.TextoDer(636, 51 + 31 * i, i < 3 ? num(sup[i]) : cuenta(i == 3 ? t.SobreX : t.BajoX));
-        }
-        s.TextoIzq(516, 292, T27(s, tit[1]));
-        for (int i = 0; i < 5; ++i) {
-            o.ForeColor = s.Color(10);
-            s.TextoIzq(519, 323 + 31 * i, T27(s, 20 + i));
-            s.TextoDer(636, 323 + 31 * i, i < 3 ? num(inf[i]) : cuenta(i == 3 ? t.SobreD : t.BajoD));
-        }
+        bloque(20, tit[0], 519, 636, 51, 31, 20, {t.UclX, t.Media, t.LclX}, t.SobreX, t.BajoX);
+        bloque(292, tit[1], 519, 636, 323, 31, 20, {t.UclD, t.Disp, t.LclD}, t.SobreD, t.BajoD);
         o.ForeColor = s.Color(9);
         s.TextoIzq(519, 222, T27(s, 25));
         s.TextoDer(636, 222, cuenta(t.k));

@@ -69,16 +69,21 @@ MarcoGrafica::MarcoGrafica(KstrContexto& ctx, QWidget* principal, int numero, in
         QPushButton** b;
         const char* nombre;
         int consejo;
+        void (MarcoGrafica::*clic)();   // nullptr: a drag source
     };
-    const B botones[] = {{&bSele, "bSele", 25}, {&bConf, "bConf", 5},    {&BColor, "BColor", 6},
-                         {&BFuen, "BFuen", 7},  {&BImpr, "BImpr", -1},   {&BClip, "BClip", 9},
-                         {&bFiltrar, "bFiltrar", 20}, {&bML, "bML", 21}, {&bFijar, "bFijar", 17}};
+    using M = MarcoGrafica;
+    const B botones[] = {{&bSele, "bSele", 25, &M::bSele_Click},    {&bConf, "bConf", 5, &M::bConf_Click},
+                         {&BColor, "BColor", 6, &M::BColor_Click},  {&BFuen, "BFuen", 7, &M::BFuen_Click},
+                         {&BImpr, "BImpr", -1, &M::BImpr_Click},    {&BClip, "BClip", 9, &M::BClip_Click},
+                         {&bFiltrar, "bFiltrar", 20, nullptr},      {&bML, "bML", 21, nullptr},
+                         {&bFijar, "bFijar", 17, &M::bFijar_Click}};
     int x = 0;
     for (const B& b : botones) {
         *b.b = new QPushButton(this);
         (*b.b)->setObjectName(b.nombre);
         (*b.b)->setGeometry(x, kBotonY, kBoton, kBotonAlto);
         if (b.consejo >= 0) (*b.b)->setToolTip(Consejo(ctx_.Lang.T(b.consejo, 2)));
+        if (b.clic) connect(*b.b, &QPushButton::clicked, this, b.clic);
         x += kBoton;
     }
     bSele->setText("...");
@@ -108,13 +113,6 @@ MarcoGrafica::MarcoGrafica(KstrContexto& ctx, QWidget* principal, int numero, in
     lblRGB->hide();
     BImpr->setToolTip(Consejo(LeyendaHoja(ctx_.Lang, ctx_.ParamImpre, Graficas().Printer.DeviceName())));
 
-    connect(bSele, &QPushButton::clicked, this, &MarcoGrafica::bSele_Click);
-    connect(bConf, &QPushButton::clicked, this, &MarcoGrafica::bConf_Click);
-    connect(BColor, &QPushButton::clicked, this, &MarcoGrafica::BColor_Click);
-    connect(BFuen, &QPushButton::clicked, this, &MarcoGrafica::BFuen_Click);
-    connect(BImpr, &QPushButton::clicked, this, &MarcoGrafica::BImpr_Click);
-    connect(BClip, &QPushButton::clicked, this, &MarcoGrafica::BClip_Click);
-    connect(bFijar, &QPushButton::clicked, this, &MarcoGrafica::bFijar_Click);
     try {
         LeeFuente(ctx_.Cnx, windowTitle(), Fuente);
     } catch (const std::exception&) {
@@ -138,7 +136,6 @@ void MarcoGrafica::Muestra() {
     raise();
     activateWindow();
     Redibuja();
-    ctx_.SaltaRedibujo = false;
 }
 
 void MarcoGrafica::Habilita() {

@@ -6,12 +6,13 @@
 // points; the frame keeps printing, colour editing, fonts, the clipboard, the enabled states
 // and the analysis query that clicks and drops reopen.
 #include "charts/Ranuras.h"
-#include "core/Contexto.h"
 #include "core/output/Encabezado.h"
 #include "core/output/Impresora.h"
 #include "core/output/ObjSalida.h"
 #include "core/output/Salida.h"
 #include "core/sheet/RangoAnalisis.h"
+#include "mainwin/Contexto.h"
+#include "mainwin/CuadroImagen.h"
 #include "mainwin/VentanaGrafica.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"

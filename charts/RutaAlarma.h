@@ -6,7 +6,7 @@
 // Also the options dialog of the chart windows. A missing document or text is told and
 // never stops the chart.
 #include "charts/AlarmaProc.h"
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 
 class QWidget;
 

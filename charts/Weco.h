@@ -5,7 +5,7 @@
 // signature, require an entry). Every change goes into the chart parameters at once; there
 // is no cancel. The options dialog writes them to GRAFPARM.ZUL when saved.
 #include "charts/WecoProc.h"
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 
 #include <QDialog>
 #include <array>

@@ -54,10 +54,12 @@ struct Dibujo : ::testing::Test {
         d.Encabezado = [&] { ++encabezados; };
         DibujaGVar(l.s, r, d, l.graf);
     }
-    const Trazo* TextoEn(double y) const {
+    // Texts at height y right of the legend's labels.
+    std::vector<Trazo> TextosEn(double y) const {
+        std::vector<Trazo> r;
         for (const Trazo& t : l.Textos())
-            if (std::fabs(t.y1 - y) < 0.01 && t.x1 > 516 && !t.texto.isEmpty()) return &t;
-        return nullptr;
+            if (std::fabs(t.y1 - y) < 0.01 && !t.texto.isEmpty()) r.push_back(t);
+        return r;
     }
 };
 
@@ -102,14 +104,12 @@ TEST_F(Dibujo, MonitorLegendHasNoHeaderNoNotesAndTheCountBesideText25) {
     filas[7].Bitacora = "@DIAM (ajuste)";
     Dibuja(true);
     EXPECT_EQ(encabezados, 0);
-    const Trazo* k = TextoEn(222);
-    ASSERT_NE(k, nullptr);
-    EXPECT_EQ(k->texto.trimmed().isEmpty(), false);
-    const Trazo* cuenta = nullptr;
-    for (const Trazo& t : l.Textos())
-        if (std::fabs(t.y1 - 222) < 0.01 && t.texto == "5") cuenta = &t;
-    ASSERT_NE(cuenta, nullptr);
-    EXPECT_NEAR(cuenta->x2, 636, 0.01);
+    const std::vector<Trazo> linea = TextosEn(222);
+    ASSERT_EQ(linea.size(), 2u);
+    EXPECT_EQ(linea[0].texto, "[27.25]");
+    EXPECT_NEAR(linea[0].x1, 519, 0.01);
+    EXPECT_EQ(linea[1].texto, "5");
+    EXPECT_NEAR(linea[1].x2, 636, 0.01);
     ASSERT_NE(l.Texto("Cpk:"), nullptr);
     EXPECT_NEAR(l.Texto("Cpk:")->x1, 519, 0.01);
     EXPECT_NEAR(l.Texto("Cpk:")->y1, 257, 0.01);
@@ -119,10 +119,10 @@ TEST_F(Dibujo, MonitorLegendHasNoHeaderNoNotesAndTheCountBesideText25) {
 TEST_F(Dibujo, FlatDataShowsDashesAtTheRightEdge) {
     Valores(25, 0);
     Dibuja(false);
-    std::vector<const Trazo*> guiones;
+    std::vector<Trazo> guiones;
     for (const Trazo& t : l.Textos())
-        if (t.texto == "-") guiones.push_back(&t);
+        if (t.texto == "-") guiones.push_back(t);
     ASSERT_EQ(guiones.size(), 2u);
-    for (const Trazo* t : guiones) EXPECT_NEAR(t->x2, 636, 0.01);
+    for (const Trazo& t : guiones) EXPECT_NEAR(t.x2, 636, 0.01);
     EXPECT_EQ(r.Indice, 9.99);
 }

@@ -24,7 +24,7 @@ class VentanaGrVar : public test::HojaPrincipal {
 protected:
     void SetUp() override {
         test::HojaPrincipal::SetUp();
-        RegistraLanzador();
+        RegistraLanzador(ctx.Ventanas);
         w = std::make_unique<KSTRMain>(ctx);
         HojaVentana::Adjunta(*w, ctx);
         l = &Lanzador::Adjunta(*w, ctx);
@@ -47,8 +47,6 @@ protected:
         Graficas().Printer.ArchivoPDF.clear();
         for (VentanaGrafica* g : l ? l->Abiertas() : QList<VentanaGrafica*>()) delete g->Ventana();
         w.reset();
-        for (const char* n : {"MuestraGraf", "BotonGraf", "MGrafUsu", "ActualizaG", "ActualizaT"})
-            VentanasPrograma::Quita(n);
         test::HojaPrincipal::TearDown();
     }
     GrVar* Grafica(int numero) {
@@ -181,7 +179,7 @@ TEST_F(VentanaGrVar, PrintFillsTheCellsOfAPdfAndTheClipboardHoldsThePicture) {
     EXPECT_TRUE(f.read(5) == "%PDF-");
     EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
 
-    g->BClip_Click();
+    QTest::mouseClick(g->BClip, Qt::LeftButton);   // through the button itself
     const QImage c = QApplication::clipboard()->image();
     EXPECT_EQ(c.size(), g->G1->Imagen().size());
 }
@@ -292,4 +290,49 @@ TEST_F(VentanaGrVar, ColourModeShowsTheReadoutAndAsksTheBrightnessOnLeaving) {
     auto it = std::find_if(ui.Mostrados.rbegin(), ui.Mostrados.rend(),
                            [](const auto& x) { return x.tipo == InteraccionGuion::Tipo::Entrada; });
     ASSERT_NE(it, ui.Mostrados.rend());
+}
+
+TEST_F(VentanaGrVar, ANonNumericColumnIsNamedAndNotQueried) {
+    GrVar* g = Grafica(1);
+    ASSERT_NE(g, nullptr);
+    const int antes = g->Dibujos;
+    ctx.Hoja.Columnas[size_t(col)].Anali = "D";
+    g->Redibuja();
+    EXPECT_EQ(g->Dibujos, antes);
+    EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
+}
+
+TEST_F(VentanaGrVar, TheFocusAfterTheWindowsOwnMessageSkipsOneRedraw) {
+    ctx.SeleData.NumFin = 23;   // an incomplete last subgroup: the timed message
+    GrVar* g = Grafica(1);
+    ASSERT_NE(g, nullptr);
+    const int antes = g->Dibujos;
+    ASSERT_TRUE(ctx.SaltaRedibujo);
+    g->G1_GotFocus();
+    EXPECT_EQ(g->Dibujos, antes);
+    EXPECT_FALSE(ctx.SaltaRedibujo);
+    ctx.SeleData.NumFin = 25;
+    g->G1_GotFocus();
+    EXPECT_EQ(g->Dibujos, antes + 1);
+    EXPECT_FALSE(ctx.SaltaRedibujo);
+}
+
+TEST_F(VentanaGrVar, ResizingMovesTheButtonsUnderThePictureAndRedrawsUnlessTooLow) {
+    GrVar* g = Grafica(1);
+    ASSERT_NE(g, nullptr);
+    int antes = g->Dibujos;
+    ctx.SaltaRedibujo = false;
+    g->resize(800, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(g->G1->size(), QSize(785, 536));
+    for (QPushButton* b : {g->bSele, g->BImpr, g->bFijar}) EXPECT_EQ(b->y(), 537);
+    EXPECT_EQ(g->Dibujos, antes + 1);
+    EXPECT_TRUE(ctx.SaltaRedibujo);   // the focus that follows does not draw again
+    antes = g->Dibujos;
+    ctx.SaltaRedibujo = false;
+    g->resize(800, 60);
+    QApplication::processEvents();
+    EXPECT_EQ(g->bSele->y(), 537);
+    EXPECT_EQ(g->Dibujos, antes);
+    EXPECT_TRUE(ctx.SaltaRedibujo);
 }

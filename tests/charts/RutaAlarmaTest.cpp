@@ -28,7 +28,7 @@ protected:
     void SetUp() override {
         test::HojaPrincipal::SetUp();
         Sql("UPDATE CXP SET CXPLINFC = 0, CXPLSUPC = 1000, CXPAVI01 = 'falta.pdf' WHERE CXPCARAC = 'DIAM'");
-        RegistraLanzador();
+        RegistraLanzador(ctx.Ventanas);
         RegistraRutaAlarma();
         w = std::make_unique<KSTRMain>(ctx);
         HojaVentana::Adjunta(*w, ctx);
@@ -64,8 +64,6 @@ protected:
         MarcoGrafica::Opciones = nullptr;
         for (VentanaGrafica* g : l ? l->Abiertas() : QList<VentanaGrafica*>()) delete g->Ventana();
         w.reset();
-        for (const char* n : {"MuestraGraf", "BotonGraf", "MGrafUsu", "ActualizaG", "ActualizaT"})
-            VentanasPrograma::Quita(n);
         test::HojaPrincipal::TearDown();
     }
     GrVar* Grafica(int numero) {
