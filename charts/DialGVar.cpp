@@ -3,6 +3,7 @@
 #include "charts/Weco.h"
 #include "core/output/Salida.h"
 #include "core/settings/Configuracion.h"
+#include "mainwin/RutinasVentana.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -9,7 +9,7 @@
 #include "mainwin/Aviso.h"
 #include "mainwin/Bitacora.h"
 #include "mainwin/BitacoraProc.h"
-#include "mainwin/EdicionProc.h"
+#include "mainwin/HojaVentanaEdicionProc.h"
 #include "core/sheet/HojaDatos.h"
 #include "platform/ado/Error.h"
 

@@ -1,6 +1,7 @@
 #include "charts/Weco.h"
 
 #include "core/output/ObjSalida.h"
+#include "mainwin/CuadroImagen.h"
 #include "core/output/Salida.h"
 #include "core/output/Series.h"
 

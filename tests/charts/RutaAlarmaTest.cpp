@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 
 using namespace kstr;
@@ -181,6 +182,7 @@ TEST_F(RutaAlarma, OptionsButtonOpensTheOptionsDialogOnTheChartsColumn) {
         EXPECT_EQ(d->ColAbs, col);
         EXPECT_EQ(d->TipGra, "VAR");
         d->STam->setText("1");
+        d->LimN->setChecked(true);
         d->bAceptar->click();
     });
     const int antes = g->Dibujos;
@@ -189,4 +191,8 @@ TEST_F(RutaAlarma, OptionsButtonOpensTheOptionsDialogOnTheChartsColumn) {
     EXPECT_EQ(ctx.Hoja.Columnas[size_t(col)].TSubG, 1);
     EXPECT_GT(g->Dibujos, antes);
     EXPECT_EQ(g->Res.Modo, ModoGVar::IRm);
+    // The catalog limits chosen: the limits of the data can no longer be fixed or split.
+    EXPECT_EQ(ctx.Hoja.Columnas[size_t(col)].Etapa, "C");
+    EXPECT_FALSE(g->bFijar->isEnabled());
+    EXPECT_FALSE(g->bML->isEnabled());
 }
