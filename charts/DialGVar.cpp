@@ -39,14 +39,8 @@ QGroupBox* Marco(QWidget* padre, const char* nombre, const QString& titulo) {
 }  // namespace
 
 DialGVar::DialGVar(KstrContexto& ctx, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      ctx_(ctx) {
-    setObjectName("DialGVar");
-    setModal(true);
-    QFont f("Tahoma");
-    f.setPointSizeF(8.25);
-    f.setBold(true);
-    setFont(f);
+    : QDialog(parent, kMarcoDialogoOpciones), ctx_(ctx) {
+    PreparaDialogoOpciones(*this, "DialGVar");
     setStyleSheet("QDialog { background: white; }");
     const TablaIdioma& L = ctx.Lang;
     setWindowTitle(L.T(0, 12));

@@ -15,15 +15,18 @@
 
 namespace kstr {
 
-Weco::Weco(KstrContexto& ctx, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      ctx_(ctx) {
-    setObjectName("Weco");
-    setModal(true);
+void PreparaDialogoOpciones(QDialog& d, const char* nombre) {
+    d.setObjectName(nombre);
+    d.setModal(true);
     QFont f("Tahoma");
     f.setPointSizeF(8.25);
     f.setBold(true);
-    setFont(f);
+    d.setFont(f);
+}
+
+Weco::Weco(KstrContexto& ctx, QWidget* parent)
+    : QDialog(parent, kMarcoDialogoOpciones), ctx_(ctx) {
+    PreparaDialogoOpciones(*this, "Weco");
     const TablaIdioma& L = ctx.Lang;
     setWindowTitle(L.T(0, 45));
 
