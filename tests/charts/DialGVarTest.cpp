@@ -3,6 +3,7 @@
 // only with "Guardar", and the rule editor writes each tab's own rules at once.
 #include "charts/DialGVar.h"
 #include "charts/Weco.h"
+#include "mainwin/CuadroImagen.h"
 #include "core/settings/Configuracion.h"
 #include "support/Planta.h"
 
@@ -285,6 +286,29 @@ TEST(ParametrosRegla, TextsOutOfRangeStayWithinTwoDigits) {
     PonK(g, 5, 9, "3");   // no such class: nothing written
     PonM(g, 1, 13, "3");
     EXPECT_EQ(g.ReglaM[size_t(EntradaRegla(1, 13))], 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditorReglas, LegendDrawsTheMarkOfEachTestBesideItsRow) {
+    Weco w(ctx);
+    w.show();
+    const QImage& im = w.Picture1->Imagen();
+    ASSERT_FALSE(im.isNull());
+    // Rows of the picture holding drawn pixels, by the 200-unit scale of the legend.
+    auto marcada = [&](double yDesde, double yHasta) {
+        for (int y = int(yDesde * im.height() / 200); y <= int(yHasta * im.height() / 200) && y < im.height(); ++y)
+            for (int x = 0; x < im.width(); ++x)
+                if (im.pixelColor(x, y) != QColor(Qt::white)) return true;
+        return false;
+    };
+    EXPECT_TRUE(marcada(4, 12));      // test 1
+    EXPECT_TRUE(marcada(104, 112));   // test 7, alternation
+    EXPECT_TRUE(marcada(186, 194));   // test 12
+    EXPECT_FALSE(marcada(196, 199));  // nothing below the last row
+    EXPECT_TRUE(im.save(test::CarpetaArtefactos() + "/Weco_leyenda.png"));
 }
 
 }  // namespace
