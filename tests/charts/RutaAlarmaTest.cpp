@@ -9,6 +9,7 @@
 #include "charts/GrVar.h"
 #include "charts/RutaAlarma.h"
 #include "core/stats/ReglasCorrida.h"
+#include "mainwin/Aviso.h"
 #include "mainwin/Bitacora.h"
 #include "mainwin/GraficaSustituta.h"
 #include "mainwin/Lanzador.h"
@@ -195,4 +196,32 @@ TEST_F(RutaAlarma, OptionsButtonOpensTheOptionsDialogOnTheChartsColumn) {
     EXPECT_EQ(ctx.Hoja.Columnas[size_t(col)].Etapa, "C");
     EXPECT_FALSE(g->bFijar->isEnabled());
     EXPECT_FALSE(g->bML->isEnabled());
+}
+
+TEST_F(RutaAlarma, TextKeyDocumentShowsTheReactionTextsOfTheRaisedFlags) {
+    ColCarac& c = ctx.Hoja.Columnas[size_t(col)];
+    c.Avi02 = "CORR1";
+    Sql("INSERT INTO TEX (TEXCLAVE, TEXLIN01) VALUES ('CORR1', 'Revise el ajuste de la máquina')");
+    ReaccionAlarma r;
+    r.Corridas = true;
+    r.Documento = "CORR1";
+    QString texto;
+    test::AlMostrarse<Aviso>([&](Aviso* a) {
+        EXPECT_EQ(a->ColAbs, col);
+        texto = a->Text1->toPlainText();
+        a->close();
+    });
+    AbreReaccion(ctx, r, col, w.get());
+    EXPECT_TRUE(texto.contains("Revise el ajuste de la máquina")) << texto.toStdString();
+    EXPECT_TRUE(ctx.AvisoCorridas);
+    EXPECT_FALSE(ctx.AvisoLimites);
+    EXPECT_TRUE(ctx.SaltaRedibujo);
+    // No column, or no document: nothing is opened, the flags are still set.
+    ui.Limpia();
+    r.Limites = true;
+    AbreReaccion(ctx, r, 0, w.get());
+    r.Documento.clear();
+    AbreReaccion(ctx, r, col, w.get());
+    EXPECT_TRUE(ctx.AvisoLimites);
+    EXPECT_TRUE(ui.Mostrados.empty());
 }
