@@ -225,3 +225,20 @@ TEST_F(RutaAlarma, TextKeyDocumentShowsTheReactionTextsOfTheRaisedFlags) {
     EXPECT_TRUE(ctx.AvisoLimites);
     EXPECT_TRUE(ui.Mostrados.empty());
 }
+
+TEST_F(RutaAlarma, CustomerProfileShowsTheMeanTestWithTheStudentTableOfThePlant) {
+    ctx.Inst.PerfilCliente = "Brevia";
+    ctx.SeleData.NumIni = 1, ctx.SeleData.NumFin = 60;
+    ctx.Hoja.Columnas[size_t(col)].TSubG = 5;
+    GrVar* g = Grafica(1);
+    ASSERT_NE(g, nullptr);
+    QString alarma;
+    test::AlMostrarse<kstr::Bitacora>([&](kstr::Bitacora* b) {
+        alarma = b->Alarma;
+        b->close();
+    });
+    g->G1_MouseDown(Qt::LeftButton, 60 + 442.0 * 0.5 / g->Res.PuntosEje, 150);
+    // Four degrees of freedom at 99.5 %: 4.604.
+    EXPECT_TRUE(alarma.contains("t crítica 99.5% = 4.60")) << alarma.toStdString() << ui.Textos().join("|").toStdString();
+    EXPECT_TRUE(alarma.contains("del objetivo (")) << alarma.toStdString();
+}
