@@ -1,5 +1,6 @@
 #include "charts/AlarmaProc.h"
 
+#include "charts/GVarProc.h"
 #include "core/base/Rutinas.h"
 #include "core/output/Salida.h"
 #include "core/stats/Divide.h"
@@ -39,12 +40,7 @@ std::vector<FilaAlarma> LeeFilasAlarma(ado::Recordset& rs, const QString& campo)
         if (iT >= 0) f.Turno = NullVacio(rs.Value(iT));
         if (iO >= 0) f.Operador = NullVacio(rs.Value(iO));
         if (iB >= 0) f.Bitacora = rs.Value(iB);
-        if (iV >= 0) {
-            const QVariant& v = rs.Value(iV);
-            bool ok = false;
-            const double d = v.isNull() ? 0 : v.toDouble(&ok);
-            if (ok && std::isfinite(d)) f.Valor = d;
-        }
+        if (iV >= 0) f.Valor = ValorPunto(rs.Value(iV));
         r.push_back(std::move(f));
     }
     return r;
