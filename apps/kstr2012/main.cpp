@@ -2,6 +2,7 @@
 // to the main window or runs the command-line mode. Windows of other libraries are registered
 // here as they are linked in.
 #include "catalog/KTC.h"
+#include "catalog/KTCRep.h"
 #include "core/Contexto.h"
 #include "core/base/Rutinas.h"
 #include "core/sheet/RangoAnalisis.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     kstr::RegistraMapaPlanta();
     kstr::RegistraLanzador();
     kstr::RegistraConfigurador();
+    kstr::RegistraListados();
     kstr::VentanasPrograma::RegistraPrincipal([](kstr::KstrContexto& c) {
         auto* w = new kstr::KSTRMain(c);
         kstr::HojaVentana::Adjunta(*w, c);
