@@ -17,9 +17,12 @@ Campo N(const char* c, int item, int ancho = 10, const char* expr = nullptr) {
 }
 
 // Masters hold bare keys; link rows hold them padded, so a link joins on its key trimmed.
-QString Enlace(const QString& tabla, const QString& a, const QString& ca, const QString& b, const QString& cb) {
-    return tabla + " LEFT JOIN " + a + " ON " + a + "." + ca + " = RTRIM(" + tabla + "." + tabla + ca.right(5) +
-           ") LEFT JOIN " + b + " ON " + b + "." + cb + " = RTRIM(" + tabla + "." + tabla + cb.right(5) + ")";
+QString Enlace(const QString& tabla, const QString& enlaceA, const QString& a, const QString& enlaceB,
+               const QString& b) {
+    auto une = [&](const QString& col, const QString& maestro) {
+        return " LEFT JOIN " + maestro + " ON " + maestro + "." + maestro + "CLAVE = RTRIM(" + tabla + "." + col + ")";
+    };
+    return tabla + une(enlaceA, a) + une(enlaceB, b);
 }
 
 std::vector<Listado> Construye() {
@@ -32,15 +35,15 @@ std::vector<Listado> Construye() {
     r.push_back({"KTPro", 5, 44, "PRO", {T("PRO.PROCLAVE", 8, 16), T("PRO.PRODESC1", 4, 40)}});
     r.push_back({"KTFrm", 6, 44, "FRM", {T("FRM.FRMCLAVE", 8, 8), T("FRM.FRMDESC1", 5, 30)}});
     r.push_back({"KTCar", 7, 44, "CAR", {T("CAR.CARCLAVE", 8, 8), T("CAR.CARDESC1", 19, 40), T("CAR.CARUNIDM", 20, 8)}});
-    r.push_back({"KTExU", 8, 44, Enlace("EXU", "EST", "ESTCLAVE", "USU", "USUCLAVE"),
+    r.push_back({"KTExU", 8, 44, Enlace("EXU", "EXUESTAC", "EST", "EXUUSUAR", "USU"),
                  {T("EXU.EXUUSUAR", 8, 8), T("EST.ESTDESC1", 2, 30), T("EXU.EXUESTAC", 8, 6), T("USU.USUDESCR", 9, 30)}});
-    r.push_back({"KTMxE", 9, 44, Enlace("MXE", "EST", "ESTCLAVE", "MAQ", "MAQCLAVE"),
+    r.push_back({"KTMxE", 9, 44, Enlace("MXE", "MXEESTAC", "EST", "MXEMAQUI", "MAQ"),
                  {T("MXE.MXEESTAC", 8, 6), T("EST.ESTDESC1", 2, 30), T("MXE.MXEMAQUI", 8, 8), T("MAQ.MAQDESC1", 3, 30)}});
-    r.push_back({"KTPxM", 10, 44, Enlace("PXM", "MAQ", "MAQCLAVE", "PRO", "PROCLAVE"),
+    r.push_back({"KTPxM", 10, 44, Enlace("PXM", "PXMMAQUI", "MAQ", "PXMPRODU", "PRO"),
                  {T("PXM.PXMMAQUI", 8, 8), T("MAQ.MAQDESC1", 3, 30), T("PXM.PXMPRODU", 8, 16), T("PRO.PRODESC1", 4, 30)}});
-    r.push_back({"KTFxP", 11, 44, Enlace("FXP", "PRO", "PROCLAVE", "FRM", "FRMCLAVE"),
+    r.push_back({"KTFxP", 11, 44, Enlace("FXP", "FXPPRODU", "PRO", "FXPFORMA", "FRM"),
                  {T("FXP.FXPPRODU", 8, 16), T("PRO.PRODESC1", 4, 30), T("FXP.FXPFORMA", 8, 8), T("FRM.FRMDESC1", 5, 30)}});
-    r.push_back({"KTCxP", 12, 44, Enlace("CXP", "PRO", "PROCLAVE", "CAR", "CARCLAVE"),
+    r.push_back({"KTCxP", 12, 44, Enlace("CXP", "CXPPRODU", "PRO", "CXPCARAC", "CAR"),
                  {T("CXP.CXPPRODU", 8, 12),  T("PRO.PRODESC1", 4, 20),  T("CXP.CXPCARAC", 8, 8),
                   T("CAR.CARDESC1", 19, 20), T("CAR.CARUNIDM", 20, 6),  T("CXP.CXPCRITI", 45, 3),
                   T("CXP.CXPANALI", 23, 3),  N("CXP.CXPLSUPE", 32),     N("CXP.CXPLINFE", 34),
@@ -49,7 +52,7 @@ std::vector<Listado> Construye() {
                   N("CXP.CXPCOSTO", 49, 6),  T("CXP.CXPFORMU", 38, 20), T("CXP.CXPEQUIP", 37, 8),
                   T("CXP.CXPCANAL", 42, 3),  T("CXP.CXPINFOP", 51, 10), T("CXP.CXPAVI01", 52, 10),
                   T("CXP.CXPAVI02", 53, 10), T("CXP.CXPAVI03", 54, 10)}});
-    r.push_back({"KTCxF", 13, 44, Enlace("CXF", "FRM", "FRMCLAVE", "CAR", "CARCLAVE"),
+    r.push_back({"KTCxF", 13, 44, Enlace("CXF", "CXFFORMA", "FRM", "CXFCARAC", "CAR"),
                  {T("CXF.CXFFORMA", 8, 8), T("FRM.FRMDESC1", 5, 30), T("CXF.CXFCARAC", 8, 8), T("CAR.CARDESC1", 19, 30),
                   N("CXF.CXFPOSIC", 21, 6), N("CXF.CXFANCHO", 65, 6)}});
     r.push_back({"KTAxC", 14, 44, "AXC",

@@ -179,7 +179,7 @@ Paginador::Paginador(const Definicion& d, Encabezados e, ado::Connection& cnx, c
 }
 
 void Paginador::Medidas() {
-    // Widths in characters of an average letter (about half its size); landscape when the
+    // Widths in characters of an average letter; landscape when the
     // columns do not fit upright, then a smaller letter down to 5 points, then cut.
     std::vector<double> car;
     double total = 0;
@@ -190,9 +190,10 @@ void Paginador::Medidas() {
     }
     auto util = [this] { return Ancho() - 2 * kMargen; };
     letra_ = 8;
-    apaisado_ = total * letra_ * 0.5 > util();
-    if (apaisado_) letra_ = std::max(5.0, std::min(8.0, util() / (total * 0.5)));
-    const double k = std::min(letra_ * 0.5, util() / total);
+    constexpr double kLetra = 0.62;   // an average letter of a key, in points a point of size
+    apaisado_ = total * letra_ * kLetra > util();
+    if (apaisado_) letra_ = std::max(5.0, std::min(8.0, util() / (total * kLetra)));
+    const double k = std::min(letra_ * kLetra, util() / total);
     anchos_.clear();
     for (double n : car) anchos_.push_back(n * k);
     filasPagina_ = std::max(1, int((Alto() - kMargen - kPie - kCabecera - letra_ * 1.8) / (letra_ * 1.45)));
