@@ -5,10 +5,13 @@
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
+#include <QFontMetricsF>
 #include <QPrinter>
 #include <QTextStream>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace kstr::rep {
 
@@ -274,17 +277,36 @@ void Paginador::Dibuja(int n, ObjSalida& o) {
     o.FontBold = false;
     rs_.MoveFirst();
     if (n > 1) rs_.Move(long(n - 1) * filasPagina_);
+    // The cells go straight to the surface's painter in one font (a recording surface takes
+    // them call by call).
+    QPainter* pintor = o.Registro ? nullptr : o.Pintor();
+    std::optional<QFontMetricsF> m;
+    if (pintor) {
+        pintor->setFont(o.FuenteQt());
+        pintor->setPen(ColorQt(o.ForeColor));
+        m.emplace(o.FuenteQt(), pintor->device());
+    }
     for (int f = 0; f < filasPagina_ && !rs_.Eof(); ++f, rs_.MoveNext()) {
         x = kMargen;
         for (size_t i = 0; i < d_.columnas.size(); ++i) {
             QString t = TextoCelda(int(i));
             const double w = anchos_[i] - 2;
-            if (o.TextWidth(t) > w) {
+            if (t.isEmpty()) {
+                x += anchos_[i];
+                continue;
+            }
+            // No letter is wider than the size itself: short texts need no measuring.
+            if (t.size() * letra_ > w && o.TextWidth(t) > w) {
                 // Cut to the width (halving the excess first keeps long texts cheap).
                 while (t.size() > 1 && o.TextWidth(t) > w) t.chop(std::max<qsizetype>(1, (t.size() - int(w / (letra_ * 0.6))) / 2));
             }
             const bool numero = d_.columnas[i].tipo == 'N';
-            texto(numero ? x + w : x, y, t, letra_, false, numero ? 2 : 0);
+            if (pintor) {
+                const double px = numero ? o.PxX(x + w) - m->horizontalAdvance(t) : o.PxX(x);
+                pintor->drawText(QPointF(px, o.PxY(y) + m->ascent()), t);
+            } else {
+                texto(numero ? x + w : x, y, t, letra_, false, numero ? 2 : 0);
+            }
             x += anchos_[i];
         }
         y += alto;
