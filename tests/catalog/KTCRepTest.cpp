@@ -283,3 +283,26 @@ TEST_F(Listados, TheConfiguratorsListingButtonOpensTheListingsWindow) {
 
 }  // namespace
 }  // namespace kstr
+
+namespace kstr {
+namespace {
+
+TEST(ValoresListado, NumbersAndDatesReadOnlyWhenTheyAre) {
+    struct Caso {
+        const char* texto;
+        std::optional<double> numero;
+    };
+    for (const Caso& c : std::initializer_list<Caso>{{"12.5", 12.5}, {" -3 ", -3.0}, {"0,5", 0.5}, {"1e3", 1000.0},
+                                                     {"1O", std::nullopt}, {"", std::nullopt},
+                                                     {"inf", std::nullopt}, {"3 4", std::nullopt}})
+        EXPECT_EQ(ktcrep::LeeNumero(c.texto), c.numero) << c.texto;
+    EXPECT_EQ(ktcrep::LeeFecha("5/3/2011"), QDate(2011, 3, 5));
+    EXPECT_EQ(ktcrep::LeeFecha("31/12/2999"), QDate(2999, 12, 31));
+    EXPECT_EQ(ktcrep::LeeFecha("31/02/2011"), std::nullopt);
+    EXPECT_EQ(ktcrep::LeeFecha("2011-03-05"), std::nullopt);
+    EXPECT_EQ(ktcrep::FechaCondicion(QDate(2024, 4, 5)), "5/04/2024");
+    EXPECT_EQ(ktcrep::LimitesPorTipo('F'), std::make_pair(QString("1/01/2000"), QString("31/12/2999")));
+}
+
+}  // namespace
+}  // namespace kstr
