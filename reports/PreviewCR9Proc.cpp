@@ -264,7 +264,8 @@ void Paginador::Dibuja(int n, ObjSalida& o) {
         o.FontBold = true;
         QString t = d_.columnas[i].titulo;
         while (t.size() > 1 && o.TextWidth(t) > anchos_[i] - 2) t.chop(1);
-        texto(x, kCabecera, t, letra_, true);
+        const bool numero = d_.columnas[i].tipo == 'N';
+        texto(numero ? x + anchos_[i] - 2 : x, kCabecera, t, letra_, true, numero ? 2 : 0);
         x += anchos_[i];
     }
     const double alto = letra_ * 1.45;

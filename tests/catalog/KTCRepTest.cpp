@@ -5,6 +5,7 @@
 
 #include "catalog/KTC.h"
 #include "catalog/KTCRep.h"
+#include "core/db/Conexion.h"
 #include "core/settings/PoderUsu.h"
 #include "mainwin/VentanasPrograma.h"
 #include "reports/PreviewCR9.h"
@@ -302,6 +303,58 @@ TEST(ValoresListado, NumbersAndDatesReadOnlyWhenTheyAre) {
     EXPECT_EQ(ktcrep::LeeFecha("2011-03-05"), std::nullopt);
     EXPECT_EQ(ktcrep::FechaCondicion(QDate(2024, 4, 5)), "5/04/2024");
     EXPECT_EQ(ktcrep::LimitesPorTipo('F'), std::make_pair(QString("1/01/2000"), QString("31/12/2999")));
+}
+
+}  // namespace
+}  // namespace kstr
+
+namespace kstr {
+namespace {
+
+TEST(ValoresListado, ReportFileAndConnectionByDatabaseKindAndDatesThroughTheirReading) {
+    TablaIdioma t;
+    t.Dimensiona(1, 100, 61);
+    const ktcrep::Listado& l = *ktcrep::BuscaListado("ktins");
+    ConexionRec c;
+    c.DirConf = "/planta/";
+    c.ServidorDSN = "srv";
+    c.Catalogo = "KSTR2012";
+    c.UsuarioBD = "kstr";
+    c.ClaveBD = "secreto";
+    struct Caso {
+        QString tipo, archivo, fuente, usuario, catalogo;
+    };
+    for (const Caso& k : std::initializer_list<Caso>{{kJet4, "/p/CrystalRPT/KTIns.RPT", "/planta/KSTR2012.MDB", "", ""},
+                                                      {kSqlServer, "/p/CrystalRPT/KTInsS.RPT", "srv", "kstr", "KSTR2012"},
+                                                      {kSybase9, "/p/CrystalRPT/KTInsS.RPT", "srv", "kstr", "KSTR2012"},
+                                                      {kInformix10, "/p/CrystalRPT/KTInsI.RPT", "KSTR2012@srv", "kstr", "KSTR2012"}}) {
+        c.TipoCnx = k.tipo;
+        ktcrep::Pedido p;
+        p.final_ = "ZZZZ";
+        const auto r = ktcrep::Prepara(l, p, t, c, "/p/", "KSTR2012", "E");
+        ASSERT_TRUE(r.preparado) << k.tipo.toStdString();
+        EXPECT_EQ(r.preparado->reporte, k.archivo);
+        EXPECT_EQ(r.preparado->dataSource, k.fuente);
+        EXPECT_EQ(r.preparado->userName, k.usuario);
+        EXPECT_EQ(r.preparado->iCatalog, k.catalogo);
+        EXPECT_EQ(r.preparado->password, "secreto");
+    }
+
+    // A date field: its bounds and conditions enter only when they read as dates.
+    ktcrep::Listado fechas{"KTX", 1, 44, "X", {{"X.CLAVE", 'T', 8, 8, {}}, {"X.FECHA", 'F', 9, 10, {}}}};
+    ktcrep::Pedido p;
+    p.final_ = "ZZZZ";
+    p.c1 = {1, ">=", "5/3/2011"};
+    c.TipoCnx = kJet4;
+    auto r = ktcrep::Prepara(fechas, p, t, c, "", "KSTR2012", "");
+    ASSERT_TRUE(r.preparado);
+    const rep::Seleccion& s = r.preparado->seleccion;
+    ASSERT_EQ(s.partes.size(), 2u);
+    EXPECT_EQ(s.partes[1].valor, QVariant(QDateTime(QDate(2011, 3, 5), QTime(0, 0))));
+    p.c1.valor = "32/01/2011";
+    r = ktcrep::Prepara(fechas, p, t, c, "", "KSTR2012", "");
+    EXPECT_FALSE(r.preparado);
+    EXPECT_EQ(r.error, "Fecha incorrecta 32/01/2011");
 }
 
 }  // namespace
