@@ -1,7 +1,7 @@
 #include "catalog/KTCRep.h"
 
 #include "catalog/KTC.h"
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 #include "core/base/Reloj.h"
 #include "mainwin/VentanasPrograma.h"
 #include "reports/PreviewCR9.h"
@@ -133,13 +133,13 @@ void KTCRep::Combo1_Click() {
 void KTCRep::Combo3_Click() {
     const int i = Combo3->currentIndex();
     if (listado_ && i >= 0 && listado_->campos[size_t(i)].tipo == 'F')
-        SelCondi1->setText(ktcrep::FechaCondicion(RelojActual().Ahora().date()));
+        SelCondi1->setText(ktcrep::FechaCondicion(ctx_.Hora().Ahora().date()));
 }
 
 void KTCRep::Combo4_Click() {
     const int i = Combo4->currentIndex();
     if (listado_ && i >= 0 && listado_->campos[size_t(i)].tipo == 'F')
-        SelCondi2->setText(ktcrep::FechaCondicion(RelojActual().Ahora().date()));
+        SelCondi2->setText(ktcrep::FechaCondicion(ctx_.Hora().Ahora().date()));
 }
 
 ktcrep::Pedido KTCRep::Pedido() const {
@@ -192,8 +192,8 @@ void KTCRep::BPreparar_Click() {
     }
 }
 
-void RegistraListados() {
-    VentanasPrograma::RegistraConMiembros(kVentanaListados, [](KstrContexto& ctx, const QVariantHash& m) {
+void RegistraListados(VentanasPrograma& v) {
+    v.RegistraConMiembros(kVentanaListados, [](KstrContexto& ctx, const QVariantHash& m) {
         KTCRep w(ctx, m.value("Reporte").toString(), QApplication::activeWindow());
         w.exec();
     });

@@ -19,6 +19,7 @@ namespace kstr {
 
 struct KstrContexto;
 class PreviewCR9;
+class VentanasPrograma;
 
 class KTCRep : public QDialog {
     Q_OBJECT
@@ -54,6 +55,6 @@ private:
 };
 
 // Registers the listings window in the program's window registry (KTCRep, member Reporte).
-void RegistraListados();
+void RegistraListados(VentanasPrograma& v);
 
 }  // namespace kstr

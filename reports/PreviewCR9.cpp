@@ -1,6 +1,6 @@
 #include "reports/PreviewCR9.h"
 
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 #include "core/db/Conexion.h"
 #include "platform/ErrorVB.h"
 

@@ -260,7 +260,7 @@ TEST_F(Listados, NumbersThatDoNotReadAsNumbersAreRefused) {
 }
 
 TEST_F(Listados, TheConfiguratorsListingButtonOpensTheListingsWindow) {
-    RegistraListados();
+    RegistraListados(ctx.Ventanas);
     ctx.Usuario = "ADMIN";
     ctx.Poder = PoderDeCadena(kAdmin);
     QString abierto;
@@ -278,7 +278,7 @@ TEST_F(Listados, TheConfiguratorsListingButtonOpensTheListingsWindow) {
         });
         k.cmdRepo2->click();
     }
-    VentanasPrograma::Quita(kVentanaListados);
+    ctx.Ventanas.Quita(kVentanaListados);
     EXPECT_EQ(abierto, "KTUsu|[46.2]");
 }
 

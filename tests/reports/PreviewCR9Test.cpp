@@ -1,6 +1,6 @@
 // The report layer on a real database file: selections bound as parameters, sort fields,
 // pages laid out as asked, PDF and tab-separated output, and the preview window.
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 #include "platform/ErrorVB.h"
 #include "reports/PreviewCR9.h"
 #include "support/CatalogoPrueba.h"
