@@ -197,30 +197,27 @@ void PreviewCR9::PonZoom(int porciento) {
     Pinta();
 }
 
-void PreviewCR9::Imprime() {
-    if (!paginador_ || !HabilitarPrint) return;
-    SolicitudArchivo s{windowTitle(), "PDF (*.pdf)", ctx_.Dir.DirPrograma, def_->nombre + ".pdf", true};
+void PreviewCR9::Guarda(const QString& rutina, const QString& filtro, const QString& extension,
+                        const std::function<void(const QString&)>& escribe) {
+    SolicitudArchivo s{windowTitle(), filtro, ctx_.Dir.DirPrograma, def_->nombre + extension, true};
     const auto archivo = ctx_.ui->Archivo(s);
     if (!archivo || archivo->isEmpty()) return;
     try {
-        rep::EscribePDF(*paginador_, *archivo);
+        escribe(*archivo);
         Pinta();
     } catch (const std::exception& e) {
-        Error("Imprime", e);
+        Error(rutina, e);
     }
+}
+
+void PreviewCR9::Imprime() {
+    if (!paginador_ || !HabilitarPrint) return;
+    Guarda("Imprime", "PDF (*.pdf)", ".pdf", [this](const QString& a) { rep::EscribePDF(*paginador_, a); });
 }
 
 void PreviewCR9::Exporta() {
     if (!paginador_ || !HabilitarExport) return;
-    SolicitudArchivo s{windowTitle(), "Texto (*.txt *.tsv)", ctx_.Dir.DirPrograma, def_->nombre + ".txt", true};
-    const auto archivo = ctx_.ui->Archivo(s);
-    if (!archivo || archivo->isEmpty()) return;
-    try {
-        rep::EscribeTSV(*paginador_, *archivo);
-        Pinta();
-    } catch (const std::exception& e) {
-        Error("Exporta", e);
-    }
+    Guarda("Exporta", "Texto (*.txt *.tsv)", ".txt", [this](const QString& a) { rep::EscribeTSV(*paginador_, a); });
 }
 
 }  // namespace kstr

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QImage>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -63,6 +64,9 @@ public:
 
 private:
     void Pinta();
+    // Asks for a file and writes it with `escribe`; failures are shown as `rutina`'s.
+    void Guarda(const QString& rutina, const QString& filtro, const QString& extension,
+                const std::function<void(const QString&)>& escribe);
     void Error(const QString& rutina, const std::exception& e);
     QString Formula(const QString& nombre) const;
 
