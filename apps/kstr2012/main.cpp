@@ -2,6 +2,7 @@
 // to the main window or runs the command-line mode. Windows of other libraries are registered
 // here as they are linked in.
 #include "catalog/KTC.h"
+#include "catalog/KTCRep.h"
 #include "charts/GrVar.h"
 #include "charts/RutaAlarma.h"
 #include "mainwin/Contexto.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     kstr::RegistraMapaPlanta(ctx.Ventanas);
     kstr::RegistraLanzador(ctx.Ventanas);
     kstr::RegistraConfigurador(ctx.Ventanas);
+    kstr::RegistraListados(ctx.Ventanas);
     ctx.Ventanas.RegistraPrincipal([](kstr::KstrContexto& c) {
         auto* w = new kstr::KSTRMain(c);
         kstr::HojaVentana::Adjunta(*w, c);
