@@ -377,12 +377,9 @@ void HojaVentana::CambioFila(MarcadorNulo anterior, int colAnterior) {
                     } else if (x.Puerto >= 1) {
                         Ejecuta("ComAbre", &w_, x.Puerto);
                     }
-                    if (const auto* pide = VentanasPrograma::BuscaAccion("ComPideAutoDato")) {
-                        for (int i = 0; i < 100; ++i) {
-                            (*pide)(&w_, c);
-                            if (AceptaDato || g->ColumnaActual() != k) break;
-                        }
-                    }
+                    // One request; a refused reading is asked for again by direct capture's
+                    // own timer while the cell stays current.
+                    Ejecuta("ComPideAutoDato", &w_, c);
                 }
             }
         }

@@ -3,6 +3,7 @@
 // here as they are linked in.
 #include "core/Contexto.h"
 #include "core/base/Rutinas.h"
+#include "mainwin/CapturaDirecta.h"
 #include "mainwin/Caratula.h"
 #include "mainwin/HojaVentana.h"
 #include "mainwin/InstanciaUnica.h"
@@ -26,10 +27,12 @@ int main(int argc, char** argv) {
 
     kstr::RegistraHojaDatos();
     kstr::RegistraMapaPlanta();
+    kstr::RegistraCapturaDirecta();
     kstr::VentanasPrograma::RegistraPrincipal([](kstr::KstrContexto& c) {
         auto* w = new kstr::KSTRMain(c);
         kstr::HojaVentana::Adjunta(*w, c);
         kstr::MapaPlanta::Adjunta(*w, c);
+        kstr::CapturaDirecta::Adjunta(*w, c);
         return w;
     });
 
