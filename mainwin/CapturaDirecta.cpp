@@ -288,7 +288,7 @@ void CapturaDirecta::Rechazo() {
     const ColCarac* c = Columna(repiteColumna_ - 5);
     if (!c || (c->TextoPide.isEmpty() && c->Equipo.trimmed() != "TP844")) return;
     if (repeticiones_ >= kRepeticiones) return;
-    repite_->start(kIntervaloRepeticion);
+    repite_->start(IntervaloRepeticion);
 }
 
 void CapturaDirecta::Repite() {
@@ -297,6 +297,8 @@ void CapturaDirecta::Repite() {
     if (w_.Table2->ColumnaActual() != repiteColumna_ || w_.Table2->Marcador() != repiteFila_) return;
     ++repeticiones_;
     ComPideAutoDato(repiteColumna_ - 5);
+    // Still no accepted reading: asked again, within the bound.
+    if (!HojaVentana::De(&w_)->AceptaDato) Rechazo();
 }
 
 // ------------------------------------------------------------------ reception
@@ -338,14 +340,22 @@ void CapturaDirecta::Socket_DataArrival(int p, int) {
 void CapturaDirecta::ComDecodifica(int p, QByteArray* llegada) {
     if (p < 0 || p > 8) return;
     QByteArray& b = llegada ? *llegada : BufferPuerto[size_t(p)];
+    PuertoSerie* s = p >= 1 ? w_.Comm[size_t(p)] : nullptr;
     for (;;) {
+        // What arrived while values were being entered joins the buffer at once, so the
+        // control's own input buffer never overflows behind a long run of records.
+        if (!llegada && s && s->EstaAbierto()) {
+            try {
+                while (s->CaracteresEsperando() > 0 && b.size() < kDrenajeMaximo) b += s->LeeBytes();
+            } catch (const ErrorVB&) {
+            }
+        }
         const EntradaDecodifica e{p, &ctx_.Hoja.Columnas, ColumnaActual(), RelojActual().Ahora()};
         const ResultadoDecodifica r = kstr::ComDecodifica(e, b, Puertos[size_t(p)]);
         for (const ValorLeido& v : r.Valores) {
             const int j = ColumnaDestino(v, ctx_.Hoja.Columnas, ColumnaActual(), p);
             if (j > 0) ComPoneMueve(v.Fecha.isEmpty() ? r.FechaFila : v.Fecha, v.Operador, j, v.Valor);
         }
-        PuertoSerie* s = p >= 1 ? w_.Comm[size_t(p)] : nullptr;
         try {
             if (s && !r.Envia.isEmpty() && s->EstaAbierto()) s->Escribe(r.Envia);
         } catch (const ErrorVB& e) {

@@ -36,7 +36,6 @@ class CapturaDirecta : public QObject {
     Q_OBJECT
 public:
     static constexpr int kRepeticiones = 5;      // requests repeated for one cell at most
-    static constexpr int kIntervaloRepeticion = 1000;   // ms between them
 
     static CapturaDirecta& Adjunta(KSTRMain& w, KstrContexto& ctx);
     static CapturaDirecta* De(QWidget* principal);
@@ -67,6 +66,7 @@ public:
     std::function<void(Indicador&)> MuestraIndicador;
     // Requests sent, per port, since the window opened (a request repeated counts again).
     std::array<int, 9> Peticiones{};
+    int IntervaloRepeticion = 1000;   // ms between repeated requests
 
 private:
     CapturaDirecta(KSTRMain& w, KstrContexto& ctx);
