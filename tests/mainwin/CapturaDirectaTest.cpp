@@ -98,21 +98,21 @@ TEST_F(Captura, ReadingsFromThePortEnterTheColumnRowByRow) {
     EXPECT_EQ(par.LeeB(300), "INIT") << "the initial text is sent when the port opens";
     EXPECT_EQ(w.Comm[1]->Etiqueta(), "GEN");
 
-    par.EscribeB("12.5\r\n");
+    ASSERT_TRUE(par.EscribeB("12.5\r\n"));
     ESPERA_QUE(Filas() == antes + 1);
     EXPECT_EQ(Hoja("SELECT PESO, OPERADOR, FECHA FROM Datos ORDER BY N DESC LIMIT 1"),
               QStringList{"12.5|ADMIN|" + reloj.Ahora().toString("yyyy-MM-dd hh:mm:ss")});
     ESPERA_QUE(w.Table2->EnFilaNueva() && w.Table2->ColumnaActual() == 8);
 
     // A record cut in two is entered once its end arrives; the line feed left over is dropped.
-    par.EscribeB("14.");
+    ASSERT_TRUE(par.EscribeB("14."));
     ESPERA_QUE(c.BufferPuerto[1].endsWith("14."));
     EXPECT_EQ(Filas(), antes + 1);
-    par.EscribeB("5\r\n");
+    ASSERT_TRUE(par.EscribeB("5\r\n"));
     ESPERA_QUE(Filas() == antes + 2);
 
     // Three records in one arrival fill three rows of the column that moves down.
-    par.EscribeB("1.5\r\n2.5\r\n3.5\r\n");
+    ASSERT_TRUE(par.EscribeB("1.5\r\n2.5\r\n3.5\r\n"));
     ESPERA_QUE(Filas() == antes + 5);
     EXPECT_EQ(Hoja("SELECT PESO FROM Datos ORDER BY N DESC LIMIT 5"), (QStringList{"3.5", "2.5", "1.5", "14.5", "12.5"}));
     EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
@@ -130,7 +130,7 @@ TEST_F(Captura, TwoHundredReadingsAtFullSpeedAreTwoHundredRowsWithDateAndOperato
     ESPERA_QUE(w.Comm[1]->EstaAbierto());
     QByteArray lote;
     for (int i = 1; i <= 200; ++i) lote += QByteArray::number(20 + i * 0.25) + "\r\n";
-    par.EscribeB(lote);
+    ASSERT_TRUE(par.EscribeB(lote));
     ASSERT_TRUE(test::EsperaQue([&] { return Filas() >= antes + 200; }, 60000))
         << Filas() - antes << " " << ui.Textos().join("|").toStdString();
     QApplication::processEvents();
@@ -155,7 +155,7 @@ TEST_F(Captura, ARefusedReadingLightsItsLimitAndStoresNothingWhileTextKeepsItsPl
     const int antes = Filas();
     Entra(w, 8);
     ESPERA_QUE(w.Comm[1]->EstaAbierto());
-    par.EscribeB("12,5\r\n");
+    ASSERT_TRUE(par.EscribeB("12,5\r\n"));
     ESPERA_QUE(!h.AceptaDato);
     EXPECT_EQ(Filas(), antes) << "nothing is stored, not even an empty row";
     EXPECT_EQ(Fondo(w.PieUInL), QColor(255, 0, 0));
@@ -166,7 +166,7 @@ TEST_F(Captura, ARefusedReadingLightsItsLimitAndStoresNothingWhileTextKeepsItsPl
                             [](const auto& m) { return m.tipo == InteraccionGuion::Tipo::Beep; }));
     EXPECT_TRUE(w.Table2->EnFilaNueva());
     // Within the limits the decimal comma is read as a point.
-    par.EscribeB("11,5\r\n");
+    ASSERT_TRUE(par.EscribeB("11,5\r\n"));
     ESPERA_QUE(Filas() == antes + 1);
     EXPECT_EQ(Hoja("SELECT PESO FROM Datos ORDER BY N DESC LIMIT 1"), QStringList{"11.5"});
     // A sign followed by blanks holds no number: refused, not stored as 0.
@@ -210,7 +210,7 @@ TEST_F(Captura, ASecondColumnReusesTheOpenPortAndAnotherDeviceReopensIt) {
 
     // With capture off a receive event is ignored.
     w.MSerial->setChecked(false);
-    par.EscribeB("12.5\r\n");
+    ASSERT_TRUE(par.EscribeB("12.5\r\n"));
     QTest::qWait(200);
     CapturaDirecta::De(&w)->Comm_OnComm(1, com::EvRecibido);
     EXPECT_TRUE(CapturaDirecta::De(&w)->BufferPuerto[1].isEmpty());
@@ -272,7 +272,7 @@ TEST_F(Captura, RefusedReadingsAreAskedForAgainBoundedAndNotOnceTheCellChanged) 
     ESPERA_QUE(w.Comm[1]->EstaAbierto());
     EXPECT_EQ(c.Peticiones[1], 1);
     EXPECT_EQ(par.LeeB(300), "INITP\r");
-    par.EscribeB("500\r\n");   // beyond the capture limits
+    ASSERT_TRUE(par.EscribeB("500\r\n"));   // beyond the capture limits
     ESPERA_QUE(c.Peticiones[1] == 1 + CapturaDirecta::kRepeticiones);
     QTest::qWait(100);
     EXPECT_EQ(c.Peticiones[1], 1 + CapturaDirecta::kRepeticiones) << "the repeats stop at their bound";

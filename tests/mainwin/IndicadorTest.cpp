@@ -50,7 +50,7 @@ TEST_F(IndicadorPty, AStreamingGaugeIsStartedReadAndStoppedByItsF) {
     EXPECT_EQ(i.lblDato->text(), "-.--- ");
     EXPECT_EQ(par.LeeB(300), QByteArray("E3d\0\r", 5));
 
-    for (const char* v : {"+0009.9990", "+0010.0020", "+0010.0050", "+0009.9980"}) par.EscribeB(QByteArray("3A") + v + "\r");
+    for (const char* v : {"+0009.9990", "+0010.0020", "+0010.0050", "+0009.9980"}) ASSERT_TRUE(par.EscribeB(QByteArray("3A") + v + "\r"));
     ESPERA_QUE(i.n == 4);
     EXPECT_DOUBLE_EQ(i.Min, 9.998);
     EXPECT_DOUBLE_EQ(i.Max, 10.005);
@@ -59,7 +59,7 @@ TEST_F(IndicadorPty, AStreamingGaugeIsStartedReadAndStoppedByItsF) {
     EXPECT_EQ(i.lblMin->text(), QString::fromUtf8("Mín = 9.998 "));
     EXPECT_EQ(i.lblDato->text(), "9.998 ");
 
-    par.EscribeB("F\r");
+    ASSERT_TRUE(par.EscribeB("F\r"));
     ESPERA_QUE(!i.isVisible());
     EXPECT_FALSE(i.Comm->EstaAbierto());
     EXPECT_EQ(par.LeeB(300), QByteArray("*|@E3d\xff\rU0\r")) << "the closing commands go before the port closes";
@@ -77,7 +77,7 @@ TEST_F(IndicadorPty, PolledGaugesAreAskedEveryTickAndTheWideOneLaysOutApart) {
     EXPECT_TRUE(i.Timer1->isActive());
     EXPECT_EQ(i.Timer1->interval(), 100);
     ESPERA_QUE(par.LeeB(150).startsWith("#03PS\r"));
-    par.EscribeB("#03PS=-5.000000\n#03PS=-5.000000\n");
+    ASSERT_TRUE(par.EscribeB("#03PS=-5.000000\n#03PS=-5.000000\n"));
     ESPERA_QUE(i.n == 2);
     EXPECT_DOUBLE_EQ(i.Max, 5 / 14.696 * 760 / 25.4);
     // Closing while the series runs stops the polling and closes the port.

@@ -139,7 +139,7 @@ TEST(PuertoSerie, ReceivesOverPtyPairWithThresholdAndInputLength) {
     QObject::connect(&p, &PuertoSerie::Recibe, [&](int i, int tipo) {
         eventos.push_back({i, tipo, tipo == com::EvRecibido ? p.LeeBytes() : QByteArray()});
     });
-    par.EscribeB("12.345\r");
+    ASSERT_TRUE(par.EscribeB("12.345\r"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !eventos.empty(); }, 3000));
     QTest::qWait(50);
     QByteArray todo;
@@ -157,10 +157,10 @@ TEST(PuertoSerie, ReceivesOverPtyPairWithThresholdAndInputLength) {
     QObject::connect(&p, &PuertoSerie::Recibe, [&](int i, int tipo) {
         eventos.push_back({i, tipo, QByteArray::number(p.CaracteresEsperando())});
     });
-    par.EscribeB("abc");
+    ASSERT_TRUE(par.EscribeB("abc"));
     QTest::qWait(300);
     EXPECT_TRUE(eventos.empty());
-    par.EscribeB("de");
+    ASSERT_TRUE(par.EscribeB("de"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !eventos.empty(); }, 3000));
     EXPECT_EQ(eventos[0].tipo, com::EvRecibido);
     EXPECT_EQ(eventos[0].datos, "5");
@@ -199,7 +199,9 @@ TEST(PuertoSerie, PollingWithoutYieldingSeesArrivalsAndRaisesNoNestedEvent) {
         ++eventos;
         // The instrument sends its second part while the handler runs; a drain loop in the
         // manner of the capture code (busy waits that do not yield) still collects it.
-        if (eventos == 1) par.EscribeB("PART2");
+        if (eventos == 1) {
+            EXPECT_TRUE(par.EscribeB("PART2"));
+        }
         QElapsedTimer total;
         total.start();
         while (!leido.endsWith("PART2") && total.elapsed() < 2000) {
@@ -211,7 +213,7 @@ TEST(PuertoSerie, PollingWithoutYieldingSeesArrivalsAndRaisesNoNestedEvent) {
         if (eventos == 1) enLaPrimera = leido;
         dentro = false;
     });
-    par.EscribeB("PART1");
+    ASSERT_TRUE(par.EscribeB("PART1"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return eventos > 0; }, 3000));
     QTest::qWait(100);
     EXPECT_EQ(anidados, 0);
@@ -229,7 +231,7 @@ TEST(PuertoSerie, OverflowRaises1008AndKeepsTheBufferSize) {
     p.Abre();
     std::vector<int> tipos;
     QObject::connect(&p, &PuertoSerie::Recibe, [&](int, int tipo) { tipos.push_back(tipo); });
-    par.EscribeB("0123456789ABCDEF");
+    ASSERT_TRUE(par.EscribeB("0123456789ABCDEF"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !tipos.empty(); }, 3000));
     EXPECT_EQ(tipos[0], com::EvDesbordeRecepcion);
     EXPECT_EQ(p.CaracteresEsperando(), 8);

@@ -1,12 +1,12 @@
 #pragma once
 // Two linked pseudo terminals made by socat, for tests of real serial ports: the program
-// opens end A, the test plays the instrument at end B.
+// opens end A, the test plays the instrument at end B. Benchmarks use it too.
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTest>
+#include <QCoreApplication>
+#include <QThread>
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace kstr::test {
@@ -45,10 +45,9 @@ public:
     QString A() const { return rutas_.value(0); }
     QString B() const { return rutas_.value(1); }
     // Writes raw bytes at end B, as an instrument would.
-    void EscribeB(const QByteArray& d) {
+    bool EscribeB(const QByteArray& d) {
         if (fd_ < 0) fd_ = ::open(B().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
-        ASSERT_GE(fd_, 0);
-        ASSERT_EQ(::write(fd_, d.constData(), size_t(d.size())), d.size());
+        return fd_ >= 0 && ::write(fd_, d.constData(), size_t(d.size())) == d.size();
     }
     // Reads what end B has received within `ms`.
     QByteArray LeeB(int ms) {
@@ -61,7 +60,10 @@ public:
             char b[256];
             const ssize_t n = ::read(fd_, b, sizeof b);
             if (n > 0) r.append(b, n);
-            else QTest::qWait(10);
+            else {
+                QCoreApplication::processEvents();
+                QThread::msleep(10);
+            }
         }
         return r;
     }
