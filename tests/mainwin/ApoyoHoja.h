@@ -78,6 +78,22 @@ protected:
         ESPERA_QUE(w.Table2->isVisible() || !ui.Textos().isEmpty());
         ESPERA_QUE(w.ComboForm->isEnabled());
     }
+    // Rows of the sheet file, each as its values joined by "|".
+    QStringList Hoja(const QString& sql) {
+        ado::Connection c;
+        c.Open(ctx.Cnx.DirDatos.isEmpty() ? QString() : ConnStr(ctx.Cnx, kJet4, ctx.Cnx.DirDatos + "F1/M1/P1.mdb"));
+        ado::Recordset rs;
+        QStringList r;
+        for (rs.Open(sql, c); !rs.Eof(); rs.MoveNext()) {
+            QStringList v;
+            for (int i = 0; i < rs.FieldCount(); ++i) {
+                const QVariant& x = rs.Value(i);
+                v << (x.typeId() == QMetaType::QDateTime ? x.toDateTime().toString("yyyy-MM-dd hh:mm:ss") : x.toString());
+            }
+            r << v.join("|");
+        }
+        return r;
+    }
     QStringList Titulos(const DBGrid* g) const {
         QStringList r;
         for (int k = 0; k < g->Columnas(); ++k) r << const_cast<DBGrid*>(g)->Col(k).CampoDatos();

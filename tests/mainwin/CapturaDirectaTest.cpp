@@ -49,27 +49,12 @@ protected:
             {equipo, QString::number(puerto), tecla, car});
     }
     QString CadenaHoja() const { return ConnStr(ctx.Cnx, kJet4, ctx.Cnx.DirDatos + "F1/M1/P1.mdb"); }
-    // Rows of the sheet file, each as its values joined by "|".
-    QStringList Hoja(const QString& sql) {
-        ado::Connection c;
-        c.Open(CadenaHoja());
-        ado::Recordset rs;
-        QStringList r;
-        for (rs.Open(sql, c); !rs.Eof(); rs.MoveNext()) {
-            QStringList v;
-            for (int i = 0; i < rs.FieldCount(); ++i) {
-                const QVariant& x = rs.Value(i);
-                v << (x.typeId() == QMetaType::QDateTime ? x.toDateTime().toString("yyyy-MM-dd hh:mm:ss") : x.toString());
-            }
-            r << v.join("|");
-        }
-        return r;
-    }
     int Filas() { return test::PrimerValor(CadenaHoja(), "SELECT count(*) FROM Datos").toInt(); }
     // Lines of the sheet's change log; 0 while the table is missing.
     int LineasLog() {
-        if (test::PrimerValor(CadenaHoja(), "SELECT count(*) FROM sqlite_master WHERE name = 'Log'").toInt() == 0) return 0;
-        return test::PrimerValor(CadenaHoja(), "SELECT count(*) FROM Log").toInt();
+        ado::Connection c;
+        c.Open(CadenaHoja());
+        return c.ExisteTabla("Log") ? test::PrimerValor(c, "SELECT count(*) FROM Log").toInt() : 0;
     }
     // The main window on the sheet, with direct capture attached.
     CapturaDirecta& Prepara(KSTRMain& w) {
@@ -372,7 +357,8 @@ TEST_F(Captura, TheGaugeRoadEntersItsResultsOnlyFromEnoughReadings) {
         "CXPLINFC = 0, CXPLSUPC = 100 WHERE CXPCARAC = 'DIAM'");
     Sql("UPDATE CXP SET CXPCAPTU = 'M', CXPDECIM = 3 WHERE CXPCARAC IN ('LARGO', 'PESO')");
     KSTRMain w(ctx);
-    CapturaDirecta& c = Prepara(w);
+    HojaVentana::Adjunta(w, ctx);
+    CapturaDirecta& c = CapturaDirecta::Adjunta(w, ctx);
     struct Serie {
         long n;
         double min, max;
@@ -384,6 +370,8 @@ TEST_F(Captura, TheGaugeRoadEntersItsResultsOnlyFromEnoughReadings) {
         canal = i.Canal;
         i.n = serie.n, i.Min = serie.min, i.Max = serie.max, i.Rng = serie.max - serie.min;
     };
+    Abre(w);   // the sheet opens on the gauge column: its series is empty
+    ui.Limpia();
     const int antes = Filas();
     const struct {
         long n;
