@@ -1,6 +1,7 @@
 #include "mainwin/HojaVentana.h"
 
 #include "core/settings/Configuracion.h"
+#include "core/sheet/Formulas.h"
 #include "core/sheet/HistoriaLimites.h"
 #include "core/base/Reloj.h"
 #include "core/base/Rutinas.h"
@@ -67,6 +68,7 @@ HojaVentana::HojaVentana(KSTRMain& w, KstrContexto& ctx) : QObject(&w), w_(w), c
         TDBDropDown[size_t(i)] = d;
     }
     EnlazaGrid();
+    RecalculaFila = [this](int colAbs) { RecalculaFilaActual(colAbs); };
 }
 
 HojaVentana& HojaVentana::Adjunta(KSTRMain& w, KstrContexto& ctx) {
@@ -92,6 +94,7 @@ void HojaVentana::EnlazaGrid() {
     g->TeclaAbajo = [this](int& codigo, int shift) { TeclaAbajo(codigo, shift); };
     g->TeclaPulsada = [this](int& caracter) { TeclaPulsada(caracter); };
     g->ErrorDatos = [this](int codigo, int& respuesta) { ErrorDatos(codigo, respuesta); };
+    w_.Data2.Fuente().PonEscritura([this](const std::function<void()>& f) { EscribeSinBloqueo(f); });
     g->ClicCabecera = [g](int k) { g->PonColumnaActual(k); };
     w_.Bitacora->setMaxLength(998);
     w_.Bitacora->installEventFilter(this);
@@ -156,6 +159,7 @@ void HojaVentana::ComboForm_Close() {
         if (!sinConfiguracion.isEmpty()) Reporta(AvisoSinConfiguracion(ctx_, sinConfiguracion), mb::Exclamation);
         Paso(pasa, [&] { sigue = UbicaAlmacenOK(ctx_); });
         if (!sigue) throw Alto{};
+        CompilaFormulas(ctx_.Hoja, *ctx_.ui, ctx_.Lang);
 
         w_.LabelCara->setText("Connecting ...");
         Eventos();
@@ -556,6 +560,9 @@ void RegistraHojaDatos() {
     });
     VentanasPrograma::RegistraAccion("Mbuscar", [](QWidget* w, int) {
         if (HojaVentana* h = HojaVentana::De(w)) h->Mbuscar_Click();
+    });
+    VentanasPrograma::RegistraAccion("MRecalc", [](QWidget* w, int) {
+        if (HojaVentana* h = HojaVentana::De(w)) h->MRecalc_Click();
     });
 }
 

@@ -53,7 +53,7 @@ protected:
         ASSERT_TRUE(CreaHojaEjemplo(ctx.Cnx.DirDatos, QString(), QDate(2024, 5, 2)));
     }
     void TearDown() override {
-        for (const char* n : {"ComboForm_Close", "CerrarHojaDatos", "Timer2", "MFixCar1", "Mbuscar"})
+        for (const char* n : {"ComboForm_Close", "CerrarHojaDatos", "Timer2", "MFixCar1", "Mbuscar", "MRecalc"})
             VentanasPrograma::Quita(n);
         PonReloj(nullptr);
     }
@@ -82,17 +82,7 @@ protected:
     QStringList Hoja(const QString& sql) {
         ado::Connection c;
         c.Open(ctx.Cnx.DirDatos.isEmpty() ? QString() : ConnStr(ctx.Cnx, kJet4, ctx.Cnx.DirDatos + "F1/M1/P1.mdb"));
-        ado::Recordset rs;
-        QStringList r;
-        for (rs.Open(sql, c); !rs.Eof(); rs.MoveNext()) {
-            QStringList v;
-            for (int i = 0; i < rs.FieldCount(); ++i) {
-                const QVariant& x = rs.Value(i);
-                v << (x.typeId() == QMetaType::QDateTime ? x.toDateTime().toString("yyyy-MM-dd hh:mm:ss") : x.toString());
-            }
-            r << v.join("|");
-        }
-        return r;
+        return test::FilasTexto(c, sql);
     }
     QStringList Titulos(const DBGrid* g) const {
         QStringList r;
