@@ -248,6 +248,26 @@ TEST_F(Captura, APortThatCannotOpenIsToldOnceAndTheSheetStaysUsableByKeyboard) {
     EXPECT_EQ(Hoja("SELECT DIAM FROM Datos ORDER BY N DESC LIMIT 1"), QStringList{"10.01"});
 }
 
+TEST_F(Captura, AnOverflowingInputBufferIsToldAndAMissingUtilityToo) {
+    KSTRMain w(ctx);
+    Prepara(w);
+    const int antes = Filas();
+    Entra(w, 8);
+    ESPERA_QUE(w.Comm[1]->EstaAbierto());
+    QByteArray lote;
+    for (int i = 0; i < 300; ++i) lote += "25.5\r\n";   // 1800 characters into a buffer of 1024
+    ASSERT_TRUE(par.EscribeB(lote));
+    ESPERA_QUE(ui.Textos().contains("RS-232:COM1. 1008:Buffer Desbordado."));
+    ESPERA_QUE(Filas() > antes);
+    EXPECT_TRUE(w.Comm[1]->EstaAbierto()) << "reception goes on";
+
+    ui.Limpia();
+    ASSERT_TRUE(w.MRS232->isEnabled());
+    w.MRS232->trigger();
+    ASSERT_EQ(ui.Textos().size(), 1);
+    EXPECT_TRUE(ui.Textos()[0].contains("RS232.EXE")) << ui.Textos()[0].toStdString();
+}
+
 TEST_F(Captura, RefusedReadingsAreAskedForAgainBoundedAndNotOnceTheCellChanged) {
     Sql("UPDATE INS SET INSCDATO = 'P/013' WHERE INSCLAVE = 'GEN'");
     KSTRMain w(ctx);

@@ -27,8 +27,10 @@ protected:
         ctx.Dir.DirPrograma = dir.path() + "/";   // no pictures there
     }
     void TearDown() override { PuertoSerie::PonResolutor({}); }
+    // Loads the window before showing it, so its opening commands have gone when show returns.
     void Prepara(Indicador& i, const QString& mux, int puerto = 4) {
         i.Puerto = puerto, i.Params = "9600,N,8,1", i.Canal = 3, i.Mux = mux, i.Decim = 3;
+        i.Form_Load();
     }
 
     test::ParPty par;
