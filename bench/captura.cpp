@@ -30,6 +30,7 @@ struct Banco {
                   "CXPLSUPC = 100 WHERE CXPCARAC = ?",
                   {Clave(1)});
         c.Close();
+        RegistraCapturaDirecta(planta.ctx.Ventanas);
         CapturaDirecta::Adjunta(*planta.w, planta.ctx);
         HojaVentana::De(planta.w.get())->ComboForm_Close();
         QElapsedTimer t;
@@ -76,7 +77,6 @@ BENCHMARK(BM_LecturasPorPuerto)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillis
 }  // namespace
 
 int main(int argc, char** argv) {
-    RegistraCapturaDirecta();
     const int r = CorreBancos(argc, argv);
     Bancos().clear();
     return r;

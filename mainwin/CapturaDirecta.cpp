@@ -190,12 +190,12 @@ void CapturaDirecta::Indicador_(int p, int i, const ColCarac& c) {
     const QString formato = c.FmtDato;
     enIndicador_ = true;
     for (size_t k = 0; k < orden.size(); ++k) {
-        if (k > 0) Espera(0.3);
+        if (k > 0) Espera(0.3, ctx_.Hora());
         const double v = orden[k] == ResultadoIndicador::Min ? ind.Min : orden[k] == ResultadoIndicador::Max ? ind.Max : ind.Rng;
         if (Columna(i + int(k))) ComPoneMueve(QString(), QString(), i + int(k), FormatoNum(v, formato).trimmed());
     }
     if (orden.size() > 1) {
-        Espera(0.3);
+        Espera(0.3, ctx_.Hora());
         Eventos();
         // Back to the first column filled, whatever the columns' own cursor moves did.
         TablaCursorMover(0, i + 5 - w_.Table2->ColumnaActual());
@@ -320,7 +320,7 @@ void CapturaDirecta::ComLeeTodo(int p) {
     try {
         while (s->EstaAbierto() && s->CaracteresEsperando() > 0 && b.size() - inicio < kDrenajeMaximo) {
             while (s->CaracteresEsperando() > 0) b += s->LeeBytes();
-            Espera(0.1);
+            Espera(0.1, ctx_.Hora());
         }
     } catch (const ErrorVB&) {
         // The device went away while it was read: what arrived is kept.
@@ -350,7 +350,7 @@ void CapturaDirecta::ComDecodifica(int p, QByteArray* llegada) {
             } catch (const ErrorVB&) {
             }
         }
-        const EntradaDecodifica e{p, &ctx_.Hoja.Columnas, ColumnaActual(), RelojActual().Ahora()};
+        const EntradaDecodifica e{p, &ctx_.Hoja.Columnas, ColumnaActual(), ctx_.Hora().Ahora()};
         const ResultadoDecodifica r = kstr::ComDecodifica(e, b, Puertos[size_t(p)]);
         for (const ValorLeido& v : r.Valores) {
             const int j = ColumnaDestino(v, ctx_.Hoja.Columnas, ColumnaActual(), p);
@@ -454,7 +454,7 @@ void CapturaDirecta::MSerial_Click() {
         w_.Socket[size_t(p)]->Cierra();
     }
     if (const HojaVentana* h = HojaVentana::De(&w_); h && h->Abierta())
-        if (const auto* f = VentanasPrograma::BuscaAccion("ComboForm_Close")) (*f)(&w_, 0);
+        if (const auto* f = ctx_.Ventanas.BuscaAccion(op::ComboForm_Close)) (*f)(&w_, 0);
 }
 
 void CapturaDirecta::MRS232_Click() {
@@ -466,17 +466,17 @@ void CapturaDirecta::MRS232_Click() {
                          mb::Exclamation);
 }
 
-void RegistraCapturaDirecta() {
-    VentanasPrograma::RegistraAccion("ComAbre", [](QWidget* w, int p) {
+void RegistraCapturaDirecta(VentanasPrograma& v) {
+    v.RegistraAccion(op::ComAbre, [](QWidget* w, int p) {
         if (CapturaDirecta* c = CapturaDirecta::De(w)) c->ComAbre(p);
     });
-    VentanasPrograma::RegistraAccion("ComPideAutoDato", [](QWidget* w, int i) {
+    v.RegistraAccion(op::ComPideAutoDato, [](QWidget* w, int i) {
         if (CapturaDirecta* c = CapturaDirecta::De(w)) c->ComPideAutoDato(i);
     });
-    VentanasPrograma::RegistraAccion("MSerial", [](QWidget* w, int) {
+    v.RegistraAccion(op::MSerial, [](QWidget* w, int) {
         if (CapturaDirecta* c = CapturaDirecta::De(w)) c->MSerial_Click();
     });
-    VentanasPrograma::RegistraAccion("MRS232", [](QWidget* w, int) {
+    v.RegistraAccion(op::MRS232, [](QWidget* w, int) {
         if (CapturaDirecta* c = CapturaDirecta::De(w)) c->MRS232_Click();
     });
 }

@@ -16,7 +16,7 @@
 //
 // One is attached to a main window by Adjunta; the grid reaches it through the operations
 // RegistraCapturaDirecta registers ("ComAbre", "ComPideAutoDato", "MSerial", "MRS232").
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 #include "core/instrument/Decodifica.h"
 
 #include <QObject>
@@ -31,6 +31,7 @@ namespace kstr {
 
 class Indicador;
 class KSTRMain;
+class VentanasPrograma;
 
 class CapturaDirecta : public QObject {
     Q_OBJECT
@@ -93,6 +94,6 @@ private:
 };
 
 // Registers the direct-capture operations of the main window.
-void RegistraCapturaDirecta();
+void RegistraCapturaDirecta(VentanasPrograma& v);
 
 }  // namespace kstr

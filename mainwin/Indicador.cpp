@@ -96,7 +96,7 @@ void Indicador::Form_Load() {
     if (Comm->EstaAbierto()) {
         const QStringList piezas = TextoAperturaIndicador(Mux);
         for (int i = 0; i < piezas.size(); ++i) {
-            if (i > 0) Espera(0.1);
+            if (i > 0) Espera(0.1, ctx_.Hora());
             Envia(piezas[i]);
         }
     }
@@ -215,7 +215,7 @@ void Indicador::Form_Unload(bool eventos) {
     if (Comm->EstaAbierto()) {
         const QStringList piezas = TextoCierreIndicador(Mux, Canal);
         for (int i = 0; i < piezas.size(); ++i) {
-            if (i > 0) Espera(0.1);
+            if (i > 0) Espera(0.1, ctx_.Hora());
             Envia(piezas[i]);
         }
         Comm->Cierra();

@@ -3,7 +3,7 @@
 // and stops a series with one button, shows the last reading in large type with the running
 // count, minimum, maximum and range, and leaves them in its public members for the caller
 // once it closes. A missing background picture leaves a plain background.
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 #include "mainwin/IndicadorProc.h"
 
 #include <QDialog>

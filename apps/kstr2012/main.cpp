@@ -2,7 +2,8 @@
 // to the main window or runs the command-line mode. Windows of other libraries are registered
 // here as they are linked in.
 #include "catalog/KTC.h"
-#include "core/Contexto.h"
+#include "charts/GrVar.h"
+#include "mainwin/Contexto.h"
 #include "core/base/Rutinas.h"
 #include "core/sheet/RangoAnalisis.h"
 #include "mainwin/CapturaDirecta.h"
@@ -33,19 +34,21 @@ int main(int argc, char** argv) {
     ctx.Argumentos = app.arguments().mid(1);
 
     ctx.ExpandeColumnas = [](kstr::KstrContexto& c) { c.ListaColumnas = kstr::NombresColumnas(c.SeleData.Columnas, c.Hoja); };
-    kstr::RegistraHojaDatos();
-    kstr::RegistraHerramientasHoja();
-    kstr::RegistraMapaPlanta();
-    kstr::RegistraLanzador();
-    kstr::RegistraConfigurador();
-    kstr::RegistraCapturaDirecta();
-    kstr::VentanasPrograma::RegistraPrincipal([](kstr::KstrContexto& c) {
+    kstr::RegistraHojaDatos(ctx.Ventanas);
+    kstr::RegistraHerramientasHoja(ctx.Ventanas);
+    kstr::RegistraMapaPlanta(ctx.Ventanas);
+    kstr::RegistraLanzador(ctx.Ventanas);
+    kstr::RegistraConfigurador(ctx.Ventanas);
+    kstr::RegistraCapturaDirecta(ctx.Ventanas);
+    ctx.Ventanas.RegistraPrincipal([](kstr::KstrContexto& c) {
         auto* w = new kstr::KSTRMain(c);
         kstr::HojaVentana::Adjunta(*w, c);
         kstr::MapaPlanta::Adjunta(*w, c);
         kstr::CapturaDirecta::Adjunta(*w, c);
         // Chart windows this build does not have yet are stand-ins.
-        kstr::RegistraSustitutas(kstr::Lanzador::Adjunta(*w, c).Graficas());
+        kstr::TablaGraficas& t = kstr::Lanzador::Adjunta(*w, c).Graficas();
+        kstr::RegistraSustitutas(t);
+        kstr::RegistraGraficas(t);
         return w;
     });
 

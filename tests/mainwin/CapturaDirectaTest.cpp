@@ -25,7 +25,7 @@ class Captura : public test::HojaPrincipal {
 protected:
     void SetUp() override {
         HojaPrincipal::SetUp();
-        RegistraCapturaDirecta();
+        RegistraCapturaDirecta(ctx.Ventanas);
         ASSERT_TRUE(par.Listo()) << "socat did not start";
         const QString a = par.A();
         PuertoSerie::PonResolutor([a](int n) { return n == 1 ? a : QString("/dev/kstr-sin-puerto-%1").arg(n); });
@@ -33,7 +33,6 @@ protected:
         Automatica("PESO", "GEN", 1, "D");
     }
     void TearDown() override {
-        for (const char* n : {"ComAbre", "ComPideAutoDato", "MSerial", "MRS232"}) VentanasPrograma::Quita(n);
         PuertoSerie::PonResolutor({});
         HojaPrincipal::TearDown();
     }
@@ -86,7 +85,7 @@ TEST_F(Captura, ReadingsFromThePortEnterTheColumnRowByRow) {
     ASSERT_TRUE(par.EscribeB("12.5\r\n"));
     ESPERA_QUE(Filas() == antes + 1);
     EXPECT_EQ(Hoja("SELECT PESO, OPERADOR, FECHA FROM Datos ORDER BY N DESC LIMIT 1"),
-              QStringList{"12.5|ADMIN|" + reloj.Ahora().toString("yyyy-MM-dd hh:mm:ss")});
+              QStringList{"12.5|ADMIN|" + ctx.Hora().Ahora().toString("yyyy-MM-dd hh:mm:ss")});
     ESPERA_QUE(w.Table2->EnFilaNueva() && w.Table2->ColumnaActual() == 8);
 
     // A record cut in two is entered once its end arrives; the line feed left over is dropped.

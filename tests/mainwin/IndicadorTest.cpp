@@ -3,7 +3,7 @@
 // by the gauge's "F", polling, the wide layout and a missing picture.
 #include "support/ParPty.h"
 
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 #include "mainwin/Indicador.h"
 #include "platform/Interaccion.h"
 #include "platform/ports/PuertoSerie.h"
