@@ -362,12 +362,14 @@ TEST_F(Captura, ATcpInstrumentIsConnectedAskedAndReadAndAFailedConnectionIsNamed
     const quint16 puerto = servidor.serverPort();
     instrumento->close();
     servidor.close();
-    w.MSerial->trigger();
-    w.MSerial->trigger();
     ui.Limpia();
+    w.MSerial->trigger();
+    w.MSerial->trigger();   // the sheet opens anew, on the TCP column or before it is entered
+    Entra(w, 6);
     Entra(w, 8);
-    ASSERT_EQ(ui.Textos().size(), 1) << ui.Textos().join("|").toStdString();
-    EXPECT_TRUE(ui.Textos()[0].contains("127.0.0.1:" + QString::number(puerto))) << ui.Textos()[0].toStdString();
+    const QString destino = "127.0.0.1:" + QString::number(puerto);
+    EXPECT_EQ(ui.Textos().filter(destino).size(), 1) << ui.Textos().join("|").toStdString();
+    EXPECT_EQ(ui.Textos().filter("ComAbre(1)").size(), 1);
 }
 
 TEST_F(Captura, TheGaugeRoadEntersItsResultsOnlyFromEnoughReadings) {
