@@ -53,7 +53,8 @@ TEST_F(IndicadorPty, AStreamingGaugeIsStartedReadAndStoppedByItsF) {
     EXPECT_EQ(par.LeeB(300), QByteArray("E3d\0\r", 5));
 
     for (const char* v : {"+0009.9990", "+0010.0020", "+0010.0050", "+0009.9980"}) ASSERT_TRUE(par.EscribeB(QByteArray("3A") + v + "\r"));
-    ESPERA_QUE(i.n == 4);
+    ASSERT_TRUE(test::EsperaQue([&] { return i.n >= 4; })) << i.n << " " << ui.Textos().join("|").toStdString();
+    EXPECT_EQ(i.n, 4);
     EXPECT_DOUBLE_EQ(i.Min, 9.998);
     EXPECT_DOUBLE_EQ(i.Max, 10.005);
     EXPECT_NEAR(i.Rng, 0.007, 1e-12);
