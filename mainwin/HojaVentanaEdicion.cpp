@@ -420,12 +420,9 @@ void HojaVentana::CambioFila(MarcadorNulo anterior, int colAnterior) {
                     } else if (x.Puerto >= 1) {
                         Operacion(op::ComAbre, x.Puerto);
                     }
-                    if (const auto* pide = ctx_.Ventanas.BuscaAccion(op::ComPideAutoDato)) {
-                        for (int i = 0; i < 100; ++i) {
-                            (*pide)(&w_, c);
-                            if (AceptaDato || g->ColumnaActual() != k) break;
-                        }
-                    }
+                    // One request; a refused reading is asked for again by direct capture's
+                    // own timer while the cell stays current.
+                    Operacion(op::ComPideAutoDato, c);
                 }
             }
         }

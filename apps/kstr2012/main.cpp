@@ -8,6 +8,7 @@
 #include "mainwin/Contexto.h"
 #include "core/base/Rutinas.h"
 #include "core/sheet/RangoAnalisis.h"
+#include "mainwin/CapturaDirecta.h"
 #include "mainwin/Caratula.h"
 #include "mainwin/GraficaSustituta.h"
 #include "mainwin/HerramientasHoja.h"
@@ -41,10 +42,12 @@ int main(int argc, char** argv) {
     kstr::RegistraLanzador(ctx.Ventanas);
     kstr::RegistraConfigurador(ctx.Ventanas);
     kstr::RegistraListados(ctx.Ventanas);
+    kstr::RegistraCapturaDirecta(ctx.Ventanas);
     ctx.Ventanas.RegistraPrincipal([](kstr::KstrContexto& c) {
         auto* w = new kstr::KSTRMain(c);
         kstr::HojaVentana::Adjunta(*w, c);
         kstr::MapaPlanta::Adjunta(*w, c);
+        kstr::CapturaDirecta::Adjunta(*w, c);
         // Chart windows this build does not have yet are stand-ins.
         kstr::TablaGraficas& t = kstr::Lanzador::Adjunta(*w, c).Graficas();
         kstr::RegistraSustitutas(t);

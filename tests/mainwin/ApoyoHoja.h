@@ -73,6 +73,12 @@ protected:
         ESPERA_QUE(w.Table2->isVisible() || !ui.Textos().isEmpty());
         ESPERA_QUE(w.ComboForm->isEnabled());
     }
+    // Rows of the sheet file, each as its values joined by "|".
+    QStringList Hoja(const QString& sql) {
+        ado::Connection c;
+        c.Open(ctx.Cnx.DirDatos.isEmpty() ? QString() : ConnStr(ctx.Cnx, kJet4, ctx.Cnx.DirDatos + "F1/M1/P1.mdb"));
+        return test::FilasTexto(c, sql);
+    }
     QStringList Titulos(const DBGrid* g) const {
         QStringList r;
         for (int k = 0; k < g->Columnas(); ++k) r << const_cast<DBGrid*>(g)->Col(k).CampoDatos();

@@ -43,12 +43,6 @@ protected:
         QTest::keyClick(Foco(g), k);
         QApplication::processEvents();
     }
-    // Rows of the sheet file, each as its values joined by "|".
-    QStringList Hoja(const QString& sql) {
-        ado::Connection c;
-        c.Open(ctx.Cnx.DirDatos.isEmpty() ? QString() : ConnStr(ctx.Cnx, kJet4, ctx.Cnx.DirDatos + "F1/M1/P1.mdb"));
-        return test::FilasTexto(c, sql);
-    }
     // The sheet's change log, user and action of each line; empty while the table is missing.
     QStringList Log() {
         ado::Connection c;

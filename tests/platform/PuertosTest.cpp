@@ -3,6 +3,7 @@
 #include "platform/ErrorVB.h"
 #include "platform/ports/ClienteTcp.h"
 #include "platform/ports/PuertoSerie.h"
+#include "support/ParPty.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -15,69 +16,10 @@
 #include <vector>
 
 using namespace kstr;
+using kstr::test::ParPty;
 
 namespace {
 
-// Two linked pseudo terminals; what is written to one end is read at the other.
-class ParPty {
-public:
-    ParPty() {
-        socat_.setProgram("socat");
-        socat_.setArguments({"-d", "-d", "pty,raw,echo=0", "pty,raw,echo=0"});
-        socat_.start();
-        if (!socat_.waitForStarted(5000)) return;
-        QByteArray salida;
-        QRegularExpression re("PTY is (\\S+)");
-        QElapsedTimer t;
-        t.start();
-        while (rutas_.size() < 2 && t.elapsed() < 5000) {
-            socat_.waitForReadyRead(100);
-            salida += socat_.readAllStandardError();
-            rutas_.clear();
-            for (auto it = re.globalMatch(QString::fromLocal8Bit(salida)); it.hasNext();)
-                rutas_ << it.next().captured(1);
-        }
-        // socat reports the ptys before it starts transferring; wait for that too.
-        while (!salida.contains("starting data transfer") && t.elapsed() < 5000) {
-            socat_.waitForReadyRead(100);
-            salida += socat_.readAllStandardError();
-        }
-    }
-    ~ParPty() {
-        if (fd_ >= 0) ::close(fd_);
-        socat_.kill();
-        socat_.waitForFinished(2000);
-    }
-    bool Listo() const { return rutas_.size() == 2; }
-    QString A() const { return rutas_.value(0); }
-    QString B() const { return rutas_.value(1); }
-    // Writes raw bytes at end B, as an instrument would.
-    void EscribeB(const QByteArray& d) {
-        if (fd_ < 0) fd_ = ::open(B().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
-        ASSERT_GE(fd_, 0);
-        ASSERT_EQ(::write(fd_, d.constData(), size_t(d.size())), d.size());
-    }
-    // Reads what end B has received within `ms`.
-    QByteArray LeeB(int ms) {
-        if (fd_ < 0) fd_ = ::open(B().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
-        QByteArray r;
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms) {
-            char b[256];
-            const ssize_t n = ::read(fd_, b, sizeof b);
-            if (n > 0) r.append(b, n);
-            else QTest::qWait(10);
-        }
-        return r;
-    }
-
-private:
-    QProcess socat_;
-    QStringList rutas_;
-    int fd_ = -1;
-};
 
 struct Evento {
     int indice;
@@ -197,7 +139,7 @@ TEST(PuertoSerie, ReceivesOverPtyPairWithThresholdAndInputLength) {
     QObject::connect(&p, &PuertoSerie::Recibe, [&](int i, int tipo) {
         eventos.push_back({i, tipo, tipo == com::EvRecibido ? p.LeeBytes() : QByteArray()});
     });
-    par.EscribeB("12.345\r");
+    ASSERT_TRUE(par.EscribeB("12.345\r"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !eventos.empty(); }, 3000));
     QTest::qWait(50);
     QByteArray todo;
@@ -215,10 +157,10 @@ TEST(PuertoSerie, ReceivesOverPtyPairWithThresholdAndInputLength) {
     QObject::connect(&p, &PuertoSerie::Recibe, [&](int i, int tipo) {
         eventos.push_back({i, tipo, QByteArray::number(p.CaracteresEsperando())});
     });
-    par.EscribeB("abc");
+    ASSERT_TRUE(par.EscribeB("abc"));
     QTest::qWait(300);
     EXPECT_TRUE(eventos.empty());
-    par.EscribeB("de");
+    ASSERT_TRUE(par.EscribeB("de"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !eventos.empty(); }, 3000));
     EXPECT_EQ(eventos[0].tipo, com::EvRecibido);
     EXPECT_EQ(eventos[0].datos, "5");
@@ -257,7 +199,9 @@ TEST(PuertoSerie, PollingWithoutYieldingSeesArrivalsAndRaisesNoNestedEvent) {
         ++eventos;
         // The instrument sends its second part while the handler runs; a drain loop in the
         // manner of the capture code (busy waits that do not yield) still collects it.
-        if (eventos == 1) par.EscribeB("PART2");
+        if (eventos == 1) {
+            EXPECT_TRUE(par.EscribeB("PART2"));
+        }
         QElapsedTimer total;
         total.start();
         while (!leido.endsWith("PART2") && total.elapsed() < 2000) {
@@ -269,7 +213,7 @@ TEST(PuertoSerie, PollingWithoutYieldingSeesArrivalsAndRaisesNoNestedEvent) {
         if (eventos == 1) enLaPrimera = leido;
         dentro = false;
     });
-    par.EscribeB("PART1");
+    ASSERT_TRUE(par.EscribeB("PART1"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return eventos > 0; }, 3000));
     QTest::qWait(100);
     EXPECT_EQ(anidados, 0);
@@ -287,7 +231,7 @@ TEST(PuertoSerie, OverflowRaises1008AndKeepsTheBufferSize) {
     p.Abre();
     std::vector<int> tipos;
     QObject::connect(&p, &PuertoSerie::Recibe, [&](int, int tipo) { tipos.push_back(tipo); });
-    par.EscribeB("0123456789ABCDEF");
+    ASSERT_TRUE(par.EscribeB("0123456789ABCDEF"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !tipos.empty(); }, 3000));
     EXPECT_EQ(tipos[0], com::EvDesbordeRecepcion);
     EXPECT_EQ(p.CaracteresEsperando(), 8);
