@@ -4,11 +4,14 @@
 #include "catalog/KTC.h"
 #include "core/Contexto.h"
 #include "core/base/Rutinas.h"
+#include "core/sheet/RangoAnalisis.h"
 #include "mainwin/Caratula.h"
+#include "mainwin/GraficaSustituta.h"
 #include "mainwin/HojaVentana.h"
 #include "mainwin/InstanciaUnica.h"
 #include "mainwin/InteraccionKstr.h"
 #include "mainwin/KSTRMain.h"
+#include "mainwin/Lanzador.h"
 #include "mainwin/MapaPlanta.h"
 #include "mainwin/VentanasPrograma.h"
 
@@ -25,13 +28,17 @@ int main(int argc, char** argv) {
     ui.PonIdioma(&ctx.Lang);
     ctx.Argumentos = app.arguments().mid(1);
 
+    ctx.ExpandeColumnas = [](kstr::KstrContexto& c) { c.ListaColumnas = kstr::NombresColumnas(c.SeleData.Columnas, c.Hoja); };
     kstr::RegistraHojaDatos();
     kstr::RegistraMapaPlanta();
     kstr::RegistraConfigurador();
+    kstr::RegistraLanzador();
     kstr::VentanasPrograma::RegistraPrincipal([](kstr::KstrContexto& c) {
         auto* w = new kstr::KSTRMain(c);
         kstr::HojaVentana::Adjunta(*w, c);
         kstr::MapaPlanta::Adjunta(*w, c);
+        // Chart windows this build does not have yet are stand-ins.
+        kstr::RegistraSustitutas(kstr::Lanzador::Adjunta(*w, c).Graficas());
         return w;
     });
 

@@ -291,6 +291,36 @@ Criterio Criterio::Analiza(const QString& texto, const std::function<int(const Q
 
 bool Criterio::Cumple(const std::function<QVariant(int)>& valor) const { return !raiz_ || Evalua(*raiz_, valor); }
 
+namespace {
+QString EnSql(const Criterio::Nodo& n, const std::function<QString(int)>& nombre, QVariantList& params) {
+    switch (n.tipo) {
+    case Criterio::Nodo::Y:
+    case Criterio::Nodo::O: {
+        // One side after the other, so the markers take their values in text order.
+        const QString a = EnSql(*n.a, nombre, params);
+        const QString b = EnSql(*n.b, nombre, params);
+        return "(" + a + (n.tipo == Criterio::Nodo::Y ? " AND " : " OR ") + b + ")";
+    }
+    case Criterio::Nodo::No: return "(NOT " + EnSql(*n.a, nombre, params) + ")";
+    case Criterio::Nodo::EsNulo: return "(" + nombre(n.columna) + " IS NULL)";
+    case Criterio::Nodo::Compara:
+        if (n.op == "LIKE") {
+            QString p = n.valor.toString();
+            p.replace('*', '%').replace('?', '_');
+            params << p;
+        } else {
+            params << n.valor;
+        }
+        return "(" + nombre(n.columna) + " " + n.op + " ?)";
+    }
+    return QString();
+}
+}  // namespace
+
+QString Criterio::Sql(const std::function<QString(int)>& nombre, QVariantList& params) const {
+    return raiz_ ? EnSql(*raiz_, nombre, params) : QString();
+}
+
 std::vector<ClaveOrden> AnalizaOrden(const QString& texto, const std::function<int(const QString&)>& columna) {
     std::vector<ClaveOrden> r;
     for (QString parte : texto.split(',', Qt::SkipEmptyParts)) {

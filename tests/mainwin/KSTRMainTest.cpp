@@ -4,6 +4,7 @@
 // routed to windows of other parts, the characteristic editor, the information menu with
 // the reaction texts, the timers, closing, and a screenshot.
 #include "ApoyoVentanas.h"
+#include "HojaEnGrid.h"
 
 #include "core/settings/Configuracion.h"
 #include "core/settings/InitIdioma.h"
@@ -73,23 +74,7 @@ protected:
     }
     // A sheet-like table on disk shown in the grid: six fixed columns, then DIAM, LARGO, PESO.
     void AbreHoja(KSTRMain& w) {
-        const QString ruta = cat.Planta().Ruta("Datos/hoja.mdb");
-        ado::CreaBaseArchivo(ruta, QString());
-        ado::Connection c;
-        c.Open(ConnStr(ctx.Cnx, kJet4, ruta));
-        c.Execute("CREATE TABLE HOJA (N INTEGER PRIMARY KEY, FECHA TEXT, TURNO TEXT, OPERADOR TEXT, FLAGS INTEGER, "
-                  "BITACORA TEXT, DIAM REAL, LARGO REAL, PESO REAL)");
-        for (int i = 1; i <= 12; ++i)
-            c.Execute("INSERT INTO HOJA VALUES (?, ?, '1', 'ANA', 0, NULL, ?, ?, ?)",
-                      {i, QString("2024-05-02 %1:00").arg(6 + i), 10 + i * 0.01, 50 + i * 0.1, 120 + i});
-        c.Close();
-        w.Data2.PonCadenaConexion(ConnStr(ctx.Cnx, kJet4, ruta));
-        w.Data2.PonOrigenRegistros("SELECT * FROM HOJA ORDER BY N");
-        w.Data2.Refresca();
-        w.Table2->PonFuente(&w.Data2.Fuente());
-        w.Mapa->hide();
-        w.Table2->show();
-        ASSERT_TRUE(w.Table2->MueveA(0, 6));
+        test::MuestraHojaEnGrid(w, ctx.Cnx, cat.Planta().Ruta("Datos/hoja.mdb"));
     }
 
     test::CatalogoPrueba cat;
