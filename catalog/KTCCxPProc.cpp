@@ -2,10 +2,12 @@
 
 #include "catalog/KTCProc.h"
 #include "core/base/Rutinas.h"
+#include "core/sheet/HistoriaLimites.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <algorithm>
 
 namespace kstr::ktccxp {
@@ -24,7 +26,7 @@ bool Existe(ado::Connection& cnx, const Claves& k) {
 }
 
 QString Texto(const QVariant& v) { return v.toString(); }
-QString Numero(const QVariant& v) { return QString::number(v.toDouble(), 'g', 15); }
+QString Numero(const QVariant& v) { return TextoNumero(v.toDouble()); }
 
 // The whole number a box starts with, held to bajo..alto.
 int Sujeto(const QString& s, int bajo, int alto) { return int(std::clamp(Val(s), double(bajo), double(alto))); }
@@ -86,12 +88,18 @@ void CreaFila(ado::Connection& cnx, const Claves& k) {
 std::optional<Limites> LimitesRecientes(ado::Connection& cnx, const Claves& k) {
     ado::Recordset rs;
     rs.Open(QString("SELECT ESPLSUPE, ESPLMEDE, ESPLINFE, ESPLSUPN, ESPLMEDN, ESPLINFN FROM ESP") + kDondeEsp +
-                " ORDER BY ESPFECHA DESC",
+                OrdenHistoriaReciente(cnx),
             cnx, P(k));
     if (rs.Eof()) return std::nullopt;
     Limites l{};
     for (int i = 0; i < 6; ++i) l[size_t(i)] = rs.Value(i).toDouble();
     return l;
+}
+
+QString TextoNumero(double v) {
+    QLocale l = LocaleSistema();
+    l.setNumberOptions(QLocale::OmitGroupSeparator);
+    return l.toString(v, 'g', 15);
 }
 
 Limites LimitesDe(Ajustes& a) {
@@ -147,7 +155,7 @@ bool LeeAjustes(ado::Connection& cnx, const Claves& k, Ajustes& a) {
 
     if (const auto l = LimitesRecientes(cnx, k)) {
         const auto cajas = a.CajasLimite();
-        for (size_t i = 0; i < 6; ++i) *cajas[i] = QString::number((*l)[i], 'g', 15);
+        for (size_t i = 0; i < 6; ++i) *cajas[i] = TextoNumero((*l)[i]);
     }
     ado::Recordset px;
     px.Open("SELECT PXMSUPV1, PXMSUPV2, PXMSUPV3, PXMSUPV4 FROM PXM WHERE RTRIM(PXMMAQUI) = ? AND RTRIM(PXMPRODU) = ?",

@@ -79,6 +79,8 @@ struct Ajustes {
 bool LeeAjustes(ado::Connection& cnx, const Claves& k, Ajustes& a);
 // The newest ESP row of the keys (by date), nothing without history.
 std::optional<Limites> LimitesRecientes(ado::Connection& cnx, const Claves& k);
+// A number as the boxes show it: the system's decimal point, no group separators.
+QString TextoNumero(double v);
 // The six limit boxes read with ValNum.
 Limites LimitesDe(Ajustes& a);
 

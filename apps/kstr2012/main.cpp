@@ -2,6 +2,8 @@
 // to the main window or runs the command-line mode. Windows of other libraries are registered
 // here as they are linked in.
 #include "catalog/KTC.h"
+#include "catalog/KTCCxP.h"
+#include "catalog/KTCUsu.h"
 #include "core/Contexto.h"
 #include "core/base/Rutinas.h"
 #include "core/sheet/RangoAnalisis.h"
@@ -32,6 +34,8 @@ int main(int argc, char** argv) {
     kstr::RegistraHojaDatos();
     kstr::RegistraMapaPlanta();
     kstr::RegistraConfigurador();
+    kstr::RegistraUsuario();
+    kstr::RegistraCaracteristica();
     kstr::RegistraLanzador();
     kstr::VentanasPrograma::RegistraPrincipal([](kstr::KstrContexto& c) {
         auto* w = new kstr::KSTRMain(c);

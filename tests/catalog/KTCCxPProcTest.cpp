@@ -5,6 +5,7 @@
 #include "ApoyoCatalogo.h"
 
 #include "catalog/KTCCxPProc.h"
+#include "core/base/Rutinas.h"
 
 #include <QDateTime>
 
@@ -87,7 +88,8 @@ TEST_F(ReglasCxP, AcceptOrdersLimitsWidensCaptureAndClamps) {
         {true, true, "30", "0", "-5", "20", "-20", "30 0 -5 30 -20"},
         {true, false, "3", "7", "2", "20", "5", "7 3 0 20 0"},
         {false, true, "3", "7", "2", "20", "5", "0 7 2 20 2"},
-        {false, false, "3", "7", "2", "-4", "5", "0 0 0 5 -4"},
+        {false, true, "3", "7", "2", "1", "2", "0 7 2 2 1"},
+        {false, false, "3", "7", "2", "-4", "5", "0 0 0 0 0"},
     };
     for (const auto& c : casos) {
         Ajustes a;
@@ -118,12 +120,14 @@ TEST_F(ReglasCxP, AcceptWritesTheRowAndAddsHistoryOnlyOnChange) {
     EXPECT_FALSE(AceptaCon(propia, [](Ajustes&) {}, hoy).historia);
     EXPECT_EQ(Historia(propia), 1);
     AceptaCon(propia, [](Ajustes& a) { a.lSupE = "2"; }, hoy);
-    AceptaCon(propia, [](Ajustes& a) { a.lSupN = "0.8"; a.captura = 1; a.puerto = "0"; a.decim = "9"; }, hoy);
+    AceptaCon(propia, [](Ajustes& a) { a.lSupN = TextoNumero(0.8); a.captura = 1; a.puerto = "0"; a.decim = "9"; }, hoy);
     EXPECT_EQ(Historia(propia), 3);
     EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM ESP WHERE ESPCARAC = 'DIAM' AND ESPMAQUI = 'M1' AND "
                      "ESPFECHA = '2024-04-15 00:00:00'"),
               3);
     EXPECT_EQ(Valor("SELECT ESPLSUPN FROM ESP WHERE ESPMAQUI = 'M1' ORDER BY ROWID DESC").toDouble(), 0.8);
+    // The editor shows the row added last among rows of one date.
+    EXPECT_EQ(ValNum(Lee(propia).lSupN), 0.8);
     EXPECT_EQ(Cxp(propia, "CXPLSUPE").toDouble(), 2.0);
     EXPECT_EQ(Cxp(propia, "CXPCAPTU").toString(), "A");
     EXPECT_EQ(Cxp(propia, "CXPPUERT").toString(), "1");

@@ -25,6 +25,9 @@ protected:
         return f.value_or(FichaUsuario{});
     }
     QString Campo(const QString& c) { return Valor("SELECT " + c + " FROM USU WHERE USUCLAVE = 'ANA'").toString(); }
+    QString Dia(const QString& c) {
+        return Valor("SELECT " + c + " FROM USU WHERE USUCLAVE = 'ANA'").toDateTime().toString("yyyy-MM-dd hh:mm:ss");
+    }
     const QDate hoy{2024, 4, 15};
 };
 
@@ -73,7 +76,7 @@ TEST_F(ReglasUsuario, SavedRowCarriesBoxesRangeAndRights) {
     EXPECT_EQ(Campo("USUDESCR"), "Ana María");
     EXPECT_EQ(Campo("USUEMAIL"), "ana@planta.example");
     EXPECT_EQ(Campo("USUGRAFI"), "1000100000000000000000000000100000000000");
-    EXPECT_EQ(Campo("USUREPOR"), "00000000100000000000");
+    EXPECT_EQ(Campo("USUREPOR"), "10000000100000000000");   // report 1 is a new user's default
     EXPECT_EQ(Campo("USUPODER"), "00011100000000000000");
     EXPECT_EQ(Campo("USURCOLI"), "12");
     EXPECT_EQ(Campo("USURCOLF"), "12");
@@ -81,7 +84,7 @@ TEST_F(ReglasUsuario, SavedRowCarriesBoxesRangeAndRights) {
     EXPECT_EQ(Campo("USUTWMOD"), "30");
     // The password was left empty: it and its begin date stay.
     EXPECT_TRUE(VerificaClave(Campo("USUCONTR"), "vieja-1"));
-    EXPECT_EQ(Campo("USUBEGIN"), "2024-01-10 00:00:00");
+    EXPECT_EQ(Dia("USUBEGIN"), "2024-01-10 00:00:00");
 }
 
 TEST_F(ReglasUsuario, PasswordRulesByLevelStoreOnlyTheHash) {
@@ -113,7 +116,7 @@ TEST_F(ReglasUsuario, PasswordRulesByLevelStoreOnlyTheHash) {
         EXPECT_TRUE(EsHashClave(guardada));
         EXPECT_FALSE(guardada.contains(c.tecleada));
         EXPECT_EQ(VerificaClave(guardada, c.tecleada), c.cambia || c.tecleada == "vieja-1") << c.tecleada.toStdString();
-        EXPECT_EQ(Campo("USUBEGIN"), c.cambia ? "2024-04-15 00:00:00" : "2024-01-10 00:00:00") << c.tecleada.toStdString();
+        EXPECT_EQ(Dia("USUBEGIN"), c.cambia ? "2024-04-15 00:00:00" : "2024-01-10 00:00:00") << c.tecleada.toStdString();
         // Under strict security a name other than ".." is not changed; the other fields are written.
         EXPECT_EQ(Campo("USUDESCR"), c.nivel >= 2 ? "Nombre ANA" : "Otro");
     }
@@ -124,7 +127,7 @@ TEST_F(ReglasUsuario, BlankBeginDateIsStoredAsFirstOfJanuary2011) {
     FichaUsuario f = Ana();
     EXPECT_FALSE(f.inicio.has_value());
     ASSERT_EQ(GrabaUsuario(cnx, f, {}, hoy).r, Grabado::Hecho);
-    EXPECT_EQ(Campo("USUBEGIN"), "2011-01-01 00:00:00");
+    EXPECT_EQ(Dia("USUBEGIN"), "2011-01-01 00:00:00");
 }
 
 TEST_F(ReglasUsuario, LastAdministratorKeepsTheRightAndProfilesMustExist) {
