@@ -94,6 +94,7 @@ void HojaVentana::EnlazaGrid() {
     g->TeclaAbajo = [this](int& codigo, int shift) { TeclaAbajo(codigo, shift); };
     g->TeclaPulsada = [this](int& caracter) { TeclaPulsada(caracter); };
     g->ErrorDatos = [this](int codigo, int& respuesta) { ErrorDatos(codigo, respuesta); };
+    w_.Data2.Fuente().PonEscritura([this](const std::function<void()>& f) { EscribeSinBloqueo(f); });
     g->ClicCabecera = [g](int k) { g->PonColumnaActual(k); };
     w_.Bitacora->setMaxLength(998);
     w_.Bitacora->installEventFilter(this);

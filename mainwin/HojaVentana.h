@@ -51,6 +51,7 @@ public:
     void PieCambioFila(int c, const QDateTime& d);
 
     bool Abierta() const { return abierta_; }
+    KstrContexto& Contexto() const { return ctx_; }
 
     // ---- editing: every edit, typed, pasted or captured, passes the grid's rules
     // One reading of an instrument for grid column k of the current row (the add-new row
@@ -77,6 +78,7 @@ public:
     qint64 NotaRenglon = 0;      // N of the row whose log note is being edited
     bool AceptaDato = true;      // the reading asked for was accepted (direct capture)
     bool CapturaEquipo = false;  // one instrument edit is allowed into an automatic column
+    int IntentosBloqueo = 40;    // tries of a locked write, 0.2 s each, before it is reported
     // Characteristic columns frozen at the left while MFixCar1 is ticked (at least 1).
     int16_t ColumnasFijas = 1;
     // The lists of allowed values: pair i is DataDrop[i] and TDBDropDown[i], i = 1..16.
@@ -99,7 +101,12 @@ private:
     void ErrorDatos(int codigo, int& respuesta);
     bool PuedeEditar(int k);
     bool CreaRenglon();
-    void GrabaLogHoja(const QString& accion);
+    // Runs a write of the sheet, tried again for a bounded time while another station holds
+    // its lock; then throws -2147217887 with a text for the user.
+    void EscribeSinBloqueo(const std::function<void()>& escribe);
+    // Writes a change-log line, tried again while the sheet is locked; false (reported once)
+    // when the lock outlived the tries. Other failures are shown and answer true.
+    bool GrabaLogHoja(const QString& accion);
     void SolicitudExterna(int k, const QString& nuevo, const QVariant& anterior);
     void MueveCursor(const QString& tecla);
     void Replica(const ColCarac& c, const QString& texto);

@@ -9,6 +9,7 @@
 #include "core/sheet/RangoAnalisis.h"
 #include "mainwin/Caratula.h"
 #include "mainwin/GraficaSustituta.h"
+#include "mainwin/HerramientasHoja.h"
 #include "mainwin/HojaVentana.h"
 #include "mainwin/InstanciaUnica.h"
 #include "mainwin/InteraccionKstr.h"
@@ -16,10 +17,12 @@
 #include "mainwin/Lanzador.h"
 #include "mainwin/MapaPlanta.h"
 #include "mainwin/VentanasPrograma.h"
+#include "platform/Disco.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    kstr::disco::LimiteTamanoComoError();
     QApplication app(argc, argv);
     app.setApplicationName("kstr2012");
     // The program ends when the main window closes or a mode finishes, not when the splash goes.
@@ -32,11 +35,12 @@ int main(int argc, char** argv) {
 
     ctx.ExpandeColumnas = [](kstr::KstrContexto& c) { c.ListaColumnas = kstr::NombresColumnas(c.SeleData.Columnas, c.Hoja); };
     kstr::RegistraHojaDatos();
+    kstr::RegistraHerramientasHoja();
     kstr::RegistraMapaPlanta();
+    kstr::RegistraLanzador();
     kstr::RegistraConfigurador();
     kstr::RegistraUsuario();
     kstr::RegistraCaracteristica();
-    kstr::RegistraLanzador();
     kstr::VentanasPrograma::RegistraPrincipal([](kstr::KstrContexto& c) {
         auto* w = new kstr::KSTRMain(c);
         kstr::HojaVentana::Adjunta(*w, c);

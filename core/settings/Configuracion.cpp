@@ -18,7 +18,8 @@ namespace {
 
 [[noreturn]] void Desborde(const LectorSecuencial& l, long v) {
     throw ErrorVB(err::Desbordamiento,
-                  "Overflow: item " + QString::number(l.ItemsLeidos()) + " (" + QString::number(v) + ") of " + l.Ruta(),
+                  "Overflow: item " + QString::number(l.ItemsLeidos()) + " (" + QString::number(v) + ") on line " +
+                      QString::number(l.LineaDelItem()) + " of " + l.Ruta(),
                   "kstr");
 }
 
@@ -299,7 +300,9 @@ long long CampoPaleta(const QByteArray& reg, int desde, int k, const QString& ru
     long long v = t.toLongLong(&ok);
     if (!ok)
         throw ErrorVB(err::TipoNoCoincide,
-                      "Type mismatch: [" + QString::fromLatin1(t) + "] in record " + QString::number(k) + " of " + ruta,
+                      "Type mismatch: characters " + QString::number(desde + 1) + " to " + QString::number(desde + 10) +
+                          " of record " + QString::number(k) + " (line " + QString::number(k) + ") of " + ruta +
+                          " are not a whole number.",
                       "kstr");
     return v;
 }

@@ -96,9 +96,22 @@ private:
         p_ = fin;
         return true;
     }
+    // Brackets and NOT nest at most this deep, and a criterion has at most this many terms:
+    // parsing, evaluating and freeing recurse along the tree.
+    static constexpr int kAnidadoMaximo = 64, kTerminosMaximo = 4096;
+    void Nuevo() {
+        if (++nodos_ > kTerminosMaximo)
+            Malo("more than " + QString::number(kTerminosMaximo) + " conditions");
+    }
+    void Entra() {
+        if (++anidado_ > kAnidadoMaximo)
+            Malo("brackets and NOT nested more than " + QString::number(kAnidadoMaximo) + " deep");
+    }
+
     NodoP Expresion() {
         NodoP n = Termino();
         while (Palabra("OR")) {
+            Nuevo();
             auto o = std::make_shared<Criterio::Nodo>();
             o->tipo = Criterio::Nodo::O;
             o->a = n;
@@ -110,6 +123,7 @@ private:
     NodoP Termino() {
         NodoP n = Factor();
         while (Palabra("AND")) {
+            Nuevo();
             auto o = std::make_shared<Criterio::Nodo>();
             o->tipo = Criterio::Nodo::Y;
             o->a = n;
@@ -120,18 +134,22 @@ private:
     }
     NodoP Factor() {
         if (Palabra("NOT")) {
+            Entra();
             auto o = std::make_shared<Criterio::Nodo>();
             o->tipo = Criterio::Nodo::No;
             o->a = Factor();
+            --anidado_;
             return o;
         }
         Blancos();
         if (p_ < t_.size() && t_[p_] == '(') {
+            Entra();
             ++p_;
             NodoP n = Expresion();
             Blancos();
             if (p_ >= t_.size() || t_[p_] != ')') Malo("missing ')'");
             ++p_;
+            --anidado_;
             return n;
         }
         return Comparacion();
@@ -252,6 +270,7 @@ private:
     const QString& t_;
     const std::function<int(const QString&)>& col_;
     qsizetype p_ = 0;
+    int anidado_ = 0, nodos_ = 0;
 };
 
 bool Evalua(const Criterio::Nodo& n, const std::function<QVariant(int)>& f) {

@@ -47,7 +47,10 @@ protected:
         for (const QString& n : {kVentanaUsuario, kVentanaCaracteristica, kVentanaListados}) VentanasPrograma::Quita(n);
     }
     KTC& Abre(const QString& comando = QString()) {
+        w.reset();
         w = std::make_unique<KTC>(ctx, comando);
+        // Shown without the modal loop, so that no other test's watchdog closes it.
+        w->setModal(false);
         w->show();
         w->activateWindow();
         (void)QTest::qWaitForWindowExposed(w.get());
@@ -439,4 +442,20 @@ TEST_F(VentanaKTC, RowDeletedElsewhereIsReportedAndTheListReadAgain) {
     EXPECT_FALSE(ui.Textos().isEmpty());
     ESPERA_QUE(k.DBGrid2->Filas() == filas - 1);
     EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MAQ WHERE MAQCLAVE = 'M2'"), 0);
+}
+
+TEST_F(VentanaKTC, DoubleClickOnAMasterLinksIt) {
+    Sql("INSERT INTO EST (ESTCLAVE) VALUES ('0002')");
+    KTC& k = Abre("OPER:" + Rellena("ADMIN", 8) + "ESTA:0002");
+    k.EntraNivel(Nivel::MXE);
+    QAbstractItemView* vista = k.DBGrid2->findChildren<QAbstractItemView*>().value(0);
+    ASSERT_TRUE(vista);
+    Selecciona(k.DBGrid2, "MAQCLAVE", "M2");
+    const QModelIndex i = vista->model()->index(k.DBGrid2->Fila(), 0);
+    const QPoint p = vista->visualRect(i).center();
+    QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, p);
+    QTest::mouseDClick(vista->viewport(), Qt::LeftButton, {}, p);
+    ESPERA_QUE(k.DBGrid1->Filas() == 1);
+    EXPECT_EQ(Actual(k.DBGrid1, 0), "M2");
+    EXPECT_FALSE(k.DBGrid2->Editando());
 }

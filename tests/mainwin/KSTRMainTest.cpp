@@ -20,6 +20,9 @@
 #include "support/CatalogoPrueba.h"
 #include "support/EsperaQue.h"
 
+#include <functional>
+#include <optional>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,6 +31,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -530,4 +534,41 @@ TEST_F(Principal, ScreenshotOfTheMainWindow) {
     ASSERT_TRUE(hoja.save(test::CarpetaArtefactos() + "/principal_hoja.png"));
     EXPECT_EQ(inicio.size(), QSize(1100, 700));
     EXPECT_EQ(hoja.size(), QSize(1100, 701));
+}
+
+TEST_F(Principal, ADamagedSettingsFileEndsTheProgramWithAnErrorNamingFileAndLine) {
+    VentanasPrograma::RegistraPrincipal([](KstrContexto& c) { return new KSTRMain(c); });
+    // Each file damaged where a number must stand, with text that must never be echoed.
+    struct Caso {
+        const char* archivo;
+        int linea;
+        std::function<QByteArray(QByteArray)> dana;
+    } casos[] = {
+        {"GRAFPARM.ZUL", 5, [](QByteArray b) { return b.replace(b.indexOf("\r\n", b.indexOf("\r\n", b.indexOf("\r\n", b.indexOf("\r\n") + 2) + 2) + 2) + 2, 1, "\x01<ZZ>"); }},
+        {"SELEDATA.ZUL", 3, [](QByteArray b) { return b.replace(b.indexOf("\r\n", b.indexOf("\r\n") + 2) + 2, 1, "\x01<ZZ>"); }},
+        {"KTIMPRE.ZUL", 1, [](QByteArray b) { return b.replace(0, 1, "\x01<ZZ>"); }},
+        {"ColoresV.ZUL", 18, [](QByteArray b) { return b.replace(17 * kLargoRegistroPaleta + 12, 6, "\x01<ZZ>'"); }},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.archivo);
+        InteraccionGuion ui2;
+        KstrContexto c(ui2);
+        const QString ruta = cat.Planta().Zul() + k.archivo;
+        const QByteArray original = LeeArchivo(ruta);
+        GrabaArchivo(ruta, k.dana(original));
+        Caratula forma(c, cat.Planta().Dir(), nullptr);
+        ASSERT_TRUE(forma.Carga());
+        std::optional<int> estado;
+        QObject::connect(&forma, &Caratula::Termina, [&](int e) { estado = e; });
+        forma.show();
+        QTest::keyClick(&forma, Qt::Key_Space);
+        ESPERA_QUE(estado.has_value());
+        EXPECT_EQ(*estado, salida::Error);
+        ASSERT_EQ(ui2.Textos().size(), 1);
+        const QString m = ui2.Textos()[0];
+        EXPECT_TRUE(m.contains(k.archivo)) << m.toStdString();
+        EXPECT_TRUE(m.contains(QRegularExpression(QString("line %1\\b").arg(k.linea)))) << m.toStdString();
+        EXPECT_FALSE(m.contains("ZZ")) << m.toStdString();
+        GrabaArchivo(ruta, original);
+    }
 }

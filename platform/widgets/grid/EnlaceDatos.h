@@ -18,6 +18,7 @@
 #include "platform/widgets/grid/FuenteFilas.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace kstr {
@@ -29,6 +30,10 @@ public:
     // Shows another record set (nullptr: none); bound grids reread.
     void PonRecordset(ado::Recordset* rs);
     ado::Recordset* Recordset() const { return rs_; }
+    // Runs each write of a stored value or a new row (the owner may try it again while the
+    // database is busy); by default the write runs once.
+    using Escritura = std::function<void(const std::function<void()>&)>;
+    void PonEscritura(Escritura e) { escritura_ = std::move(e); }
 
     int Campos() const override;
     QString NombreCampo(int campo) const override;
@@ -51,7 +56,9 @@ private:
     bool Listo() const { return rs_ && rs_->IsOpen(); }
     void Conoce(long posicion) const;
     void Empieza();
+    void Escribe(const std::function<void()>& f) { escritura_ ? escritura_(f) : f(); }
     ado::Recordset* rs_ = nullptr;
+    Escritura escritura_;
     mutable int conocidas_ = 0;   // rows known to exist
     mutable bool fin_ = false;    // every row has been read
 };
