@@ -159,3 +159,20 @@ TEST_F(ReglasUsuario, LastAdministratorKeepsTheRightAndProfilesMustExist) {
     EXPECT_EQ(GrabaUsuario(cnx, a, {}, hoy).r, Grabado::SinFila);
     EXPECT_FALSE(LeeUsuario(cnx, "ANA"));
 }
+
+TEST_F(ReglasUsuario, StatusFollowsTheListUnlessBlockedUnderStrictSecurity) {
+    struct Caso {
+        QVariant guardado;
+        int nivel;
+        QString elegido, esperado;
+    } casos[] = {{"1", 1, "0", "0"}, {"2", 1, "0", "0"}, {"2", 2, "0", "2"}, {"1", 2, "2", "2"}, {QVariant(), 2, "1", "0"}};
+    for (const auto& c : casos) {
+        Sql("UPDATE USU SET USUSSTAT = ? WHERE USUCLAVE = 'ANA'", {c.guardado});
+        FichaUsuario f = Ana();
+        f.estado = c.elegido;
+        Reglas r;
+        r.nivelSeguridad = c.nivel;
+        ASSERT_EQ(GrabaUsuario(cnx, f, r, hoy).r, Grabado::Hecho);
+        EXPECT_EQ(Campo("USUSSTAT"), c.esperado) << c.guardado.toString().toStdString() << " " << c.nivel;
+    }
+}
