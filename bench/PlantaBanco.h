@@ -4,7 +4,7 @@
 // number of samples of 30 characteristics, all configured; the administrator has no password.
 // Waits pass at once on the benchmarks' clock.
 #include "core/db/ClaveUsuario.h"
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 #include "core/db/Esquema.h"
 #include "core/db/PlantaEjemplo.h"
 #include "core/base/Reloj.h"
@@ -51,6 +51,7 @@ inline QString Clave(int k) { return QString("C%1").arg(k, 2, 10, QChar('0')); }
 // P1 on machine M1, whose sheet holds `filas` samples of 30 characteristics.
 struct Planta {
     explicit Planta(int filas) : ctx(ui) {
+        ctx.RelojPropio = &reloj;
         const QString raiz = dir.path() + "/";
         Copia(KSTR_PLANT_TEMPLATE, dir.path());
         CosteHashReducido(true);
@@ -98,6 +99,7 @@ struct Planta {
         h.CommitTrans();
         h.Close();
 
+        RegistraHojaDatos(ctx.Ventanas);
         Arranque a(ctx);
         if (!a.Carga(raiz, nullptr)) qFatal("the plant does not start");
         // Every characteristic configured, so the opening asks nothing.
@@ -122,6 +124,7 @@ struct Planta {
     }
     QTemporaryDir dir;
     InteraccionGuion ui;
+    RelojRapido reloj;   // the benchmarks' clock: waits pass at once
     KstrContexto ctx;
     std::unique_ptr<KSTRMain> w;
 };
@@ -139,18 +142,14 @@ inline Planta& PlantaDe(int filas) {
     return *p;
 }
 
-// Runs the benchmarks offscreen on the benchmarks' clock.
+// Runs the benchmarks offscreen.
 inline int CorreBancos(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    RelojRapido reloj;
-    PonReloj(&reloj);
-    RegistraHojaDatos();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     Plantas().clear();
-    PonReloj(nullptr);
     return 0;
 }
 

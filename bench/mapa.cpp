@@ -1,6 +1,6 @@
 // The plant map of a station with 500 machines: building the level (its query, 500 labels
 // placed and coloured) and painting it, against painting the same number of plain labels.
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 #include "core/db/ClaveUsuario.h"
 #include "core/db/Conexion.h"
 #include "core/db/PlantaEjemplo.h"

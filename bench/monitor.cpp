@@ -2,13 +2,12 @@
 // four characteristics (the sample format on 50 products of one machine, each with its own
 // settings rows): every row of every sheet is looked at, from its first sample on.
 #include "core/db/ClaveUsuario.h"
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 #include "core/db/Esquema.h"
 #include "core/sheet/HistoriaLimites.h"
 #include "core/sheet/HojaDatos.h"
 #include "core/db/PlantaEjemplo.h"
 #include "mainwin/HojaVentanaProc.h"
-#include "mainwin/MonitorProc.h"
 #include "platform/ado/Connection.h"
 
 #include <QDir>

@@ -66,7 +66,7 @@ KTC::KTC(KstrContexto& ctx, const QString& comando, QWidget* parent)
     cnx_.Close();
     maestro_ = std::make_unique<FuenteMaestro>(Data2.Fuente());
     maestro_->AlAgregar = [this] {
-        return ktc::ValoresFilaNueva(nivel_, HashClaveInicial(ctx_.Inst.ClaveInicial), RelojActual().Ahora().date());
+        return ktc::ValoresFilaNueva(nivel_, HashClaveInicial(ctx_.Inst.ClaveInicial), ctx_.Hora().Ahora().date());
     };
     maestro_->AntesGrabar = [this](QVariantMap& fila, bool nueva) { AntesGrabar(fila, nueva); };
     DBGrid2->PonFuente(maestro_.get());
@@ -289,9 +289,9 @@ void KTC::Espera(double segundos) {
 }
 
 void KTC::HabilitaBotones() {
-    cmdOpera->setEnabled(nivel_ == Nivel::USU && permisoUsuarios_ && VentanasPrograma::BuscaConMiembros(kVentanaUsuario));
-    cmdCXP->setEnabled(nivel_ == Nivel::CXF && VentanasPrograma::BuscaConMiembros(kVentanaCaracteristica));
-    const bool listados = VentanasPrograma::BuscaConMiembros(kVentanaListados) != nullptr;
+    cmdOpera->setEnabled(nivel_ == Nivel::USU && permisoUsuarios_ && ctx_.Ventanas.BuscaConMiembros(kVentanaUsuario));
+    cmdCXP->setEnabled(nivel_ == Nivel::CXF && ctx_.Ventanas.BuscaConMiembros(kVentanaCaracteristica));
+    const bool listados = ctx_.Ventanas.BuscaConMiembros(kVentanaListados) != nullptr;
     for (QPushButton* b : {cmdRepo1, cmdRepo2, cmdRepo3}) b->setEnabled(listados);
 }
 
@@ -663,7 +663,7 @@ void KTC::OrdenaPor(DBGrid* g, int col) {
 // ------------------------------------------------------------------ other windows
 
 void KTC::AbreSubventana(const QString& nombre, const QVariantHash& miembros) {
-    const auto* f = VentanasPrograma::BuscaConMiembros(nombre);
+    const auto* f = ctx_.Ventanas.BuscaConMiembros(nombre);
     if (!f) return;
     try {
         (*f)(ctx_, miembros);
@@ -781,8 +781,8 @@ void KTC::resizeEvent(QResizeEvent* e) {
 
 // ------------------------------------------------------------------ registration
 
-void RegistraConfigurador() {
-    VentanasPrograma::Registra(kVentanaConfigurador, [](KstrContexto& ctx, const QString& comando) {
+void RegistraConfigurador(VentanasPrograma& v) {
+    v.Registra(kVentanaConfigurador, [](KstrContexto& ctx, const QString& comando) {
         // A selection list's pop-up closes when the configurator shows: the window above it
         // is the parent.
         QWidget* padre = QApplication::activeWindow();

@@ -13,7 +13,7 @@
 // both lists are read again when one of them closes.
 #include "catalog/FuenteMaestro.h"
 #include "catalog/KTCProc.h"
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 #include "platform/widgets/grid/DBGrid.h"
 #include "platform/widgets/grid/EnlaceDatos.h"
 
@@ -120,6 +120,6 @@ private:
 };
 
 // Registers the configurator in the program's window registry (KTC, shown modally).
-void RegistraConfigurador();
+void RegistraConfigurador(VentanasPrograma& v);
 
 }  // namespace kstr

@@ -450,7 +450,7 @@ void KTCCxP::cmdAceptar_Click() {
     ado::Connection cnx;
     if (!OpenDBOK(ctx_.Cnx.StrCnxConf, cnx, ctx_.Cnx, *ctx_.ui, ctx_.Lang)) return;
     try {
-        const ResultadoAceptar r = Acepta(cnx, k, formato, a, recordadas_, RelojActual().Ahora().date(), azar_);
+        const ResultadoAceptar r = Acepta(cnx, k, formato, a, recordadas_, ctx_.Hora().Ahora().date(), azar_);
         cnx.Close();
         if (r.faltaCxf)
             ctx_.ui->Mensaje("CXF. NoMatch. " + AjustaAncho(formato, ctx_.LargosClave.Formato) + " " +
@@ -490,8 +490,8 @@ bool KTCCxP::eventFilter(QObject* o, QEvent* e) {
     return QDialog::eventFilter(o, e);
 }
 
-void RegistraCaracteristica() {
-    VentanasPrograma::RegistraConMiembros(kVentanaCaracteristica, [](KstrContexto& ctx, const QVariantHash& m) {
+void RegistraCaracteristica(VentanasPrograma& v) {
+    v.RegistraConMiembros(kVentanaCaracteristica, [](KstrContexto& ctx, const QVariantHash& m) {
         KTCCxP w(ctx, QApplication::activeWindow());
         w.KTCtxtMaqui = m.value("KTCtxtMaqui").toString();
         w.KTCtxtProdu = m.value("KTCtxtProdu").toString();

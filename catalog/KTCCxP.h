@@ -8,7 +8,7 @@
 // the defaults. Accept and delete write all their rows in one transaction; a failure is shown
 // and leaves the window open with the catalog as it was.
 #include "catalog/KTCCxPProc.h"
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 
 #include <QDialog>
 #include <array>
@@ -76,6 +76,6 @@ private:
 };
 
 // Registers the editor in the program's window registry (KTCCxP, shown with its members).
-void RegistraCaracteristica();
+void RegistraCaracteristica(VentanasPrograma& v);
 
 }  // namespace kstr

@@ -4,7 +4,7 @@
 // the keys and the limits 0.0 / 0.5 / 1.0 and is stored once it has a date; the key columns
 // lose the characters keys may not hold, with a warning for each.
 #include "catalog/FuenteMaestro.h"
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 #include "platform/widgets/grid/DBGrid.h"
 #include "platform/widgets/grid/EnlaceDatos.h"
 

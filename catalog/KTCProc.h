@@ -8,7 +8,7 @@
 // Link rows are written with both keys trimmed (every other part of the suite compares keys
 // exactly); a parent key stored padded with blanks to its width, as older catalogs hold it,
 // is found too.
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 
 #include <QDate>
 #include <QString>

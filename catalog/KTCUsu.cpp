@@ -282,7 +282,7 @@ void KTCUsu::cmdAceptar_Click() {
     try {
         if (!OpenDBOK(ctx_.Cnx.StrCnxConf, cnx, ctx_.Cnx, *ctx_.ui, ctx_.Lang)) return;
         Reglas reglas{ctx_.Inst.NivelSeguridad, ctx_.Inst.ClaveInicial, ctx_.Inst.VariosConfiguradores};
-        const ResultadoGrabar r = GrabaUsuario(cnx, f, reglas, RelojActual().Ahora().date());
+        const ResultadoGrabar r = GrabaUsuario(cnx, f, reglas, ctx_.Hora().Ahora().date());
         cnx.Close();
         if (r.r == Grabado::PerfilInexistente) {
             ctx_.ui->Mensaje(ctx_.Lang.T(86, 44), mb::Exclamation);
@@ -304,8 +304,8 @@ void KTCUsu::cmdAceptar_Click() {
     }
 }
 
-void RegistraUsuario() {
-    VentanasPrograma::RegistraConMiembros(kVentanaUsuario, [](KstrContexto& ctx, const QVariantHash& m) {
+void RegistraUsuario(VentanasPrograma& v) {
+    v.RegistraConMiembros(kVentanaUsuario, [](KstrContexto& ctx, const QVariantHash& m) {
         const QString clave = m.value("txtOpera").toString().left(ctx.LargosClave.Usuario).trimmed();
         KTCUsu w(ctx, clave, QApplication::activeWindow());
         if (!w.Carga()) return;

@@ -4,7 +4,7 @@
 // opens its own connection to load and to save and keeps the last active administrator: his
 // status and administrator right cannot be changed.
 #include "catalog/KTCUsuProc.h"
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 
 #include <QDialog>
 #include <array>
@@ -55,6 +55,6 @@ private:
 };
 
 // Registers the user dialog in the program's window registry (KTCUsu, member "txtOpera").
-void RegistraUsuario();
+void RegistraUsuario(VentanasPrograma& v);
 
 }  // namespace kstr

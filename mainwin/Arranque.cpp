@@ -86,7 +86,7 @@ bool Arranque::Carga(const QString& dirPrograma, InstanciaUnica* instancia) {
             const QString portada =
                 BuscaArchivo(d.DirParam + "CARATULA" + QString::number(ctx_.Lang.Idioma) + ".JPG");
             if (!QFileInfo::exists(portada)) throw ErrorVB(err::ArchivoNoEncontrado, "File not found: " + portada, "kstr");
-            if (!portada_.load(portada)) throw ErrorVB(481, "Invalid picture: " + portada, "kstr");
+            if (!portada_.load(portada)) throw ErrorVB(err::ImagenNoValida, "Invalid picture: " + portada, "kstr");
 
             while (ctx_.NombreEmpresa.endsWith(' ')) ctx_.NombreEmpresa.chop(1);
 
@@ -112,7 +112,7 @@ bool Arranque::Carga(const QString& dirPrograma, InstanciaUnica* instancia) {
         return Fin(f.estado);
     } catch (const std::exception& e) {
         const ErrorVB vb = dynamic_cast<const ErrorVB*>(&e) ? *dynamic_cast<const ErrorVB*>(&e)
-                                                             : ErrorVB(-1, QString::fromUtf8(e.what()), "kstr");
+                                                             : ErrorVB(err::SinNumero, QString::fromUtf8(e.what()), "kstr");
         QString t = kForma + ". Form_Load\n" + vb.Fuente() + "\n" + QString::number(vb.Numero()) + ".- " +
                     vb.Descripcion();
         switch (vb.Numero()) {
@@ -198,7 +198,7 @@ int Arranque::Despacha(ModoComando modo) {
     switch (modo) {
         case ModoComando::Normal: return -1;
         case ModoComando::Configurador: {
-            const auto* ktc = VentanasPrograma::Busca(kVentanaConfigurador);
+            const auto* ktc = ctx_.Ventanas.Busca(kVentanaConfigurador);
             if (!ktc) return NoEnEstaVersion(kVentanaConfigurador);
             if (ctx_.Cnx.ClaveBD.isEmpty()) {
                 ui.Mensaje(TextoO(1, 90, "The configurator cannot be opened this way while no database password is set in %1.")
@@ -225,7 +225,7 @@ int Arranque::Despacha(ModoComando modo) {
             const QString nombre = modo == ModoComando::Bitacoras  ? kVentanaBitacoras
                                    : modo == ModoComando::Defectos ? kVentanaDefectos
                                                                    : kVentanaHabilidad;
-            const auto* reporte = VentanasPrograma::Busca(nombre);
+            const auto* reporte = ctx_.Ventanas.Busca(nombre);
             if (!reporte) return NoEnEstaVersion(nombre);
             if (!LeeConf(ctx_)) return salida::Error;
             (*reporte)(ctx_, "AUTO");

@@ -3,7 +3,7 @@
 // later window needs (company, installation, language table, database password, connection
 // settings, shifts, document folders), writes the first-run defaults, asks when another
 // instance runs, and dispatches the command-line modes.
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 #include "core/base/Reloj.h"
 
 #include <QImage>
@@ -29,7 +29,8 @@ ModoComando ModoDeComando(const QStringList& argumentos);
 
 class Arranque {
 public:
-    explicit Arranque(KstrContexto& ctx, Reloj& reloj = RelojActual()) : ctx_(ctx), reloj_(reloj) {}
+    explicit Arranque(KstrContexto& ctx) : Arranque(ctx, ctx.Hora()) {}
+    Arranque(KstrContexto& ctx, Reloj& reloj) : ctx_(ctx), reloj_(reloj) {}
 
     // The start-up sequence, the second-instance question included (`instancia` may be
     // null: no question). False when the program is to end; Estado() then holds the exit

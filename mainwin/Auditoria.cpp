@@ -212,7 +212,7 @@ void Auditoria::cmdExport_Click(int i) {
     SolicitudEntrada s;
     s.prompt = "Al archivo:";
     s.titulo = "Exportar";
-    s.predeterminado = ArchivoExportaAuditoria(ctx_.Dir.DirPrograma, i, RelojActual().Ahora());
+    s.predeterminado = ArchivoExportaAuditoria(ctx_.Dir.DirPrograma, i, ctx_.Hora().Ahora());
     const ResultadoEntrada r = ctx_.ui->Entrada(s);
     if (!r.aceptado || r.texto.trimmed().isEmpty()) return;
     try {

@@ -4,7 +4,7 @@
 // column filter cells (the filters reach the engine as parameters), the change log sorts by a
 // click on a column header and prints, and either list exports the rows shown. The window
 // only reads the sheet.
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 #include "mainwin/AuditoriaProc.h"
 #include "platform/widgets/grid/DBGrid.h"
 #include "platform/widgets/grid/EnlaceDatos.h"

@@ -2,7 +2,7 @@
 // The reader of a characteristic's reaction texts: the catalog texts (TEX) of the kinds whose
 // flag is raised (AvisoInfo, AvisoLimites, AvisoCorridas, AvisoAdhesion), one after the other,
 // in a read-only box. A key missing from the catalog is said inside the text.
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 #include "mainwin/VentanasCompartidasProc.h"
 
 #include <QDialog>

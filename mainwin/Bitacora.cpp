@@ -131,7 +131,7 @@ bool Bitacora::Form_QueryUnload() {
     fallo_ = false;
     if ((!cambio && !firmar) || !RsDatos) return true;
     const QString firmante = firmar ? txtClave->text().trimmed() : QString();
-    const QString fecha = firmar ? FecLang(RelojActual().Ahora(), ctx_.Lang.Idioma, *ctx_.ui) : QString();
+    const QString fecha = firmar ? FecLang(ctx_.Hora().Ahora(), ctx_.Lang.Idioma, *ctx_.ui) : QString();
     // An unchanged text is not written again: without an entry of its own the box shows the
     // free note, which must not become the characteristic's entry by a signature alone.
     fallo_ = !GrabaAlarmaOK(*RsDatos, nReg, Clave(), cambio ? entrada : QString(), firmante, fecha, *ctx_.ui);

@@ -10,7 +10,7 @@
 // Use: set the members, then exec(); QDialog::Accepted when the window was confirmed (the
 // entry written, or unchanged), QDialog::Rejected when it was cancelled and the alarm is
 // still unanswered.
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 
 #include <QDialog>
 

@@ -92,7 +92,7 @@ void Caratula::closeEvent(QCloseEvent* e) {
         return;
     }
     entregado_ = true;
-    const auto* f = VentanasPrograma::BuscaPrincipal();
+    const auto* f = ctx_.Ventanas.BuscaPrincipal();
     QWidget* w = f ? (*f)(ctx_) : nullptr;
     if (!w) {
         QWidget::closeEvent(e);

@@ -1,15 +1,13 @@
 #include "mainwin/Cascada.h"
 
 #include "core/db/Conexion.h"
-#include "mainwin/LecturaCatalogo.h"
+#include "core/db/LecturaCatalogo.h"
 #include "platform/ErrorVB.h"
 #include "platform/ado/Error.h"
 
 namespace kstr {
 
 namespace {
-constexpr long kObjetoSinInterfaz = 430;
-constexpr long kConexionCerrada = 3709;
 const QString kBlanco = QStringLiteral("Blank.jpg");
 
 QString Lugar(NivelLista n, const char* evento) { return "KSTRMain. " + NombreLista(n) + "_" + evento + "."; }
@@ -20,8 +18,8 @@ void MensajeEntrada(KstrContexto& ctx, NivelLista n, const ErrorVB& e, const Con
     QString m;
     switch (n) {
     case NivelLista::Usuario:
-        if (e.Numero() == kObjetoSinInterfaz) m = TextoError(lugar, e, ctx.Lang.T(86, 0));
-        else if (e.Numero() == kConexionCerrada)
+        if (e.Numero() == err::SinInterfaz) m = TextoError(lugar, e, ctx.Lang.T(86, 0));
+        else if (e.Numero() == ado::err::ConexionCerrada)
             m = TextoError(lugar, e,
                            cadena + "\n\n" + ctx.Lang.T(7, 5) + " " + ctx.Dir.DirParam + "KTDIREC.ZUL.");
         else if (e.Numero() == ado::err::FaltaParametro) m = TextoError(lugar, e, cadena + "\n\n" + ctx.Lang.T(15, 4));
@@ -34,7 +32,7 @@ void MensajeEntrada(KstrContexto& ctx, NivelLista n, const ErrorVB& e, const Con
     case NivelLista::Formato:
         if (e.Numero() == ado::err::ObjetoCerrado || e.Numero() == ado::err::FalloNoEspecificado) return;
         m = TextoError(lugar, e);
-        if (e.Numero() == kConexionCerrada) m += "\n\n" + cadena + "\n";
+        if (e.Numero() == ado::err::ConexionCerrada) m += "\n\n" + cadena + "\n";
         break;
     default: m = TextoError(lugar, e); break;
     }
@@ -75,8 +73,6 @@ QString NombreLista(NivelLista n) {
     }
     return {};
 }
-
-QString ConsultaLista::Texto() const { return TextoConsulta(Sql, Parametros); }
 
 ConsultaLista ConsultaDeLista(NivelLista n, const KstrContexto& ctx, const QString& ordenProducto) {
     const QString d = DigitoIdioma(ctx.Lang);
@@ -164,7 +160,7 @@ EntradaLista LlenaLista(KstrContexto& ctx, NivelLista n, FilasLista& filas, cons
     const ConsultaLista q = ConsultaDeLista(n, ctx, ordenProducto);
     try {
         if (!ctx.CnxConf.IsOpen())
-            throw ErrorVB(kConexionCerrada,
+            throw ErrorVB(ado::err::ConexionCerrada,
                           "The connection cannot be used to perform this operation. It is either closed or invalid in "
                           "this context.",
                           ado::kFuenteAdo);

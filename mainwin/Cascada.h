@@ -4,7 +4,8 @@
 // list's close takes its row, what an empty or one-item list does, and the choice of a
 // station, machine or product (its master row, the remembered keys of the next level, the
 // user's review bit). The window calls these from its list events.
-#include "core/Contexto.h"
+#include "core/db/LecturaCatalogo.h"
+#include "mainwin/Contexto.h"
 #include "platform/ado/Recordset.h"
 #include "platform/widgets/grid/EnlaceDatos.h"
 
@@ -21,12 +22,6 @@ QString DigitoIdioma(const TablaIdioma& lang);
 
 // Handler names of a list as error messages give them ("ComboEsta" ...).
 QString NombreLista(NivelLista n);
-
-struct ConsultaLista {
-    QString Sql;
-    QVariantList Parametros;
-    QString Texto() const;   // readable form for messages
-};
 
 // The query of list `n` for the current selection of `ctx`: key and description in the
 // current language. `ordenProducto` orders the product list: "PROCLAVE" or "PRODESC" and the

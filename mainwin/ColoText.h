@@ -3,7 +3,7 @@
 // data-sheet grid marks the status of rows and values (palette record 18 of ColoresV.ZUL).
 // A double click on a sample chooses its colour; OK stores the ten colours and the grid uses
 // them at once.
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 
 #include <QDialog>
 #include <array>

@@ -5,7 +5,7 @@
 // unchanged when the user is accepted, also after a change of password. The user may change
 // the password here and must when it is still the initial one or, under strict security,
 // older than three months.
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 #include "mainwin/ContraProc.h"
 
 #include <QCheckBox>

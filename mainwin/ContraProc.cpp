@@ -3,7 +3,7 @@
 #include "core/base/EnviaCorreo.h"
 #include "core/base/Reloj.h"
 #include "core/base/Rutinas.h"
-#include "mainwin/LecturaCatalogo.h"
+#include "core/db/LecturaCatalogo.h"
 #include "platform/ClaveHash.h"
 #include "platform/ErrorVB.h"
 #include "platform/ado/Recordset.h"
@@ -87,7 +87,7 @@ QString ConsultaFilaUsuario(const QString& clave) { return TextoConsulta(kFilaUs
 
 ControlClave::ControlClave(KstrContexto& ctx, const QString& clave, const QString& guardada, const QDateTime& inicio)
     : ctx_(ctx), clave_(clave.trimmed()), guardada_(guardada), inicio_(inicio),
-      vencida_(ClaveVencida(ctx.Inst.NivelSeguridad, inicio, RelojActual().Ahora())) {}
+      vencida_(ClaveVencida(ctx.Inst.NivelSeguridad, inicio, ctx.Hora().Ahora())) {}
 
 QString ControlClave::NotaVencimiento() const {
     if (ctx_.Inst.NivelSeguridad < 2) return {};
@@ -142,7 +142,7 @@ ControlClave::Resultado ControlClave::Acepta(const QString& tecleada, bool cambi
         return Resultado::Sigue;
     }
     try {
-        if (!GrabaClaveNueva(ctx_.CnxConf, clave_, nueva, RelojActual().Ahora().date())) {
+        if (!GrabaClaveNueva(ctx_.CnxConf, clave_, nueva, ctx_.Hora().Ahora().date())) {
             ui.Mensaje(ConsultaFilaUsuario(clave_) + "\nNot Found", mb::OK);
             return Resultado::Sigue;
         }
@@ -154,7 +154,7 @@ ControlClave::Resultado ControlClave::Acepta(const QString& tecleada, bool cambi
 }
 
 ControlClave::Resultado ControlClave::Bloquea(const QString& mensaje) {
-    const QDateTime ahora = RelojActual().Ahora();
+    const QDateTime ahora = ctx_.Hora().Ahora();
     QString m = FechaCorta(ahora.date()) + " " + ahora.time().toString("hh:mm:ss") + "\r\n" + mensaje;
     try {
         ado::Recordset rs;
@@ -176,7 +176,7 @@ ControlClave::Resultado ControlClave::Bloquea(const QString& mensaje) {
         for (; !rs.Eof() && enviados < kCorreosMaximos; rs.MoveNext()) {
             const QString para = TextoCampo(rs.Value("USUEMAIL"));
             if (para.isEmpty() || !PosicionActiva(PoderVigente(rs), kPosicionAdministra)) continue;
-            EnviaCorreo::Envia({para, QStringLiteral("<Content2>"), m});
+            ctx_.Correo.Envia({para, QStringLiteral("<Content2>"), m});
             ++enviados;
         }
     } catch (const std::exception& e) {

@@ -3,7 +3,7 @@
 // whether the user must change it, the rules of a new password, storing it, and the lock-out
 // after repeated failures under strict security. USU.USUCONTR holds only the encoded hash;
 // no routine here writes, logs or shows a typed password.
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 
 #include <QDate>
 #include <QDateTime>

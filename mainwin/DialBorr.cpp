@@ -64,7 +64,7 @@ void DialBorr::cmdAceptar_Click() {
         }
         const QDateTime desde = c.primera.typeId() == QMetaType::QDateTime && c.primera.toDateTime().isValid()
                                     ? c.primera.toDateTime()
-                                    : RelojActual().Ahora();
+                                    : ctx_.Hora().Ahora();
         const long k = BorraBloque(cnx, ctx_.Hoja, b, EntornoDe(ctx_), kLugar);
         cnx.Close();
         if (k < 0) return;

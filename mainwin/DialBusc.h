@@ -3,7 +3,7 @@
 // sheet's grid to the first, previous or next row meeting it. Shown beside the main window
 // without blocking it; when its box is empty it offers a condition for the grid's current
 // column, with the caret where the value goes.
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 
 #include <QDialog>
 #include <array>

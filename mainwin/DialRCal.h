@@ -2,7 +2,7 @@
 // The recalculation dialog: the first and last sample number of the range (both starting at
 // the current row's N) and whether every calculated column is recalculated or only the
 // current one. Accepting sets Rango; closing it any other way leaves Rango at 0, 0.
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 #include "mainwin/DialRCalProc.h"
 
 #include <QDialog>

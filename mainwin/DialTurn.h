@@ -2,7 +2,7 @@
 // The shift dialog: the start times of up to four shifts (keys 1 to 4). Accepting rewrites
 // KTTurn.ZUL and the program's shift table; starts that are missing in between, not times of
 // day or out of order are refused with a beep and the dialog stays open.
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 
 #include <QDialog>
 #include <array>

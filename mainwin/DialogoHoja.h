@@ -2,7 +2,7 @@
 // What the small modal dialogs of the open sheet's row tools share: text boxes that select
 // their whole text when they get the focus, a form of labelled boxes, and the place beside
 // the main window where each opens.
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 
 #include <QDialog>
 #include <functional>

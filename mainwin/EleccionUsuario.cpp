@@ -1,7 +1,7 @@
 #include "mainwin/EleccionUsuario.h"
 
 #include "core/base/Rutinas.h"
-#include "mainwin/LecturaCatalogo.h"
+#include "core/db/LecturaCatalogo.h"
 #include "platform/ErrorVB.h"
 #include "platform/Texto.h"
 #include "platform/ado/Error.h"

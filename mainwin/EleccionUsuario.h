@@ -3,7 +3,7 @@
 // read, a blocked user refused, the password checked through the password dialog, and the
 // user's rights taken from his own row or from his profile user's; then what the rights
 // switch in the main window (the configuration menus) and the user's photo.
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 
 #include <QDateTime>
 #include <QString>

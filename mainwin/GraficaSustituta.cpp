@@ -1,6 +1,6 @@
 #include "mainwin/GraficaSustituta.h"
 
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 #include "mainwin/LanzadorProc.h"
 
 #include <QLabel>

@@ -44,7 +44,7 @@ void MOrdenar_Click(KSTRMain& w, KstrContexto& ctx) {
         const bool hecho = RenumeraIndexa(ctx.Cnx.StrCnxDatos, ctx.Hoja.HojaDatos, EntornoDe(ctx));
         if (sybase) {
             if (hecho) ctx.ui->Mensaje("[SYBASE9] La hoja se reabrirá después de la renumeración", mb::Exclamation);
-            if (const auto* f = VentanasPrograma::BuscaAccion("ComboForm_Close")) (*f)(&w, 0);
+            if (w.Hoja.Abre) w.Hoja.Abre();
             return;
         }
         w.Data2.Refresca();
@@ -71,30 +71,24 @@ void MRespaldo_Click(KSTRMain& w, KstrContexto& ctx) {
 
 namespace {
 using Herramienta = void (*)(KSTRMain&, KstrContexto&);
-const std::pair<const char*, Herramienta> kHerramientas[] = {{"MBorrar", MBorrar_Click},
-                                                            {"MInsertar", MInsertar_Click},
-                                                            {"MOrdenar", MOrdenar_Click},
-                                                            {"MCopiar", MCopiar_Click},
-                                                            {"MRespaldo", MRespaldo_Click}};
+const std::pair<const QString&, Herramienta> kHerramientas[] = {{op::MBorrar, MBorrar_Click},
+                                                                {op::MInsertar, MInsertar_Click},
+                                                                {op::MOrdenar, MOrdenar_Click},
+                                                                {op::MCopiar, MCopiar_Click},
+                                                                {op::MRespaldo, MRespaldo_Click}};
 }  // namespace
 
-void RegistraHerramientasHoja() {
+void RegistraHerramientasHoja(VentanasPrograma& v) {
     for (auto [nombre, f] : kHerramientas)
-        VentanasPrograma::RegistraAccion(nombre, [f](QWidget* principal, int) {
+        v.RegistraAccion(nombre, [f](QWidget* principal, int) {
             auto* w = qobject_cast<KSTRMain*>(principal);
             HojaVentana* h = HojaVentana::De(principal);
             if (w && h && h->Abierta()) f(*w, h->Contexto());
         });
-    VentanasPrograma::Registra("Auditoria", [](KstrContexto& ctx, const QString&) {
+    v.Registra("Auditoria", [](KstrContexto& ctx, const QString&) {
         Auditoria a(ctx, QApplication::activeWindow());
         a.exec();
     });
-}
-
-QStringList NombresHerramientasHoja() {
-    QStringList r;
-    for (auto [nombre, f] : kHerramientas) r << nombre;
-    return r << "Auditoria";
 }
 
 }  // namespace kstr

@@ -2,9 +2,11 @@
 // The row and data tools of the main window on the open sheet: deleting and inserting rows,
 // renumbering, copying a column into another sheet, backing the sheet up, and the audit-trail
 // window. Each is registered as the operation (or window) its menu entry leads to.
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 
 namespace kstr {
+
+class VentanasPrograma;
 
 class KSTRMain;
 
@@ -19,8 +21,6 @@ void MCopiar_Click(KSTRMain& w, KstrContexto& ctx);
 void MRespaldo_Click(KSTRMain& w, KstrContexto& ctx);
 
 // Registers MBorrar, MInsertar, MOrdenar, MCopiar, MRespaldo and the window "Auditoria".
-void RegistraHerramientasHoja();
-// The names registered, for tests that remove them again.
-QStringList NombresHerramientasHoja();
+void RegistraHerramientasHoja(VentanasPrograma& v);
 
 }  // namespace kstr

@@ -8,7 +8,6 @@
 #include "mainwin/HojaVentanaProc.h"
 #include "mainwin/KSTRMain.h"
 #include "mainwin/ListasSeleccion.h"
-#include "mainwin/MonitorProc.h"
 #include "mainwin/RutinasVentana.h"
 #include "mainwin/VentanasPrograma.h"
 #include "platform/ErrorVB.h"
@@ -35,10 +34,6 @@ const QString kNombre = QStringLiteral("HojaVentana");
 struct Alto {};
 
 void Eventos() { QCoreApplication::processEvents(); }
-
-void Operacion(const QString& nombre, QWidget* w, int indice = 0) {
-    if (const auto* f = VentanasPrograma::BuscaAccion(nombre)) (*f)(w, indice);
-}
 
 // Runs one step of a routine whose error handler passes over some numbers: those skip the
 // step, the others reach the routine's handler.
@@ -73,7 +68,13 @@ HojaVentana::HojaVentana(KSTRMain& w, KstrContexto& ctx) : QObject(&w), w_(w), c
 
 HojaVentana& HojaVentana::Adjunta(KSTRMain& w, KstrContexto& ctx) {
     if (HojaVentana* h = De(&w)) return *h;
-    return *new HojaVentana(w, ctx);
+    auto* h = new HojaVentana(w, ctx);
+    // Looked up at each call: the sheet part goes with the window's children.
+    KSTRMain* p = &w;
+    w.Hoja.Abre = [p] { if (HojaVentana* x = De(p)) x->ComboForm_Close(); };
+    w.Hoja.Cierra = [p] { if (HojaVentana* x = De(p)) x->CerrarHojaDatos(); };
+    w.Hoja.Minuto = [p] { if (HojaVentana* x = De(p)) x->Timer2_Timer(); };
+    return *h;
 }
 
 HojaVentana* HojaVentana::De(QWidget* principal) {
@@ -183,7 +184,7 @@ void HojaVentana::ComboForm_Close() {
         abierta_ = true;
         InitTabla();
         Eventos();
-        Espera(1);
+        Espera(1, ctx_.Hora());
         Paso(pasa, [&] { RecuerdaSeleccion(ctx_); });
         // The plant map gives way to the grid.
         w_.MMapa->setChecked(false);
@@ -211,7 +212,7 @@ void HojaVentana::ComboForm_Close() {
         Eventos();
         g->setFocus();
         if (ctx_.Poder.Monitor) {
-            Operacion("ActualizaG", &w_);
+            Operacion(op::ActualizaG);
             Mosaico(&w_, w_.VentanasAbiertas());
             ctx_.RenglonNuevo = true;
             w_.Timer3->stop();
@@ -314,12 +315,12 @@ void HojaVentana::InitTabla() {
             f();
         } catch (const ErrorVB& e) {
             const long n = e.Numero();
-            if (n == 94 || n == ado::err::ConversionValor) return;
-            if (n == 380) {
+            if (n == err::UsoNoValidoDeNull || n == ado::err::ConversionValor) return;
+            if (n == err::ValorPropiedadNoValido) {
                 falla(e);
                 return;
             }
-            if (n == 9) {
+            if (n == err::SubindiceFueraDeRango) {
                 const ConexionRec& c = ctx_.Cnx;
                 falla(e, "Por favor otorgue permisos al usuario en las carpetas y archivos\n" +
                              QStringList{ctx_.Dir.DirPrograma, ctx_.Dir.DirParam, ctx_.Dir.DirCCC, c.DirConf,
@@ -443,10 +444,10 @@ QColor HojaVentana::Color(int codigo) const {
 
 QDateTime HojaVentana::FechaFila() const {
     DBGrid* g = w_.Table2;
-    if (g->EnFilaNueva() || g->Columnas() < 2) return RelojActual().Ahora();
+    if (g->EnFilaNueva() || g->Columnas() < 2) return ctx_.Hora().Ahora();
     const QVariant v = g->Col(1).Valor();
     const QDateTime d = v.typeId() == QMetaType::QDateTime ? v.toDateTime() : FechaDeTexto(v.toString());
-    return d.isValid() ? d : RelojActual().Ahora();
+    return d.isValid() ? d : ctx_.Hora().Ahora();
 }
 
 void HojaVentana::AplicaPie(const PieHoja& p) {
@@ -531,7 +532,7 @@ void HojaVentana::MarcaRevision(int, double x, double y) {
         }
         g->update();
     } catch (const ErrorVB& e) {
-        if (e.Numero() == -2147217888) {   // 0x80040E20: the provider is still busy
+        if (e.Numero() == ado::err::ProveedorOcupado) {
             ctx_.ui->Beep();
             return;
         }
@@ -545,23 +546,18 @@ void HojaVentana::MarcaRevision(int, double x, double y) {
 
 // ------------------------------------------------------------------ operations
 
-void RegistraHojaDatos() {
-    VentanasPrograma::RegistraAccion("ComboForm_Close", [](QWidget* w, int) {
-        if (HojaVentana* h = HojaVentana::De(w)) h->ComboForm_Close();
-    });
-    VentanasPrograma::RegistraAccion("CerrarHojaDatos", [](QWidget* w, int) {
-        if (HojaVentana* h = HojaVentana::De(w)) h->CerrarHojaDatos();
-    });
-    VentanasPrograma::RegistraAccion("Timer2", [](QWidget* w, int) {
-        if (HojaVentana* h = HojaVentana::De(w)) h->Timer2_Timer();
-    });
-    VentanasPrograma::RegistraAccion("MFixCar1", [](QWidget* w, int) {
+void HojaVentana::Operacion(const QString& nombre, int indice) {
+    if (const auto* f = ctx_.Ventanas.BuscaAccion(nombre)) (*f)(&w_, indice);
+}
+
+void RegistraHojaDatos(VentanasPrograma& v) {
+    v.RegistraAccion(op::MFixCar1, [](QWidget* w, int) {
         if (HojaVentana* h = HojaVentana::De(w)) h->MFixCar1_Click();
     });
-    VentanasPrograma::RegistraAccion("Mbuscar", [](QWidget* w, int) {
+    v.RegistraAccion(op::Mbuscar, [](QWidget* w, int) {
         if (HojaVentana* h = HojaVentana::De(w)) h->Mbuscar_Click();
     });
-    VentanasPrograma::RegistraAccion("MRecalc", [](QWidget* w, int) {
+    v.RegistraAccion(op::MRecalc, [](QWidget* w, int) {
         if (HojaVentana* h = HojaVentana::De(w)) h->MRecalc_Click();
     });
 }

@@ -5,12 +5,12 @@
 // marks. It works on the main window's own controls (Table2, Data2, the footer labels, the
 // lists, menus and timers) and keeps the sixteen lists of allowed values of the grid.
 //
-// One is attached to a main window by Adjunta; the window reaches it through the operations
-// RegistraHojaDatos registers ("ComboForm_Close", "CerrarHojaDatos").
-#include "core/Contexto.h"
+// One is attached to a main window by Adjunta, which gives the window its sheet part (opening,
+// closing, minute tick); RegistraHojaDatos registers its menu operations ("MFixCar1", "Mbuscar").
+#include "mainwin/Contexto.h"
 #include "mainwin/Cascada.h"
-#include "mainwin/PieHojaProc.h"
-#include "mainwin/TablaHojaProc.h"
+#include "mainwin/HojaVentanaPieProc.h"
+#include "mainwin/HojaVentanaTablaProc.h"
 #include "platform/widgets/grid/DBGrid.h"
 
 #include <QObject>
@@ -92,6 +92,8 @@ protected:
 
 private:
     HojaVentana(KSTRMain& w, KstrContexto& ctx);
+    // Runs the main window's operation `nombre` when this build has it.
+    void Operacion(const QString& nombre, int indice = 0);
     void AntesEditar(int k, int tecla, bool& cancela);
     void AntesActualizar(int k, const QVariant& anterior, bool& cancela);
     void DespuesActualizar(int k);
@@ -139,6 +141,6 @@ private:
 
 // Registers the sheet's operations of the main window: opening and closing it, the range
 // monitor's minute clock, freezing characteristic columns, the find dialog and the recalculation.
-void RegistraHojaDatos();
+void RegistraHojaDatos(VentanasPrograma& v);
 
 }  // namespace kstr

@@ -7,13 +7,13 @@
 #include "core/base/Reloj.h"
 #include "core/base/Rutinas.h"
 #include "core/output/Salida.h"
+#include "mainwin/RutinasVentana.h"
 #include "mainwin/DialBusc.h"
-#include "mainwin/EdicionProc.h"
+#include "mainwin/HojaVentanaEdicionProc.h"
 #include "mainwin/HojaVentanaProc.h"
 #include "mainwin/HojaVentana.h"
 #include "mainwin/KSTRMain.h"
-#include "mainwin/LecturaCatalogo.h"
-#include "mainwin/MonitorProc.h"
+#include "core/db/LecturaCatalogo.h"
 #include "mainwin/VentanasPrograma.h"
 #include "platform/widgets/Teclas.h"
 #include "platform/ado/Error.h"
@@ -35,17 +35,12 @@ namespace {
 
 void Eventos() { QCoreApplication::processEvents(); }
 
-void Ejecuta(const QString& nombre, QWidget* w, int indice = 0) {
-    if (const auto* f = VentanasPrograma::BuscaAccion(nombre)) (*f)(w, indice);
-}
-
 bool Vacio(const QVariant& v) { return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty(); }
 
 QDateTime FechaDe(const QVariant& v) {
     return v.typeId() == QMetaType::QDateTime ? v.toDateTime() : FechaDeTexto(v.toString());
 }
 
-constexpr long kProveedorOcupado = -2147217888;   // 0x80040E20
 
 // A write of the sheet waits this long for a lock per try; between tries the window repaints
 // and its timers run, while typing and clicks wait for the outcome.
@@ -70,7 +65,7 @@ bool HojaVentana::PuedeEditar(int k) {
     c.filaNueva = g->EnFilaNueva();
     c.vacia = c.filaNueva || Vacio(g->Col(k).Valor());
     c.fechaFila = c.filaNueva ? QDateTime() : FechaDe(g->Col(1).Valor());
-    const PermisoEdicion p = AntesColEditOK(ctx_, c, RelojActual().Ahora(), w_.MSerial->isChecked(), CapturaEquipo);
+    const PermisoEdicion p = AntesColEditOK(ctx_, c, ctx_.Hora().Ahora(), w_.MSerial->isChecked(), CapturaEquipo);
     if (p.usaCaptura) CapturaEquipo = false;
     if (!p.permitido) Aviso(p.mensaje);
     return p.permitido;
@@ -86,7 +81,7 @@ bool HojaVentana::CreaRenglon() {
     try {
         if (ctx_.Poder.Monitor) ctx_.RenglonNuevo = true;
         ado::Recordset& rs = w_.Data2.Recordset();
-        const QDateTime ahora = RelojActual().Ahora();
+        const QDateTime ahora = ctx_.Hora().Ahora();
         rs.AddNew();
         if (ctx_.Cnx.TipoCnx == kSybase9 && NullCero(rs.Value("N")) == 0) rs.SetValue("N", qlonglong(rs.RecordCount()));
         rs.SetValue("FECHA", ahora);
@@ -112,7 +107,7 @@ bool HojaVentana::CreaRenglon() {
         } else if (e.Numero() == ado::err::FalloNoEspecificado) {
             ctx_.ui->Mensaje(ctx_.Lang.T(84, 0), mb::Information);
             if (w_.Table2->ColumnaActual() < 6) w_.Table2->PonColumnaActual(6);
-            Ejecuta("ActualizaT", &w_);
+            Operacion(op::ActualizaT);
         }
         return false;
     }
@@ -286,7 +281,7 @@ void HojaVentana::DespuesActualizar(int k) {
         PuertoSerie* puerto = x.Puerto >= 1 && x.Puerto <= 8 ? w_.Comm[size_t(x.Puerto)] : nullptr;
         if (puerto && PulsaAlarma(x, texto, directa)) {
             puerto->PonDTR(false);
-            Espera(0.01);
+            Espera(0.01, ctx_.Hora());
             puerto->PonDTR(true);
         }
         if (const auto r = RespuestaMultiplexor(x, texto, directa); r && puerto && puerto->EstaAbierto()) puerto->Escribe(*r);
@@ -351,7 +346,7 @@ void HojaVentana::MonitorRowActual() {
                 rs.CancelUpdate();
             } catch (const ErrorVB&) {
             }
-            if (n == kProveedorOcupado && intento < 5) {
+            if (n == ado::err::ProveedorOcupado && intento < 5) {
                 Eventos();
                 continue;
             }
@@ -423,9 +418,9 @@ void HojaVentana::CambioFila(MarcadorNulo anterior, int colAnterior) {
                         if (x.Puerto >= 1 && x.Puerto <= 8) w_.Comm[size_t(x.Puerto)]->Cierra();
                         Eventos();
                     } else if (x.Puerto >= 1) {
-                        Ejecuta("ComAbre", &w_, x.Puerto);
+                        Operacion(op::ComAbre, x.Puerto);
                     }
-                    if (const auto* pide = VentanasPrograma::BuscaAccion("ComPideAutoDato")) {
+                    if (const auto* pide = ctx_.Ventanas.BuscaAccion(op::ComPideAutoDato)) {
                         for (int i = 0; i < 100; ++i) {
                             (*pide)(&w_, c);
                             if (AceptaDato || g->ColumnaActual() != k) break;
@@ -435,14 +430,14 @@ void HojaVentana::CambioFila(MarcadorNulo anterior, int colAnterior) {
             }
         }
         if (ctx_.Poder.Monitor && caracteristica && !g->EditaPendiente()) {
-            Espera(0.5);
-            Ejecuta("ActualizaG", &w_);
+            Espera(0.5, ctx_.Hora());
+            Operacion(op::ActualizaG);
         }
     } catch (const ErrorVB& e) {
         const long n = e.Numero();
-        if (n == 400 || n == ado::err::SinFilaActual || n == 8012) return;
+        if (n == err::VentanaYaVisible || n == ado::err::SinFilaActual || n == err::DispositivoNoAbierto) return;
         ctx_.ui->Mensaje(TextoError("KSTRMain. Table2_RowColChange.", e), mb::Exclamation);
-        if (n == 3167) RefrescaTabla2();
+        if (n == ado::err::RegistroBorrado) RefrescaTabla2();
     }
 }
 
@@ -464,7 +459,7 @@ void HojaVentana::TeclaAbajo(int& codigo, int shift) {
             const int c = g->ColumnaActual() - 5;
             if (!g->EnFilaNueva() && c >= 1 && c <= ctx_.Hoja.NumColumnas() && ctx_.Hoja.Columnas[size_t(c)].Anali == "L" &&
                 PuedeEditar(g->ColumnaActual()))
-                g->Col(g->ColumnaActual()).PonTexto(RelojActual().Ahora().toString("yyyy-MM-dd hh:mm:ss"));
+                g->Col(g->ColumnaActual()).PonTexto(ctx_.Hora().Ahora().toString("yyyy-MM-dd hh:mm:ss"));
         }
     } catch (const ErrorVB&) {
     }
@@ -486,7 +481,7 @@ void HojaVentana::ErrorDatos(int codigo, int& respuesta) {
     }
     ctx_.ui->Mensaje(ctx_.Lang.T(84, 0), mb::Information);
     if (w_.Table2->ColumnaActual() < 6) w_.Table2->PonColumnaActual(6);
-    Ejecuta("ActualizaT", &w_);
+    Operacion(op::ActualizaT);
     respuesta = 0;
 }
 

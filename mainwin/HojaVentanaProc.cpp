@@ -9,7 +9,7 @@
 #include "core/sheet/HojaDatos.h"
 #include "core/sheet/ImportaLegado.h"
 #include "core/base/Rutinas.h"
-#include "mainwin/LecturaCatalogo.h"
+#include "core/db/LecturaCatalogo.h"
 #include "platform/Texto.h"
 #include "platform/ado/Error.h"
 #include "platform/ado/Recordset.h"
@@ -24,7 +24,6 @@ namespace {
 const QString kLugarApertura = QStringLiteral("KSTRMain. ComboForm_Close.");
 const QString kLugarCierre = QStringLiteral("KSTRMain. CerrarHojaDatos.");
 
-constexpr long kPermisoDenegado = -2147217911;   // 0x80040E09
 
 QString Cadena(const QVariant& v) { return TextoCampo(v, false); }
 
@@ -33,85 +32,25 @@ QString ParteRuta(const KstrContexto& ctx) {
     return ctx.Formato.trimmed() + "/" + ctx.Maquina.trimmed() + "/";
 }
 
-bool SiguePregunta(KstrContexto& ctx, const QString& nombre) {
-    return ctx.ui->Mensaje(nombre + "\n\n" + ctx.Lang.T(40, 0), mb::OKCancel | mb::Question) == Respuesta::OK;
-}
-
-// The creation statements on the sheet's own database, then its check without questions.
-bool CreaTablasServidor(KstrContexto& ctx, const EntornoHoja& e) {
-    for (const QString& s : SentenciasNuevaHoja(ctx.Cnx.TipoCnx, ctx.Hoja)) ctx.CnxDatos.Execute(s);
-    ctx.CnxDatos.Close();
-    return VerifyStructOK(ctx.Hoja.RutaHoja, false, true, ctx.Hoja, ctx.CnxDatos, e);
-}
-
-// An existing table is checked (asking first); a missing one is created once the user agrees.
-bool TablaServidorOK(KstrContexto& ctx, const EntornoHoja& e) {
-    const QString tipo = ctx.Cnx.TipoCnx;
-    if (!OpenDBOK(ctx.Cnx.StrCnxDatos, ctx.CnxDatos, ctx.Cnx, *ctx.ui, ctx.Lang)) return false;
-    if (TablaExiste(ctx.CnxDatos, tipo, TablaSQLReverse(ctx.Hoja.HojaDatos))) {
-        ctx.CnxDatos.Close();
-        return VerifyStructOK(ctx.Hoja.RutaHoja, true, true, ctx.Hoja, ctx.CnxDatos, e);
-    }
-    if (!SiguePregunta(ctx, ctx.Hoja.RutaHoja)) {
-        ctx.CnxDatos.Close();
-        return false;
-    }
-    return CreaTablasServidor(ctx, e);
-}
-
-bool AlmacenJet(KstrContexto& ctx, const EntornoHoja& e) {
-    const QString base = Slash(ctx.Cnx.DirDatos) + ctx.Formato.trimmed();
-    if (!CreaDir(base, *ctx.ui) || !CreaDir(base + "/" + ctx.Maquina.trimmed(), *ctx.ui)) return false;
-    EstadoHoja& h = ctx.Hoja;
-    const QString ruta = h.RutaHoja;
-    const QFileInfo fi(BuscaArchivo(ruta));
-    if (fi.exists() && !fi.isHidden()) return VerifyStructOK(ruta, true, true, h, ctx.CnxDatos, e);
-    if (fi.exists()) {
-        ctx.ui->Mensaje(kLugarApertura + "\n\n" + ruta + "\n\n" + ctx.Lang.T(17, 4), mb::Exclamation);
-        return false;
-    }
-    return Version2012OK(ruta, ArchivoLegado(ctx.Cnx, ctx.Formato, ctx.Maquina, ctx.Producto, 'd'),
-                         ArchivoLegado(ctx.Cnx, ctx.Formato, ctx.Maquina, ctx.Producto, 'b'), h, ctx.CnxDatos, e);
-}
-
-bool AlmacenSqlServer(KstrContexto& ctx, const EntornoHoja& e) {
-    const QString catalogo = ctx.Cnx.Catalogo + "DATA";
-    ado::Connection maestra;
-    if (!OpenDBOK(ConnStr(ctx.Cnx, "Master"), maestra, ctx.Cnx, *ctx.ui, ctx.Lang)) return false;
-    const ConsultaLista q = ConsultaBaseServidor(catalogo);
-    bool existe;
-    {
-        ado::Recordset rs;
-        rs.Open(q.Sql, maestra, q.Parametros);
-        existe = !rs.Eof();
-    }
-    if (existe) {
-        maestra.Close();
-        return TablaServidorOK(ctx, e);
-    }
-    if (!SiguePregunta(ctx, ctx.Cnx.ServidorDSN + "/" + catalogo)) return false;
-    maestra.Execute(SentenciaCreaBase(catalogo));
-    maestra.Close();
-    if (!OpenDBOK(ctx.Cnx.StrCnxDatos, ctx.CnxDatos, ctx.Cnx, *ctx.ui, ctx.Lang)) return false;
-    return CreaTablasServidor(ctx, e);
-}
-
-// Informix keeps dates in the pattern of the settings: a refused literal shows which one.
-void PruebaFechasInformix(KstrContexto& ctx) {
-    if (!OpenDBOK(ctx.Cnx.StrCnxDatos, ctx.CnxDatos, ctx.Cnx, *ctx.ui, ctx.Lang)) return;
-    const QDateTime d(QDate(2000, 12, 13), QTime(0, 0));
-    {
-        ado::Recordset rs;
-        rs.Open("Select Fecha from " + ctx.Hoja.HojaDatos + " where Fecha >=" +
-                    FechaHoraSQL(ctx.Cnx.TipoCnx, d, d, ctx.Cnx.FormatoFecha),
-                ctx.CnxDatos);
-    }
-    ctx.CnxDatos.Close();
-}
-
 }  // namespace
 
 EntornoHoja EntornoDe(KstrContexto& ctx) { return EntornoHoja::De(ctx, ctx.CnxConf, ctx.Usuario.trimmed()); }
+
+ClavesHoja ClavesDe(const KstrContexto& ctx) { return {ctx.Estacion, ctx.Maquina, ctx.Producto, ctx.Formato}; }
+
+int LeeColumnasFormato(KstrContexto& ctx) { return LeeColumnasFormato(ctx.Hoja, ctx.Formato, EntornoDe(ctx)); }
+
+void LeeDescripciones(KstrContexto& ctx) { LeeDescripciones(ctx.Hoja, EntornoDe(ctx)); }
+
+bool UbicaAlmacenOK(KstrContexto& ctx) { return UbicaAlmacenOK(ctx.Hoja, ClavesDe(ctx), ctx.CnxDatos, EntornoDe(ctx)); }
+
+bool MonitorRangos(KstrContexto& ctx) {
+    return MonitorRangos(ctx.Hoja, ClavesDe(ctx), ctx.CnxDatos, ctx.FechaCambioRangos, ctx.Inst.MonitorPesoProm, EntornoDe(ctx));
+}
+
+bool MonitorTotal(KstrContexto& ctx, const AvisosMonitor& avisos) {
+    return MonitorTotal(ctx.Hoja, ClavesDe(ctx), ctx.CnxDatos, ctx.FechaCambioMonitor, EntornoDe(ctx), avisos);
+}
 
 bool LeeFormatoOK(KstrContexto& ctx) {
     const QString sql = "Select * from FRM where FRMCLAVE=?";
@@ -129,22 +68,6 @@ bool LeeFormatoOK(KstrContexto& ctx) {
     return true;
 }
 
-int LeeColumnasFormato(KstrContexto& ctx) {
-    EstadoHoja& h = ctx.Hoja;
-    h.Columnas.assign(1, ColCarac{});
-    ado::Recordset rs;
-    rs.Open("Select CXFCARAC,CXFPOSIC,CXFANCHO from CXF, CAR where CXFFORMA=? and CXFCARAC=CARCLAVE order by CXFPOSIC",
-            ctx.CnxConf, {ctx.Formato.trimmed()});
-    for (; !rs.Eof(); rs.MoveNext()) {
-        ColCarac c;
-        c.Clave = TextoCampo(rs.Value(0));
-        c.Posic = int16_t(NumeroCampo(rs.Value(1)).value_or(0));
-        AnchoDeClase(c, rs.Value(2));
-        h.Columnas.push_back(c);
-    }
-    h.CamposHoja = CamposHojaDe(ctx.Cnx.TipoCnx, h);
-    return h.NumColumnas();
-}
 
 ConsultaLista ConsultaCaracteristicas(const KstrContexto& ctx) {
     return {"Select CXFCARAC,CARDESC" + ctx.Lang.DigitoIdioma +
@@ -152,24 +75,6 @@ ConsultaLista ConsultaCaracteristicas(const KstrContexto& ctx) {
             {ctx.Formato.trimmed()}};
 }
 
-void LeeDescripciones(KstrContexto& ctx) {
-    EstadoHoja& h = ctx.Hoja;
-    for (int i = 1; i <= h.NumColumnas(); ++i) {
-        ColCarac& c = h.Columnas[size_t(i)];
-        ado::Recordset rs;
-        rs.Open("Select * from CAR where CARCLAVE=?", ctx.CnxConf, {c.Clave});
-        if (rs.Eof()) {
-            for (int k = 1; k <= 7; ++k) c.Desc[size_t(k)] = AjustaAncho(QString(20, '?'), 40);
-            c.Unidad = "?????";
-            continue;
-        }
-        for (int k = 1; k <= 7; ++k) {
-            const int j = rs.IndiceCampo("CARDESC" + QString::number(k));
-            c.Desc[size_t(k)] = AjustaAncho(j < 0 ? QString() : Cadena(rs.Value(j)), 40);
-        }
-        c.Unidad = TextoCampo(rs.Value("CARUNIDM"));
-    }
-}
 
 QString CargaColumnas(KstrContexto& ctx, const std::function<void(int)>& antes) {
     const EntornoHoja e = EntornoDe(ctx);
@@ -188,33 +93,9 @@ QString AvisoSinConfiguracion(const KstrContexto& ctx, const QString& lista) {
            lista + "\n\n" + l.T(36, 0);
 }
 
-QStringList SentenciasNuevaHoja(const QString& tipo, const EstadoHoja& h) {
-    const SentenciasHoja s = SentenciasCreaHoja(tipo, h.HojaDatos, h.TablaLog, h.TablaAudit);
-    QStringList r;
-    for (const QString& x : {s.Datos, s.Indice, s.Log, s.Audit})
-        if (!x.isEmpty()) r << x;
-    return r;
-}
 
-ConsultaLista ConsultaBaseServidor(const QString& catalogo) {
-    return {"Select name from sysdatabases where name=?", {catalogo}};
-}
 
-QString SentenciaCreaBase(const QString& catalogo) { return "CREATE DATABASE " + TablaSQL(kSqlServer, catalogo); }
 
-bool UbicaAlmacenOK(KstrContexto& ctx) {
-    UbicaHoja(ctx.Hoja, ctx.Cnx, ctx.Formato, ctx.Maquina, ctx.Producto);
-    const EntornoHoja e = EntornoDe(ctx);
-    const QString tipo = ctx.Cnx.TipoCnx;
-    if (tipo == kJet4) return AlmacenJet(ctx, e);
-    if (tipo == kSqlServer) return AlmacenSqlServer(ctx, e);
-    if (tipo != kSybase9 && tipo != kInformix10)
-        throw ErrorVB(ado::err::ArgumentoInvalido, "Unknown database kind " + tipo, "kstr2012");
-    // The data catalog must exist on these servers: no database is created.
-    if (!TablaServidorOK(ctx, e)) return false;
-    if (tipo == kInformix10) PruebaFechasInformix(ctx);
-    return true;
-}
 
 void RecuerdaSeleccion(KstrContexto& ctx) {
     ado::Connection& c = ctx.CnxConf;
@@ -230,7 +111,7 @@ void ReiniciaSeleData(KstrContexto& ctx) {
 }
 
 bool PasaPorAltoApertura(long numero) {
-    return numero == err::ArchivoNoEncontrado || numero == 94 || numero == ado::err::ConversionValor;
+    return numero == err::ArchivoNoEncontrado || numero == err::UsoNoValidoDeNull || numero == ado::err::ConversionValor;
 }
 
 FallaApertura MensajeFallaApertura(const ErrorVB& e, const KstrContexto& ctx) {
@@ -243,7 +124,7 @@ FallaApertura MensajeFallaApertura(const ErrorVB& e, const KstrContexto& ctx) {
         f.estilo = mb::Exclamation;
         return f;
     }
-    if (n == 3061 || n == ado::err::ElementoNoEncontrado) {
+    if (n == ado::err::PocosParametros || n == ado::err::ElementoNoEncontrado) {
         extra = NotaCatalogoAntiguo(c, ctx.Lang);
     } else if (n == ado::err::ErrorEnComando) {
         f.texto = TextoError(kLugarApertura, e) + "\nSQL Date Format " + c.FormatoFecha;
@@ -253,7 +134,7 @@ FallaApertura MensajeFallaApertura(const ErrorVB& e, const KstrContexto& ctx) {
         f.texto = TextoError(kLugarApertura, e) + "\nSQL Date Format yyyymmdd";
         f.estilo = mb::Exclamation;
         return f;
-    } else if (n == kPermisoDenegado) {
+    } else if (n == ado::err::PermisoDenegado) {
         extra = ctx.Lang.T(18, 4) + "\n\n" +
                 QStringList{ctx.Dir.DirPrograma, ctx.Dir.DirParam, ctx.Dir.DirCCC, c.DirConf, c.DirDatos, c.DirImagen}
                     .join("\n");
@@ -264,13 +145,13 @@ FallaApertura MensajeFallaApertura(const ErrorVB& e, const KstrContexto& ctx) {
 }
 
 bool PasaPorAltoCierre(long numero) {
-    return numero == 91 || numero == ado::err::OperacionNoPermitida || numero == 3420 || numero == 3426 ||
+    return numero == err::ObjetoNoEstablecido || numero == ado::err::OperacionNoPermitida || numero == ado::err::ObjetoNoValido || numero == ado::err::AccionCancelada ||
            numero == ado::err::ObjetoCerrado || numero == ado::err::FilaNoEncontrada;
 }
 
 QString MensajeFallaCierre(const ErrorVB& e, const KstrContexto& ctx) {
     QString t = TextoError(kLugarCierre, e) + "\n";
-    if (e.Numero() == 430) t += "\n\n" + ctx.Lang.T(86, 0);
+    if (e.Numero() == err::SinInterfaz) t += "\n\n" + ctx.Lang.T(86, 0);
     return t;
 }
 

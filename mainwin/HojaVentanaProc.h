@@ -4,7 +4,9 @@
 // settings, the sheet's storage found or created on the engine in use, the remembered
 // selection, and the messages of a failed opening or closing. Every key reaches SQL as a bound
 // parameter. The main window's sheet part runs these steps in the opening's order.
-#include "core/Contexto.h"
+#include "core/sheet/AlmacenHoja.h"
+#include "core/sheet/Monitor.h"
+#include "mainwin/Contexto.h"
 #include "mainwin/Cascada.h"
 #include "platform/ErrorVB.h"
 
@@ -14,20 +16,22 @@
 
 namespace kstr {
 
-// The environment of the sheet routines for the main program's context.
+// The environment of the sheet routines for the main program's context, and its selection.
 EntornoHoja EntornoDe(KstrContexto& ctx);
+ClavesHoja ClavesDe(const KstrContexto& ctx);
+
+// The shared sheet routines (core/sheet) on the context's sheet, connections and selection.
+int LeeColumnasFormato(KstrContexto& ctx);
+void LeeDescripciones(KstrContexto& ctx);
+bool UbicaAlmacenOK(KstrContexto& ctx);
+bool MonitorRangos(KstrContexto& ctx);
+bool MonitorTotal(KstrContexto& ctx, const AvisosMonitor& avisos);
 
 // The format's row: true with ctx.DescFormato set; false after the message "EOF in " and the
 // query when the format has no row.
 bool LeeFormatoOK(KstrContexto& ctx);
-// The format's columns in position order, with their layout from CXFANCHO, into ctx.Hoja
-// (column records otherwise empty); answers their number.
-int LeeColumnasFormato(KstrContexto& ctx);
 // The characteristic list's rows: key and description in the current language.
 ConsultaLista ConsultaCaracteristicas(const KstrContexto& ctx);
-// Descriptions (40 characters) and unit of each column from CAR; a missing row gives twenty
-// "?" in each description and the unit "?????".
-void LeeDescripciones(KstrContexto& ctx);
 // The limit history (with its warning) and, for each column, its record from the catalog;
 // `antes` is called with each column's index before it is read. Answers the keys of the
 // columns without any settings row, each followed by two blanks.
@@ -35,17 +39,6 @@ QString CargaColumnas(KstrContexto& ctx, const std::function<void(int)>& antes);
 // The warning for those columns.
 QString AvisoSinConfiguracion(const KstrContexto& ctx, const QString& lista);
 
-// Finds or creates the sheet's storage for the kind in use, with its questions and checks;
-// sets the table names and StrCnxDatos. False when it stops (a cancelled question, a failed
-// check or creation: their messages have been shown); database failures of its own
-// statements are thrown for the opening's handler.
-bool UbicaAlmacenOK(KstrContexto& ctx);
-// The statements that make a new server sheet, in order: the sample table, its index (none on
-// "[INFORMIX10]"), the change log and the audit table.
-QStringList SentenciasNuevaHoja(const QString& tipo, const EstadoHoja& h);
-// The master database query and statement of SQL Server for data catalog `catalogo`.
-ConsultaLista ConsultaBaseServidor(const QString& catalogo);
-QString SentenciaCreaBase(const QString& catalogo);
 
 // The remembered selection: the user's station, the station's machine, the machine's product
 // and format, each row updated only when it exists.

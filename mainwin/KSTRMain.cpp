@@ -172,7 +172,7 @@ void KSTRMain::CreaControles() {
         b->setText(QString::number(i));
         b->setFixedSize(Px(540), Px(540));
         b->hide();
-        connect(b, &QToolButton::clicked, this, [this, i] { Accion("BotonGraf", i); });
+        connect(b, &QToolButton::clicked, this, [this, i] { Accion(op::BotonGraf, i); });
         BotonGraf[size_t(i)] = b;
     }
     for (int i = 1; i <= 8; ++i) {
@@ -202,7 +202,7 @@ void KSTRMain::CreaControles() {
     Timer4 = temporizador("Timer4", 1000, false);
     TimerBanner = temporizador("TimerBanner", 2000, false);
     connect(Timer1, &QTimer::timeout, this, &KSTRMain::Timer1_Timer);
-    connect(Timer2, &QTimer::timeout, this, [this] { Accion("Timer2"); });
+    connect(Timer2, &QTimer::timeout, this, [this] { LlamaHoja(op::Timer2, Hoja.Minuto); });
     connect(Timer3, &QTimer::timeout, this, &KSTRMain::Timer3_Timer);
     connect(Timer4, &QTimer::timeout, this, &KSTRMain::Timer4_Timer);
     connect(TimerBanner, &QTimer::timeout, this, [this] {
@@ -243,7 +243,7 @@ void KSTRMain::CreaMenus() {
         MGrafUsu[size_t(i)] = Nombra(new QAction(MGraficas), QString("MGrafUsu_%1").arg(i));
         MGraficas->addAction(MGrafUsu[size_t(i)]);
         if (i == 0) MGrafUsu[0]->setVisible(false);
-        else connect(MGrafUsu[size_t(i)], &QAction::triggered, this, [this, i] { Accion("MGrafUsu", i); });
+        else connect(MGrafUsu[size_t(i)], &QAction::triggered, this, [this, i] { Accion(op::MGrafUsu, i); });
     }
     SepGraphUsu = MGraficas->addSeparator();
 
@@ -345,7 +345,7 @@ void KSTRMain::CreaMenus() {
     connect(MVMosaico, &QAction::triggered, this, [this] { Mosaico(this, VentanasAbiertas()); });
     connect(MVCascada, &QAction::triggered, this, &KSTRMain::Cascada);
     connect(MActualizar, &QAction::triggered, this, [this] {
-        if (ColumnaCaracteristica()) Accion("ActualizaT");
+        if (ColumnaCaracteristica()) Accion(op::ActualizaT);
     });
     connect(MInfo, &QMenu::aboutToShow, this, &KSTRMain::MInfo_Abre);
     connect(MRenglon, &QMenu::aboutToShow, this, &KSTRMain::MRenglon_Abre);
@@ -373,7 +373,7 @@ void KSTRMain::Enruta() {
     destinos_.push_back({MDataBase, Destino::Ventana, kVentanaConfigurador});
     ventana(MImpre, "Dialimpr");
     operacion(MMapa, "MMapa");
-    for (int i = 1; i <= kBotonesGrafica; ++i) operacion(MGrafUsu[size_t(i)], "MGrafUsu", false);
+    for (int i = 1; i <= kBotonesGrafica; ++i) operacion(MGrafUsu[size_t(i)], op::MGrafUsu, false);
     sobreHoja(MRHoja, "RHoja");
     sobreHoja(MXSR, "RepoXSR");
     sobreHoja(MCert, "Certifi");
@@ -391,12 +391,12 @@ void KSTRMain::Enruta() {
     ventana(MBreviaR[5], "RCumplen");
     ventana(MImpArch, "ImpoArch");
     ventana(MbuscarG, "DialBuscG", QString(), true);
-    const std::pair<QAction*, const char*> operaciones[] = {
-        {MRS232, "MRS232"},       {MSerial, "MSerial"},   {MFixCar1, "MFixCar1"}, {MRespaldo, "MRespaldo"},
-        {MImpPorta, "MImpPorta"}, {MCopiar, "MCopiar"},   {Mbuscar, "Mbuscar"},   {MRecalc, "MRecalc"},
-        {MBorrar, "MBorrar"},     {MInsertar, "MInsertar"}, {MOrdenar, "MOrdenar"}};
+    const std::pair<QAction*, QString> operaciones[] = {
+        {MRS232, op::MRS232},       {MSerial, op::MSerial},   {MFixCar1, op::MFixCar1}, {MRespaldo, op::MRespaldo},
+        {MImpPorta, op::MImpPorta}, {MCopiar, op::MCopiar},   {Mbuscar, op::Mbuscar},   {MRecalc, op::MRecalc},
+        {MBorrar, op::MBorrar},     {MInsertar, op::MInsertar}, {MOrdenar, op::MOrdenar}};
     for (auto [a, n] : operaciones) operacion(a, n);
-    destinos_.push_back({MActualizar, Destino::Operacion, "ActualizaT"});
+    destinos_.push_back({MActualizar, Destino::Operacion, op::ActualizaT});
     ActualizaDisponibles();
 }
 
@@ -407,7 +407,7 @@ void KSTRMain::EnlazaListas() {
                                  {ComboOper, ComboEsta, ComboMaqi, ComboPart, ComboForm, ComboCara}, &FocoGuiado);
     Listas->DescargaG = [this] { DescargaG(); };
     Listas->CerrarHojaDatos = [this] { CierraHoja(); };
-    Listas->ConstruyeMapa = [this](NivelLista n) { Accion("ConstruyeMapa", int(n)); };
+    Listas->ConstruyeMapa = [this](NivelLista n) { Accion(op::ConstruyeMapa, int(n)); };
     Listas->MenusConfigurarVarios = [this](bool on) {
         MConfig->setEnabled(on);
         MVarios->setEnabled(on);
@@ -465,19 +465,19 @@ void KSTRMain::AplicaDerechosHoja() {
 }
 
 bool KSTRMain::HayVentana(const QString& nombre) const {
-    return VentanasPrograma::Busca(nombre) || VentanasPrograma::BuscaConMiembros(nombre);
+    return ctx_.Ventanas.Busca(nombre) || ctx_.Ventanas.BuscaConMiembros(nombre);
 }
 
 bool KSTRMain::Disponible(const QAction* entrada) const {
     for (const Destino& d : destinos_)
         if (d.entrada == entrada)
-            return d.tipo == Destino::Operacion ? VentanasPrograma::BuscaAccion(d.nombre) != nullptr : HayVentana(d.nombre);
+            return d.tipo == Destino::Operacion ? ctx_.Ventanas.BuscaAccion(d.nombre) != nullptr : HayVentana(d.nombre);
     return true;
 }
 
 void KSTRMain::ActualizaDisponibles() {
     for (const Destino& d : destinos_) d.entrada->setEnabled(Disponible(d.entrada));
-    bConf->setEnabled(VentanasPrograma::BuscaConMiembros("KTCCxP") != nullptr);
+    bConf->setEnabled(ctx_.Ventanas.BuscaConMiembros("KTCCxP") != nullptr);
 }
 
 // ------------------------------------------------------------------ load
@@ -567,7 +567,7 @@ void KSTRMain::Reporta(const QString& rutina, const std::exception& e, const QSt
 }
 
 bool KSTRMain::Accion(const QString& nombre, int indice) {
-    const auto* f = VentanasPrograma::BuscaAccion(nombre);
+    const auto* f = ctx_.Ventanas.BuscaAccion(nombre);
     if (!f) return false;
     try {
         (*f)(this, indice);
@@ -578,7 +578,7 @@ bool KSTRMain::Accion(const QString& nombre, int indice) {
 }
 
 void KSTRMain::MuestraVentana(const QString& nombre, const QString& parametro) {
-    const auto* f = VentanasPrograma::Busca(nombre);
+    const auto* f = ctx_.Ventanas.Busca(nombre);
     if (!f) return;
     try {
         (*f)(ctx_, parametro);
@@ -594,8 +594,17 @@ void KSTRMain::MuestraSobreHoja(const QString& nombre) {
     ctx_.RsHoja = ado::Recordset();
 }
 
-void KSTRMain::ReabreHoja() { Accion("ComboForm_Close"); }
-void KSTRMain::CierraHoja() { Accion("CerrarHojaDatos"); }
+void KSTRMain::LlamaHoja(const QString& nombre, const std::function<void()>& f) {
+    if (!f) return;
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Reporta(nombre, e);
+    }
+}
+
+void KSTRMain::ReabreHoja() { LlamaHoja(op::ComboForm_Close, Hoja.Abre); }
+void KSTRMain::CierraHoja() { LlamaHoja(op::CerrarHojaDatos, Hoja.Cierra); }
 
 void KSTRMain::GuardaCambioPendiente() {
     if (Table2->EditaPendiente()) Table2->Actualiza();
@@ -615,7 +624,7 @@ void KSTRMain::AbreDocumentoMenu(const QString& ruta, const QString& rutina) {
         if (!AbreDoc(ruta)) ctx_.ui->Mensaje(sinAbrir, mb::Exclamation);
     } catch (const ErrorVB& e) {
         const long n = e.Numero();
-        Reporta(rutina + ".", e, n == 53 || n == 64 || n == 76 ? ruta + "\n" + ctx_.Lang.T(6, 5) : QString());
+        Reporta(rutina + ".", e, n == err::ArchivoNoEncontrado || n == err::NumeroArchivoIncorrecto || n == err::RutaNoEncontrada ? ruta + "\n" + ctx_.Lang.T(6, 5) : QString());
     } catch (const std::exception& e) {
         Reporta(rutina + ".", e);
     }
@@ -799,14 +808,14 @@ void KSTRMain::MIInformacion_Click(int i) {
 // ------------------------------------------------------------------ row menu
 
 void KSTRMain::MRenglon_Abre() {
-    auto hay = [](const char* n) { return VentanasPrograma::BuscaAccion(n) != nullptr; };
+    auto hay = [this](const QString& n) { return ctx_.Ventanas.BuscaAccion(n) != nullptr; };
     int c = 0;
     const bool formula = ColumnaCaracteristica(&c) && DatosDe(c) && DatosDe(c)->Captura == "C";
     const bool agregando = Table2->EnFilaNueva();
-    MRecalc->setEnabled(hay("MRecalc") && formula);
-    MBorrar->setEnabled(hay("MBorrar") && !agregando && ctx_.Poder.Modifica);
-    MInsertar->setEnabled(hay("MInsertar") && !agregando && ctx_.Poder.Captura);
-    MOrdenar->setEnabled(hay("MOrdenar") && ctx_.Inst.NivelSeguridad < 2);
+    MRecalc->setEnabled(hay(op::MRecalc) && formula);
+    MBorrar->setEnabled(hay(op::MBorrar) && !agregando && ctx_.Poder.Modifica);
+    MInsertar->setEnabled(hay(op::MInsertar) && !agregando && ctx_.Poder.Captura);
+    MOrdenar->setEnabled(hay(op::MOrdenar) && ctx_.Inst.NivelSeguridad < 2);
 }
 
 // ------------------------------------------------------------------ characteristic settings
@@ -816,7 +825,7 @@ void KSTRMain::bConf_Click() {
     if (ctx_.Maquina.trimmed().isEmpty() || ctx_.Producto.trimmed().isEmpty() || ctx_.Formato.trimmed().isEmpty() ||
         !ColumnaCaracteristica(&colAbs))
         return;
-    const auto* editor = VentanasPrograma::BuscaConMiembros("KTCCxP");
+    const auto* editor = ctx_.Ventanas.BuscaConMiembros("KTCCxP");
     if (!editor) return;
     try {
         GuardaCambioPendiente();
@@ -837,7 +846,7 @@ void KSTRMain::bConf_Click() {
         (*editor)(ctx_, m);
         {
             PunteroOcupado ocupado(*ctx_.ui);
-            Espera(4.5);
+            Espera(4.5, ctx_.Hora());
         }
         ReabreHoja();
     } catch (const std::exception& e) {
@@ -852,7 +861,7 @@ void KSTRMain::Timer1_Timer() {
         ctx_.RenglonNuevo = false;
         return;
     }
-    if (ColumnaCaracteristica()) Accion("ActualizaT");
+    if (ColumnaCaracteristica()) Accion(op::ActualizaT);
 }
 
 void KSTRMain::Timer3_Timer() {
@@ -861,7 +870,7 @@ void KSTRMain::Timer3_Timer() {
     int c = 0;
     if (ColumnaCaracteristica(&c)) {
         const auto datos = DatosDe(c);
-        if (datos && datos->Captura == "A") Accion("ActualizaG");
+        if (datos && datos->Captura == "A") Accion(op::ActualizaG);
     }
 }
 
@@ -956,7 +965,7 @@ void KSTRMain::Acomoda() {
     bConf->setGeometry(Px(60), Px(d.topBConf), Px(480), Px(480));
     Foto->setGeometry(Px(W - 810), Px(d.topPie), Px(720), Px(780));
     if (Table2->Fuente() && !Table2->EnFilaNueva() && Table2->Filas() > 0) Table2->PonMarcador(Table2->Marcador());
-    Accion("AjustaMapa");
+    Accion(op::AjustaMapa);
 }
 
 void KSTRMain::resizeEvent(QResizeEvent* e) {
@@ -974,7 +983,7 @@ void KSTRMain::resizeEvent(QResizeEvent* e) {
     } catch (const ErrorVB& x) {
         acomodando_ = false;
         QString t = TextoError("KSTRMain. Form_Resize", x);
-        if (x.Numero() == 384) t += "\n" + ctx_.Lang.T(82, 0);
+        if (x.Numero() == err::VentanaMinimizada) t += "\n" + ctx_.Lang.T(82, 0);
         ctx_.ui->Mensaje(t, mb::Critical);
     } catch (const std::exception& x) {
         acomodando_ = false;

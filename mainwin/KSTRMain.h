@@ -15,7 +15,7 @@
 //               MRespaldo, MImpPorta, MCopiar, Mbuscar, MRecalc, MBorrar, MInsertar, MOrdenar,
 //               ActualizaT, ActualizaG, ComboForm_Close (reopen the sheet), CerrarHojaDatos,
 //               Timer2 (range monitor tick), AjustaMapa (fit the map after a resize)
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 #include "mainwin/EleccionUsuario.h"
 #include "mainwin/KSTRMainProc.h"
 #include "mainwin/VentanasCompartidasProc.h"
@@ -112,6 +112,11 @@ public:
     std::function<bool(const QString& ruta)> AbreDoc;
     // Shows a characteristic's document with the document viewer (which reports its failures).
     std::function<void(const QString& ruta)> VerDocumento;
+    // The sheet part of the window, set by the sheet window when it attaches itself: the
+    // sheet's (re)opening, its closing and the minute tick. Empty: no sheet part in this build.
+    struct ParteHoja {
+        std::function<void()> Abre, Cierra, Minuto;
+    } Hoja;
 
     // ---- routines
     // The user-menu and configurator context strings of the current selection.
@@ -160,6 +165,8 @@ private:
     QString Texto(int item, int tabla, const QString& porDefecto = QString()) const;
     void Reporta(const QString& rutina, const std::exception& e, const QString& extra = QString());
     bool Accion(const QString& nombre, int indice = 0);
+    // Runs a call of the sheet part; a failure is reported under `nombre`.
+    void LlamaHoja(const QString& nombre, const std::function<void()>& f);
     bool HayVentana(const QString& nombre) const;
     void MuestraVentana(const QString& nombre, const QString& parametro = QString());
     void MuestraSobreHoja(const QString& nombre);

@@ -4,7 +4,7 @@
 // program and arguments a user-menu entry starts, the timed-refresh interval, the layout of
 // the window for its size, the cascade of the open windows and the row the characteristic
 // settings editor opens on.
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 
 #include <QPointF>
 #include <QSizeF>

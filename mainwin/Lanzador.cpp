@@ -62,7 +62,7 @@ void Lanzador::MuestraGraf(int c) {
     if (e->Inst == Instancias::Modal) {
         if (const auto* f = tabla_.BuscaModal(n)) {
             (*f)(ctx_, &w_);
-            if (const auto* reabre = VentanasPrograma::BuscaAccion("ComboForm_Close")) (*reabre)(&w_, 0);
+            if (w_.Hoja.Abre) w_.Hoja.Abre();
         }
         return;
     }
@@ -138,19 +138,19 @@ EntornoRango EntornoRangoDe(KstrContexto& ctx) {
     return e;
 }
 
-void RegistraLanzador() {
+void RegistraLanzador(VentanasPrograma& v) {
     auto con = [](void (Lanzador::*f)(int)) {
         return [f](QWidget* w, int i) {
             if (Lanzador* l = Lanzador::De(w)) (l->*f)(i);
         };
     };
-    VentanasPrograma::RegistraAccion("MuestraGraf", con(&Lanzador::MuestraGraf));
-    VentanasPrograma::RegistraAccion("BotonGraf", con(&Lanzador::BotonGraf_Click));
-    VentanasPrograma::RegistraAccion("MGrafUsu", con(&Lanzador::MGrafUsu_Click));
-    VentanasPrograma::RegistraAccion("ActualizaG", [](QWidget* w, int) {
+    v.RegistraAccion(op::MuestraGraf, con(&Lanzador::MuestraGraf));
+    v.RegistraAccion(op::BotonGraf, con(&Lanzador::BotonGraf_Click));
+    v.RegistraAccion(op::MGrafUsu, con(&Lanzador::MGrafUsu_Click));
+    v.RegistraAccion(op::ActualizaG, [](QWidget* w, int) {
         if (Lanzador* l = Lanzador::De(w)) l->ActualizaG();
     });
-    VentanasPrograma::RegistraAccion("ActualizaT", [](QWidget* w, int) {
+    v.RegistraAccion(op::ActualizaT, [](QWidget* w, int) {
         if (Lanzador* l = Lanzador::De(w)) l->ActualizaT();
     });
 }

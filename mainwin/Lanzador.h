@@ -8,7 +8,7 @@
 // One is attached to a main window by Adjunta; the window reaches it through the operations
 // RegistraLanzador registers ("MuestraGraf", "BotonGraf", "MGrafUsu", "ActualizaG",
 // "ActualizaT").
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 #include "core/sheet/RangoAnalisis.h"
 #include "mainwin/VentanaGrafica.h"
 
@@ -61,7 +61,7 @@ private:
 };
 
 // Registers the launcher's operations of the main window.
-void RegistraLanzador();
+void RegistraLanzador(VentanasPrograma& v);
 
 // What a chart's slice needs of the main program: the grid's current row of the sheet (N 0
 // on the add-new row or without a sheet) and the records of the context.

@@ -6,7 +6,7 @@
 // the opening of the sheet. The main window owns the widgets and gives the operations that
 // belong to other parts of the program through the std::function members (each may be left
 // empty).
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 #include "mainwin/Cascada.h"
 #include "mainwin/EleccionUsuario.h"
 

@@ -291,6 +291,17 @@ void MapaPlanta::ClicFoto() {
 }
 
 bool MapaPlanta::eventFilter(QObject* o, QEvent* e) {
+    // Only mouse and drop events are ours; anything else (also while the window is being
+    // destroyed) passes without touching the window.
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: break;
+    default: return QObject::eventFilter(o, e);
+    }
     try {
         if (o == w_.Foto) {
             if (e->type() == QEvent::MouseButtonRelease) ClicFoto();
@@ -351,15 +362,15 @@ bool MapaPlanta::eventFilter(QObject* o, QEvent* e) {
     return QObject::eventFilter(o, e);
 }
 
-void RegistraMapaPlanta() {
-    VentanasPrograma::RegistraAccion("ConstruyeMapa", [](QWidget* w, int nivel) {
+void RegistraMapaPlanta(VentanasPrograma& v) {
+    v.RegistraAccion(op::ConstruyeMapa, [](QWidget* w, int nivel) {
         if (MapaPlanta* m = MapaPlanta::De(w)) m->Construye(NivelLista(nivel));
     });
-    VentanasPrograma::RegistraAccion("AjustaMapa", [](QWidget* w, int) {
+    v.RegistraAccion(op::AjustaMapa, [](QWidget* w, int) {
         if (MapaPlanta* m = MapaPlanta::De(w)) m->AjustaMapa();
     });
     // The entry's check mark is the edit mode; the action toggles it by itself.
-    VentanasPrograma::RegistraAccion("MMapa", [](QWidget*, int) {});
+    v.RegistraAccion(op::MMapa, [](QWidget*, int) {});
 }
 
 }  // namespace kstr

@@ -7,7 +7,7 @@
 //
 // One is attached to a main window by Adjunta; the window reaches it through the operations
 // RegistraMapaPlanta registers ("ConstruyeMapa", "AjustaMapa", "MMapa").
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 #include "mainwin/MapaPlantaProc.h"
 
 #include <QObject>
@@ -70,6 +70,6 @@ private:
     bool fotoNatural_ = false;
 };
 
-void RegistraMapaPlanta();
+void RegistraMapaPlanta(VentanasPrograma& v);
 
 }  // namespace kstr

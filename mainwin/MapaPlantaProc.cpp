@@ -1,7 +1,7 @@
 #include "mainwin/MapaPlantaProc.h"
 
 #include "core/base/Rutinas.h"
-#include "mainwin/LecturaCatalogo.h"
+#include "core/db/LecturaCatalogo.h"
 #include "platform/Interaccion.h"
 #include "platform/ado/Recordset.h"
 

@@ -4,7 +4,7 @@
 // pending reviews), the key a clicked label stands for, the fitting of the picture into the
 // window, and the writes of a label's new place and of a level's picture name.
 // Keys reach SQL as bound parameters only.
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 #include "mainwin/Cascada.h"
 
 #include <QRectF>

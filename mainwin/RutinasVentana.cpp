@@ -1,16 +1,42 @@
 #include "mainwin/RutinasVentana.h"
 
+#include "platform/ErrorVB.h"
+
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTextEdit>
 #include <QWidget>
 
 namespace kstr {
+
+namespace {
+
+QWidget* VentanaPropia(const QString& titulo) {
+    if (titulo.isEmpty()) return nullptr;
+    QWidget* prefijo = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible()) continue;
+        if (w->windowTitle().compare(titulo, Qt::CaseInsensitive) == 0) return w;
+        if (!prefijo && w->windowTitle().startsWith(titulo, Qt::CaseInsensitive)) prefijo = w;
+    }
+    return prefijo;
+}
+
+void Activa(QWidget* w) {
+    if (w->isMinimized()) w->showNormal();
+    w->raise();
+    w->activateWindow();
+}
+
+}  // namespace
+
 
 void SeleccionaTodo() {
     QWidget* w = QApplication::focusWidget();
@@ -90,6 +116,42 @@ void Mosaico(QWidget* principal, const QList<QWidget*>& otras) {
     mosaico = false;
     principal->raise();
     principal->activateWindow();
+}
+
+bool AppActivaOK(const QString& titulo, const TablaIdioma& lang, Interaccion& ui) {
+    if (QWidget* w = VentanaPropia(titulo)) {
+        Activa(w);
+        return true;
+    }
+    const ErrorVB e(err::LlamadaNoValida, "Invalid procedure call or argument: only the windows of this program can be activated", "kstr");
+    ui.Mensaje("Salida. AppActivaOK.\n\n" + titulo + " " + lang.T(7, 39) + "\n\n" + QString::number(e.Numero()) + ".-" +
+                   e.Descripcion(),
+               mb::Exclamation);
+    return false;
+}
+
+bool ActivaExcel(const TablaIdioma& lang, Interaccion& ui) {
+    QWidget* w = VentanaPropia("Excel");
+    if (!w) w = VentanaPropia("Microsoft Excel");
+    if (w) Activa(w);
+    else ui.Mensaje(lang.T(6, 6), mb::Exclamation);
+    if (QWidget* propia = VentanaPropia(lang.Idioma == 2 ? "Vantrelo" : "Kestrion")) Activa(propia);
+    return w != nullptr;
+}
+
+void MuestraFuente(const FuenteVentana& f, QAbstractButton& boton) {
+    QFont q(f.FuenteFont);
+    if (f.FuentePtos > 0) q.setPointSizeF(f.FuentePtos);
+    q.setBold(f.FuenteNegr);
+    q.setItalic(f.FuenteItal);
+    boton.setFont(q);
+    boton.setText(f.FuenteFont + "-" + QString::number(f.FuentePtos));
+}
+
+void ListaIdiomas(QListWidget& lista, const TablaIdioma& lang, int idiomaGraf) {
+    lista.clear();
+    for (int k = 0; k < 7; ++k) lista.addItem(lang.T(8 + k, 0));
+    if (idiomaGraf >= 1 && idiomaGraf <= 7) lista.setCurrentRow(idiomaGraf - 1);
 }
 
 }  // namespace kstr

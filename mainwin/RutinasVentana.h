@@ -2,12 +2,16 @@
 // Small routines that act on the program's windows: select the text of the focused box, size
 // a control's font from its window's print font, and tile the open windows.
 #include "core/base/Rutinas.h"
+#include "core/settings/Idioma.h"
+#include "platform/Interaccion.h"
 
 #include <QList>
 #include <QRect>
 #include <optional>
 #include <vector>
 
+class QAbstractButton;
+class QListWidget;
 class QWidget;
 
 namespace kstr {
@@ -28,5 +32,15 @@ std::vector<std::optional<QRect>> DisposicionMosaico(const QRect& area, int n, i
 // Tiles `principal` and `otras` (in opening order) in the desktop's work area and brings the
 // main window to the front.
 void Mosaico(QWidget* principal, const QList<QWidget*>& otras);
+
+// Brings the suite's own top-level window whose title is `titulo` (or begins with it) to the
+// front; other programs' windows are out of reach and get the warning.
+bool AppActivaOK(const QString& titulo, const TablaIdioma& lang, Interaccion& ui);
+// Brings the spreadsheet window to the front when there is one; then the main window.
+bool ActivaExcel(const TablaIdioma& lang, Interaccion& ui);
+// The button shows the font in itself and names it ("Arial-8").
+void MuestraFuente(const FuenteVentana& f, QAbstractButton& boton);
+// The seven language names (texts 8..14 of table 0), entry idiomaGraf - 1 selected.
+void ListaIdiomas(QListWidget& lista, const TablaIdioma& lang, int idiomaGraf);
 
 }  // namespace kstr

@@ -3,7 +3,7 @@
 // kind (ListaFormatos, ListaMaquinas, ListaProductos) with the rows the user selects, for the
 // database-wide reports and analyses. Set Tipo and Modo, then exec(); with Modo "AUTO" every
 // row is taken without showing anything.
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 #include "platform/widgets/grid/DBGrid.h"
 
 #include <QDialog>

@@ -4,7 +4,7 @@
 // second date window, a filter, the columns and the criticality levels. "Aceptar" writes
 // the data selection (and, with "Guardar" ticked, SELEDATA.ZUL) and closes; closing it
 // otherwise changes nothing.
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 
 #include <QDialog>
 #include <array>

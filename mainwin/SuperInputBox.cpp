@@ -90,7 +90,7 @@ void SuperInputBox::showEvent(QShowEvent* e) {
 
 bool SuperInputBox::eventFilter(QObject* o, QEvent* e) {
     if (o == Text1 && e->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F6) {
-        Text1->setText(RelojActual().Ahora().toString("yyyy-MM-dd hh:mm"));
+        Text1->setText((RelojPropio ? *RelojPropio : RelojDelSistema()).Ahora().toString("yyyy-MM-dd hh:mm"));
         return true;
     }
     return QDialog::eventFilter(o, e);

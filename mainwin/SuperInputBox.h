@@ -1,6 +1,7 @@
 #pragma once
 // An input box placed and coloured by its caller. Enter accepts the text into `Resultado`;
 // Esc leaves `Resultado` empty. F6 in the entry puts the current date and time there.
+#include "core/base/Reloj.h"
 #include "core/settings/Idioma.h"
 
 #include <QColor>
@@ -17,6 +18,7 @@ namespace kstr {
 class SuperInputBox : public QDialog {
     Q_OBJECT
 public:
+    Reloj* RelojPropio = nullptr;   // the clock F6 reads; nullptr: the system clock
     explicit SuperInputBox(const TablaIdioma* lang = nullptr, QWidget* parent = nullptr);
 
     QString Prompt;

@@ -3,7 +3,7 @@
 // without widgets: the catalog rows the multi-selection list shows and how its filter cells
 // match, the reaction texts of a characteristic, the cells of a table message, the shift
 // table built from four start times and the grid's status colours.
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 #include "platform/ado/Connection.h"
 
 #include <QString>

@@ -1,61 +1,45 @@
 #include "mainwin/VentanasPrograma.h"
 
-#include <map>
-
 namespace kstr {
 
 namespace {
-std::map<QString, VentanasPrograma::Modal>& Modales() {
-    static std::map<QString, VentanasPrograma::Modal> m;
-    return m;
-}
-std::map<QString, VentanasPrograma::ModalMiembros>& ConMiembros() {
-    static std::map<QString, VentanasPrograma::ModalMiembros> m;
-    return m;
-}
-std::map<QString, VentanasPrograma::Accion>& Acciones() {
-    static std::map<QString, VentanasPrograma::Accion> m;
-    return m;
-}
 template <class M>
-const typename M::mapped_type* Encuentra(M& m, const QString& nombre) {
+const typename M::mapped_type* Encuentra(const M& m, const QString& nombre) {
     auto it = m.find(nombre);
     return it == m.end() || !it->second ? nullptr : &it->second;
 }
-VentanasPrograma::Principal& LaPrincipal() {
-    static VentanasPrograma::Principal p;
-    return p;
-}
 }  // namespace
 
-void VentanasPrograma::Registra(const QString& nombre, Modal f) { Modales()[nombre] = std::move(f); }
+void VentanasPrograma::Registra(const QString& nombre, Modal f) { modales_[nombre] = std::move(f); }
 void VentanasPrograma::RegistraConMiembros(const QString& nombre, ModalMiembros f) {
-    ConMiembros()[nombre] = std::move(f);
+    conMiembros_[nombre] = std::move(f);
 }
-void VentanasPrograma::RegistraAccion(const QString& nombre, Accion f) { Acciones()[nombre] = std::move(f); }
-void VentanasPrograma::RegistraPrincipal(Principal f) { LaPrincipal() = std::move(f); }
+void VentanasPrograma::RegistraAccion(const QString& nombre, Accion f) { acciones_[nombre] = std::move(f); }
+void VentanasPrograma::RegistraPrincipal(Principal f) { principal_ = std::move(f); }
 
 void VentanasPrograma::Quita(const QString& nombre) {
-    if (nombre == kVentanaPrincipal) LaPrincipal() = nullptr;
+    if (nombre == kVentanaPrincipal) principal_ = nullptr;
     else {
-        Modales().erase(nombre);
-        ConMiembros().erase(nombre);
-        Acciones().erase(nombre);
+        modales_.erase(nombre);
+        conMiembros_.erase(nombre);
+        acciones_.erase(nombre);
     }
 }
 
-const VentanasPrograma::Modal* VentanasPrograma::Busca(const QString& nombre) { return Encuentra(Modales(), nombre); }
-
-const VentanasPrograma::ModalMiembros* VentanasPrograma::BuscaConMiembros(const QString& nombre) {
-    return Encuentra(ConMiembros(), nombre);
+const VentanasPrograma::Modal* VentanasPrograma::Busca(const QString& nombre) const {
+    return Encuentra(modales_, nombre);
 }
 
-const VentanasPrograma::Accion* VentanasPrograma::BuscaAccion(const QString& nombre) {
-    return Encuentra(Acciones(), nombre);
+const VentanasPrograma::ModalMiembros* VentanasPrograma::BuscaConMiembros(const QString& nombre) const {
+    return Encuentra(conMiembros_, nombre);
 }
 
-const VentanasPrograma::Principal* VentanasPrograma::BuscaPrincipal() {
-    return LaPrincipal() ? &LaPrincipal() : nullptr;
+const VentanasPrograma::Accion* VentanasPrograma::BuscaAccion(const QString& nombre) const {
+    return Encuentra(acciones_, nombre);
+}
+
+const VentanasPrograma::Principal* VentanasPrograma::BuscaPrincipal() const {
+    return principal_ ? &principal_ : nullptr;
 }
 
 }  // namespace kstr

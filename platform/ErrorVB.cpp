@@ -10,7 +10,7 @@ QString TextoError(const QString& lugar, const ErrorVB& e, const QString& extra)
 
 QString TextoError(const QString& lugar, const std::exception& e, const QString& extra) {
     if (auto vb = dynamic_cast<const ErrorVB*>(&e)) return TextoError(lugar, *vb, extra);
-    return TextoError(lugar, ErrorVB(-1, QString::fromUtf8(e.what()), "kstr"), extra);
+    return TextoError(lugar, ErrorVB(err::SinNumero, QString::fromUtf8(e.what()), "kstr"), extra);
 }
 
 }  // namespace kstr

@@ -6,6 +6,8 @@
 // back to English (2), then Spanish (1). A key given twice in one language stops the build.
 //
 // usage: genlang <lang-folder> <output-file> [current-language]
+#include "Utf8.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -20,6 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using kstr::herramientas::Utf16;
+
 struct Clave {
     int tabla, item;
     bool operator<(const Clave& o) const { return tabla != o.tabla ? tabla < o.tabla : item < o.item; }
@@ -29,31 +33,6 @@ struct Textos {
     std::string kv;
     bool hayKt = false, hayKv = false;
 };
-
-std::u16string Utf16(const std::string& s, const std::string& donde) {
-    std::u16string r;
-    for (size_t i = 0; i < s.size();) {
-        unsigned char c = s[i];
-        uint32_t cp;
-        int n;
-        if (c < 0x80) { cp = c; n = 1; }
-        else if ((c >> 5) == 6) { cp = c & 0x1F; n = 2; }
-        else if ((c >> 4) == 14) { cp = c & 0x0F; n = 3; }
-        else if ((c >> 3) == 30) { cp = c & 0x07; n = 4; }
-        else throw std::runtime_error("invalid UTF-8 in " + donde);
-        if (i + n > s.size()) throw std::runtime_error("truncated UTF-8 in " + donde);
-        for (int k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        i += n;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            r += char16_t(0xD800 + (cp >> 10));
-            r += char16_t(0xDC00 + (cp & 0x3FF));
-        } else {
-            r += char16_t(cp);
-        }
-    }
-    return r;
-}
 
 void Linea(std::string& out, const std::u16string& s) {
     for (char16_t u : s) {

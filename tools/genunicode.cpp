@@ -2,6 +2,8 @@
 // mark FF FE and CR LF line ends (the company file KTCompa.ZUL is made this way).
 //
 // usage: genunicode <input.txt> <output>
+#include "Utf8.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -30,27 +32,17 @@ int main(int argc, char** argv) {
     ss << in.rdbuf();
     const std::string s = ss.str();
     std::string out("\xFF\xFE", 2);
-    for (size_t i = 0; i < s.size();) {
-        unsigned char c = s[i];
-        uint32_t cp;
-        int n;
-        if (c < 0x80) { cp = c; n = 1; }
-        else if ((c >> 5) == 6) { cp = c & 0x1F; n = 2; }
-        else if ((c >> 4) == 14) { cp = c & 0x0F; n = 3; }
-        else if ((c >> 3) == 30) { cp = c & 0x07; n = 4; }
-        else { std::cerr << "genunicode: invalid UTF-8 in " << argv[1] << "\n"; return 1; }
-        if (i + n > s.size()) { std::cerr << "genunicode: truncated UTF-8 in " << argv[1] << "\n"; return 1; }
-        for (int k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        i += n;
-        if (cp == '\r') continue;
-        if (cp == '\n') { Unidad(out, '\r'); Unidad(out, '\n'); continue; }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            Unidad(out, 0xD800 + (cp >> 10));
-            Unidad(out, 0xDC00 + (cp & 0x3FF));
-        } else {
-            Unidad(out, cp);
-        }
+    std::u16string u;
+    try {
+        u = kstr::herramientas::Utf16(s, argv[1]);
+    } catch (const std::exception& e) {
+        std::cerr << "genunicode: " << e.what() << "\n";
+        return 1;
+    }
+    for (char16_t c : u) {
+        if (c == u'\r') continue;
+        if (c == u'\n') { Unidad(out, '\r'); Unidad(out, '\n'); continue; }
+        Unidad(out, c);
     }
     std::filesystem::path salida = argv[2];
     std::filesystem::create_directories(salida.parent_path());

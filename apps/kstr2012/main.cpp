@@ -4,7 +4,7 @@
 #include "catalog/KTC.h"
 #include "catalog/KTCCxP.h"
 #include "catalog/KTCUsu.h"
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 #include "core/base/Rutinas.h"
 #include "core/sheet/RangoAnalisis.h"
 #include "mainwin/Caratula.h"
@@ -34,14 +34,14 @@ int main(int argc, char** argv) {
     ctx.Argumentos = app.arguments().mid(1);
 
     ctx.ExpandeColumnas = [](kstr::KstrContexto& c) { c.ListaColumnas = kstr::NombresColumnas(c.SeleData.Columnas, c.Hoja); };
-    kstr::RegistraHojaDatos();
-    kstr::RegistraHerramientasHoja();
-    kstr::RegistraMapaPlanta();
-    kstr::RegistraLanzador();
-    kstr::RegistraConfigurador();
-    kstr::RegistraUsuario();
-    kstr::RegistraCaracteristica();
-    kstr::VentanasPrograma::RegistraPrincipal([](kstr::KstrContexto& c) {
+    kstr::RegistraHojaDatos(ctx.Ventanas);
+    kstr::RegistraHerramientasHoja(ctx.Ventanas);
+    kstr::RegistraMapaPlanta(ctx.Ventanas);
+    kstr::RegistraLanzador(ctx.Ventanas);
+    kstr::RegistraConfigurador(ctx.Ventanas);
+    kstr::RegistraUsuario(ctx.Ventanas);
+    kstr::RegistraCaracteristica(ctx.Ventanas);
+    ctx.Ventanas.RegistraPrincipal([](kstr::KstrContexto& c) {
         auto* w = new kstr::KSTRMain(c);
         kstr::HojaVentana::Adjunta(*w, c);
         kstr::MapaPlanta::Adjunta(*w, c);

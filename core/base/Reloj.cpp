@@ -28,7 +28,6 @@ void RelojSistema::Pausa(double segundos, bool eventos) {
 
 namespace {
 RelojSistema relojSistema;
-Reloj* relojActual = &relojSistema;
 
 // Sleeps in slices of at most 50 ms until `listo` holds, so a clock change is seen quickly.
 template <class F>
@@ -57,8 +56,7 @@ void EsperaComun(double s, Reloj& r, bool eventos) {
 }
 }  // namespace
 
-Reloj& RelojActual() { return *relojActual; }
-void PonReloj(Reloj* r) { relojActual = r ? r : &relojSistema; }
+Reloj& RelojDelSistema() { return relojSistema; }
 
 void Espera(double segundos, Reloj& reloj) { EsperaComun(segundos, reloj, false); }
 void EsperaEventos(double segundos, Reloj& reloj) { EsperaComun(segundos, reloj, true); }

@@ -23,14 +23,14 @@ public:
     void Pausa(double segundos, bool eventos) override;
 };
 
-// The program's clock: the system clock unless a test has put another.
-Reloj& RelojActual();
-void PonReloj(Reloj* r);   // nullptr restores the system clock
+// The system clock; it keeps no state. A program's clock lives in its context (a test
+// puts its own there).
+Reloj& RelojDelSistema();
 
 // Waits `segundos` on the clock of seconds since midnight (a wait whose end lies past midnight
 // waits for the clock to wrap, then for the rest). Returns at once for s <= 0 or s >= 86400.
-void Espera(double segundos, Reloj& reloj = RelojActual());
+void Espera(double segundos, Reloj& reloj = RelojDelSistema());
 // The same, letting window events run throughout.
-void EsperaEventos(double segundos, Reloj& reloj = RelojActual());
+void EsperaEventos(double segundos, Reloj& reloj = RelojDelSistema());
 
 }  // namespace kstr

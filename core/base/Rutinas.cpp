@@ -99,7 +99,7 @@ QDateTime FechaOHoy(const QVariant& v, const Reloj* reloj) {
         QDateTime d = FechaDeTexto(v.toString());
         if (d.isValid()) return d;
     }
-    return reloj ? reloj->Ahora() : RelojActual().Ahora();
+    return reloj ? reloj->Ahora() : RelojDelSistema().Ahora();
 }
 
 int32_t EnteroLargo(double x) {

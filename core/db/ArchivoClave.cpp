@@ -58,7 +58,7 @@ QString LeeArchivoClave(const QString& ruta, Interaccion& ui) {
 void GrabaArchivoClave(const QString& ruta, const QString& clave) {
     for (QChar c : clave)
         if (!Admitido(c))
-            throw ErrorVB(5, "A database password may hold only the printable characters 33 to 126 (no blanks)",
+            throw ErrorVB(err::LlamadaNoValida, "A database password may hold only the printable characters 33 to 126 (no blanks)",
                           "kstr");
     QString linea = QString(QChar(kMarcoInicio)) + ProtegeClave(clave) + QChar(kMarcoFin) + "\r\n";
     GrabaArchivo(ruta, A1252(linea));

@@ -9,9 +9,6 @@ namespace kstr {
 
 namespace {
 
-constexpr long kLlamadaNoValida = 5;
-constexpr long kSubindiceFuera = 9;
-
 int EnteroDe(const QString& s) {
     bool ok = false;
     const double v = s.trimmed().toDouble(&ok);
@@ -24,9 +21,9 @@ void LeeEtiquetada(LectorSecuencial& l, PlantillaTID& t) {
     while (!l.Fin()) {
         const QString linea = l.Linea().trimmed();
         if (!linea.contains('<'))
-            throw ErrorVB(kLlamadaNoValida, "Invalid procedure call or argument: [" + linea + "]", "kstr");
+            throw ErrorVB(err::LlamadaNoValida, "Invalid procedure call or argument: [" + linea + "]", "kstr");
         const QString tag = TagDeLinea(linea);
-        if (tag.startsWith("Err ")) throw ErrorVB(kLlamadaNoValida, "Invalid procedure call or argument: [" + linea + "]", "kstr");
+        if (tag.startsWith("Err ")) throw ErrorVB(err::LlamadaNoValida, "Invalid procedure call or argument: [" + linea + "]", "kstr");
         const QString clave = tag.toLower();
         if (clave == "</tid>") return;
         const QString valor = ValorDeTag(linea, tag);
@@ -41,7 +38,7 @@ void LeeEtiquetada(LectorSecuencial& l, PlantillaTID& t) {
         static const QStringList campos = {"<channel_text>", "<channel_id>", "<text>", "<column>", "<start>", "<length>"};
         const qsizetype k = campos.indexOf(clave);
         if (k < 0) continue;
-        if (t.Items.empty()) throw ErrorVB(kSubindiceFuera, "Subscript out of range: [" + linea + "]", "kstr");
+        if (t.Items.empty()) throw ErrorVB(err::SubindiceFueraDeRango, "Subscript out of range: [" + linea + "]", "kstr");
         ItemTID& it = t.Items.back();
         switch (k) {
         case 0: it.CanalTexto = valor; break;

@@ -5,11 +5,9 @@
 #include "platform/ErrorVB.h"
 #include "platform/Texto.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTextStream>
-#include <QWidget>
 #include <algorithm>
 #include <cmath>
 
@@ -33,23 +31,6 @@ QString FuenteCSS(const QString& nombre) {
 }
 
 int IdiomaValido(int i) { return std::clamp(i, 1, 7); }
-
-QWidget* VentanaPropia(const QString& titulo) {
-    if (titulo.isEmpty()) return nullptr;
-    QWidget* prefijo = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (!w->isVisible()) continue;
-        if (w->windowTitle().compare(titulo, Qt::CaseInsensitive) == 0) return w;
-        if (!prefijo && w->windowTitle().startsWith(titulo, Qt::CaseInsensitive)) prefijo = w;
-    }
-    return prefijo;
-}
-
-void Activa(QWidget* w) {
-    if (w->isMinimized()) w->showNormal();
-    w->raise();
-    w->activateWindow();
-}
 
 }  // namespace
 
@@ -251,27 +232,6 @@ void EditHead(const QString& dirParam, Interaccion& ui) {
     }
 }
 
-bool AppActivaOK(const QString& titulo, const TablaIdioma& lang, Interaccion& ui) {
-    if (QWidget* w = VentanaPropia(titulo)) {
-        Activa(w);
-        return true;
-    }
-    const ErrorVB e(5, "Invalid procedure call or argument: only the windows of this program can be activated", "kstr");
-    ui.Mensaje("Salida. AppActivaOK.\n\n" + titulo + " " + lang.T(7, 39) + "\n\n" + QString::number(e.Numero()) + ".-" +
-                   e.Descripcion(),
-               mb::Exclamation);
-    return false;
-}
-
-bool ActivaExcel(const TablaIdioma& lang, Interaccion& ui) {
-    QWidget* w = VentanaPropia("Excel");
-    if (!w) w = VentanaPropia("Microsoft Excel");
-    if (w) Activa(w);
-    else ui.Mensaje(lang.T(6, 6), mb::Exclamation);
-    if (QWidget* propia = VentanaPropia(lang.Idioma == 2 ? "Vantrelo" : "Kestrion")) Activa(propia);
-    return w != nullptr;
-}
-
 void ViewDocumento(const QString& ruta, const TablaIdioma& lang, Interaccion& ui) {
     const QString ayuda = ruta + "\n\n" + lang.T(6, 5) + "\n" + lang.T(7, 5);
     try {
@@ -282,7 +242,8 @@ void ViewDocumento(const QString& ruta, const TablaIdioma& lang, Interaccion& ui
     } catch (const std::exception& e) {
         QString t = TextoError("Salida. ViewDocumento.", e) + "\n";
         auto vb = dynamic_cast<const ErrorVB*>(&e);
-        if (vb && (vb->Numero() == 53 || vb->Numero() == 64 || vb->Numero() == 76)) t += ayuda;
+        if (vb && (vb->Numero() == err::ArchivoNoEncontrado || vb->Numero() == err::NumeroArchivoIncorrecto ||
+                   vb->Numero() == err::RutaNoEncontrada)) t += ayuda;
         ui.Mensaje(t, mb::Exclamation);
     }
 }

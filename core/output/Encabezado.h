@@ -70,11 +70,6 @@ QString LeeReporte(const QString& ruta, const TablaIdioma& lang);
 // argument list; nothing without the template.
 void EditHead(const QString& dirParam, Interaccion& ui);
 
-// Brings the suite's own top-level window whose title is `titulo` (or begins with it) to the
-// front; other programs' windows are out of reach and get the warning.
-bool AppActivaOK(const QString& titulo, const TablaIdioma& lang, Interaccion& ui);
-// Brings the spreadsheet window to the front when there is one; then the main window.
-bool ActivaExcel(const TablaIdioma& lang, Interaccion& ui);
 // Opens a document with the program the desktop associates with it.
 void ViewDocumento(const QString& ruta, const TablaIdioma& lang, Interaccion& ui);
 

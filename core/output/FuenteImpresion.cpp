@@ -1,8 +1,8 @@
 #include "core/output/FuenteImpresion.h"
 
+#include "core/db/LecturaCatalogo.h"
 #include "platform/ado/Recordset.h"
 
-#include <QAbstractButton>
 
 namespace kstr {
 
@@ -29,8 +29,8 @@ void LeeFuente(const ConexionRec& cnx, const QString& titulo, FuenteVentana& f) 
     } else {
         f.FuenteFont = NullVacio(rs.Value("Font")).trimmed();
         f.FuentePtos = NullCero(rs.Value("Ptos"));
-        f.FuenteNegr = rs.Value("Negr").toBool();
-        f.FuenteItal = rs.Value("Ital").toBool();
+        f.FuenteNegr = SiNoCampo(rs.Value("Negr")).value_or(false);
+        f.FuenteItal = SiNoCampo(rs.Value("Ital")).value_or(false);
     }
     rs.Close();
     c.Close();
@@ -67,15 +67,6 @@ MedidasPagina MedidasHoja(ObjSalida* o, int paso, int renglonesMinimos) {
     if (!o) return MedidasHoja(paso, renglonesMinimos, 0, 0, 0, 0);
     return MedidasHoja(paso, renglonesMinimos, o->ScaleWidth(), o->ScaleHeight(), o->TextWidth("MMMMM12345"),
                        o->TextHeight("A"));
-}
-
-void MuestraFuente(const FuenteVentana& f, QAbstractButton& boton) {
-    QFont q(f.FuenteFont);
-    if (f.FuentePtos > 0) q.setPointSizeF(f.FuentePtos);
-    q.setBold(f.FuenteNegr);
-    q.setItalic(f.FuenteItal);
-    boton.setFont(q);
-    boton.setText(f.FuenteFont + "-" + QString::number(f.FuentePtos));
 }
 
 }  // namespace kstr

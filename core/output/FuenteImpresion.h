@@ -6,7 +6,6 @@
 #include "core/output/ObjSalida.h"
 #include "core/base/Rutinas.h"
 
-class QAbstractButton;
 
 namespace kstr {
 
@@ -25,7 +24,5 @@ void FuenteImpresora(const FuenteVentana& f, ObjSalida& impresora);
 // Characters per line and rows per page of a text report in the printer's current font;
 // 132 and 70 without a printer.
 MedidasPagina MedidasHoja(ObjSalida* impresora, int paso, int renglonesMinimos);
-// The button shows the font in itself and names it ("Arial-8").
-void MuestraFuente(const FuenteVentana& f, QAbstractButton& boton);
 
 }  // namespace kstr

@@ -4,7 +4,7 @@
 
 #include <QFileInfo>
 #include <QPainter>
-#include <QPrinter>
+#include <QPdfWriter>
 
 namespace kstr {
 
@@ -15,11 +15,9 @@ Impresora::~Impresora() { EndDoc(); }
 ObjSalida& Impresora::Salida() {
     if (!obj_) {
         if (ArchivoPDF.isEmpty()) throw ErrorVB(err::NombreArchivoIncorrecto, "Bad file name", "kstr");
-        qp_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        qp_->setOutputFormat(QPrinter::PdfFormat);
+        qp_ = std::make_unique<QPdfWriter>(ArchivoPDF);
         qp_->setResolution(Resolucion);
         qp_->setPageOrientation(Orientacion);
-        qp_->setOutputFileName(ArchivoPDF);
         obj_ = std::make_unique<ObjSalida>(qp_.get());
         if (!obj_->Pintor()->isActive()) {
             obj_.reset();

@@ -7,7 +7,7 @@
 #include <QString>
 #include <memory>
 
-class QPrinter;
+class QPdfWriter;
 
 namespace kstr {
 
@@ -31,7 +31,7 @@ public:
     QString DeviceName() const { return QStringLiteral("PDF"); }
 
 private:
-    std::unique_ptr<QPrinter> qp_;
+    std::unique_ptr<QPdfWriter> qp_;
     std::unique_ptr<ObjSalida> obj_;
     int paginas_ = 0;
 };

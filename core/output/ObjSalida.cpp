@@ -4,7 +4,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPolygonF>
-#include <QPrinter>
+#include <QPagedPaintDevice>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -41,7 +41,7 @@ Qt::BrushStyle EstiloRelleno(int s) {
 
 ObjSalida::ObjSalida(QImage* imagen) : imagen_(imagen) { Inicia(imagen); }
 
-ObjSalida::ObjSalida(QPrinter* impresora) : impresora_(impresora) { Inicia(impresora); }
+ObjSalida::ObjSalida(QPagedPaintDevice* impresora) : impresora_(impresora) { Inicia(impresora); }
 
 ObjSalida::~ObjSalida() { Termina(); }
 
@@ -390,40 +390,6 @@ std::unique_ptr<ObjSalida> ObjSalida::Auxiliar(QImage* imagen, QPointF centro) c
     o->DrawStyle = DrawStyle;
     o->DrawWidth = DrawWidth;
     return o;
-}
-
-// ---------------------------------------------------------------------------------------
-
-CuadroImagen::CuadroImagen(QWidget* padre) : QWidget(padre) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    imagen_ = QImage(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
-    imagen_.fill(ColorQt(BackColor));
-}
-
-void CuadroImagen::resizeEvent(QResizeEvent*) {
-    QImage n(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
-    n.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
-    n.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
-    n.fill(ColorQt(BackColor));
-    {
-        QPainter p(&n);
-        p.drawImage(0, 0, imagen_);
-    }
-    imagen_ = std::move(n);
-}
-
-std::unique_ptr<ObjSalida> CuadroImagen::Salida(bool limpia) {
-    if (imagen_.size() != size() && width() > 0 && height() > 0) resizeEvent(nullptr);
-    auto o = std::make_unique<ObjSalida>(&imagen_);
-    o->BackColor = BackColor;
-    if (limpia) o->Cls();
-    o->AlTerminar = [this] { update(); };
-    return o;
-}
-
-void CuadroImagen::paintEvent(QPaintEvent* e) {
-    QPainter p(this);
-    p.drawImage(e->rect(), imagen_, e->rect());
 }
 
 }  // namespace kstr

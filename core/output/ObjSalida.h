@@ -3,7 +3,8 @@
 // chart picture and the printer carry between calls (fore and fill colours, fill and draw
 // styles, draw width, font, current position) and a user scale that maps page units onto
 // device pixels. It paints through QPainter on a QImage (the persistent picture of a chart
-// window, shown by CuadroImagen) or on a QPrinter writing PDF, and can record every call in
+// window, shown by its picture widget) or on a paged device (the PDF printer, a printer of
+// the window side), and can record every call in
 // page units so that a test reads back what was placed where.
 #include <QColor>
 #include <QFont>
@@ -11,7 +12,6 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
-#include <QWidget>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,7 +20,7 @@
 
 class QPainter;
 class QPaintDevice;
-class QPrinter;
+class QPagedPaintDevice;
 class QFontMetricsF;
 
 namespace kstr {
@@ -55,7 +55,7 @@ public:
     // Draws on `imagen`, which must outlive the object; the painter ends with the object.
     explicit ObjSalida(QImage* imagen);
     // Draws on the printer; `Impresora` keeps one such object for the whole document.
-    explicit ObjSalida(QPrinter* impresora);
+    explicit ObjSalida(QPagedPaintDevice* impresora);
     ~ObjSalida();
     ObjSalida(const ObjSalida&) = delete;
     ObjSalida& operator=(const ObjSalida&) = delete;
@@ -65,7 +65,7 @@ public:
 
     bool EsImpresora() const { return impresora_ != nullptr; }
     QImage* Imagen() const { return imagen_; }
-    QPrinter* Impresora() const { return impresora_; }
+    QPagedPaintDevice* Impresora() const { return impresora_; }
 
     // Recorded calls; recording is on when Registro is set.
     std::vector<Trazo>* Registro = nullptr;
@@ -165,7 +165,7 @@ private:
     const QFontMetricsF& Metricas();
 
     QImage* imagen_ = nullptr;
-    QPrinter* impresora_ = nullptr;
+    QPagedPaintDevice* impresora_ = nullptr;
     std::unique_ptr<QImage> imagenPropia_;
     std::unique_ptr<QPainter> pintor_;
     bool terminado_ = false;
@@ -175,26 +175,6 @@ private:
     std::unique_ptr<QFontMetricsF> metricas_;
     QString claveFuente_;
     std::unordered_map<QString, Sello> sellos_;
-};
-
-// The picture of a chart window: it keeps its drawing (a QImage as large as the control)
-// and shows it, so a window is drawn once per refresh and repainted from the picture.
-class CuadroImagen : public QWidget {
-    Q_OBJECT
-public:
-    explicit CuadroImagen(QWidget* padre = nullptr);
-    QImage& Imagen() { return imagen_; }
-    // A surface on the picture for one drawing pass, scaled to the 640 x 480 page and
-    // cleared to the back colour; the picture is repainted when the surface is destroyed.
-    std::unique_ptr<ObjSalida> Salida(bool limpia = true);
-    uint32_t BackColor = RGBVB(255, 255, 255);
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void resizeEvent(QResizeEvent*) override;
-
-private:
-    QImage imagen_;
 };
 
 }  // namespace kstr

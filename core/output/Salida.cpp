@@ -1,11 +1,9 @@
 #include "core/output/Salida.h"
 
-#include "core/Contexto.h"
 #include "core/stats/Divide.h"
 #include "platform/ErrorVB.h"
 #include "platform/Texto.h"
 
-#include <QListWidget>
 #include <algorithm>
 #include <cmath>
 
@@ -17,10 +15,9 @@ Salida::Salida(const PaletaRec& paleta, const GrafParmRec& grafParm, const Param
     Blend.fill(QColor(255, 160, 160));
 }
 
-Salida::Salida(KstrContexto& ctx) : Salida(ctx.Paleta, ctx.GrafParm, ctx.ParamImpre, ctx.Lang, *ctx.ui) {}
 
 ObjSalida& Salida::O() const {
-    if (!Obj) throw ErrorVB(91, "Object variable or With block variable not set", "kstr");
+    if (!Obj) throw ErrorVB(err::ObjetoNoEstablecido, "Object variable or With block variable not set", "kstr");
     return *Obj;
 }
 
@@ -404,12 +401,6 @@ QString AjustaRenglon(const QString& texto, int ancho) {
         }
     }
     return t;
-}
-
-void ListaIdiomas(QListWidget& lista, const TablaIdioma& lang, int idiomaGraf) {
-    lista.clear();
-    for (int k = 0; k < 7; ++k) lista.addItem(lang.T(8 + k, 0));
-    if (idiomaGraf >= 1 && idiomaGraf <= 7) lista.setCurrentRow(idiomaGraf - 1);
 }
 
 }  // namespace kstr

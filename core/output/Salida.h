@@ -12,17 +12,17 @@
 #include <QImage>
 #include <QString>
 
-class QListWidget;
 
 namespace kstr {
-
-struct KstrContexto;
 
 class Salida {
 public:
     Salida(const PaletaRec& paleta, const GrafParmRec& grafParm, const ParamImpreRec& paramImpre,
            const TablaIdioma& lang, Interaccion& ui);
-    explicit Salida(KstrContexto& ctx);
+    // From any program's context holding these records and `ui`.
+    template <class Contexto>
+        requires requires(Contexto& c) { c.Paleta; c.GrafParm; c.ParamImpre; c.Lang; *c.ui; }
+    explicit Salida(Contexto& ctx) : Salida(ctx.Paleta, ctx.GrafParm, ctx.ParamImpre, ctx.Lang, *ctx.ui) {}
 
     ObjSalida* Obj = nullptr;    // the current output object; set by the window that draws
     bool Imprimiendo = false;    // true while Obj is the printer
@@ -99,7 +99,5 @@ QString BitacoraCol(const QString& texto, const QString& clave);
 QString BitacoraParen(const QString& texto, const QString& clave);
 // Blanks inserted so that no word is cut at a multiple of `ancho`.
 QString AjustaRenglon(const QString& texto, int ancho);
-// The seven language names (texts 8..14 of table 0), entry idiomaGraf - 1 selected.
-void ListaIdiomas(QListWidget& lista, const TablaIdioma& lang, int idiomaGraf);
 
 }  // namespace kstr

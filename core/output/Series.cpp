@@ -316,7 +316,7 @@ void EtiquetaPunto(std::vector<QString>& etiquetas, int32_t i, const CampoFila& 
     auto fecha = [&]() {
         QVariant v = fila("FECHA");
         QDateTime d = v.toDateTime();
-        if (v.isNull() || !d.isValid()) throw ErrorVB(94, "Invalid use of Null", "kstr");
+        if (v.isNull() || !d.isValid()) throw ErrorVB(err::UsoNoValidoDeNull, "Invalid use of Null", "kstr");
         return d;
     };
     const QString modo = gp.Etiqueta;

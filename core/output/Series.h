@@ -34,7 +34,7 @@ public:
 
 private:
     size_t Indice(int punto, int columna) const {
-        if (punto < 0 || punto > p_ || columna < 0 || columna > c_) throw ErrorVB(9, "Subscript out of range", "kstr");
+        if (punto < 0 || punto > p_ || columna < 0 || columna > c_) throw ErrorVB(err::SubindiceFueraDeRango, "Subscript out of range", "kstr");
         return size_t(punto) * size_t(c_ + 1) + size_t(columna);
     }
     int p_ = -1, c_ = -1;

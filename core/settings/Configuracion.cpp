@@ -1,6 +1,5 @@
 #include "core/settings/Configuracion.h"
 
-#include "core/Contexto.h"
 #include "core/base/Rutinas.h"
 #include "platform/ErrorVB.h"
 #include "platform/Texto.h"
@@ -313,7 +312,7 @@ void LeePaleta(const QString& ruta, int k, PaletaRec& p, int16_t& degradado) {
         p.Color.fill(0);
         return;
     }
-    if (k < 0) throw ErrorVB(9, "Subscript out of range: palette record " + QString::number(k), "kstr");
+    if (k < 0) throw ErrorVB(err::SubindiceFueraDeRango, "Subscript out of range: palette record " + QString::number(k), "kstr");
     QByteArray datos = LeeArchivo(ruta);
     qsizetype desde = qsizetype(k - 1) * kLargoRegistroPaleta;
     if (datos.size() < desde + 220)
@@ -436,42 +435,35 @@ CeldaImpresion SiguienteCelda(ParamImpreRec& p) {
 
 // ---- the whole set ----
 
-bool LeeConf(KstrContexto& ctx) {
+bool LeeConf(const QString& dirParam, GrafParmRec& grafParm, SeleDataRec& seleData, ParamImpreRec& paramImpre,
+             PaletaRec& paleta, Interaccion& ui) {
     QString ruta;
     try {
-        GrafParmRec g = ctx.GrafParm;
-        ruta = ctx.Dir.DirParam + "GRAFPARM.ZUL";
+        GrafParmRec g = grafParm;
+        ruta = dirParam + "GRAFPARM.ZUL";
         LeeGrafParm(ruta, g);
         PonNoGuardados(g);
-        SeleDataRec s = ctx.SeleData;
-        ruta = ctx.Dir.DirParam + "SELEDATA.ZUL";
+        SeleDataRec s = seleData;
+        ruta = dirParam + "SELEDATA.ZUL";
         LeeSeleData(ruta, s);
         // A hand-edited selection is told and takes its defaults; the run goes on.
         if (const QStringList r = RevisaSeleData(s); !r.isEmpty())
-            ctx.ui->Mensaje(BuscaArchivo(ruta) + "\n\n" + AvisoSeleData(r), mb::Exclamation);
-        ParamImpreRec pi = ctx.ParamImpre;
-        ruta = ctx.Dir.DirParam + "KTIMPRE.ZUL";
+            ui.Mensaje(BuscaArchivo(ruta) + "\n\n" + AvisoSeleData(r), mb::Exclamation);
+        ParamImpreRec pi = paramImpre;
+        ruta = dirParam + "KTIMPRE.ZUL";
         LeeParamImpre(ruta, pi);
-        PaletaRec pal = ctx.Paleta;
-        ruta = ctx.Dir.DirParam + "ColoresV.ZUL";
+        PaletaRec pal = paleta;
+        ruta = dirParam + "ColoresV.ZUL";
         LeePaleta(ruta, 18, pal, g.Degradado);
-        ctx.GrafParm = g;
-        ctx.SeleData = s;
-        ctx.ParamImpre = pi;
-        ctx.Paleta = pal;
-        for (int i = 1; i <= 5; ++i) {
-            ctx.ColoresFondo[size_t(i)] = pal.Color[size_t(i)];
-            ctx.ColoresFrente[size_t(i)] = pal.Color[size_t(10 + i)];
-        }
-        if (ctx.ExpandeColumnas) ctx.ExpandeColumnas(ctx);
+        grafParm = g;
+        seleData = s;
+        paramImpre = pi;
+        paleta = pal;
         return true;
     } catch (const std::exception& e) {
-        ctx.ui->Mensaje(TextoError("Module1. LeeConf.", e, BuscaArchivo(ruta)) + "\n\n", mb::Critical);
+        ui.Mensaje(TextoError("Module1. LeeConf.", e, BuscaArchivo(ruta)) + "\n\n", mb::Critical);
         return false;
     }
 }
-
-void GrabaConf(const KstrContexto& ctx) { GrabaGrafParm(ctx.Dir.DirParam + "GRAFPARM.ZUL", ctx.GrafParm); }
-void GrabaSeleData(const KstrContexto& ctx) { GrabaSeleData(ctx.Dir.DirParam + "SELEDATA.ZUL", ctx.SeleData); }
 
 }  // namespace kstr

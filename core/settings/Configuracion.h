@@ -12,8 +12,6 @@
 
 namespace kstr {
 
-struct KstrContexto;
-
 // GRAFPARM.ZUL: 187 items in 82 lines. Reading does not touch the unstored fields.
 void LeeGrafParm(const QString& ruta, GrafParmRec& g);
 void GrabaGrafParm(const QString& ruta, const GrafParmRec& g);
@@ -73,12 +71,10 @@ struct CeldaImpresion {
 // Advances to the next cell (back to 1 after the last) and answers its scale.
 CeldaImpresion SiguienteCelda(ParamImpreRec& p);
 
-// Reads GRAFPARM.ZUL, SELEDATA.ZUL, KTIMPRE.ZUL and palette record 18 into the context and
-// sets the unstored fields and the grid colours. On an error shows the box naming the file
-// and answers false: the caller ends the program.
-bool LeeConf(KstrContexto& ctx);
-// Rewrites GRAFPARM.ZUL / SELEDATA.ZUL of the context; errors reach the caller.
-void GrabaConf(const KstrContexto& ctx);
-void GrabaSeleData(const KstrContexto& ctx);
+// Reads GRAFPARM.ZUL, SELEDATA.ZUL, KTIMPRE.ZUL and palette record 18 of the settings folder
+// `dirParam` into the records and sets the unstored fields; the records change only when
+// every file was read. On an error shows the box naming the file and answers false.
+bool LeeConf(const QString& dirParam, GrafParmRec& grafParm, SeleDataRec& seleData, ParamImpreRec& paramImpre,
+             PaletaRec& paleta, Interaccion& ui);
 
 }  // namespace kstr

@@ -151,7 +151,7 @@ void CaracDefecto(ColCarac& c) {
 void frmInicializa(EstadoHoja& h, int col, ado::Recordset& rs, const EntornoHoja& e) {
     ColCarac& c = h.Columnas.at(size_t(col));
     try {
-        const QDateTime ahora = RelojActual().Ahora();
+        const QDateTime ahora = e.Hora().Ahora();
         QString t;
         c.Origen = "MP";
         if (Texto(rs, "CXPMAQUI", t) && t.trimmed() == "***") c.Origen[0] = '*';
@@ -239,7 +239,7 @@ void frmInicializa(EstadoHoja& h, int col, ado::Recordset& rs, const EntornoHoja
 
 void CargaCarac(EstadoHoja& h, int col, const QString& producto, const QString& maquina, const EntornoHoja& e) {
     if (col < 0 || col >= int(h.Columnas.size())) {
-        const ErrorVB x(9, "Subscript out of range", "kstr");
+        const ErrorVB x(err::SubindiceFueraDeRango, "Subscript out of range", "kstr");
         e.ui->Mensaje(TextoError("Module1. frmInicializa.", x), mb::Critical);
         throw x;
     }

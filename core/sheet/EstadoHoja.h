@@ -21,8 +21,6 @@ namespace ado {
 class Connection;
 }
 
-struct KstrContexto;
-
 // Settings of one characteristic column for the current machine and product. Fixed texts
 // (marked "n chars") are kept padded with blanks to exactly n characters.
 struct ColCarac {
@@ -103,6 +101,12 @@ struct EstadoHoja {
     int NumColumnas() const { return int(Columnas.size()) - 1; }
 };
 
+// The selection a sheet belongs to: its format, machine and product, and the station of the
+// machine (the status roll-up reaches it).
+struct ClavesHoja {
+    QString Estacion, Maquina, Producto, Formato;
+};
+
 // What the sheet routines need of the program that calls them. Each routine says which
 // members it reads; the pointers it reads must be set.
 struct EntornoHoja {
@@ -119,9 +123,24 @@ struct EntornoHoja {
     // Called before each step of long work on a sheet with a short description; may be empty.
     std::function<void(const QString&)> Avance;
 
-    // The records of `ctx`; `cnxConf` is the program's configuration connection.
-    static EntornoHoja De(KstrContexto& ctx, ado::Connection& cnxConf, const QString& usuario);
+    // The records of any program's context `ctx` (ui, Lang, Cnx, Visores, Dir);
+    // `cnxConf` is the program's configuration connection.
+    template <class Contexto>
+    static EntornoHoja De(Contexto& ctx, ado::Connection& cnxConf, const QString& usuario) {
+        EntornoHoja e;
+        e.ui = ctx.ui;
+        e.Lang = &ctx.Lang;
+        e.Cnx = &ctx.Cnx;
+        e.CnxConf = &cnxConf;
+        e.Visores = &ctx.Visores;
+        e.DirPrograma = ctx.Dir.DirPrograma;
+        e.BaseConf = ctx.Dir.BaseConf;
+        e.Usuario = usuario;
+        e.Dat = EntornoDat::De(ctx);
+        return e;
+    }
     QString T(int item, int tabla) const { return Lang ? Lang->T(item, tabla) : QString(); }
+    Reloj& Hora() const { return Dat.Hora(); }   // the program's clock
 };
 
 }  // namespace kstr

@@ -519,7 +519,7 @@ bool VerifyStructOK(const QString& ruta, bool pregunta, bool muestra, EstadoHoja
         cnx.Close();
         ocupado.reset();
         const long n = x.Numero();
-        if (n == 3211 || n == ado::err::ErrorEnComando) {
+        if (n == ado::err::TablaEnUso || n == ado::err::ErrorEnComando) {
             if (muestra)
                 ui.Mensaje(TextoError(lugar, x, "Asegúrese de que nadie esté usando esta hoja, reinicie Kestrion y reintente."),
                            mb::Exclamation);
@@ -604,7 +604,7 @@ bool GrabaLog(ado::Connection& cnx, const EstadoHoja& h, const QString& accion, 
     try {
         if (!TablaExiste(cnx, tipo, nombre)) x.Corre(SentenciaCreaLog(tipo, nombre));
         x.Corre("INSERT INTO " + nombre + " (Fecha, Usuario, Accion) Values (?, ?, ?)",
-                {RelojActual().Ahora(), e.Usuario, accion.left(250)});
+                {e.Hora().Ahora(), e.Usuario, accion.left(250)});
         return true;
     } catch (const ErrorVB& err) {
         e.ui->Mensaje(TextoError("Module1. GrabaLog(" + accion + ")", err), mb::Critical);

@@ -19,7 +19,6 @@ namespace kstr {
 
 namespace {
 
-constexpr long kErrorColumna = 3061;
 constexpr int kEjemplosOmitidos = 10;
 
 struct Medidas {
@@ -326,7 +325,7 @@ bool Version2012OK(const QString& destino, const QString& archivoDatos, const QS
             ui.Mensaje(t + "\n\n" + e.T(21, 4) + "\n" + e.Cnx->DirDatos, mb::Exclamation);
         } else if (n == err::RutaNoEncontrada) {
             ui.Mensaje(t + "\n" + destino, mb::Exclamation);
-        } else if (n == kErrorColumna || n == ado::err::FaltaParametro) {
+        } else if (n == ado::err::PocosParametros || n == ado::err::FaltaParametro) {
             ui.Mensaje(t + "\n" + "Repare " + e.BaseConf + ".MDB con REPAIR.EXE", mb::Critical);
         } else {
             ui.Mensaje(t, mb::Critical);

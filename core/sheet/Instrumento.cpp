@@ -1,10 +1,9 @@
 #include "core/sheet/Instrumento.h"
 
+#include "core/db/LecturaCatalogo.h"
 #include "platform/ErrorVB.h"
 #include "platform/ado/Recordset.h"
 
-#include <cmath>
-#include <limits>
 
 namespace kstr {
 
@@ -19,32 +18,15 @@ bool Texto(ado::Recordset& rs, const char* campo, QString& v) {
 
 template <class E>
 bool Entero(ado::Recordset& rs, const char* campo, E& v) {
-    const QVariant& x = rs.Value(QString::fromLatin1(campo));
-    if (!x.isValid() || x.isNull()) return false;
-    bool ok = false;
-    double d = x.typeId() == QMetaType::QString ? QLocale::c().toDouble(x.toString().trimmed(), &ok) : x.toDouble(&ok);
-    if (!ok || !std::isfinite(d)) return false;
-    d = std::round(d);
-    if (d < double(std::numeric_limits<E>::min()) || d > double(std::numeric_limits<E>::max())) return false;
-    v = E(d);
-    return true;
+    const std::optional<E> x = EnteroCampo<E>(rs.Value(QString::fromLatin1(campo)));
+    if (x) v = *x;
+    return x.has_value();
 }
 
 bool Booleano(ado::Recordset& rs, const char* campo, bool& v) {
-    const QVariant& x = rs.Value(QString::fromLatin1(campo));
-    if (!x.isValid() || x.isNull()) return false;
-    if (x.typeId() == QMetaType::QString) {
-        const QString t = x.toString().trimmed().toUpper();
-        if (t == "TRUE" || t == "-1" || t == "1") v = true;
-        else if (t == "FALSE" || t == "0") v = false;
-        else return false;
-        return true;
-    }
-    bool ok = false;
-    const double d = x.toDouble(&ok);
-    if (!ok) return false;
-    v = d != 0;
-    return true;
+    const std::optional<bool> x = SiNoCampo(rs.Value(QString::fromLatin1(campo)));
+    if (x) v = *x;
+    return x.has_value();
 }
 
 // An initial or request text ready to send: trimmed, channel put in, escapes decoded.

@@ -1,6 +1,5 @@
 #include "core/sheet/OpenDat.h"
 
-#include "core/Contexto.h"
 #include "core/base/Reloj.h"
 #include "platform/Texto.h"
 
@@ -21,9 +20,6 @@ namespace kstr {
 
 namespace {
 
-constexpr long kPermisoDenegado = 70;
-constexpr long kDemasiadosArchivos = 67;
-constexpr long kErrorES = 57;
 
 ErrorVB ErrorApertura(int codigo, const QString& ruta) {
     switch (codigo) {
@@ -35,9 +31,9 @@ ErrorVB ErrorApertura(int codigo, const QString& ruta) {
     case EINVAL: return ErrorVB(err::NombreArchivoIncorrecto, "Bad file name or number", "kstr");
     case EACCES:
     case EPERM:
-    case EWOULDBLOCK: return ErrorVB(kPermisoDenegado, "Permission denied: the file is locked by another program", "kstr");
+    case EWOULDBLOCK: return ErrorVB(err::PermisoDenegado, "Permission denied: the file is locked by another program", "kstr");
     case EMFILE:
-    case ENFILE: return ErrorVB(kDemasiadosArchivos, "Too many files", "kstr");
+    case ENFILE: return ErrorVB(err::DemasiadosArchivos, "Too many files", "kstr");
     default: return ErrorVB(err::AccesoDenegado, "Path/File access error", "kstr");
     }
 }
@@ -57,14 +53,6 @@ ErrorVB ErrorApertura(int codigo, const QString& ruta) {
 }
 
 }  // namespace
-
-EntornoDat EntornoDat::De(const KstrContexto& ctx) {
-    EntornoDat e;
-    e.ui = ctx.ui;
-    e.Lang = &ctx.Lang;
-    e.DirParam = ctx.Dir.DirParam;
-    return e;
-}
 
 ArchivoDat::ArchivoDat(ArchivoDat&& o) noexcept : fd_(o.fd_), ruta_(std::move(o.ruta_)) { o.fd_ = -1; }
 
@@ -90,7 +78,7 @@ QByteArray ArchivoDat::Lee(qint64 byte1, int largo) const {
         ssize_t r = ::pread(fd_, b.data() + leidos, size_t(largo - leidos), off_t(byte1 - 1 + leidos));
         if (r < 0) {
             if (errno == EINTR) continue;
-            throw ErrorVB(kErrorES, "Device I/O error: " + ruta_, "kstr");
+            throw ErrorVB(err::ErrorES, "Device I/O error: " + ruta_, "kstr");
         }
         if (r == 0) break;
         leidos += r;
@@ -117,8 +105,8 @@ ArchivoDat OpenDat(const QString& ruta, const EntornoDat& e) {
             ::close(fd);
         }
         ErrorVB fallo = ErrorApertura(codigo, real);
-        if (fallo.Numero() != kPermisoDenegado || intento >= intentos) Informa(e, fallo, ruta);
-        EsperaEventos(e.EsperaMs / 1000.0);
+        if (fallo.Numero() != err::PermisoDenegado || intento >= intentos) Informa(e, fallo, ruta);
+        EsperaEventos(e.EsperaMs / 1000.0, e.Hora());
     }
 }
 

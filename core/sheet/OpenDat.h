@@ -1,6 +1,7 @@
 #pragma once
 // Shared reading of fixed-record files (the statistical tables of the settings folder, the
 // legacy sheet files): record k of length L starts at byte (k - 1) * L + 1.
+#include "core/base/Reloj.h"
 #include "core/settings/Idioma.h"
 #include "platform/ErrorVB.h"
 #include "platform/Interaccion.h"
@@ -10,8 +11,6 @@
 
 namespace kstr {
 
-struct KstrContexto;
-
 // Who hears about a file that cannot be opened, and how long a locked file is waited for.
 struct EntornoDat {
     Interaccion* ui = nullptr;
@@ -19,8 +18,20 @@ struct EntornoDat {
     QString DirParam;          // settings folder, ending in "/": the tables live there
     int Intentos = 50;         // opening attempts while another program holds the file locked
     int EsperaMs = 200;        // pause between attempts; window events run meanwhile
+    Reloj* RelojPropio = nullptr;   // the program's clock; nullptr: the system clock
 
-    static EntornoDat De(const KstrContexto& ctx);
+    Reloj& Hora() const { return RelojPropio ? *RelojPropio : RelojDelSistema(); }
+
+    // From any program's context that holds `ui`, `Lang`, `Dir.DirParam` and `RelojPropio`.
+    template <class Contexto>
+    static EntornoDat De(const Contexto& ctx) {
+        EntornoDat e;
+        e.ui = ctx.ui;
+        e.Lang = &ctx.Lang;
+        e.DirParam = ctx.Dir.DirParam;
+        e.RelojPropio = ctx.RelojPropio;
+        return e;
+    }
 };
 
 // A failure that has already been shown to the user: whoever catches it abandons the one

@@ -1,7 +1,7 @@
 #include "core/stats/Evalua.h"
 
+#include "core/base/Errores.h"
 #include "core/base/Rutinas.h"
-#include "platform/ErrorVB.h"
 
 #include <QRegularExpression>
 #include <charconv>
@@ -14,17 +14,12 @@ namespace kstr {
 
 namespace {
 
-constexpr long kArgumento = 5;
-constexpr long kArgumentos = 450;
-constexpr long kNombre = 500;
-constexpr long kSintaxis = 1002;
-
 [[noreturn]] void Falla(long n, const QString& que) { throw ErrorVB(n, que, "Eval"); }
-[[noreturn]] void Sintaxis(const QString& que) { Falla(kSintaxis, "Syntax error: " + que); }
+[[noreturn]] void Sintaxis(const QString& que) { Falla(err::SintaxisFormula, "Syntax error: " + que); }
 [[noreturn]] void Desborda() { Falla(err::Desbordamiento, "Overflow"); }
 
 double Verifica(double v) {
-    if (std::isnan(v)) Falla(kArgumento, "Invalid procedure call or argument");
+    if (std::isnan(v)) Falla(err::LlamadaNoValida, "Invalid procedure call or argument");
     if (std::isinf(v)) Desborda();
     return v;
 }
@@ -144,7 +139,7 @@ double DiferenciaFechas(const QString& intervalo, const QDateTime& a, const QDat
     if (i == "h") return std::floor(sb / 3600) - std::floor(sa / 3600);
     if (i == "n") return std::floor(sb / 60) - std::floor(sa / 60);
     if (i == "s") return sb - sa;
-    Falla(kArgumento, "Invalid procedure call or argument: \"" + intervalo + "\"");
+    Falla(err::LlamadaNoValida, "Invalid procedure call or argument: \"" + intervalo + "\"");
 }
 
 QDateTime SumaFecha(const QString& intervalo, double cuanto, const QDateTime& d) {
@@ -159,11 +154,11 @@ QDateTime SumaFecha(const QString& intervalo, double cuanto, const QDateTime& d)
     if (i == "h") return d.addSecs(3600 * qint64(n));
     if (i == "n") return d.addSecs(60 * qint64(n));
     if (i == "s") return d.addSecs(qint64(n));
-    Falla(kArgumento, "Invalid procedure call or argument: \"" + intervalo + "\"");
+    Falla(err::LlamadaNoValida, "Invalid procedure call or argument: \"" + intervalo + "\"");
 }
 
 double Redondea(double x, int decimales) {
-    if (decimales < 0) Falla(kArgumento, "Invalid procedure call or argument");
+    if (decimales < 0) Falla(err::LlamadaNoValida, "Invalid procedure call or argument");
     const double escala = std::pow(10.0, std::min(decimales, 15));
     return Verifica(std::nearbyint(x * escala) / escala);
 }
@@ -171,13 +166,13 @@ double Redondea(double x, int decimales) {
 Valor Funcion(const QString& nombre, const std::vector<Valor>& a) {
     const QString f = nombre.toLower();
     auto cuenta = [&](size_t menos, size_t mas) {
-        if (a.size() < menos || a.size() > mas) Falla(kArgumentos, "Wrong number of arguments: " + nombre);
+        if (a.size() < menos || a.size() > mas) Falla(err::ArgumentosIncorrectos, "Wrong number of arguments: " + nombre);
     };
     auto x = [&](size_t i) { return ANumero(a[i]); };
     auto t = [&](size_t i) { return ATexto(a[i]); };
     auto largo = [&](size_t i) {
         const double v = x(i);
-        if (v < 0) Falla(kArgumento, "Invalid procedure call or argument");
+        if (v < 0) Falla(err::LlamadaNoValida, "Invalid procedure call or argument");
         return qsizetype(std::min(v, 1e9));
     };
     using Un = double (*)(double);
@@ -240,7 +235,7 @@ Valor Funcion(const QString& nombre, const std::vector<Valor>& a) {
     if (f == "mid") {
         cuenta(2, 3);
         const double desde = x(1);
-        if (desde < 1) Falla(kArgumento, "Invalid procedure call or argument");
+        if (desde < 1) Falla(err::LlamadaNoValida, "Invalid procedure call or argument");
         const QString s = t(0);
         return Valor::Txt(s.mid(qsizetype(std::min(desde, 1e9)) - 1, a.size() > 2 ? largo(2) : -1));
     }
@@ -262,7 +257,7 @@ Valor Funcion(const QString& nombre, const std::vector<Valor>& a) {
         cuenta(2, 3);
         const size_t k = a.size() == 3 ? 1 : 0;
         const double desde = a.size() == 3 ? x(0) : 1;
-        if (desde < 1) Falla(kArgumento, "Invalid procedure call or argument");
+        if (desde < 1) Falla(err::LlamadaNoValida, "Invalid procedure call or argument");
         const QString s = t(k), buscado = t(k + 1);
         if (desde > double(s.size()) + 1) return Valor::Num(0);
         return Valor::Num(double(s.indexOf(buscado, qsizetype(desde) - 1) + 1));
@@ -603,7 +598,7 @@ private:
         const QString nombre = s_.mid(a, p_ - a);
         const QString n = nombre.toLower();
         if (n == "true" || n == "false") return Valor::Log(n == "true");
-        if (!Toma('(')) Falla(kNombre, "Variable is undefined: '" + nombre + "'");
+        if (!Toma('(')) Falla(err::NombreNoDefinido, "Variable is undefined: '" + nombre + "'");
         if (n == "iif") return IIf();
         std::vector<Valor> args;
         if (!Toma(')')) {
@@ -617,12 +612,12 @@ private:
     // IIf(condition, then, else): only the part it answers is worked out.
     Valor IIf() {
         const Valor c = Expresion();
-        if (!Toma(',')) Falla(kArgumentos, "Wrong number of arguments: IIf");
+        if (!Toma(',')) Falla(err::ArgumentosIncorrectos, "Wrong number of arguments: IIf");
         const bool si = calla_ > 0 ? true : ANumero(c) != 0;
         calla_ += si ? 0 : 1;
         Valor a = Expresion();
         calla_ -= si ? 0 : 1;
-        if (!Toma(',')) Falla(kArgumentos, "Wrong number of arguments: IIf");
+        if (!Toma(',')) Falla(err::ArgumentosIncorrectos, "Wrong number of arguments: IIf");
         calla_ += si ? 1 : 0;
         Valor b = Expresion();
         calla_ -= si ? 1 : 0;

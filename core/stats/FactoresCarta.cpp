@@ -68,7 +68,7 @@ double Stat_PaBinom(double n, double c, double p, std::span<const double> coef) 
     double r = std::pow(1 - p, n);
     for (double b = 1; b <= c; b += 1) {
         auto i = static_cast<size_t>(b);
-        if (i >= coef.size()) throw ErrorVB(9, "Subscript out of range", "kstr");
+        if (i >= coef.size()) throw ErrorVB(err::SubindiceFueraDeRango, "Subscript out of range", "kstr");
         r += coef[i] * std::pow(p, b) * std::pow(1 - p, n - b);
     }
     return r;

@@ -16,7 +16,7 @@ namespace kstr {
 
 namespace {
 
-[[noreturn]] void FueraDeRango() { throw ErrorVB(9, "Subscript out of range", "kstr"); }
+[[noreturn]] void FueraDeRango() { throw ErrorVB(err::SubindiceFueraDeRango, "Subscript out of range", "kstr"); }
 
 struct Prueba {
     bool activa = false;

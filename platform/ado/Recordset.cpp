@@ -344,7 +344,10 @@ void Recordset::Open(const QString& sql, Connection& cnx, const QVariantList& pa
     Close();
     auto motor = cnx.Motor();
     if (!motor) Lanza(err::ObjetoCerrado, "Operation is not allowed when the object is closed.");
-    auto d = AbreDatos(motor, cnx.Kind(), sql, params, cola);
+    Adopta(AbreDatos(motor, cnx.Kind(), sql, params, cola));
+}
+
+void Recordset::Adopta(std::shared_ptr<Datos> d) {
     d->Trae(0);
     AbreCola(*d);
     d_ = std::move(d);
@@ -354,6 +357,10 @@ void Recordset::Open(const QString& sql, Connection& cnx, const QVariantList& pa
     vista_.clear();
     modo_ = adEditNone;
     if (!filtro_.isEmpty() || !orden_.isEmpty()) ConstruyeVista();
+    AlPrincipio();
+}
+
+void Recordset::AlPrincipio() {
     pos_ = 0;
     sobreBorrada_ = false;
     eof_ = bof_ = !HayPosicion(0);
@@ -510,9 +517,7 @@ void Recordset::MoveFirst() {
     Requiere();
     GuardaSiEdita();
     Sincroniza();
-    sobreBorrada_ = false;
-    pos_ = 0;
-    eof_ = bof_ = !HayPosicion(0);
+    AlPrincipio();
 }
 
 void Recordset::MoveLast() {
@@ -947,18 +952,7 @@ void Recordset::Requery() {
     // keep the old rows, so they get all of them.
     if (d_.use_count() > 1) d_->TraeTodo();
     else d_->cursor.reset(), d_->inverso.reset();
-    auto d = AbreDatos(d_->motor, d_->proveedor, d_->sql, d_->params, d_->colaConsultas);
-    d->Trae(0);
-    AbreCola(*d);
-    d_ = std::move(d);
-    OlvidaActual();
-    version_ = d_->version;
-    vistaExplicita_ = false;
-    vista_.clear();
-    if (!filtro_.isEmpty() || !orden_.isEmpty()) ConstruyeVista();
-    pos_ = 0;
-    sobreBorrada_ = false;
-    eof_ = bof_ = !HayPosicion(0);
+    Adopta(AbreDatos(d_->motor, d_->proveedor, d_->sql, d_->params, d_->colaConsultas));
 }
 
 Recordset Recordset::Clone() const {
@@ -984,9 +978,7 @@ void Recordset::CambiaVista(QString& ajuste, const QString& valor) {
         ConstruyeVista();
         throw;
     }
-    pos_ = 0;
-    sobreBorrada_ = false;
-    eof_ = bof_ = !HayPosicion(0);
+    AlPrincipio();
 }
 
 void Recordset::SetFilter(const QString& criterio) { CambiaVista(filtro_, criterio); }

@@ -175,6 +175,9 @@ private:
     // Sets the filter or sort `ajuste` and rebuilds the view; a refused one is put back.
     void CambiaVista(QString& ajuste, const QString& valor);
     void GuardaSiEdita();
+    // Takes freshly opened data: view, edit mode and current row start over at the first row.
+    void Adopta(std::shared_ptr<Datos> d);
+    void AlPrincipio();   // first position of the view, nothing deleted under it
     QVariant Celda(long fila, int col) const;
     const QVariant& Actual(long fila, int col) const;   // built once per row and column
     [[gnu::noinline]] const QVariant& ValorLento(int i) const;

@@ -11,17 +11,14 @@
 //
 // Errors are ErrorVB (source "kstr"): 40006 send on a control that is not connected,
 // 40020 connect while not closed, 380 an invalid port number.
+#include "platform/ErrorVB.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QTcpSocket>
 
 namespace kstr {
-
-namespace err {
-constexpr long EstadoConexionIncorrecto = 40006;
-constexpr long OperacionNoValidaEnEstado = 40020;
-}  // namespace err
 
 // States as instrument code tests them: 0 closed and 7 connected; the others are passing.
 namespace tcp {

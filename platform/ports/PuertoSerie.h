@@ -16,6 +16,8 @@
 //   8005 port already open
 //   8012 the device is not open (read, write, pulse or count on a closed port)
 //   8015 the device refused the settings
+#include "platform/ErrorVB.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QSerialPort>
@@ -30,16 +32,6 @@ constexpr int EvRecibido = 2;              // at least `UmbralRecepcion` charact
 constexpr int EvDesbordeRecepcion = 1008;  // the input buffer overflowed; the excess was lost
 constexpr int EvDispositivoPerdido = 1012; // the device failed or was removed; the port is closed
 }  // namespace com
-
-namespace err {
-constexpr long ValorPropiedadNoValido = 380;
-constexpr long DispositivoNoDisponible = 68;
-constexpr long PuertoAbiertoOperacion = 8000;
-constexpr long NumeroPuertoNoValido = 8002;
-constexpr long PuertoYaAbierto = 8005;
-constexpr long DispositivoNoAbierto = 8012;
-constexpr long EstadoNoAplicable = 8015;
-}  // namespace err
 
 // Parsed settings text "baud,parity,data bits,stop bits".
 struct ConfigSerie {

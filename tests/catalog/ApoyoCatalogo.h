@@ -3,7 +3,7 @@
 // station E1, machines M1 and M2, products P1 and P2, format F1 with four characteristics), a
 // context on it whose language table names each text by its place ("[44.58]" is text 58 of
 // table 44), scripted answers, and a fixed clock whose waits pass at once.
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 #include "core/base/Reloj.h"
 #include "mainwin/ApoyoUsuarios.h"
 #include "platform/ClaveHash.h"
@@ -33,9 +33,8 @@ protected:
         for (int t = 0; t <= 50; ++t)
             for (int i = 0; i <= 100; ++i) ctx.Lang.Pon(1, i, t, Rotulo(t, i));
         cnx.Open(ctx.Cnx.StrCnxConf);
-        PonReloj(&reloj);
+        ctx.RelojPropio = &reloj;
     }
-    ~CatalogoKTC() override { PonReloj(nullptr); }
 
     void Sql(const QString& s, const QVariantList& p = {}) { cnx.Execute(s, p); }
     QVariant Valor(const QString& s, const QVariantList& p = {}) { return PrimerValor(cnx, s, p); }

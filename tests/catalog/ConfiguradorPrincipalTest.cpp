@@ -43,17 +43,11 @@ void AgregaMaestro(KTC& k, const QString& clave) {
 class ConfiguradorPrincipal : public ::testing::Test {
 protected:
     void SetUp() override {
-        PonReloj(&reloj);
+        ctx.RelojPropio = &reloj;
         Arranque a(ctx);
         ASSERT_TRUE(a.Carga(cat.Planta().Dir(), nullptr)) << ui.Textos().join("|").toStdString();
-        RegistraHojaDatos();
-        RegistraConfigurador();
-    }
-    void TearDown() override {
-        for (const QString& n : {kVentanaConfigurador, QString("ComboForm_Close"), QString("CerrarHojaDatos"),
-                                 QString("Timer2"), QString("MFixCar1"), QString("Mbuscar")})
-            VentanasPrograma::Quita(n);
-        PonReloj(nullptr);
+        RegistraHojaDatos(ctx.Ventanas);
+        RegistraConfigurador(ctx.Ventanas);
     }
     // Chooses `clave` in list `l` once it opens (a list of one may take it by itself).
     void Elige(DBCombo* l, const QString& clave, const QString& elegida) {
@@ -147,7 +141,7 @@ TEST_F(ConfiguradorPrincipal, StationBuiltInTheConfiguratorOpensItsNewSheet) {
 
 TEST_F(ConfiguradorPrincipal, RegisteredConfiguratorOpensAloneWithAnEmptyCommand) {
     // As the password start mode opens it: nobody chosen, the user catalog permitted.
-    const auto* ktc = VentanasPrograma::Busca(kVentanaConfigurador);
+    const auto* ktc = ctx.Ventanas.Busca(kVentanaConfigurador);
     ASSERT_TRUE(ktc);
     bool visto = false;
     test::AlMostrarse<KTC>([&](KTC* k) {

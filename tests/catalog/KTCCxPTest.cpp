@@ -171,8 +171,8 @@ TEST_F(EditorCxP, HistoryEditorsRowsBecomeTheLimitsShown) {
 }
 
 TEST_F(EditorCxP, OpensByNameWithItsMembers) {
-    RegistraCaracteristica();
-    const auto* abre = VentanasPrograma::BuscaConMiembros(kVentanaCaracteristica);
+    RegistraCaracteristica(ctx.Ventanas);
+    const auto* abre = ctx.Ventanas.BuscaConMiembros(kVentanaCaracteristica);
     ASSERT_TRUE(abre);
     QString maquina;
     AlMostrarse<KTCCxP>([&](KTCCxP* d) {
@@ -183,7 +183,6 @@ TEST_F(EditorCxP, OpensByNameWithItsMembers) {
     Salvavidas();
     (*abre)(ctx, {{"KTCtxtMaqui", "***"}, {"KTCtxtProdu", "***"}, {"KTCtxtForma", "F1"}, {"KTCtxtCarac", "DIAM"},
                   {"KTCPosic", "1"}, {"KTCAncho", "2"}, {"DirectoKestrion", true}});
-    VentanasPrograma::Quita(kVentanaCaracteristica);
     EXPECT_EQ(maquina, "***");
     EXPECT_EQ(Valor("SELECT CXFPOSIC || '/' || CXFANCHO FROM CXF WHERE CXFCARAC = 'DIAM'").toString(), "4/2");
 }

@@ -44,7 +44,6 @@ protected:
     }
     void TearDown() override {
         w.reset();
-        for (const QString& n : {kVentanaUsuario, kVentanaCaracteristica, kVentanaListados}) VentanasPrograma::Quita(n);
     }
     KTC& Abre(const QString& comando = QString()) {
         w.reset();
@@ -360,12 +359,12 @@ TEST_F(VentanaKTC, WindowsOfTheCatalogPlugInByName) {
         k.EntraNivel(Nivel::CXF);
         EXPECT_FALSE(k.cmdCXP->isEnabled());
     }
-    VentanasPrograma::RegistraConMiembros(kVentanaUsuario, [&](KstrContexto&, const QVariantHash& m) {
+    ctx.Ventanas.RegistraConMiembros(kVentanaUsuario, [&](KstrContexto&, const QVariantHash& m) {
         usu = m;
         ++usuAbierto;
     });
-    VentanasPrograma::RegistraConMiembros(kVentanaCaracteristica, [&](KstrContexto&, const QVariantHash& m) { cxp = m; });
-    VentanasPrograma::RegistraConMiembros(kVentanaListados, [&](KstrContexto&, const QVariantHash& m) { rep = m; });
+    ctx.Ventanas.RegistraConMiembros(kVentanaCaracteristica, [&](KstrContexto&, const QVariantHash& m) { cxp = m; });
+    ctx.Ventanas.RegistraConMiembros(kVentanaListados, [&](KstrContexto&, const QVariantHash& m) { rep = m; });
     KTC& k = Abre("OPER:" + Rellena("ADMIN", 8) + "MAQI:" + Rellena("M1", 8) + "PART:" + Rellena("P1", 16) +
                   "FORM:" + Rellena("F1", 8));
     EXPECT_TRUE(k.cmdOpera->isEnabled());

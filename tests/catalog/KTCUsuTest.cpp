@@ -100,8 +100,8 @@ TEST_F(DialogoUsuario, ProfileOfAnotherUserLocksTheRightsAndMustExist) {
 }
 
 TEST_F(DialogoUsuario, OpensByNameFromTheRegistryForTheConfiguratorsBox) {
-    RegistraUsuario();
-    const auto* abre = VentanasPrograma::BuscaConMiembros(kVentanaUsuario);
+    RegistraUsuario(ctx.Ventanas);
+    const auto* abre = ctx.Ventanas.BuscaConMiembros(kVentanaUsuario);
     ASSERT_TRUE(abre);
     bool visto = false;
     AlMostrarse<KTCUsu>([&](KTCUsu* d) {
@@ -111,7 +111,6 @@ TEST_F(DialogoUsuario, OpensByNameFromTheRegistryForTheConfiguratorsBox) {
     });
     Salvavidas();
     (*abre)(ctx, {{"txtOpera", "ANA     : Nombre ANA"}});
-    VentanasPrograma::Quita(kVentanaUsuario);
     EXPECT_TRUE(visto);
     EXPECT_EQ(Campo("USUDESCR"), "Ana desde el registro");
 }

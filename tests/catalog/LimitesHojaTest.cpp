@@ -18,17 +18,11 @@ using namespace kstr;
 using namespace kstr::test;
 
 namespace {
-class LimitesHoja : public HojaPrincipal {
-protected:
-    void TearDown() override {
-        VentanasPrograma::Quita(kVentanaCaracteristica);
-        HojaPrincipal::TearDown();
-    }
-};
+class LimitesHoja : public HojaPrincipal {};
 }  // namespace
 
 TEST_F(LimitesHoja, NewLimitsHoldFromTheDayOfTheChangeAtTheNextOpening) {
-    RegistraCaracteristica();
+    RegistraCaracteristica(ctx.Ventanas);
     KSTRMain w(ctx);
     HojaVentana::Adjunta(w, ctx);
     Abre(w);
@@ -54,7 +48,7 @@ TEST_F(LimitesHoja, NewLimitsHoldFromTheDayOfTheChangeAtTheNextOpening) {
     ESPERA_QUE(w.Table2->isVisible());
 
     // The charts read these: the new limits from the day of the change on, the old before.
-    const QDateTime ahora = RelojActual().Ahora();
+    const QDateTime ahora = ctx.Hora().Ahora();
     EXPECT_EQ(LSupE(ctx.Hoja.TablaSpecs, 1, ahora), 10.2);
     EXPECT_EQ(LSupN(ctx.Hoja.TablaSpecs, 1, ahora), 10.1);
     EXPECT_EQ(LSupE(ctx.Hoja.TablaSpecs, 1, antes), 10.05);
@@ -74,6 +68,6 @@ TEST_F(LimitesHoja, NewLimitsHoldFromTheDayOfTheChangeAtTheNextOpening) {
     w.bConf->click();
     ESPERA_QUE(w.Table2->isVisible());
     EXPECT_EQ(Valor("SELECT COUNT(*) FROM ESP WHERE ESPCARAC = 'DIAM' AND ESPFECHA = '2024-05-02 00:00:00'").toInt(), 2);
-    EXPECT_EQ(LSupE(ctx.Hoja.TablaSpecs, 1, RelojActual().Ahora()), 10.3);
+    EXPECT_EQ(LSupE(ctx.Hoja.TablaSpecs, 1, ctx.Hora().Ahora()), 10.3);
     EXPECT_EQ(LSupE(ctx.Hoja.TablaSpecs, 1, antes), 10.05);
 }

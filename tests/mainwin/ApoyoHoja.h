@@ -44,18 +44,13 @@ private:
 class HojaPrincipal : public ::testing::Test {
 protected:
     void SetUp() override {
-        PonReloj(&reloj);
+        ctx.RelojPropio = &reloj;
         Arranque a(ctx);
         ASSERT_TRUE(a.Carga(cat.Planta().Dir(), nullptr)) << ui.Textos().join("|").toStdString();
-        RegistraHojaDatos();
+        RegistraHojaDatos(ctx.Ventanas);
         // The administrator without password, map and signing rights: one-item lists are taken at once.
         Sql("UPDATE USU SET USUCONTR = NULL, USUPODER = ? WHERE USUCLAVE = 'ADMIN'", {"11011101011000000000"});
         ASSERT_TRUE(CreaHojaEjemplo(ctx.Cnx.DirDatos, QString(), QDate(2024, 5, 2)));
-    }
-    void TearDown() override {
-        for (const char* n : {"ComboForm_Close", "CerrarHojaDatos", "Timer2", "MFixCar1", "Mbuscar", "MRecalc"})
-            VentanasPrograma::Quita(n);
-        PonReloj(nullptr);
     }
     void Sql(const QString& s, const QVariantList& p = {}) { test::Ejecuta(ctx.Cnx.StrCnxConf, s, p); }
     QVariant Valor(const QString& sql, const QVariantList& p = {}) {

@@ -2,7 +2,7 @@
 // A main-program context on the sample catalog of a temporary plant: the configuration
 // connection open, a language table whose texts name their own item ("[8.1]" is text 1 of
 // table 8), scripted answers, and a clock tests can set.
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 #include "core/base/Reloj.h"
 #include "platform/ClaveHash.h"
 #include "platform/ado/Recordset.h"
@@ -36,9 +36,8 @@ struct ContextoCatalogo {
         for (int t = 0; t <= 10; ++t)
             for (int i = 0; i <= 100; ++i) ctx.Lang.Pon(1, i, t, QString("[%1.%2]").arg(t).arg(i));
         ctx.CnxConf.Open(ctx.Cnx.StrCnxConf);
-        PonReloj(&reloj);
+        ctx.RelojPropio = &reloj;
     }
-    ~ContextoCatalogo() { PonReloj(nullptr); }
     ContextoCatalogo(const ContextoCatalogo&) = delete;
     ContextoCatalogo& operator=(const ContextoCatalogo&) = delete;
 

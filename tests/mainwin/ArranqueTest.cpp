@@ -24,11 +24,6 @@ namespace {
 class Inicio : public ::testing::Test {
 protected:
     void SetUp() override { p.Escribe("KSTR2012.MDB", "stand-in"); }
-    void TearDown() override {
-        for (const QString& v : {kVentanaConfigurador, kVentanaBitacoras, kVentanaDefectos, kVentanaHabilidad,
-                                 kVentanaPrincipal})
-            VentanasPrograma::Quita(v);
-    }
     Caratula& Forma(const QStringList& argumentos = {}, InstanciaUnica* instancia = nullptr) {
         ctx.Argumentos = argumentos;
         forma = std::make_unique<Caratula>(ctx, p.Dir(), instancia);
@@ -240,10 +235,10 @@ TEST(ModoComando, FieldOneTrimmedAndUpperCased) {
 
 TEST_F(Inicio, UnattendedReportRunsWithoutTheMainWindow) {
     int principales = 0;
-    VentanasPrograma::RegistraPrincipal([&](KstrContexto&) { ++principales; return new QWidget; });
+    ctx.Ventanas.RegistraPrincipal([&](KstrContexto&) { ++principales; return new QWidget; });
     QString modo;
     int16_t minimo = 0;
-    VentanasPrograma::Registra(kVentanaBitacoras, [&](KstrContexto& c, const QString& m) {
+    ctx.Ventanas.Registra(kVentanaBitacoras, [&](KstrContexto& c, const QString& m) {
         modo = m;
         minimo = c.GrafParm.MinimoHab;
     });
@@ -275,9 +270,9 @@ TEST_F(Inicio, ReportOrConfiguratorNotInThisBuild) {
 TEST_F(Inicio, ConfiguratorModeComparesThePasswordExactly) {
     GrabaArchivoClave(Zul() + "KSTRPASS.ZUL", "s3cr3t");
     QStringList comandos;
-    VentanasPrograma::Registra(kVentanaConfigurador, [&](KstrContexto&, const QString& c) { comandos << c; });
+    ctx.Ventanas.Registra(kVentanaConfigurador, [&](KstrContexto&, const QString& c) { comandos << c; });
     int principales = 0;
-    VentanasPrograma::RegistraPrincipal([&](KstrContexto&) { ++principales; return new QWidget; });
+    ctx.Ventanas.RegistraPrincipal([&](KstrContexto&) { ++principales; return new QWidget; });
     struct Caso { std::optional<QString> escrito; int aperturas; } casos[] = {
         {QString("s3cr3t"), 1}, {QString("S3CR3T"), 0}, {QString("s3cr3t "), 0}, {std::nullopt, 0},
     };
@@ -306,7 +301,7 @@ TEST_F(Inicio, ConfiguratorModeComparesThePasswordExactly) {
 
 TEST_F(Inicio, ConfiguratorModeIsRefusedWithoutADatabasePassword) {
     int aperturas = 0;
-    VentanasPrograma::Registra(kVentanaConfigurador, [&](KstrContexto&, const QString&) { ++aperturas; });
+    ctx.Ventanas.Registra(kVentanaConfigurador, [&](KstrContexto&, const QString&) { ++aperturas; });
     ui.Escribe("");
     ASSERT_TRUE(Arranca({"PASSWORD"}));
     ESPERA_QUE(forma->Estado().has_value());
@@ -318,7 +313,7 @@ TEST_F(Inicio, ConfiguratorModeIsRefusedWithoutADatabasePassword) {
 
 TEST_F(Inicio, SplashHandsOverOnAKeyAClickOrTheTimer) {
     QWidget* principal = nullptr;
-    VentanasPrograma::RegistraPrincipal([&](KstrContexto&) { return principal = new QWidget; });
+    ctx.Ventanas.RegistraPrincipal([&](KstrContexto&) { return principal = new QWidget; });
     for (int forma_ = 0; forma_ < 3; ++forma_) {
         principal = nullptr;
         ASSERT_TRUE(Arranca({"otra cosa"}));

@@ -23,18 +23,15 @@ struct ReglasClave : ::testing::Test {
     const QDateTime inicio{QDate(2024, 3, 1), QTime(0, 0)};
 
     void SetUp() override {
-        EnviaCorreo::Registra({});
-        EnviaCorreo::OlvidaNoEnviados();
         c.Usuario("ANA", kPoderNuevo, HashClave("buena-1"), "ana@planta");
     }
-    void TearDown() override { EnviaCorreo::OlvidaNoEnviados(); }
     QString Estado(const QString& u) { return c.Valor("SELECT USUSSTAT FROM USU WHERE USUCLAVE = ?", {u}).toString(); }
     QString Guardada(const QString& u) { return c.Valor("SELECT USUCONTR FROM USU WHERE USUCLAVE = ?", {u}).toString(); }
     // Nothing any window, log or mail got holds one of the passwords.
     void NingunaClaveA_LaVista(const QStringList& claves) {
         for (const auto& m : c.ui.Mostrados)
             for (const QString& k : claves) EXPECT_FALSE(m.texto.contains(k)) << m.texto.toStdString();
-        for (const auto& m : EnviaCorreo::NoEnviados())
+        for (const auto& m : ctx.Correo.NoEnviados())
             for (const QString& k : claves) EXPECT_FALSE(m.Param1.contains(k));
     }
 };
@@ -76,7 +73,7 @@ TEST_F(ReglasClave, StrictThirdFailureAcrossShowingsBlocksAndMailsTwoAdministrat
     const QString m = "15/04/2024 08:00:00\r\n[0.16] ANA\r\n[8.1] 3\r\n[8.8]";
     EXPECT_EQ(c.ui.Textos().back(), m);
     EXPECT_EQ(c.ui.Mostrados.back().segundos, 4);
-    const auto& correos = EnviaCorreo::NoEnviados();
+    const auto& correos = ctx.Correo.NoEnviados();
     ASSERT_EQ(correos.size(), 2u);
     EXPECT_EQ(correos[0].Para, "a1@planta");
     EXPECT_EQ(correos[1].Para, "a2@planta");
@@ -96,7 +93,7 @@ TEST_F(ReglasClave, StrictAdministratorIsNeverBlockedButRefused) {
     EXPECT_EQ(k.Acepta("c", false, "", ""), R::Cancela);
     EXPECT_EQ(Estado("ADMIN"), "0");
     EXPECT_FALSE(c.ui.Textos().back().contains("[8.8]"));
-    ASSERT_EQ(EnviaCorreo::NoEnviados().size(), 1u);
+    ASSERT_EQ(ctx.Correo.NoEnviados().size(), 1u);
     // After the lock-out the count starts again.
     EXPECT_EQ(k.Fallos(), 0);
 }

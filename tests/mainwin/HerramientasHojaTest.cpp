@@ -23,7 +23,7 @@ class Herramientas : public test::HojaPrincipal {
 protected:
     void SetUp() override {
         HojaPrincipal::SetUp();
-        RegistraHerramientasHoja();
+        RegistraHerramientasHoja(ctx.Ventanas);
         w = std::make_unique<KSTRMain>(ctx);
         HojaVentana::Adjunta(*w, ctx);
         Abre(*w);
@@ -32,7 +32,6 @@ protected:
     }
     void TearDown() override {
         w.reset();
-        for (const QString& n : NombresHerramientasHoja()) VentanasPrograma::Quita(n);
         HojaPrincipal::TearDown();
     }
     QString Ruta(const QString& m = "M1") const { return ctx.Cnx.DirDatos + "F1/" + m + "/P1.mdb"; }

@@ -7,7 +7,7 @@
 #include "core/base/Rutinas.h"
 #include "core/settings/Turnos.h"
 #include "mainwin/DialBusc.h"
-#include "mainwin/MonitorProc.h"
+#include "mainwin/HojaVentanaProc.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -93,7 +93,7 @@ TEST_F(HojaEdicion, TypedValuesMeetTheCaptureLimitsAndChangesOfStoredOnesAreLogg
     EXPECT_NE(Fondo(w.PieLInL), QColor(255, 0, 0));
     EXPECT_TRUE(w.Timer4->isActive());
     const QStringList nueva = Hoja("SELECT FECHA, TURNO, OPERADOR, FLAGS, DIAM FROM Datos ORDER BY N DESC LIMIT 1");
-    const QDateTime ahora = RelojActual().Ahora();
+    const QDateTime ahora = ctx.Hora().Ahora();
     ASSERT_EQ(nueva.size(), 1);
     const QStringList v = nueva[0].split('|');
     EXPECT_EQ(FechaDeTexto(v[0]).date(), ahora.date());

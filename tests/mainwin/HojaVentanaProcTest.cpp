@@ -7,8 +7,8 @@
 #include "core/sheet/HistoriaLimites.h"
 #include "core/sheet/HojaDatos.h"
 #include "mainwin/HojaVentanaProc.h"
-#include "mainwin/PieHojaProc.h"
-#include "mainwin/TablaHojaProc.h"
+#include "mainwin/HojaVentanaPieProc.h"
+#include "mainwin/HojaVentanaTablaProc.h"
 #include "platform/ado/Error.h"
 
 #include <gtest/gtest.h>
@@ -100,38 +100,6 @@ TEST(HojaProc, FormatAndColumnsAreReadWithTheirKeysBound) {
     EXPECT_EQ(k.Valor("SELECT MAQPRODU FROM MAQ WHERE MAQCLAVE = 'M1'").toString(), "P1");
 }
 
-TEST(HojaProc, ServerSheetsAreMadeByTheStatementsOfTheirKind) {
-    ContextoCatalogo k;
-    KstrContexto& ctx = k.ctx;
-    struct Caso { QString tipo; int sentencias; bool indice; } casos[] = {
-        {kSqlServer, 4, true}, {kSybase9, 4, true}, {kInformix10, 3, false},
-    };
-    for (const auto& c : casos) {
-        ctx.Cnx.TipoCnx = c.tipo;
-        ctx.Cnx.Catalogo = "KSTR";
-        ctx.Cnx.ServidorDSN = "srv";
-        UbicaHoja(ctx.Hoja, ctx.Cnx, "F1", "M1", "P1");
-        const QStringList s = SentenciasNuevaHoja(c.tipo, ctx.Hoja);
-        ASSERT_EQ(s.size(), c.sentencias) << c.tipo.toStdString();
-        EXPECT_TRUE(s[0].startsWith("CREATE TABLE " + ctx.Hoja.HojaDatos)) << s[0].toStdString();
-        if (c.indice) {
-            EXPECT_EQ(s[1], "CREATE INDEX FECHA_N ON " + ctx.Hoja.HojaDatos + " ( FECHA, N )");
-        }
-        EXPECT_TRUE(s[s.size() - 2].startsWith("CREATE TABLE " + ctx.Hoja.TablaLog));
-        EXPECT_TRUE(s.last().startsWith("CREATE TABLE " + ctx.Hoja.TablaAudit));
-        EXPECT_TRUE(ctx.Cnx.StrCnxDatos.contains("KSTRDATA")) << ctx.Cnx.StrCnxDatos.toStdString();
-        EXPECT_EQ(ctx.Hoja.RutaHoja, "srv/KSTRDATA/" + ctx.Hoja.HojaDatos);
-    }
-    ctx.Cnx.TipoCnx = kSqlServer;
-    UbicaHoja(ctx.Hoja, ctx.Cnx, "F1", "M1", "P1");
-    EXPECT_EQ(ctx.Hoja.HojaDatos, "[Datos_F1_M1_P1]");
-    EXPECT_TRUE(SentenciasNuevaHoja(kSqlServer, ctx.Hoja)[0].contains("IDENTITY PRIMARY KEY CLUSTERED"));
-    const ConsultaLista q = ConsultaBaseServidor("KSTRDATA");
-    EXPECT_EQ(q.Sql, "Select name from sysdatabases where name=?");
-    EXPECT_EQ(q.Parametros, (QVariantList{"KSTRDATA"}));
-    EXPECT_EQ(SentenciaCreaBase("KSTRDATA"), "CREATE DATABASE [KSTRDATA]");
-}
-
 TEST(HojaProc, FailuresOfTheOpeningAndClosingEachHaveTheirMessage) {
     ContextoCatalogo k;
     KstrContexto& ctx = k.ctx;
@@ -139,14 +107,14 @@ TEST(HojaProc, FailuresOfTheOpeningAndClosingEachHaveTheirMessage) {
     ctx.Cnx.FormatoFecha = "dd/mm/yyyy";
     const QString lugar = "KSTRMain. ComboForm_Close.\n\nfuente\n";
     struct Caso { long numero; QString cola; int estilo; bool termina; } casos[] = {
-        {76, "\n" + ctx.Cnx.DirDatos + "F1/M1/", mb::Exclamation, false},
-        {3265, "\n\nKSTR2012.MDB\n" + T(ctx, 15, 4), mb::Critical, false},
-        {3061, "\n\nKSTR2012.MDB\n" + T(ctx, 15, 4), mb::Critical, false},
+        {err::RutaNoEncontrada, "\n" + ctx.Cnx.DirDatos + "F1/M1/", mb::Exclamation, false},
+        {ado::err::ElementoNoEncontrado, "\n\nKSTR2012.MDB\n" + T(ctx, 15, 4), mb::Critical, false},
+        {ado::err::PocosParametros, "\n\nKSTR2012.MDB\n" + T(ctx, 15, 4), mb::Critical, false},
         {ado::err::ErrorEnComando, "\nSQL Date Format dd/mm/yyyy", mb::Exclamation, false},
         {ado::err::TipoNoCoincide, "\nSQL Date Format yyyymmdd", mb::Exclamation, false},
-        {-2147217911, "\n\n" + T(ctx, 18, 4) + "\n\n" + ctx.Dir.DirPrograma, mb::Critical, true},
+        {ado::err::PermisoDenegado, "\n\n" + T(ctx, 18, 4) + "\n\n" + ctx.Dir.DirPrograma, mb::Critical, true},
         {ado::err::FalloNoEspecificado, QString(), mb::Critical, false},   // the provider's failure is shown too
-        {3001, QString(), mb::Critical, false},
+        {ado::err::ArgumentoInvalido, QString(), mb::Critical, false},
     };
     for (const auto& c : casos) {
         const ErrorVB e(c.numero, "descripcion", "fuente");
@@ -160,13 +128,14 @@ TEST(HojaProc, FailuresOfTheOpeningAndClosingEachHaveTheirMessage) {
         EXPECT_EQ(f.estilo, c.estilo) << c.numero;
         EXPECT_EQ(f.termina, c.termina) << c.numero;
     }
-    for (long n : {53L, 94L, 3421L}) EXPECT_TRUE(PasaPorAltoApertura(n)) << n;
-    for (long n : {76L, 3265L, -2147467259L}) EXPECT_FALSE(PasaPorAltoApertura(n)) << n;
-    for (long n : {91L, 3219L, 3420L, 3426L, 3704L, -2147217864L}) EXPECT_TRUE(PasaPorAltoCierre(n)) << n;
-    EXPECT_FALSE(PasaPorAltoCierre(3001));
-    EXPECT_EQ(MensajeFallaCierre(ErrorVB(430, "d", "s"), ctx),
+    for (long n : {err::ArchivoNoEncontrado, err::UsoNoValidoDeNull, ado::err::ConversionValor}) EXPECT_TRUE(PasaPorAltoApertura(n)) << n;
+    for (long n : {err::RutaNoEncontrada, ado::err::ElementoNoEncontrado, ado::err::FalloNoEspecificado}) EXPECT_FALSE(PasaPorAltoApertura(n)) << n;
+    for (long n : {err::ObjetoNoEstablecido, ado::err::OperacionNoPermitida, ado::err::ObjetoNoValido,
+                   ado::err::AccionCancelada, ado::err::ObjetoCerrado, ado::err::FilaNoEncontrada}) EXPECT_TRUE(PasaPorAltoCierre(n)) << n;
+    EXPECT_FALSE(PasaPorAltoCierre(ado::err::ArgumentoInvalido));
+    EXPECT_EQ(MensajeFallaCierre(ErrorVB(err::SinInterfaz, "d", "s"), ctx),
               "KSTRMain. CerrarHojaDatos.\n\ns\n430.- d\n\n\n" + T(ctx, 86, 0));
-    EXPECT_EQ(MensajeFallaCierre(ErrorVB(5, "d", "s"), ctx), "KSTRMain. CerrarHojaDatos.\n\ns\n5.- d\n");
+    EXPECT_EQ(MensajeFallaCierre(ErrorVB(err::LlamadaNoValida, "d", "s"), ctx), "KSTRMain. CerrarHojaDatos.\n\ns\n5.- d\n");
 }
 
 TEST(TablaHoja, ColumnsPanesAndListsFollowTheColumnRecords) {

@@ -27,18 +27,16 @@ protected:
     void SetUp() override {
         Arranque a(ctx);
         ASSERT_TRUE(a.Carga(cat.Planta().Dir(), nullptr)) << ui.Textos().join("|").toStdString();
-        VentanasPrograma::RegistraAccion("ComboForm_Close", [this](QWidget* w, int) {
-            ++aperturas;
-            EXPECT_GT(static_cast<KSTRMain*>(w)->Listas->ConteoEleccion(), 1);
-            formato = ctx.Formato;
-        });
-        VentanasPrograma::RegistraAccion("CerrarHojaDatos", [this](QWidget*, int) { ++cierres; });
-        VentanasPrograma::RegistraAccion("ConstruyeMapa", [this](QWidget*, int nivel) { niveles << nivel; });
+        ctx.Ventanas.RegistraAccion(op::ConstruyeMapa, [this](QWidget*, int nivel) { niveles << nivel; });
     }
-    void TearDown() override {
-        for (const char* n : {"ComboForm_Close", "CerrarHojaDatos", "ConstruyeMapa"}) VentanasPrograma::Quita(n);
-    }
+    // The window with a sheet part that counts its openings and closings.
     void Muestra(KSTRMain& w) {
+        w.Hoja.Abre = [this, &w] {
+            ++aperturas;
+            EXPECT_GT(w.Listas->ConteoEleccion(), 1);
+            formato = ctx.Formato;
+        };
+        w.Hoja.Cierra = [this] { ++cierres; };
         w.show();
         w.activateWindow();
         (void)QTest::qWaitForWindowExposed(&w);
@@ -109,9 +107,9 @@ TEST_F(ListasPrincipal, NewUserRightsOpenNoConfigurationMenu) {
 }
 
 TEST_F(ListasPrincipal, SheetEntriesAndChartButtonsFollowTheMasks) {
-    VentanasPrograma::RegistraAccion("MGrafUsu", [](QWidget*, int) {});
-    VentanasPrograma::Registra("RHoja", [](KstrContexto&, const QString&) {});
-    VentanasPrograma::Registra("RepoXSR", [](KstrContexto&, const QString&) {});
+    ctx.Ventanas.RegistraAccion(op::MGrafUsu, [](QWidget*, int) {});
+    ctx.Ventanas.Registra("RHoja", [](KstrContexto&, const QString&) {});
+    ctx.Ventanas.Registra("RepoXSR", [](KstrContexto&, const QString&) {});
     KSTRMain w(ctx);
     ctx.MascaraGraficas = "10000000000001";
     ctx.MascaraReportes = "01";
@@ -133,5 +131,4 @@ TEST_F(ListasPrincipal, SheetEntriesAndChartButtonsFollowTheMasks) {
     EXPECT_TRUE(w.MGrafUsu[1]->isEnabled());
     EXPECT_FALSE(w.BotonGraf[1]->isVisibleTo(&w));
     EXPECT_TRUE(w.bConf->isVisibleTo(&w));
-    for (const char* n : {"MGrafUsu", "RHoja", "RepoXSR"}) VentanasPrograma::Quita(n);
 }

@@ -52,18 +52,9 @@ private:
     double t_ = 36000;
 };
 
-const QStringList kRegistrados = {kVentanaConfigurador, kVentanaBitacoras, kVentanaHabilidad, "Dialimpr", "KTCCxP",
-                                  "ComboForm_Close", "CerrarHojaDatos", "ActualizaT", "ActualizaG", "MBorrar",
-                                  "MInsertar", "MRecalc", "RHoja"};
-
 class Principal : public ::testing::Test {
 protected:
     void SetUp() override { Arranca(ctx); }
-    void TearDown() override {
-        for (const QString& n : kRegistrados) VentanasPrograma::Quita(n);
-        VentanasPrograma::Quita(kVentanaPrincipal);
-        PonReloj(nullptr);
-    }
     // The start-up of the program over the sample plant.
     void Arranca(KstrContexto& c) {
         Arranque a(c);
@@ -136,9 +127,9 @@ TEST_F(Principal, LoadsWithEveryCaptionFromTheLanguageFile) {
 }
 
 TEST_F(Principal, SplashHandsOverToTheMainWindow) {
-    VentanasPrograma::RegistraPrincipal([](KstrContexto& c) { return new KSTRMain(c); });
     InteraccionGuion ui2;
     KstrContexto c(ui2);
+    c.Ventanas.RegistraPrincipal([](KstrContexto& x) { return new KSTRMain(x); });
     Caratula forma(c, cat.Planta().Dir(), nullptr);
     ASSERT_TRUE(forma.Carga());
     forma.show();
@@ -166,7 +157,7 @@ TEST_F(Principal, ContextStringsOfTheSelection) {
 
     // The database entry hands the configurator its form of the string.
     QString recibido = "-";
-    VentanasPrograma::Registra(kVentanaConfigurador, [&](KstrContexto&, const QString& p) { recibido = p; });
+    ctx.Ventanas.Registra(kVentanaConfigurador, [&](KstrContexto&, const QString& p) { recibido = p; });
     KSTRMain v(ctx);
     ASSERT_TRUE(v.MDataBase->isEnabled());
     v.MDataBase->trigger();
@@ -334,9 +325,7 @@ TEST_F(Principal, CascadePlacesTheOpenWindows) {
     EXPECT_EQ(w.frameGeometry().width(), w.screen()->availableGeometry().width());
     // Closing the main window closes the others, last opened first, and the sheet.
     QStringList orden;
-    VentanasPrograma::RegistraAccion("CerrarHojaDatos", [&](QWidget*, int) {
-        orden << QString("hoja %1%2").arg(a.isVisible()).arg(b.isVisible());
-    });
+    w.Hoja.Cierra = [&] { orden << QString("hoja %1%2").arg(a.isVisible()).arg(b.isVisible()); };
     w.close();
     EXPECT_FALSE(a.isVisible());
     EXPECT_FALSE(b.isVisible());
@@ -346,16 +335,14 @@ TEST_F(Principal, CascadePlacesTheOpenWindows) {
 
 TEST_F(Principal, EntriesOfOtherPartsRunThroughTheRegistry) {
     QStringList hechos;
-    VentanasPrograma::Registra("Dialimpr", [&](KstrContexto&, const QString&) { hechos << "Dialimpr"; });
-    VentanasPrograma::Registra(kVentanaBitacoras, [&](KstrContexto&, const QString& p) { hechos << "RBitaco:" + p; });
-    VentanasPrograma::Registra(kVentanaHabilidad, [&](KstrContexto&, const QString& p) { hechos << "RHabilid:" + p; });
-    VentanasPrograma::Registra("RHoja", [&](KstrContexto& c, const QString&) {
+    ctx.Ventanas.Registra("Dialimpr", [&](KstrContexto&, const QString&) { hechos << "Dialimpr"; });
+    ctx.Ventanas.Registra(kVentanaBitacoras, [&](KstrContexto&, const QString& p) { hechos << "RBitaco:" + p; });
+    ctx.Ventanas.Registra(kVentanaHabilidad, [&](KstrContexto&, const QString& p) { hechos << "RHabilid:" + p; });
+    ctx.Ventanas.Registra("RHoja", [&](KstrContexto& c, const QString&) {
         hechos << QString("RHoja %1").arg(c.RsHoja.IsOpen() ? c.RsHoja.RecordCount() : -1);
     });
-    VentanasPrograma::RegistraAccion("ComboForm_Close", [&](QWidget* p, int) {
-        hechos << QString("reabre %1").arg(qobject_cast<KSTRMain*>(p) != nullptr);
-    });
     KSTRMain w(ctx);
+    w.Hoja.Abre = [&] { hechos << "reabre"; };
     EXPECT_TRUE(w.MImpre->isEnabled());
     EXPECT_FALSE(w.MDefectos->isEnabled());
     // What the rights code asks before enabling an entry.
@@ -370,18 +357,18 @@ TEST_F(Principal, EntriesOfOtherPartsRunThroughTheRegistry) {
     AbreHoja(w);
     w.MRHoja->trigger();   // on a clone of the sheet's rows, closed afterwards
     EXPECT_FALSE(ctx.RsHoja.IsOpen());
-    EXPECT_EQ(hechos, (QStringList{"Dialimpr", "RBitaco:", "reabre 1", "RHabilid:MANUAL", "reabre 1", "reabre 1",
+    EXPECT_EQ(hechos, (QStringList{"Dialimpr", "RBitaco:", "reabre", "RHabilid:MANUAL", "reabre", "reabre",
                                    "RHoja 12"}));
 }
 
 TEST_F(Principal, CharacteristicSettingsOfAGeneralRow) {
     RelojRapido reloj;
-    PonReloj(&reloj);
+    ctx.RelojPropio = &reloj;
     QVariantHash miembros;
     int reaperturas = 0;
-    VentanasPrograma::RegistraConMiembros("KTCCxP", [&](KstrContexto&, const QVariantHash& m) { miembros = m; });
-    VentanasPrograma::RegistraAccion("ComboForm_Close", [&](QWidget*, int) { ++reaperturas; });
+    ctx.Ventanas.RegistraConMiembros("KTCCxP", [&](KstrContexto&, const QVariantHash& m) { miembros = m; });
     KSTRMain w(ctx);
+    w.Hoja.Abre = [&] { ++reaperturas; };
     w.Caracteristica = [](int c) {
         return c == 1 ? std::optional(CaracteristicaHoja{"*P", "M", {}, 3, 2}) : std::nullopt;
     };
@@ -464,9 +451,9 @@ TEST_F(Principal, InformationMenuShowsTheReactionTexts) {
 
 TEST_F(Principal, RowMenuFollowsRightsAndTimersFollowTheNewRowFlag) {
     int actualizaT = 0, actualizaG = 0;
-    for (const char* n : {"MBorrar", "MInsertar", "MRecalc"}) VentanasPrograma::RegistraAccion(n, [](QWidget*, int) {});
-    VentanasPrograma::RegistraAccion("ActualizaT", [&](QWidget*, int) { ++actualizaT; });
-    VentanasPrograma::RegistraAccion("ActualizaG", [&](QWidget*, int) { ++actualizaG; });
+    for (const QString& n : {op::MBorrar, op::MInsertar, op::MRecalc}) ctx.Ventanas.RegistraAccion(n, [](QWidget*, int) {});
+    ctx.Ventanas.RegistraAccion(op::ActualizaT, [&](QWidget*, int) { ++actualizaT; });
+    ctx.Ventanas.RegistraAccion(op::ActualizaG, [&](QWidget*, int) { ++actualizaG; });
     KSTRMain w(ctx);
     QString captura = "C";
     w.Caracteristica = [&](int) { return std::optional(CaracteristicaHoja{"MP", captura, {}, 1, 1}); };
@@ -537,7 +524,6 @@ TEST_F(Principal, ScreenshotOfTheMainWindow) {
 }
 
 TEST_F(Principal, ADamagedSettingsFileEndsTheProgramWithAnErrorNamingFileAndLine) {
-    VentanasPrograma::RegistraPrincipal([](KstrContexto& c) { return new KSTRMain(c); });
     // Each file damaged where a number must stand, with text that must never be echoed.
     struct Caso {
         const char* archivo;
@@ -553,6 +539,7 @@ TEST_F(Principal, ADamagedSettingsFileEndsTheProgramWithAnErrorNamingFileAndLine
         SCOPED_TRACE(k.archivo);
         InteraccionGuion ui2;
         KstrContexto c(ui2);
+        c.Ventanas.RegistraPrincipal([](KstrContexto& x) { return new KSTRMain(x); });
         const QString ruta = cat.Planta().Zul() + k.archivo;
         const QByteArray original = LeeArchivo(ruta);
         GrabaArchivo(ruta, k.dana(original));

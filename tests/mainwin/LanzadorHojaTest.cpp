@@ -10,19 +10,12 @@
 using namespace kstr;
 
 namespace {
-class LanzaHoja : public test::HojaPrincipal {
-protected:
-    void TearDown() override {
-        for (const char* n : {"MuestraGraf", "BotonGraf", "MGrafUsu", "ActualizaG", "ActualizaT"})
-            VentanasPrograma::Quita(n);
-        test::HojaPrincipal::TearDown();
-    }
-};
+class LanzaHoja : public test::HojaPrincipal {};
 }  // namespace
 
 TEST_F(LanzaHoja, MonitorUserSeesTheAllowedChartsOfTheColumnAndTheirSlice) {
     Sql("UPDATE USU SET USUPODER = ?, USUGRAFI = ? WHERE USUCLAVE = 'ADMIN'", {"11011101111000000000", "10001"});
-    RegistraLanzador();
+    RegistraLanzador(ctx.Ventanas);
     KSTRMain w(ctx);
     HojaVentana::Adjunta(w, ctx);
     Lanzador& l = Lanzador::Adjunta(w, ctx);

@@ -31,9 +31,9 @@ protected:
     void SetUp() override {
         Arranque a(ctx);
         ASSERT_TRUE(a.Carga(cat.Planta().Dir(), nullptr)) << ui.Textos().join("|").toStdString();
-        RegistraLanzador();
-        VentanasPrograma::RegistraAccion("ComboForm_Close", [this](QWidget*, int) { ++reaperturas; });
+        RegistraLanzador(ctx.Ventanas);
         w = std::make_unique<KSTRMain>(ctx);
+        w->Hoja.Abre = [this] { ++reaperturas; };
         Lanzador& l = Lanzador::Adjunta(*w, ctx);
         RegistraSustitutas(l.Graficas());
         l.RefrescaTabla = [this] { ++refrescos; };
@@ -43,8 +43,6 @@ protected:
     void TearDown() override {
         w->DescargaG();
         w.reset();
-        for (const char* n : {"MuestraGraf", "BotonGraf", "MGrafUsu", "ActualizaG", "ActualizaT", "ComboForm_Close"})
-            VentanasPrograma::Quita(n);
     }
     // Twelve samples of DIAM, LARGO and PESO shown in the grid, on the first characteristic.
     void AbreHoja() {

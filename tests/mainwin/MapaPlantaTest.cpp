@@ -174,15 +174,11 @@ protected:
     void SetUp() override {
         MapaCatalogo::SetUp();
         ctx.Usuario.clear();
-        RegistraMapaPlanta();
-        VentanasPrograma::RegistraAccion("ComboForm_Close", [this](QWidget*, int) { ++aperturas; });
-        VentanasPrograma::RegistraAccion("CerrarHojaDatos", [](QWidget*, int) {});
-    }
-    void TearDown() override {
-        for (const char* n : {"ComboForm_Close", "CerrarHojaDatos", "ConstruyeMapa", "AjustaMapa", "MMapa"})
-            VentanasPrograma::Quita(n);
+        RegistraMapaPlanta(ctx.Ventanas);
     }
     void Entra(KSTRMain& w) {
+        w.Hoja.Abre = [this] { ++aperturas; };
+        w.Hoja.Cierra = [] {};
         MapaPlanta::Adjunta(w, ctx);
         w.resize(1000, 700);
         w.show();

@@ -117,7 +117,7 @@ TEST(ConfigSerie, ParsesSettingsTextsAndRefusesBadOnes) {
                 ConfigSerie::Lee(c.texto);
                 ADD_FAILURE() << "accepted";
             } catch (const ErrorVB& e) {
-                EXPECT_EQ(e.Numero(), 380);
+                EXPECT_EQ(e.Numero(), err::ValorPropiedadNoValido);
             }
             continue;
         }
@@ -153,7 +153,7 @@ TEST(PuertoSerie, OperationsOnMissingOrClosedPortsRaiseTheirErrors) {
         p.Abre();
         FAIL() << "opened a missing device";
     } catch (const ErrorVB& e) {
-        EXPECT_EQ(e.Numero(), 8002);
+        EXPECT_EQ(e.Numero(), err::NumeroPuertoNoValido);
         EXPECT_TRUE(e.Descripcion().contains("/dev/no-such-serial-device"));
         EXPECT_FALSE(TextoError("KSTRMain. ComAbre(1).", e).isEmpty());
     }
@@ -164,7 +164,7 @@ TEST(PuertoSerie, OperationsOnMissingOrClosedPortsRaiseTheirErrors) {
             op();
             ADD_FAILURE() << "worked on a closed port";
         } catch (const ErrorVB& e) {
-            EXPECT_EQ(e.Numero(), 8012);
+            EXPECT_EQ(e.Numero(), err::DispositivoNoAbierto);
         }
     }
     p.Cierra();  // closing a closed port is harmless
@@ -189,7 +189,7 @@ TEST(PuertoSerie, ReceivesOverPtyPairWithThresholdAndInputLength) {
         p.Abre();
         ADD_FAILURE() << "opened twice";
     } catch (const ErrorVB& e) {
-        EXPECT_EQ(e.Numero(), 8005);
+        EXPECT_EQ(e.Numero(), err::PuertoYaAbierto);
     }
     EXPECT_THROW(p.PonDispositivo("/dev/null"), ErrorVB);
 
@@ -311,7 +311,7 @@ TEST(ClienteTcp, ConnectsSendsReceivesAndCloses) {
         c.Conecta();
         ADD_FAILURE() << "connected twice";
     } catch (const ErrorVB& e) {
-        EXPECT_EQ(e.Numero(), 40020);
+        EXPECT_EQ(e.Numero(), err::OperacionNoValidaEnEstado);
     }
 
     c.Envia("?\r");
@@ -338,7 +338,7 @@ TEST(ClienteTcp, ConnectsSendsReceivesAndCloses) {
         c.Envia("x");
         ADD_FAILURE() << "sent while closed";
     } catch (const ErrorVB& e) {
-        EXPECT_EQ(e.Numero(), 40006);
+        EXPECT_EQ(e.Numero(), err::EstadoConexionIncorrecto);
     }
 }
 

@@ -95,7 +95,7 @@ QVariant FuenteMemoria::ValorTotal(int i, int campo) const {
 }
 
 Marcador FuenteMemoria::MarcadorDe(int fila) const {
-    if (fila < 0 || fila >= Filas()) throw ErrorVB(3021, "No current record", "kstr");
+    if (fila < 0 || fila >= Filas()) throw ErrorVB(ado::err::SinFilaActual, "No current record", "kstr");
     return filas_[size_t(vista_[size_t(fila)])].id;
 }
 
@@ -106,16 +106,16 @@ int FuenteMemoria::FilaDe(Marcador m) const {
 }
 
 void FuenteMemoria::PonValor(int fila, int campo, const QVariant& v) {
-    if (soloLectura_) throw ErrorVB(3027, "Cannot update. Database or object is read-only", "kstr");
-    if (fila < 0 || fila >= Filas()) throw ErrorVB(3021, "No current record", "kstr");
-    if (campo < 0 || campo >= Campos()) throw ErrorVB(3265, "Item not found in this collection", "kstr");
+    if (soloLectura_) throw ErrorVB(ado::err::SoloLectura, "Cannot update. Database or object is read-only", "kstr");
+    if (fila < 0 || fila >= Filas()) throw ErrorVB(ado::err::SinFilaActual, "No current record", "kstr");
+    if (campo < 0 || campo >= Campos()) throw ErrorVB(ado::err::ElementoNoEncontrado, "Item not found in this collection", "kstr");
     if (AlGrabar) AlGrabar(fila, campo, v);
     filas_[size_t(vista_[size_t(fila)])].v[size_t(campo)] = v;
     Avisa({CambioFuente::Valor, fila, campo});
 }
 
 int FuenteMemoria::AgregaFila() {
-    if (soloLectura_) throw ErrorVB(3027, "Cannot update. Database or object is read-only", "kstr");
+    if (soloLectura_) throw ErrorVB(ado::err::SoloLectura, "Cannot update. Database or object is read-only", "kstr");
     // A new row is shown even when the filter would hide it, until the next filter.
     filas_.push_back(Fila{siguienteId_++, std::vector<QVariant>(campos_.size())});
     vista_.push_back(int(filas_.size()) - 1);
@@ -125,8 +125,8 @@ int FuenteMemoria::AgregaFila() {
 }
 
 void FuenteMemoria::BorraFila(int fila) {
-    if (soloLectura_) throw ErrorVB(3027, "Cannot update. Database or object is read-only", "kstr");
-    if (fila < 0 || fila >= Filas()) throw ErrorVB(3021, "No current record", "kstr");
+    if (soloLectura_) throw ErrorVB(ado::err::SoloLectura, "Cannot update. Database or object is read-only", "kstr");
+    if (fila < 0 || fila >= Filas()) throw ErrorVB(ado::err::SinFilaActual, "No current record", "kstr");
     const int real = vista_[size_t(fila)];
     filas_.erase(filas_.begin() + real);
     vista_.erase(vista_.begin() + fila);

@@ -9,10 +9,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QPushButton>
 #include <QTest>
 #include <QTextStream>
-#include <QWidget>
 #include <gtest/gtest.h>
 
 using namespace kstr;
@@ -321,31 +319,6 @@ TEST(EditHead, StartsTheEditorWithTheTemplateAsOneArgument) {
     EXPECT_EQ(ui.Mostrados[0].estilo, mb::Exclamation);
 }
 
-TEST(Activacion, OnlyTheSuitesOwnWindows) {
-    TablaIdioma lang;
-    lang.Dimensiona(1, 10, 40);
-    Textos(lang);
-    InteraccionGuion ui;
-    QWidget grafica;
-    grafica.setWindowTitle("Kestrion - Gráfica X-R");
-    grafica.show();
-    QWidget otra;
-    otra.setWindowTitle("Otra");
-    otra.show();
-    otra.activateWindow();
-    EXPECT_TRUE(AppActivaOK("kestrion", lang, ui));
-    EXPECT_TRUE(ui.Mostrados.empty());
-
-    EXPECT_FALSE(AppActivaOK("Bloc de notas", lang, ui));
-    ASSERT_EQ(ui.Textos().size(), 1);
-    EXPECT_TRUE(ui.Textos()[0].startsWith("Salida. AppActivaOK.\n\nBloc de notas no está abierta.\n\n5.-"));
-    EXPECT_EQ(ui.Mostrados[0].estilo, mb::Exclamation);
-
-    ui.Limpia();
-    EXPECT_FALSE(ActivaExcel(lang, ui));
-    EXPECT_EQ(ui.Textos(), QStringList{"No hay hoja de cálculo."});
-}
-
 TEST(ViewDocumento, AMissingFileNamesThePath) {
     TablaIdioma lang;
     lang.Dimensiona(1, 10, 10);
@@ -357,7 +330,7 @@ TEST(ViewDocumento, AMissingFileNamesThePath) {
               "Salida. ViewDocumento.\n\nkstr\n53.- File not found\n/no/existe/manual.pdf\n\nNo existe.\nRevise las carpetas.");
 }
 
-TEST(FuenteImpresion, ScreenPaperAndButton) {
+TEST(FuenteImpresion, ScreenAndPaper) {
     FuenteVentana f{"Tahoma", 9, false, true};
     auto o = ObjSalida::Grabadora(1226, 820);   // 18390 x 12300 twips: twice the design size
     AplicaFuente(f, *o);
@@ -370,11 +343,6 @@ TEST(FuenteImpresion, ScreenPaperAndButton) {
     p->Escala(0, 0, 1280, 960);   // a cell of half the page each way
     FuenteImpresora(f, *p);
     EXPECT_NEAR(p->FontSize, 9, 1e-9);
-
-    QPushButton b;
-    MuestraFuente(FuenteVentana{}, b);
-    EXPECT_EQ(b.text(), "Arial-8");
-    EXPECT_EQ(b.font().pointSizeF(), 8);
 }
 
 TEST(MedidasHoja, AskTheFontOfThePrinter) {

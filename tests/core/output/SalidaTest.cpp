@@ -2,7 +2,6 @@
 #include "core/LienzoPrueba.h"
 #include "platform/ErrorVB.h"
 
-#include <QListWidget>
 #include <gtest/gtest.h>
 #include <cmath>
 
@@ -177,19 +176,6 @@ TEST(AjustaRenglon, WordsMoveToTheNextLine) {
     for (const auto& c : casos) EXPECT_EQ(AjustaRenglon(c.t, c.w), c.r) << c.t;
 }
 
-TEST(ListaIdiomas, SevenNamesAndTheChartLanguageSelected) {
-    TablaIdioma lang;
-    lang.Dimensiona(1, 20, 1);
-    for (int i = 8; i <= 14; ++i) lang.Pon(1, i, 0, QString("L%1").arg(i));
-    QListWidget lista;
-    lista.addItem("viejo");
-    ListaIdiomas(lista, lang, 3);
-    ASSERT_EQ(lista.count(), 7);
-    EXPECT_EQ(lista.item(0)->text(), "L8");
-    EXPECT_EQ(lista.item(6)->text(), "L14");
-    EXPECT_EQ(lista.currentRow(), 2);
-}
-
 TEST(RectanguloDegradado, FlatGradientAndSwappedCorners) {
     LienzoPrueba l;
     const uint32_t c = RGBVB(200, 100, 50);
@@ -345,7 +331,7 @@ TEST(Textos, PlacementAndTheMissingObject) {
         l.s.TextoIzq(0, 0, "x");
         FAIL();
     } catch (const ErrorVB& e) {
-        EXPECT_EQ(e.Numero(), 91);
+        EXPECT_EQ(e.Numero(), err::ObjetoNoEstablecido);
     }
 }
 

@@ -224,7 +224,7 @@ TEST(EtiquetaPunto, ModesAndDatePatterns) {
         {"FECHA", QDateTime(QDate(2024, 3, 5), QTime(7, 5, 9))}, {"TURNO", 2}, {"N", 17}, {"DIAM", 12.5}, {"PESO", QVariant()}};
     CampoFila f = [&](const QString& c) -> QVariant {
         auto it = fila.find(c);
-        if (it == fila.end()) throw ErrorVB(3265, "Item not found", "ado");
+        if (it == fila.end()) throw ErrorVB(ado::err::ElementoNoEncontrado, "Item not found", "ado");
         return it->second;
     };
     struct Caso { const char* modo; const char* patron; int col; const char* r; } casos[] = {

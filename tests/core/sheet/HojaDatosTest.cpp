@@ -356,7 +356,7 @@ TEST(UbicacionHoja, AKeyThatCannotNameAFileIsRefusedOnTheEmbeddedEngine) {
             UbicaHoja(h, c, k[0], k[1], k[2]);
             ADD_FAILURE() << "accepted " << k[0].toStdString() << "|" << k[1].toStdString() << "|" << k[2].toStdString();
         } catch (const ErrorVB& e) {
-            EXPECT_EQ(e.Numero(), 52);
+            EXPECT_EQ(e.Numero(), err::NombreArchivoIncorrecto);
         }
         EXPECT_EQ(h.RutaHoja, "/planta/F1/M1/P1.mdb");
         EXPECT_EQ(c.StrCnxDatos, antes);
@@ -423,11 +423,10 @@ TEST_F(Registros, AFailingAuditCopyIsReportedAndCopiesNothing) {
 
 TEST_F(Registros, TheChangeLogKeepsTheUserTheTimeAndTheFirst250CharactersLiterally) {
     RelojFijo reloj;
-    PonReloj(&reloj);
+    t.e.Dat.RelojPropio = &reloj;
     const QString accion = "Cambio de 'DIAM' \"1,5\" -> 2'); DROP TABLE Datos; --" + QString(300, 'x');
     EXPECT_TRUE(GrabaLog(t.datos, t.h, accion, t.e));
     EXPECT_TRUE(GrabaLog(t.datos, t.h, "otra", t.e));
-    PonReloj(nullptr);
     EXPECT_EQ(t.Estructura("Log"), QStringList({"FECHA:DATETIME", "USUARIO:TEXT(10)", "ACCION:TEXT(250)", "RAZON:TEXT(250)"}));
     const QStringList f = t.Filas("SELECT FECHA, USUARIO, ACCION, RAZON FROM Log ORDER BY rowid");
     ASSERT_EQ(f.size(), 2);

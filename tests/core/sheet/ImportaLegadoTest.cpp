@@ -218,7 +218,7 @@ TEST_F(Importacion, AnImportThatFailsHalfWayLeavesNoSheetAndKeepsTheLegacyNames)
     for (int i = 0; i < 700; ++i) l.Muestra("0503991435", '1', "ANA", 0, {QByteArray::number(i)});
     Escribe(l, {});
     t.e.Avance = [](const QString& paso) {
-        if (paso == "500") throw ErrorVB(71, "Disk not ready", "kstr");
+        if (paso == "500") throw ErrorVB(err::DiscoNoPreparado, "Disk not ready", "kstr");
     };
     EXPECT_FALSE(Importa());
     EXPECT_FALSE(QFileInfo::exists(destino));

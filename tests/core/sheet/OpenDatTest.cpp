@@ -90,7 +90,7 @@ TEST(OpenDat, GivesUpOnAFileThatStaysLockedAndSaysWhichOne) {
         OpenDat(t.e.DirParam + "T.ZUL", t.e);
         FAIL() << "opened a locked file";
     } catch (const ErrorInformado& e) {
-        EXPECT_EQ(e.Numero(), 70);
+        EXPECT_EQ(e.Numero(), err::PermisoDenegado);
     }
     EXPECT_GE(reloj.elapsed(), 3 * 20);   // three pauses between four tries
     ASSERT_EQ(t.ui.Textos().size(), 1);
@@ -105,7 +105,7 @@ TEST(OpenDat, MissingFileOrFolderIsReportedWithTheFolderSettingsHint) {
     struct Caso {
         const char* relativa;
         long numero;
-    } casos[] = {{"NOEXISTE.ZUL", 53}, {"nocarpeta/X.ZUL", 76}};
+    } casos[] = {{"NOEXISTE.ZUL", err::ArchivoNoEncontrado}, {"nocarpeta/X.ZUL", err::RutaNoEncontrada}};
     for (const auto& c : casos) {
         test::EntornoPrueba t(true);
         QDir().mkpath(t.e.DirParam);
@@ -133,7 +133,7 @@ TEST(OpenDat, WithoutAnyoneToTellTheFailureGoesToTheCaller) {
     } catch (const ErrorInformado&) {
         FAIL() << "nobody was told";
     } catch (const ErrorVB& e) {
-        EXPECT_EQ(e.Numero(), 53);
+        EXPECT_EQ(e.Numero(), err::ArchivoNoEncontrado);
         EXPECT_TRUE(e.Descripcion().contains("NADA.ZUL"));
     }
 }

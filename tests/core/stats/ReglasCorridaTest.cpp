@@ -255,11 +255,11 @@ TEST(ReglasCorrida, OtherFamilyTextsChangeNothingAndBadShapesAreRefused) {
     };
     Matriz<int32_t> corto(2, 5);
     Matriz<double> estrecho(3, 3);
-    EXPECT_EQ(codigo([&] { EvaluaReglas(gp, "VAR", val, 7, 10, 13, 10, 0, bits, 0, 2, ""); }), 9);
-    EXPECT_EQ(codigo([&] { EvaluaReglas(gp, "VAR", val, 7, 10, 13, 10, 0, bits, 6, 2, ""); }), 9);
-    EXPECT_EQ(codigo([&] { EvaluaReglas(gp, "VAR", val, 7, 10, 13, 10, 0, bits, 1, 5, ""); }), 9);
-    EXPECT_EQ(codigo([&] { EvaluaReglas(gp, "VAR", val, 7, 10, 13, 10, 0, corto, 1, 2, ""); }), 9);
-    EXPECT_EQ(codigo([&] { EvaluaReglas(gp, "ATR", estrecho, 7, 10, 13, 10, 0, bits, 1, 2, ""); }), 9);
+    EXPECT_EQ(codigo([&] { EvaluaReglas(gp, "VAR", val, 7, 10, 13, 10, 0, bits, 0, 2, ""); }), err::SubindiceFueraDeRango);
+    EXPECT_EQ(codigo([&] { EvaluaReglas(gp, "VAR", val, 7, 10, 13, 10, 0, bits, 6, 2, ""); }), err::SubindiceFueraDeRango);
+    EXPECT_EQ(codigo([&] { EvaluaReglas(gp, "VAR", val, 7, 10, 13, 10, 0, bits, 1, 5, ""); }), err::SubindiceFueraDeRango);
+    EXPECT_EQ(codigo([&] { EvaluaReglas(gp, "VAR", val, 7, 10, 13, 10, 0, corto, 1, 2, ""); }), err::SubindiceFueraDeRango);
+    EXPECT_EQ(codigo([&] { EvaluaReglas(gp, "ATR", estrecho, 7, 10, 13, 10, 0, bits, 1, 2, ""); }), err::SubindiceFueraDeRango);
     EXPECT_EQ(codigo([&] { EvaluaReglas(gp, "EWMA", val, 7, 10, 13, 10, 0, bits, 1, 99, ""); }), 0);
 }
 

@@ -246,7 +246,7 @@ TEST(DBGrid, KeyPressCanDiscardOrChangeTheKeyAndKeyDownCanSwallowIt) {
 TEST(DBGrid, SourceRefusalRaisesDataErrorAndKeepsTheEdit) {
     VentanaGrid v;
     auto f = Muestras(2);
-    f->AlGrabar = [](int, int, const QVariant&) { throw ErrorVB(-2147467259, "Unspecified error", "Provider"); };
+    f->AlGrabar = [](int, int, const QVariant&) { throw ErrorVB(ado::err::FalloNoEspecificado, "Unspecified error", "Provider"); };
     InteraccionGuion guion;
     v.grid->PonInteraccion(&guion);
     v.grid->PonFuente(f.get());
@@ -261,7 +261,7 @@ TEST(DBGrid, SourceRefusalRaisesDataErrorAndKeepsTheEdit) {
     Pulsa(v.grid, Qt::Key_Return);
     ASSERT_EQ(codigos, std::vector<int>{grid::ErrorGrabar});
     ASSERT_NE(v.grid->UltimoErrorDatos(), nullptr);
-    EXPECT_EQ(v.grid->UltimoErrorDatos()->Numero(), -2147467259);
+    EXPECT_EQ(v.grid->UltimoErrorDatos()->Numero(), ado::err::FalloNoEspecificado);
     EXPECT_TRUE(guion.Mostrados.empty()) << "response 0 suppresses the grid's message";
     EXPECT_TRUE(v.grid->EditaPendiente());
     EXPECT_EQ(f->Valor(0, 3).toString(), "n1");
@@ -656,7 +656,7 @@ TEST(DBGrid, AFailingHandlerIsReportedAndTheGridGoesOn) {
     v.grid->PonInteraccion(&guion);
     v.grid->PonFuente(f.get());
     v.grid->MueveA(0, 3);
-    v.grid->AntesEditarColumna = [](int, int, bool&) { throw ErrorVB(3021, "No current record", "Provider"); };
+    v.grid->AntesEditarColumna = [](int, int, bool&) { throw ErrorVB(ado::err::SinFilaActual, "No current record", "Provider"); };
     Escribe(v.grid, "x");
     EXPECT_TRUE(guion.Mostro("3021.- No current record"));
     EXPECT_FALSE(v.grid->Editando());

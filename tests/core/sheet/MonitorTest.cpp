@@ -1,13 +1,15 @@
 // The status bits: a row's out-of-control and out-of-specification bits, the range bit of
 // subgroups and moving ranges, a characteristic's DISPO over its rows, and the monitors on a
 // real sheet file and catalog, with the roll-up to product, machine and station.
-#include "ApoyoUsuarios.h"
+#include "core/HojaPrueba.h"
 
+#include "core/base/Reloj.h"
+#include "core/base/Rutinas.h"
+#include "core/sheet/AlmacenHoja.h"
+#include "core/sheet/ColumnaCarac.h"
 #include "core/sheet/HistoriaLimites.h"
 #include "core/sheet/HojaEjemplo.h"
-#include "core/base/Rutinas.h"
-#include "mainwin/HojaVentanaProc.h"
-#include "mainwin/MonitorProc.h"
+#include "core/sheet/Monitor.h"
 #include "platform/ado/Recordset.h"
 #include "support/ConsultaPrueba.h"
 #include "support/EsperaQue.h"
@@ -15,7 +17,6 @@
 #include <gtest/gtest.h>
 
 using namespace kstr;
-using test::ContextoCatalogo;
 
 namespace {
 
@@ -136,35 +137,50 @@ TEST(Monitor, DispoOfACharacteristicOverItsRows) {
 // The monitors on the sample sheet: the catalog's own settings rows of M1 / P1 for DIAM and
 // RAYAS, the sheet opened by the opening's own steps.
 struct MonitorHoja : ::testing::Test {
+    // A clock on the day the catalog's fixtures are made.
+    class RelojFijo : public Reloj {
+    public:
+        double SegundosDelDia() const override { return 8 * 3600; }
+        QDateTime Ahora() const override { return QDateTime(QDate(2024, 4, 15), QTime(8, 0)); }
+        void Pausa(double, bool) override {}
+    };
     void SetUp() override {
-        ASSERT_TRUE(CreaHojaEjemplo(ctx.Cnx.DirDatos, QString(), QDate(2024, 5, 2)));
-        k.Sql("INSERT INTO CXP (CXPMAQUI, CXPPRODU, CXPCARAC, CXPANALI, CXPETAPA, CXPLSUPE, CXPLMEDE, CXPLINFE, "
-              "CXPLSUPN, CXPMEDIA, CXPLINFN, CXPTSUBG, CXPDECIM) VALUES ('M1', 'P1', 'DIAM', 'V', 'C', 10.05, 10, "
-              "9.95, 10.012, 10, 9.988, 1, 3)");
-        k.Sql("INSERT INTO CXP (CXPMAQUI, CXPPRODU, CXPCARAC, CXPANALI, CXPDECIM) VALUES ('M1', 'P1', 'RAYAS', 'D', 0)");
-        ctx.Usuario = "ADMIN", ctx.Estacion = "E1", ctx.Maquina = "M1", ctx.Producto = "P1", ctx.Formato = "F1";
-        ASSERT_TRUE(LeeFormatoOK(ctx));
-        LeeColumnasFormato(ctx);
-        LeeDescripciones(ctx);
-        LeeTablaSpecs(ctx.Hoja, "M1", "P1", false, EntornoDe(ctx));
-        CargaColumnas(ctx, {});
+        k.e.Dat.RelojPropio = &reloj;
+        ASSERT_TRUE(CreaHojaEjemplo(k.c.DirDatos, QString(), QDate(2024, 5, 2)));
+        Sql("INSERT INTO CXP (CXPMAQUI, CXPPRODU, CXPCARAC, CXPANALI, CXPETAPA, CXPLSUPE, CXPLMEDE, CXPLINFE, "
+            "CXPLSUPN, CXPMEDIA, CXPLINFN, CXPTSUBG, CXPDECIM) VALUES ('M1', 'P1', 'DIAM', 'V', 'C', 10.05, 10, "
+            "9.95, 10.012, 10, 9.988, 1, 3)");
+        Sql("INSERT INTO CXP (CXPMAQUI, CXPPRODU, CXPCARAC, CXPANALI, CXPDECIM) VALUES ('M1', 'P1', 'RAYAS', 'D', 0)");
+        LeeColumnasFormato(h, claves.Formato, k.e);
+        LeeDescripciones(h, k.e);
+        LeeTablaSpecs(h, "M1", "P1", false, k.e);
+        for (int i = 1; i <= h.NumColumnas(); ++i) CargaCarac(h, i, claves.Producto, claves.Maquina, k.e);
         k.ui.Responde(Respuesta::OK);   // the pass/fail column becomes text
-        ASSERT_TRUE(UbicaAlmacenOK(ctx)) << k.ui.Textos().join("|").toStdString();
+        ASSERT_TRUE(UbicaAlmacenOK(h, claves, datos, k.e)) << k.ui.Textos().join("|").toStdString();
         k.ui.Limpia();
     }
-    void Hoja(const QString& sql, const QVariantList& p = {}) { test::Ejecuta(ctx.Cnx.StrCnxDatos, sql, p); }
+    void Sql(const QString& sql, const QVariantList& p = {}) { k.conf.Execute(sql, p); }
+    QVariant Catalogo(const QString& sql, const QVariantList& p = {}) { return test::PrimerValor(k.conf, sql, p); }
+    void Hoja(const QString& sql, const QVariantList& p = {}) { test::Ejecuta(k.c.StrCnxDatos, sql, p); }
     QVariant Valor(const QString& sql, const QVariantList& p = {}) {
-        return test::PrimerValor(ctx.Cnx.StrCnxDatos, sql, p);
+        return test::PrimerValor(k.c.StrCnxDatos, sql, p);
     }
-    ContextoCatalogo k;
-    KstrContexto& ctx = k.ctx;
+    bool Rangos() { return MonitorRangos(h, claves, datos, fechaRangos, false, k.e); }
+    bool Total(const AvisosMonitor& a = {}) { return MonitorTotal(h, claves, datos, fechaMonitor, k.e, a); }
+
+    RelojFijo reloj;
+    test::HojaPrueba k;
+    EstadoHoja& h = k.h;
+    ado::Connection datos;
+    const ClavesHoja claves{"E1", "M1", "P1", "F1"};
+    QDateTime fechaRangos = SinCambios(), fechaMonitor = SinCambios();
 };
 
 TEST_F(MonitorHoja, NothingChangedMeansNoQueryAtAll) {
-    ctx.FechaCambioMonitor = ctx.FechaCambioRangos = SinCambios();
-    ctx.Cnx.StrCnxDatos = ConnStr(ctx.Cnx, kJet4, ctx.Cnx.DirDatos + "no/hay/tal.mdb");
-    EXPECT_TRUE(MonitorRangos(ctx));
-    EXPECT_TRUE(MonitorTotal(ctx, {}));
+    fechaMonitor = fechaRangos = SinCambios();
+    k.c.StrCnxDatos = ConnStr(k.c, kJet4, k.c.DirDatos + "no/hay/tal.mdb");
+    EXPECT_TRUE(Rangos());
+    EXPECT_TRUE(Total());
     EXPECT_TRUE(k.ui.Mostrados.empty());
 }
 
@@ -172,11 +188,11 @@ TEST_F(MonitorHoja, RangeMonitorMarksTheRowsClosingAWideMovingRange) {
     Hoja("UPDATE Datos SET FLAGS = 4 WHERE N IN (10, 11)");
     Hoja("UPDATE Datos SET FLAGS = NULL, DIAM = 20 WHERE N = 12");
     Hoja("UPDATE Datos SET DIAM = 10 WHERE N = 13");
-    ctx.Hoja.Columnas[1].LimInfR = 0, ctx.Hoja.Columnas[1].LimSupR = 0.2;
+    h.Columnas[1].LimInfR = 0, h.Columnas[1].LimSupR = 0.2;
     // A change late on the day of row 10: the whole day is looked at again.
-    ctx.FechaCambioRangos = FechaOHoy(Valor("SELECT FECHA FROM Datos WHERE N = 10")).addSecs(3600);
-    ASSERT_TRUE(MonitorRangos(ctx)) << k.ui.Textos().join("|").toStdString();
-    EXPECT_EQ(ctx.FechaCambioRangos, SinCambios());
+    fechaRangos = FechaOHoy(Valor("SELECT FECHA FROM Datos WHERE N = 10")).addSecs(3600);
+    ASSERT_TRUE(Rangos()) << k.ui.Textos().join("|").toStdString();
+    EXPECT_EQ(fechaRangos, SinCambios());
     EXPECT_EQ(Valor("SELECT FLAGS FROM Datos WHERE N = 10").toInt(), 0) << "cleared: no wide range ends there";
     EXPECT_FALSE(Valor("SELECT FLAGS FROM Datos WHERE N = 12").isValid()) << "an empty FLAGS gets no range bit";
     EXPECT_EQ(Valor("SELECT FLAGS FROM Datos WHERE N = 13").toInt() & 4, 4) << "20 down to 10";
@@ -186,39 +202,39 @@ TEST_F(MonitorHoja, RangeMonitorMarksTheRowsClosingAWideMovingRange) {
 TEST_F(MonitorHoja, TotalMonitorRollsTheBitsUpToProductMachineAndStation) {
     Hoja("UPDATE Datos SET RAYAS = 'rechazo', FLAGS = 2 | 32 WHERE N = 20");
     Hoja("UPDATE Datos SET DIAM = 10.5, FLAGS = 3 | 32 WHERE N = 21");
-    k.Sql("UPDATE MXE SET MXEDISPO = 0");
-    k.Sql("UPDATE CXP SET CXPDISPO = 7 WHERE CXPMAQUI = '***'");   // general rows are left alone
-    ctx.FechaCambioMonitor = FechaOHoy(Valor("SELECT FECHA FROM Datos WHERE N = 1"));
+    Sql("UPDATE MXE SET MXEDISPO = 0");
+    Sql("UPDATE CXP SET CXPDISPO = 7 WHERE CXPMAQUI = '***'");   // general rows are left alone
+    fechaMonitor = FechaOHoy(Valor("SELECT FECHA FROM Datos WHERE N = 1"));
     QStringList vistas;
     bool listas = true;
     AvisosMonitor a;
     a.Caracteristica = [&](const QString& t) { vistas << t; };
     a.Listas = [&](bool on) { listas = on; };
-    ASSERT_TRUE(MonitorTotal(ctx, a)) << k.ui.Textos().join("|").toStdString();
-    EXPECT_EQ(vistas, (QStringList{"DIAM", "RAYAS", ctx.Lang.T(21, 0)}));
+    ASSERT_TRUE(Total(a)) << k.ui.Textos().join("|").toStdString();
+    EXPECT_EQ(vistas, (QStringList{"DIAM", "RAYAS", k.lang.T(21, 0)}));
     EXPECT_FALSE(listas) << "the caller enables the lists again";
-    EXPECT_EQ(ctx.FechaCambioMonitor, SinCambios());
-    const int diam = k.Valor("SELECT CXPDISPO FROM CXP WHERE CXPMAQUI='M1' AND CXPCARAC='DIAM'").toInt();
+    EXPECT_EQ(fechaMonitor, SinCambios());
+    const int diam = Catalogo("SELECT CXPDISPO FROM CXP WHERE CXPMAQUI='M1' AND CXPCARAC='DIAM'").toInt();
     EXPECT_EQ(diam & 3, 3);
-    EXPECT_EQ(k.Valor("SELECT CXPDISPO FROM CXP WHERE CXPMAQUI='M1' AND CXPCARAC='RAYAS'").toInt(), 2);
-    EXPECT_EQ(k.Valor("SELECT CXPDISPO FROM CXP WHERE CXPMAQUI='***' AND CXPCARAC='PESO'").toInt(), 7);
-    const int pxm = k.Valor("SELECT PXMDISPO FROM PXM WHERE PXMMAQUI='M1' AND PXMPRODU='P1'").toInt();
+    EXPECT_EQ(Catalogo("SELECT CXPDISPO FROM CXP WHERE CXPMAQUI='M1' AND CXPCARAC='RAYAS'").toInt(), 2);
+    EXPECT_EQ(Catalogo("SELECT CXPDISPO FROM CXP WHERE CXPMAQUI='***' AND CXPCARAC='PESO'").toInt(), 7);
+    const int pxm = Catalogo("SELECT PXMDISPO FROM PXM WHERE PXMMAQUI='M1' AND PXMPRODU='P1'").toInt();
     EXPECT_EQ(pxm, diam | 2);
-    EXPECT_EQ(k.Valor("SELECT MXEDISPO FROM MXE WHERE MXEMAQUI='M1'").toInt(), pxm);
-    EXPECT_EQ(k.Valor("SELECT EXUDISPO FROM EXU WHERE EXUESTAC='E1'").toInt(), pxm);
+    EXPECT_EQ(Catalogo("SELECT MXEDISPO FROM MXE WHERE MXEMAQUI='M1'").toInt(), pxm);
+    EXPECT_EQ(Catalogo("SELECT EXUDISPO FROM EXU WHERE EXUESTAC='E1'").toInt(), pxm);
     // Review: every status row seen carries bit 32, and only it.
     const bool esperadas[] = {false, true, false, false};
     for (int i = 1; i <= 4; ++i)
-        EXPECT_EQ(k.Valor(QString("SELECT PXMREVI%1 FROM PXM WHERE PXMMAQUI='M1' AND PXMPRODU='P1'").arg(i)).toBool(),
+        EXPECT_EQ(Catalogo(QString("SELECT PXMREVI%1 FROM PXM WHERE PXMMAQUI='M1' AND PXMPRODU='P1'").arg(i)).toBool(),
                   esperadas[i - 1])
             << i;
 
     // A failure keeps the date, enables the lists and says which query failed.
-    ctx.FechaCambioMonitor = kDia;
-    ctx.Hoja.HojaDatos = "NoHay";
-    EXPECT_FALSE(MonitorTotal(ctx, a));
+    fechaMonitor = kDia;
+    h.HojaDatos = "NoHay";
+    EXPECT_FALSE(Total(a));
     EXPECT_TRUE(listas);
-    EXPECT_EQ(ctx.FechaCambioMonitor, kDia);
+    EXPECT_EQ(fechaMonitor, kDia);
     ASSERT_EQ(k.ui.Textos().size(), 1);
     EXPECT_TRUE(k.ui.Textos()[0].startsWith("KSTRMain. MonitorTotal.")) << k.ui.Textos()[0].toStdString();
     EXPECT_TRUE(k.ui.Textos()[0].contains("from NoHay where Fecha >= '2024-05-02"));
@@ -227,28 +243,27 @@ TEST_F(MonitorHoja, TotalMonitorRollsTheBitsUpToProductMachineAndStation) {
 TEST_F(MonitorHoja, RowMonitorStoresOnlyWhatChanges) {
     Hoja("UPDATE Datos SET DIAM = 10.5, FLAGS = 4 | 64 WHERE N = 3");
     ado::Connection c;
-    c.Open(ctx.Cnx.StrCnxDatos);
+    c.Open(k.c.StrCnxDatos);
     ado::Recordset rs;
-    rs.Open("Select " + ctx.Hoja.CamposHoja + " from Datos where N = 3", c);
-    EXPECT_TRUE(MonitorRow(rs, ctx.Hoja));
+    rs.Open("Select " + h.CamposHoja + " from Datos where N = 3", c);
+    EXPECT_TRUE(MonitorRow(rs, h));
     EXPECT_EQ(Valor("SELECT FLAGS FROM Datos WHERE N = 3").toInt(), 4 | 64 | 1 | 2);
-    EXPECT_FALSE(MonitorRow(rs, ctx.Hoja)) << "nothing new to store";
+    EXPECT_FALSE(MonitorRow(rs, h)) << "nothing new to store";
 }
 
 TEST_F(MonitorHoja, TheOutsideWeighingProgramGetsThePasswordOutsideItsCommandLine) {
     // The outside program is a script that notes its command line and environment.
-    const QString salida = ctx.Dir.DirPrograma + "pesoprom.txt";
-    QFile f(ctx.Dir.DirPrograma + "PesoProm");
+    const QString salida = k.e.DirPrograma + "pesoprom.txt";
+    QFile f(k.e.DirPrograma + "PesoProm");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("#!/bin/sh\n{ tr '\\0' '\\n' < /proc/$$/cmdline; echo \"env=$KSTR_CLAVEBD\"; } > \"$0.tmp\"\n"
             "mv \"$0.tmp\" \"$(dirname \"$0\")/pesoprom.txt\"\n");
     f.close();
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    ctx.Inst.MonitorPesoProm = true;
-    ctx.Cnx.ClaveBD = "s3creta;x";
-    ctx.Cnx.StrCnxDatos = PonItemCnx(ctx.Cnx.StrCnxDatos, "Jet OLEDB:Database Password", ctx.Cnx.ClaveBD);
-    ctx.FechaCambioRangos = QDateTime(QDate(2024, 5, 2), QTime(8, 0));
-    ASSERT_TRUE(MonitorRangos(ctx)) << k.ui.Textos().join("|").toStdString();
+    k.c.ClaveBD = "s3creta;x";
+    k.c.StrCnxDatos = PonItemCnx(k.c.StrCnxDatos, "Jet OLEDB:Database Password", k.c.ClaveBD);
+    fechaRangos = QDateTime(QDate(2024, 5, 2), QTime(8, 0));
+    ASSERT_TRUE(MonitorRangos(h, claves, datos, fechaRangos, true, k.e)) << k.ui.Textos().join("|").toStdString();
     ESPERA_QUE(QFileInfo::exists(salida));
     QFile r(salida);
     ASSERT_TRUE(r.open(QIODevice::ReadOnly));

@@ -1,12 +1,16 @@
 #pragma once
 // The global records of the main program, in one object so a test can build a fresh one.
 // Windows and routines read it; the start-up and the settings readers fill it.
+#include "core/base/EnviaCorreo.h"
+#include "core/base/Reloj.h"
 #include "core/db/Conexion.h"
+#include "core/settings/Configuracion.h"
 #include "core/sheet/EstadoHoja.h"
 #include "core/settings/Idioma.h"
 #include "core/settings/PoderUsu.h"
 #include "core/settings/Registros.h"
 #include "core/settings/Turnos.h"
+#include "mainwin/VentanasPrograma.h"
 #include "platform/Interaccion.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
@@ -96,8 +100,23 @@ struct KstrContexto {
     // (31 December 2999: none).
     std::array<QString, 8> DescFormato;
     ado::Connection CnxDatos;
+    // The windows and operations this program links (registered by its main()), and its
+    // unattended mail.
+    VentanasPrograma Ventanas;
+    EnviaCorreo Correo;
+    // The program's clock: the system clock unless a test puts its own.
+    Reloj* RelojPropio = nullptr;
+    Reloj& Hora() const { return RelojPropio ? *RelojPropio : RelojDelSistema(); }
     QDateTime FechaCambioRangos{QDate(2999, 12, 31), QTime(0, 0)};
     QDateTime FechaCambioMonitor{QDate(2999, 12, 31), QTime(0, 0)};
 };
+
+// The settings files of the context's settings folder (see the core readers): LeeConf also
+// sets the grid colours and rebuilds the expanded column list; on an error it shows the box
+// naming the file and answers false, and the caller ends the program.
+bool LeeConf(KstrContexto& ctx);
+// Rewrites GRAFPARM.ZUL / SELEDATA.ZUL of the context; errors reach the caller.
+void GrabaConf(const KstrContexto& ctx);
+void GrabaSeleData(const KstrContexto& ctx);
 
 }  // namespace kstr

@@ -4,7 +4,7 @@
 // to each other), the status colours of rows and the colours of characteristic cells by their
 // values, and the review bit a supervisor's click sets or clears. Colours are numbers of the
 // colour code: backgrounds 1 to 5, text colours 11 to 15.
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "mainwin/TablaHojaProc.h"
+#include "mainwin/HojaVentanaTablaProc.h"
 
 namespace kstr {
 

@@ -1,4 +1,4 @@
-#include "mainwin/LecturaCatalogo.h"
+#include "core/db/LecturaCatalogo.h"
 
 #include "core/base/Rutinas.h"
 
@@ -18,6 +18,8 @@ QString TextoConsulta(const QString& sql, const QVariantList& params) {
     }
     return r;
 }
+
+QString ConsultaLista::Texto() const { return TextoConsulta(Sql, Parametros); }
 
 QString NotaCatalogoAntiguo(const ConexionRec& c, const TablaIdioma& lang) {
     const bool jet = c.TipoCnx == kJet4;
@@ -39,6 +41,20 @@ std::optional<double> NumeroCampo(const QVariant& v) {
     const double e = LocaleSistema().toDouble(s, &ok);
     if (ok) return e;
     return std::nullopt;
+}
+
+std::optional<bool> SiNoCampo(const QVariant& x) {
+    if (!x.isValid() || x.isNull()) return std::nullopt;
+    if (x.typeId() == QMetaType::QString) {
+        const QString t = x.toString().trimmed().toUpper();
+        if (t == "TRUE" || t == "-1" || t == "1") return true;
+        if (t == "FALSE" || t == "0") return false;
+        return std::nullopt;
+    }
+    bool ok = false;
+    const double d = x.toDouble(&ok);
+    if (!ok) return std::nullopt;
+    return d != 0;
 }
 
 }  // namespace kstr

@@ -5,7 +5,7 @@
 // product on the machine, the machine on its stations and the station for its users. Keys and
 // dates reach SQL as bound parameters. A monitor whose date says nothing changed reads
 // nothing.
-#include "core/Contexto.h"
+#include "core/sheet/EstadoHoja.h"
 
 #include <QDateTime>
 #include <QString>
@@ -16,6 +16,7 @@
 namespace kstr {
 
 namespace ado {
+class Connection;
 class Recordset;
 }
 
@@ -59,7 +60,12 @@ struct AvisosMonitor {
     std::function<void(const QString&)> Caracteristica;   // the key being looked at, or the caption back
     std::function<void(bool)> Listas;                       // selection lists off while it works, on after a failure
 };
-bool MonitorRangos(KstrContexto& ctx);
-bool MonitorTotal(KstrContexto& ctx, const AvisosMonitor& avisos);
+// Both read the sheet `h` through `cnxDatos` (opened and closed here) and, for the roll-up,
+// the catalog through e.CnxConf; `fechaCambio` is the earliest changed row date, set to
+// SinCambios() when done. `pesoProm` starts the average-weight program first.
+bool MonitorRangos(const EstadoHoja& h, const ClavesHoja& claves, ado::Connection& cnxDatos, QDateTime& fechaCambio,
+                   bool pesoProm, const EntornoHoja& e);
+bool MonitorTotal(const EstadoHoja& h, const ClavesHoja& claves, ado::Connection& cnxDatos, QDateTime& fechaCambio,
+                  const EntornoHoja& e, const AvisosMonitor& avisos);
 
 }  // namespace kstr

@@ -3,7 +3,7 @@
 // what a value must meet before it is stored and how it is written, the change-log texts,
 // and what follows a stored value of an instrument column (alarm pulse, multiplexer answer).
 // Every edit, typed, pasted or captured, passes these rules through the main window's grid.
-#include "core/Contexto.h"
+#include "mainwin/Contexto.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "mainwin/EdicionProc.h"
+#include "mainwin/HojaVentanaEdicionProc.h"
 
 #include "core/base/Rutinas.h"
 #include "core/output/Salida.h"

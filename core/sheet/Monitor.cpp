@@ -1,11 +1,11 @@
-#include "mainwin/MonitorProc.h"
+#include "core/sheet/Monitor.h"
 
 #include "core/db/BaseDatos.h"
 #include "core/stats/Divide.h"
 #include "core/sheet/HistoriaLimites.h"
 #include "core/sheet/MarcasBitacora.h"
 #include "core/base/Rutinas.h"
-#include "mainwin/LecturaCatalogo.h"
+#include "core/db/LecturaCatalogo.h"
 #include "platform/ErrorVB.h"
 #include "platform/ado/Error.h"
 #include "platform/ado/Recordset.h"
@@ -196,29 +196,29 @@ QString ConsultaSumaDispo(const QString& tipo, const QString& tabla) {
            "/4) % 2) AS FCR FROM " + tabla;
 }
 
-bool MonitorRangos(KstrContexto& ctx) {
-    if (ctx.Cnx.StrCnxDatos.isEmpty() || ctx.FechaCambioRangos >= SinCambios()) return true;
-    const QDateTime d = ctx.FechaCambioRangos.date().startOfDay();
-    const EstadoHoja& h = ctx.Hoja;
-    PunteroOcupado reloj(*ctx.ui);
+bool MonitorRangos(const EstadoHoja& h, const ClavesHoja& claves, ado::Connection& cnxDatos, QDateTime& fechaCambio,
+                  bool pesoProm, const EntornoHoja& e) {
+    if (e.Cnx->StrCnxDatos.isEmpty() || fechaCambio >= SinCambios()) return true;
+    const QDateTime d = fechaCambio.date().startOfDay();
+    PunteroOcupado reloj(*e.ui);
     try {
-        if (ctx.Inst.MonitorPesoProm) {
+        if (pesoProm) {
             // The command line is visible to every local user: the password goes through the
             // environment of the program alone, its item on the line stays empty.
             QProcess p;
-            p.setProgram(ctx.Dir.DirPrograma + "PesoProm");
-            p.setArguments({CnxSinClave(ctx.Cnx.StrCnxDatos) + "," +
-                            QLocale().toString(ctx.FechaCambioRangos, QLocale::ShortFormat) + "," + ctx.Producto});
-            p.setWorkingDirectory(ctx.Dir.DirPrograma);
+            p.setProgram(e.DirPrograma + "PesoProm");
+            p.setArguments({CnxSinClave(e.Cnx->StrCnxDatos) + "," + QLocale().toString(fechaCambio, QLocale::ShortFormat) +
+                            "," + claves.Producto});
+            p.setWorkingDirectory(e.DirPrograma);
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(kEntornoClaveBD, ctx.Cnx.ClaveBD);
+            env.insert(kEntornoClaveBD, e.Cnx->ClaveBD);
             p.setProcessEnvironment(env);
             p.startDetached();
         }
-        if (!OpenDBOK(ctx.Cnx.StrCnxDatos, ctx.CnxDatos, ctx.Cnx, *ctx.ui, ctx.Lang)) return false;
+        if (!OpenDBOK(e.Cnx->StrCnxDatos, cnxDatos, *e.Cnx, *e.ui, *e.Lang)) return false;
         {
             ado::Recordset rs;
-            rs.Open("Select N, Flags from " + h.HojaDatos + " where Fecha >= ?", ctx.CnxDatos, {d});
+            rs.Open("Select N, Flags from " + h.HojaDatos + " where Fecha >= ?", cnxDatos, {d});
             for (; !rs.Eof(); rs.MoveNext()) {
                 const int f = int(NullCero(rs.Value(1)));
                 if (!(f & kFCR)) continue;
@@ -227,7 +227,7 @@ bool MonitorRangos(KstrContexto& ctx) {
             }
         }
         ado::Recordset rs;
-        rs.Open("Select " + h.CamposHoja + " from " + h.HojaDatos + " where Fecha >= ? order by Fecha,N", ctx.CnxDatos, {d});
+        rs.Open("Select " + h.CamposHoja + " from " + h.HojaDatos + " where Fecha >= ? order by Fecha,N", cnxDatos, {d});
         const long n = rs.RecordCount();
         const int flags = rs.IndiceCampo("FLAGS");
         for (int c = 1; n > 0 && c <= h.NumColumnas(); ++c) {
@@ -251,36 +251,36 @@ bool MonitorRangos(KstrContexto& ctx) {
             }
         }
         rs.Close();
-        ctx.CnxDatos.Close();
-        ctx.FechaCambioRangos = SinCambios();
+        cnxDatos.Close();
+        fechaCambio = SinCambios();
         return true;
-    } catch (const ErrorVB& e) {
-        if (ctx.CnxDatos.IsOpen()) ctx.CnxDatos.Close();
-        if (e.Numero() != ado::err::FalloNoEspecificado)
-            ctx.ui->Mensaje(TextoError(LugarMonitor("MonitorRangos"), e) + "\n" + NotaFecha(e, ctx.Cnx), mb::Exclamation);
+    } catch (const ErrorVB& x) {
+        if (cnxDatos.IsOpen()) cnxDatos.Close();
+        if (x.Numero() != ado::err::FalloNoEspecificado)
+            e.ui->Mensaje(TextoError(LugarMonitor("MonitorRangos"), x) + "\n" + NotaFecha(x, *e.Cnx), mb::Exclamation);
         return false;
     }
 }
 
-bool MonitorTotal(KstrContexto& ctx, const AvisosMonitor& avisos) {
-    if (ctx.Cnx.StrCnxDatos.isEmpty() || ctx.FechaCambioMonitor >= SinCambios()) return true;
-    const QDateTime d = ctx.FechaCambioMonitor;
-    const EstadoHoja& h = ctx.Hoja;
-    const QString tipo = ctx.Cnx.TipoCnx;
-    const QString maquina = ctx.Maquina.trimmed();
-    std::optional<PunteroOcupado> reloj(*ctx.ui);
+bool MonitorTotal(const EstadoHoja& h, const ClavesHoja& claves, ado::Connection& cnxDatos, QDateTime& fechaCambio,
+                  const EntornoHoja& e, const AvisosMonitor& avisos) {
+    if (e.Cnx->StrCnxDatos.isEmpty() || fechaCambio >= SinCambios()) return true;
+    const QDateTime d = fechaCambio;
+    const QString tipo = e.Cnx->TipoCnx;
+    const QString maquina = claves.Maquina.trimmed();
+    std::optional<PunteroOcupado> reloj(*e.ui);
     if (avisos.Listas) avisos.Listas(false);
     QString sql;
     QVariantList params;
     try {
-        if (!OpenDBOK(ctx.Cnx.StrCnxDatos, ctx.CnxDatos, ctx.Cnx, *ctx.ui, ctx.Lang)) {
+        if (!OpenDBOK(e.Cnx->StrCnxDatos, cnxDatos, *e.Cnx, *e.ui, *e.Lang)) {
             if (avisos.Listas) avisos.Listas(true);
             return false;
         }
         sql = "Select " + h.CamposHoja + " from " + h.HojaDatos + " where Fecha >= ? order by Fecha,N";
         params = {d};
         ado::Recordset rs;
-        rs.Open(sql, ctx.CnxDatos, params);
+        rs.Open(sql, cnxDatos, params);
         const long n = rs.RecordCount();
         const int iFecha = rs.IndiceCampo("FECHA"), iBita = rs.IndiceCampo("BITACORA"), iFlags = rs.IndiceCampo("FLAGS");
         int revision = 240;
@@ -288,7 +288,7 @@ bool MonitorTotal(KstrContexto& ctx, const AvisosMonitor& avisos) {
         std::vector<FilaMonitor> filas(static_cast<size_t>(n));
         for (long p = 1; p <= n; ++p) {
             FilaMonitor& f = filas[size_t(p - 1)];
-            f.fecha = FechaOHoy(rs.ValorEn(p, iFecha));
+            f.fecha = FechaOHoy(rs.ValorEn(p, iFecha), &e.Hora());
             f.bitacora = rs.ValorEn(p, iBita);
             f.flags = int(NullCero(rs.ValorEn(p, iFlags)));
         }
@@ -297,10 +297,10 @@ bool MonitorTotal(KstrContexto& ctx, const AvisosMonitor& avisos) {
             if (k.Origen != "MP") continue;
             if (avisos.Caracteristica) avisos.Caracteristica(k.Clave);
             sql = "Select CXPDISPO from CXP where CXPPRODU=? and CXPMAQUI=? and CXPCARAC=?";
-            params = {ctx.Producto, maquina, k.Clave};
+            params = {claves.Producto, maquina, k.Clave};
             {
                 ado::Recordset cxp;
-                cxp.Open(sql, ctx.CnxConf, params);
+                cxp.Open(sql, *e.CnxConf, params);
                 if (cxp.Eof()) continue;
             }
             int dispo = 0;
@@ -325,20 +325,20 @@ bool MonitorTotal(KstrContexto& ctx, const AvisosMonitor& avisos) {
                 revision = r.revision;
             }
             sql = "UPDATE CXP SET CXPDISPO=? WHERE CXPPRODU=? AND CXPMAQUI=? AND CXPCARAC=?";
-            params = {dispo, ctx.Producto, maquina, k.Clave};
-            ctx.CnxConf.Execute(sql, params);
+            params = {dispo, claves.Producto, maquina, k.Clave};
+            e.CnxConf->Execute(sql, params);
         }
-        if (avisos.Caracteristica) avisos.Caracteristica(ctx.Lang.T(21, 0));
+        if (avisos.Caracteristica) avisos.Caracteristica(e.T(21, 0));
         rs.Close();
-        ctx.CnxDatos.Close();
+        cnxDatos.Close();
 
-        ado::Connection& conf = ctx.CnxConf;
+        ado::Connection& conf = *e.CnxConf;
         sql = ConsultaSumaDispo(tipo, "CXP") + " where CXPMAQUI=? and CXPPRODU=?";
-        params = {maquina, ctx.Producto.trimmed()};
+        params = {maquina, claves.Producto.trimmed()};
         int bits = BitsDeSuma(conf, sql, params);
         sql = "UPDATE PXM SET PXMDISPO=?, PXMREVI1=?, PXMREVI2=?, PXMREVI3=?, PXMREVI4=? WHERE PXMPRODU=? AND PXMMAQUI=?";
         params = {bits, bool(revision & 16), bool(revision & 32), bool(revision & 64), bool(revision & 128),
-                  ctx.Producto, maquina};
+                  claves.Producto, maquina};
         conf.Execute(sql, params);
         sql = ConsultaSumaDispo(tipo, "PXM") + " Where PXMMAQUI=?";
         params = {maquina};
@@ -347,18 +347,18 @@ bool MonitorTotal(KstrContexto& ctx, const AvisosMonitor& avisos) {
         params = {bits, maquina};
         conf.Execute(sql, params);
         sql = ConsultaSumaDispo(tipo, "MXE") + " Where MXEESTAC=?";
-        params = {ctx.Estacion.trimmed()};
+        params = {claves.Estacion.trimmed()};
         bits = BitsDeSuma(conf, sql, params);
         sql = "UPDATE EXU SET EXUDISPO=? WHERE EXUESTAC=?";
-        params = {bits, ctx.Estacion.trimmed()};
+        params = {bits, claves.Estacion.trimmed()};
         conf.Execute(sql, params);
-        ctx.FechaCambioMonitor = SinCambios();
+        fechaCambio = SinCambios();
         return true;
-    } catch (const ErrorVB& e) {
-        if (ctx.CnxDatos.IsOpen()) ctx.CnxDatos.Close();
+    } catch (const ErrorVB& x) {
+        if (cnxDatos.IsOpen()) cnxDatos.Close();
         reloj.reset();
         if (avisos.Listas) avisos.Listas(true);
-        ctx.ui->Mensaje(TextoError(LugarMonitor("MonitorTotal"), e) + "\n\n" + TextoConsulta(sql, params), mb::Exclamation);
+        e.ui->Mensaje(TextoError(LugarMonitor("MonitorTotal"), x) + "\n\n" + TextoConsulta(sql, params), mb::Exclamation);
         return false;
     }
 }

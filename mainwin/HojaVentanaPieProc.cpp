@@ -1,4 +1,4 @@
-#include "mainwin/PieHojaProc.h"
+#include "mainwin/HojaVentanaPieProc.h"
 
 #include "core/sheet/HistoriaLimites.h"
 #include "core/base/Rutinas.h"

@@ -3,7 +3,7 @@
 #include "ApoyoUsuarios.h"
 
 #include "mainwin/DialBuscProc.h"
-#include "mainwin/EdicionProc.h"
+#include "mainwin/HojaVentanaEdicionProc.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,3 @@
+#pragma once
+#include "platform/widgets/grid/DBGrid.h"
+#include <QtPrintSupport/QPrinter>
