@@ -4,6 +4,7 @@
 #include "catalog/KTC.h"
 #include "catalog/KTCCxP.h"
 #include "catalog/KTCUsu.h"
+#include "charts/GrVar.h"
 #include "mainwin/Contexto.h"
 #include "core/base/Rutinas.h"
 #include "core/sheet/RangoAnalisis.h"
@@ -46,7 +47,9 @@ int main(int argc, char** argv) {
         kstr::HojaVentana::Adjunta(*w, c);
         kstr::MapaPlanta::Adjunta(*w, c);
         // Chart windows this build does not have yet are stand-ins.
-        kstr::RegistraSustitutas(kstr::Lanzador::Adjunta(*w, c).Graficas());
+        kstr::TablaGraficas& t = kstr::Lanzador::Adjunta(*w, c).Graficas();
+        kstr::RegistraSustitutas(t);
+        kstr::RegistraGraficas(t);
         return w;
     });
 

@@ -236,6 +236,7 @@ private:
             o->a = n;
             return o;
         }
+        if (NodoP lista = Lista(c)) return lista;
         n->tipo = Criterio::Nodo::Compara;
         Blancos();
         static const char* ops[] = {"<=", ">=", "<>", "=", "<", ">"};
@@ -265,6 +266,61 @@ private:
         }
         if (n->op == "=" && Nulo(n->valor)) n->tipo = Criterio::Nodo::EsNulo;
         return n;
+    }
+
+    // "[NOT] IN (v, ...)" after a field: the comparisons with each value joined by OR in a
+    // balanced tree (so long lists stay shallow in the SQL too), negated after NOT; nullptr,
+    // with the position kept, when no list follows.
+    NodoP Lista(int c) {
+        const qsizetype guarda = p_;
+        const bool no = Palabra("NOT");
+        if (!Palabra("IN")) {
+            p_ = guarda;
+            return nullptr;
+        }
+        Blancos();
+        if (p_ >= t_.size() || t_[p_] != '(') Malo("'(' expected after IN");
+        ++p_;
+        std::vector<NodoP> valores;
+        for (;;) {
+            Nuevo();
+            auto e = std::make_shared<Criterio::Nodo>();
+            e->columna = c;
+            e->op = "=";
+            e->valor = Valor();
+            e->tipo = Nulo(e->valor) ? Criterio::Nodo::EsNulo : Criterio::Nodo::Compara;
+            valores.push_back(e);
+            Blancos();
+            if (p_ < t_.size() && t_[p_] == ',') {
+                ++p_;
+                continue;
+            }
+            if (p_ < t_.size() && t_[p_] == ')') {
+                ++p_;
+                break;
+            }
+            Malo("',' or ')' expected in the list of IN");
+        }
+        while (valores.size() > 1) {
+            std::vector<NodoP> pares;
+            for (size_t i = 0; i < valores.size(); i += 2) {
+                if (i + 1 == valores.size()) {
+                    pares.push_back(valores[i]);
+                    break;
+                }
+                auto o = std::make_shared<Criterio::Nodo>();
+                o->tipo = Criterio::Nodo::O;
+                o->a = valores[i];
+                o->b = valores[i + 1];
+                pares.push_back(o);
+            }
+            valores.swap(pares);
+        }
+        if (!no) return valores.front();
+        auto o = std::make_shared<Criterio::Nodo>();
+        o->tipo = Criterio::Nodo::No;
+        o->a = valores.front();
+        return o;
     }
 
     const QString& t_;

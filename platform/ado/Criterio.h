@@ -1,6 +1,6 @@
 #pragma once
 // Criteria of record-set filters and searches, parsed by us and evaluated on fetched rows:
-//   Field op value [AND|OR ...], NOT, parentheses, Field IS [NOT] NULL
+//   Field op value [AND|OR ...], NOT, parentheses, Field IS [NOT] NULL, Field [NOT] IN (v, ...)
 // with op one of = <> < > <= >= LIKE; values 'text' (quotes doubled), #yyyy-mm-dd hh:mm:ss#
 // or #mm/dd/yyyy#, numbers, NULL, TRUE, FALSE. LIKE takes * or % for any run and ? or _ for
 // one character. Text compares case aside. Values never become SQL.

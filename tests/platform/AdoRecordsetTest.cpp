@@ -2,6 +2,7 @@
 // to the table, filters, sorts and searches, and the desktop engine's functions in SQL.
 #include "platform/ClaveHash.h"
 #include "platform/ado/Connection.h"
+#include "platform/ado/Criterio.h"
 #include "platform/ado/Error.h"
 #include "platform/ado/Recordset.h"
 
@@ -211,6 +212,9 @@ TEST_F(Hoja, FiltersSortsAndSearchesNeverReachSql) {
         {"FECHA >= #2012-03-04 00:00:00#", 8, 13},
         {"FECHA < #03/02/2012#", 4, 1},
         {"BITACORA IS NULL", 20, 1},
+        {"N not in(1,2,3)", 17, 4},
+        {"N IN (7, 5)", 2, 5},
+        {"(TURNO=1) and (N not in(3))", 5, 6},
         {"OPERADOR = 'x'' OR 1=1 --'", 0, 0},
         {"", 20, 1},
     };
@@ -223,7 +227,8 @@ TEST_F(Hoja, FiltersSortsAndSearchesNeverReachSql) {
             EXPECT_TRUE(rs.Eof());
         }
     }
-    for (QString malo : {"NOHAY = 1", "PESO = ", "PESO >> 3", "OPERADOR = 'abierto", "(TURNO = 1"})
+    for (QString malo : {"NOHAY = 1", "PESO = ", "PESO >> 3", "OPERADOR = 'abierto", "(TURNO = 1", "N in (1,",
+                         "N not in 1", "N in (1 2)"})
         EXPECT_EQ(Numero([&] { rs.SetFilter(malo); }), ado::err::ArgumentoInvalido) << malo.toStdString();
     EXPECT_EQ(rs.Filter(), "");  // a refused filter leaves the previous one
 
@@ -424,9 +429,15 @@ TEST_F(Hoja, ACriterionNestedOrChainedBeyondBoundsIsRefusedNotACrash) {
     auto anidado = [](int n) { return QString(n, '(') + "TURNO = 2" + QString(n, ')'); };
     auto negado = [](int n) { return QString("NOT ").repeated(n) + "TURNO = 2"; };
     auto cadena = [](int n) { return QStringList(n, "TURNO = 2").join(" AND "); };
+    auto lista = [](int n) {
+        QStringList v;
+        for (int i = 0; i < n; ++i) v << QString::number(100 + i);
+        return "N not in(" + v.join(',') + ")";
+    };
     struct Caso { QString filtro; bool vale; } casos[] = {
         {anidado(64), true}, {negado(64), true}, {cadena(4000), true},
-        {anidado(12000), false}, {negado(12000), false}, {cadena(200000), false},
+        {lista(4000), true},
+        {anidado(12000), false}, {negado(12000), false}, {cadena(200000), false}, {lista(5000), false},
     };
     for (const auto& k : casos) {
         SCOPED_TRACE(k.filtro.left(40).toStdString());
@@ -439,4 +450,18 @@ TEST_F(Hoja, ACriterionNestedOrChainedBeyondBoundsIsRefusedNotACrash) {
             EXPECT_EQ(Numero([&] { rs.Find(k.filtro); }), ado::err::ArgumentoInvalido);
         }
     }
+}
+
+TEST_F(Hoja, ALongListOfValuesStaysShallowInTheEnginesSql) {
+    QStringList v;
+    for (int i = 3; i <= 4000; ++i) v << QString::number(i);
+    const Criterio c = Criterio::Analiza("N not in(" + v.join(',') + ")", [](const QString& n) {
+        return n.compare("N", Qt::CaseInsensitive) == 0 ? 0 : -1;
+    });
+    QVariantList p;
+    const QString sql = c.Sql([](int) { return QString("N"); }, p);
+    EXPECT_EQ(p.size(), 3998);
+    Recordset rs;
+    rs.Open("SELECT COUNT(*) FROM Datos WHERE " + sql, cnx, p);
+    EXPECT_EQ(rs.Value(0).toInt(), 2);   // samples 1 and 2 stay
 }

@@ -1,0 +1,128 @@
+// The drawing of the X-R chart on a recording page: the legend of each layout with its
+// counts and capability texts where the layouts place them, the series of complete
+// subgroups only, log notes beside the points in the normal layout alone, and the header.
+#include "charts/GVarDibujo.h"
+#include "core/LienzoPrueba.h"
+
+#include <gtest/gtest.h>
+#include <cmath>
+
+using namespace kstr;
+
+namespace {
+
+struct Dibujo : ::testing::Test {
+    test::LienzoPrueba l;
+    ColCarac col;
+    TablaSpecsRec specs;
+    std::vector<FilaGVar> filas;
+    ResultadoGVar r;
+    int encabezados = 0;
+
+    void SetUp() override {
+        col.Clave = "DIAM";
+        col.TSubG = 5;
+        col.Etapa = "H";
+        col.Limit = "B";
+        col.FmtEstad = "0.000";
+        specs.Columna.resize(2);
+        specs.Columna[1].push_back(HistEsp{QDateTime(QDate(1900, 1, 1), QTime(0, 0)), 9, 10, 11, 9.5, 10, 10.5});
+        for (int i : {18, 25, 33}) l.lang.Pon(1, i, 27, QString("[27.%1]").arg(i));
+        l.graf.MarcarCada = 1;
+    }
+    void Valores(int k, double paso = 0.01) {
+        for (int i = 0; i < k; ++i) {
+            FilaGVar f;
+            f.N = i + 1;
+            f.FechaV = QDateTime(QDate(2024, 5, 2), QTime(7, 0)).addSecs(60 * i);
+            f.Valor = 10 + paso * ((i * 7) % 11);
+            filas.push_back(f);
+        }
+    }
+    void Dibuja(bool monitor) {
+        ParamGVar p;
+        p.Col = &col;
+        p.Specs = &specs;
+        p.Gp = &l.graf;
+        p.FechaFin = QDateTime(QDate(2024, 5, 3), QTime(0, 0));
+        r = CalculaGVar(filas, p, l.graf);
+        DibujoGVar d;
+        d.Filas = &filas;
+        d.Col = &col;
+        d.Monitor = monitor;
+        d.Claves = {QString(), "DIAM"};
+        d.Encabezado = [&] { ++encabezados; };
+        DibujaGVar(l.s, r, d, l.graf);
+    }
+    // Texts at height y right of the legend's labels.
+    std::vector<Trazo> TextosEn(double y) const {
+        std::vector<Trazo> r;
+        for (const Trazo& t : l.Textos())
+            if (std::fabs(t.y1 - y) < 0.01 && !t.texto.isEmpty()) r.push_back(t);
+        return r;
+    }
+};
+
+}  // namespace
+
+TEST_F(Dibujo, NormalLegendShowsPointsBySubgroupAndTheIndicesInTheMiddleBox) {
+    Valores(28);   // five complete subgroups and three values of a sixth
+    filas[7].Bitacora = "@DIAM (ajuste de herramienta)";
+    Dibuja(false);
+    EXPECT_EQ(encabezados, 1);
+    const Trazo* puntos = l.Texto("5 x 5");
+    ASSERT_NE(puntos, nullptr) << l.TextosPlanos().join("|").toStdString();
+    EXPECT_NEAR(puntos->x2, 634, 0.01);
+    EXPECT_NEAR(puntos->y1, 259, 0.01);
+    ASSERT_NE(l.Texto("[27.18]"), nullptr);
+    EXPECT_NEAR(l.Texto("[27.18]")->x1, 516, 0.01);
+    const Trazo* cp = l.Texto("Cp: ");
+    ASSERT_NE(cp, nullptr);
+    EXPECT_NEAR(cp->y1, 276, 0.01);
+    const Trazo* cpk = l.Texto(r.TextoCpk);
+    ASSERT_NE(cpk, nullptr);
+    EXPECT_NEAR(cpk->x2, 634, 0.01);
+    EXPECT_NEAR(cpk->y1, 293, 0.01);
+    // The series holds the five complete subgroups only.
+    size_t mayor = 0;
+    for (const Trazo& t : l.De(Trazo::Tipo::Polilinea)) mayor = std::max(mayor, t.vertices.size());
+    EXPECT_EQ(mayor, 5u);
+    // The note of sample 8 (second subgroup) stands right of its point, cut before the legend.
+    bool nota = false;
+    for (const Trazo& t : l.Textos())
+        if (QString("ajuste de herramienta").startsWith(t.texto) && !t.texto.isEmpty()) {
+            nota = true;
+            const int xL = 59, xR = int(std::lround(60 + 442.0 * 6 / 6 - 1)) + 1;
+            EXPECT_NEAR(t.x1, std::lround(xL + (xR - xL) / 6.0 * 1.5 + 4), 1.0);
+            EXPECT_LE(t.x2, 509);
+        }
+    EXPECT_TRUE(nota) << l.TextosPlanos().join("|").toStdString();
+}
+
+TEST_F(Dibujo, MonitorLegendHasNoHeaderNoNotesAndTheCountBesideText25) {
+    Valores(25);
+    filas[7].Bitacora = "@DIAM (ajuste)";
+    Dibuja(true);
+    EXPECT_EQ(encabezados, 0);
+    const std::vector<Trazo> linea = TextosEn(222);
+    ASSERT_EQ(linea.size(), 2u);
+    EXPECT_EQ(linea[0].texto, "[27.25]");
+    EXPECT_NEAR(linea[0].x1, 519, 0.01);
+    EXPECT_EQ(linea[1].texto, "5");
+    EXPECT_NEAR(linea[1].x2, 636, 0.01);
+    ASSERT_NE(l.Texto("Cpk:"), nullptr);
+    EXPECT_NEAR(l.Texto("Cpk:")->x1, 519, 0.01);
+    EXPECT_NEAR(l.Texto("Cpk:")->y1, 257, 0.01);
+    for (const Trazo& t : l.Textos()) EXPECT_FALSE(t.texto.contains("ajuste"));
+}
+
+TEST_F(Dibujo, FlatDataShowsDashesAtTheRightEdge) {
+    Valores(25, 0);
+    Dibuja(false);
+    std::vector<Trazo> guiones;
+    for (const Trazo& t : l.Textos())
+        if (t.texto == "-") guiones.push_back(t);
+    ASSERT_EQ(guiones.size(), 2u);
+    for (const Trazo& t : guiones) EXPECT_NEAR(t.x2, 636, 0.01);
+    EXPECT_EQ(r.Indice, 9.99);
+}
