@@ -21,6 +21,13 @@ QDateTime FilaGVar::Fecha() const {
     return FechaV.typeId() == QMetaType::QDateTime ? FechaV.toDateTime() : FechaDeTexto(FechaV.toString());
 }
 
+std::optional<double> ValorPunto(const QVariant& v) {
+    bool ok = false;
+    const double d = v.isNull() ? 0 : v.toDouble(&ok);
+    if (ok && std::isfinite(d)) return d;
+    return std::nullopt;
+}
+
 std::vector<FilaGVar> LeeFilasGVar(ado::Recordset& rs, const QString& campo, const QString& campoEtiqueta) {
     std::vector<FilaGVar> r;
     const int iN = rs.IndiceCampo("N"), iF = rs.IndiceCampo("FECHA"), iB = rs.IndiceCampo("BITACORA"),
@@ -31,12 +38,7 @@ std::vector<FilaGVar> LeeFilasGVar(ado::Recordset& rs, const QString& campo, con
         f.N = rs.Value(iN).toInt();
         if (iF >= 0) f.FechaV = rs.Value(iF);
         if (iB >= 0) f.Bitacora = rs.Value(iB);
-        if (iV >= 0) {
-            const QVariant& v = rs.Value(iV);
-            bool ok = false;
-            const double d = v.isNull() ? 0 : v.toDouble(&ok);
-            if (ok && std::isfinite(d)) f.Valor = d;
-        }
+        if (iV >= 0) f.Valor = ValorPunto(rs.Value(iV));
         if (iE >= 0) f.Etiqueta = rs.Value(iE);
         r.push_back(std::move(f));
     }

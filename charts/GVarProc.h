@@ -34,6 +34,8 @@ struct FilaGVar {
     QString Log() const { return Bitacora.isNull() ? QString() : Bitacora.toString(); }
 };
 
+// The value a row gives a point: a finite number; null and any other value give none.
+std::optional<double> ValorPunto(const QVariant& v);
 // Rows of an open analysis query: `campo` is the characteristic's column; `campoEtiqueta`,
 // when not empty, the label column. The record set ends at its end.
 std::vector<FilaGVar> LeeFilasGVar(ado::Recordset& rs, const QString& campo, const QString& campoEtiqueta = QString());

@@ -78,6 +78,8 @@ public:
     // options of this window. Unset, a click on a point and bConf open nothing.
     static inline std::function<void(MarcoGrafica&, int32_t punto, bool automatico)> SacaAlarma;
     static inline std::function<void(MarcoGrafica&)> Opciones;
+    // The program's records the window works on.
+    KstrContexto& Contexto() const { return ctx_; }
 
 protected:
     // The chart's draw on `s` (the picture or the printer's cell), query included.

@@ -5,6 +5,7 @@
 #include "catalog/KTCCxP.h"
 #include "catalog/KTCUsu.h"
 #include "charts/GrVar.h"
+#include "charts/RutaAlarma.h"
 #include "mainwin/Contexto.h"
 #include "core/base/Rutinas.h"
 #include "core/sheet/RangoAnalisis.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
         kstr::TablaGraficas& t = kstr::Lanzador::Adjunta(*w, c).Graficas();
         kstr::RegistraSustitutas(t);
         kstr::RegistraGraficas(t);
+        kstr::RegistraRutaAlarma();
         return w;
     });
 
