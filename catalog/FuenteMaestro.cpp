@@ -46,6 +46,7 @@ void FuenteMaestro::Abandona() {
     if (!nueva_) return;
     const int f = base_.Filas();
     nueva_ = false;
+    tecleada_ = false;
     valores_.clear();
     Avisa({CambioFuente::FilaBorrada, f, -1});
 }
@@ -74,7 +75,11 @@ void FuenteMaestro::PonFilaActual(int fila) {
         return;
     }
     actual_ = -1;
-    if (nueva_) Abandona();
+    if (nueva_) {
+        const bool tecleada = tecleada_;
+        Abandona();
+        if (tecleada && AlAbandonar) AlAbandonar();
+    }
     base_.PonFilaActual(fila);
 }
 
@@ -94,6 +99,7 @@ int FuenteMaestro::AgregaFila() {
             if (c >= 0) valores_[size_t(c)] = v;
         }
     nueva_ = true;
+    tecleada_ = false;
     const int f = base_.Filas();
     actual_ = f;
     Avisa({CambioFuente::FilaAgregada, f, -1});
@@ -127,6 +133,7 @@ void FuenteMaestro::GrabaNueva() {
     });
     const int f = base_.Filas() - 1;
     nueva_ = false;
+    tecleada_ = false;
     valores_.clear();
     actual_ = -1;
     base_.PonFilaActual(f);
@@ -138,6 +145,11 @@ void FuenteMaestro::PonValor(int fila, int campo, const QVariant& v) {
         if (campo < 0 || size_t(campo) >= valores_.size()) return;
         const QVariant antes = valores_[size_t(campo)];
         valores_[size_t(campo)] = v;
+        if (Incompleta && Incompleta(FilaComoMapa(fila))) {
+            tecleada_ = true;
+            Avisa({CambioFuente::Valor, fila, campo});
+            return;
+        }
         try {
             GrabaNueva();
         } catch (...) {

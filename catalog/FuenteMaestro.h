@@ -30,6 +30,11 @@ public:
     // Runs before a row is written, with its values by field name (`nueva` for a row not yet
     // stored); throwing refuses the write and leaves the row as it was.
     std::function<void(QVariantMap& fila, bool nueva)> AntesGrabar;
+    // When set and true for the values of the new row, the row is held with them and not
+    // written yet (it lacks a value it cannot be stored without).
+    std::function<bool(const QVariantMap& fila)> Incompleta;
+    // Runs when a held new row that had values typed is dropped because the grid left it.
+    std::function<void()> AlAbandonar;
 
     // True while a new row is held and not yet stored.
     bool TieneNueva() const { return nueva_; }
@@ -66,6 +71,7 @@ private:
     bool nueva_ = false;
     std::vector<QVariant> valores_;   // the held row, by field
     bool avisando_ = false;
+    bool tecleada_ = false;           // a value was typed into the held row
 };
 
 }  // namespace kstr

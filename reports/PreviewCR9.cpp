@@ -40,7 +40,7 @@ PreviewCR9::PreviewCR9(KstrContexto& ctx, QWidget* parent) : QDialog(parent), ct
     cmdSiguiente = boton("cmdSiguiente", t.T(24, 2) + "  >");
     cmdUltimo = boton("cmdUltimo", t.T(28, 2) + "  >|");
     cmdImprimir = boton("cmdImprimir", t.T(8, 2));
-    cmdExportar = boton("cmdExportar", t.T(26, 2));
+    cmdExportar = boton("cmdExportar", t.T(29, 2));
     cboZoom = new QComboBox(this);
     cboZoom->setObjectName("cboZoom");
     for (int z : kZooms) cboZoom->addItem(QString("%1 %").arg(z), z);

@@ -2,7 +2,9 @@
 // to the main window or runs the command-line mode. Windows of other libraries are registered
 // here as they are linked in.
 #include "catalog/KTC.h"
+#include "catalog/KTCCxP.h"
 #include "catalog/KTCRep.h"
+#include "catalog/KTCUsu.h"
 #include "charts/GrVar.h"
 #include "charts/RutaAlarma.h"
 #include "mainwin/Contexto.h"
@@ -42,6 +44,8 @@ int main(int argc, char** argv) {
     kstr::RegistraLanzador(ctx.Ventanas);
     kstr::RegistraConfigurador(ctx.Ventanas);
     kstr::RegistraListados(ctx.Ventanas);
+    kstr::RegistraUsuario(ctx.Ventanas);
+    kstr::RegistraCaracteristica(ctx.Ventanas);
     kstr::RegistraCapturaDirecta(ctx.Ventanas);
     ctx.Ventanas.RegistraPrincipal([](kstr::KstrContexto& c) {
         auto* w = new kstr::KSTRMain(c);

@@ -162,6 +162,12 @@ double ValNum(const QString& texto) {
     return r;
 }
 
+double Val(const QString& texto) {
+    constexpr double kMaximo = 1.797E308;
+    const double v = NumeroInicial(texto);
+    return std::isinf(v) ? (v < 0 ? -kMaximo : kMaximo) : v;
+}
+
 QString CorrigeDecimal(const QString& texto, Interaccion& ui) {
     qsizetype e = texto.indexOf('E');
     if (e >= 0 && NumeroInicial(texto.mid(e + 1)) != 0)

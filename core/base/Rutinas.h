@@ -58,6 +58,8 @@ void PonLocaleSistema(const QLocale& l);
 // The text as a number by the system's rules; on overflow +-1.797E308; otherwise the value of
 // its leading number read with "." as decimal point (0 when there is none).
 double ValNum(const QString& texto);
+// The number the text starts with, read with "." as decimal point; 0 when it starts with none.
+double Val(const QString& texto);
 // The leading number of the text with its decimal separator made the system's. A text with an
 // exponent ("E" followed by a non-zero number) is warned about and still converted.
 QString CorrigeDecimal(const QString& texto, Interaccion& ui);

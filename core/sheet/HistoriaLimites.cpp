@@ -76,6 +76,10 @@ double RedondeaDecimales(double x, int decimales) {
     return std::isfinite(r) ? r : x;
 }
 
+QString OrdenHistoriaReciente(const ado::Connection& cnx) {
+    return cnx.Kind() == ado::Proveedor::Jet ? " ORDER BY ESPFECHA DESC, ROWID DESC" : " ORDER BY ESPFECHA DESC";
+}
+
 void LeeTablaSpecs(EstadoHoja& h, const QString& maquina, const QString& producto, bool avisa, const EntornoHoja& e) {
     h.TablaSpecs.Columna.assign(h.Columnas.size(), {});
     const QString m = maquina.trimmed(), p = producto.trimmed();
@@ -86,8 +90,8 @@ void LeeTablaSpecs(EstadoHoja& h, const QString& maquina, const QString& product
         std::vector<HistEsp>& lista = h.TablaSpecs.Columna[size_t(col)];
         for (const auto& [maq, prod] : intentos) {
             ado::Recordset rs;
-            rs.Open("SELECT * FROM ESP WHERE ESPMAQUI=? AND ESPPRODU=? AND ESPCARAC=? ORDER BY ESPFECHA DESC", *e.CnxConf,
-                    {maq, prod, clave});
+            rs.Open("SELECT * FROM ESP WHERE ESPMAQUI=? AND ESPPRODU=? AND ESPCARAC=?" + OrdenHistoriaReciente(*e.CnxConf),
+                    *e.CnxConf, {maq, prod, clave});
             for (; !rs.Eof(); rs.MoveNext()) {
                 HistEsp x;
                 const QVariant& f = rs.Value("ESPFECHA");
@@ -168,8 +172,8 @@ void FijarLimites(EstadoHoja& h, int col, const QDateTime& fecha, double inferio
             {
                 ado::Recordset rs;
                 rs.Open(SelectTop(tipo, 1,
-                                  "ESPLINFE, ESPLMEDE, ESPLSUPE FROM ESP WHERE ESPMAQUI=? AND ESPPRODU=? AND ESPCARAC=? "
-                                  "ORDER BY ESPFECHA DESC"),
+                                  "ESPLINFE, ESPLMEDE, ESPLSUPE FROM ESP WHERE ESPMAQUI=? AND ESPPRODU=? AND ESPCARAC=?" +
+                                      OrdenHistoriaReciente(cnx)),
                         cnx, {maq, prod, c.Clave});
                 if (!rs.Eof()) infE = Cero(rs.Value(0)), medE = Cero(rs.Value(1)), supE = Cero(rs.Value(2));
             }

@@ -14,6 +14,14 @@ namespace kstr {
 // failures pass to the caller.
 void LeeTablaSpecs(EstadoHoja& h, const QString& maquina, const QString& producto, bool avisa, const EntornoHoja& e);
 
+namespace ado {
+class Connection;
+}
+
+// The ORDER BY that reads a history newest first: by date and, among rows of one date, the
+// row added last first (the embedded engine knows the order rows were added in).
+QString OrdenHistoriaReciente(const ado::Connection& cnx);
+
 // The value of the entry in force at `fecha` for column `col`; the defaults 0, 0.5, 1 when no
 // entry is (or the column is out of range).
 double LInfE(const TablaSpecsRec& t, int col, const QDateTime& fecha);
