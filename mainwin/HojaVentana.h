@@ -15,6 +15,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <optional>
 #include <array>
 #include <functional>
 #include <memory>
@@ -93,6 +94,7 @@ private:
     void ErrorDatos(int codigo, int& respuesta);
     bool PuedeEditar(int k);
     bool CreaRenglon();
+    void QuitaRenglonVacio();
     void GrabaLogHoja(const QString& accion);
     void SolicitudExterna(int k, const QString& nuevo, const QVariant& anterior);
     void MueveCursor(const QString& tecla);
@@ -120,6 +122,8 @@ private:
     int minutos_ = 0;   // minutes counted by the range monitor's clock
     long leidas_ = 0;   // rows of the sheet read so far while the window is idle
     QPointer<DialBusc> busca_;
+    std::optional<long> renglonCreado_;  // N of the row the edit under way created
+    QString accionPendiente_;            // change-log text of the value being stored
     QPointer<DBGrid> grid_;              // the window's grid, its note box and its caption
     QPointer<QWidget> nota_, etiquetaNota_;
 };

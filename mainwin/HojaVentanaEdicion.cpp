@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 
 namespace kstr {
@@ -82,6 +83,7 @@ bool HojaVentana::CreaRenglon() {
         rs.SetValue("FLAGS", 0);
         rs.Update();
         rs.MoveLast();
+        renglonCreado_ = long(NullCero(rs.Value("N")));
         w_.Table2->Sincroniza();
         if (ctx_.Poder.Monitor) {
             w_.Timer3->stop();
@@ -127,11 +129,24 @@ void HojaVentana::GrabaLogHoja(const QString& accion) {
 
 void HojaVentana::AntesActualizar(int k, const QVariant& anterior, bool& cancela) {
     DBGrid* g = w_.Table2;
+    accionPendiente_.clear();
     try {
         Columna& col = g->Col(k);
         const QString anteriorTexto = FormatoCelda(anterior, col.FormatoNumero());
-        const long n = long(NullCero(g->Col(0).Valor()));
+        // The stored sample number: while N itself is edited its cell holds the typed text.
+        const MarcadorNulo fila = g->Marcador();
+        const long n = fila ? long(ValNum(TextoCampo(g->Col(0).ValorEn(*fila)))) : 0;
         const RevisionValor r = RevisaValor(ctx_, k, col.Texto(), anterior, anteriorTexto, n);
+        if (!r.acepta && !r.mensaje.isEmpty()) {
+            // No number: said so, and the cell shows its stored value again.
+            Aviso(r.mensaje);
+            cancela = true;
+            QPointer<DBGrid> grid(g);
+            QTimer::singleShot(0, g, [grid] {
+                if (grid && grid->Editando()) grid->CancelaEdicion();
+            });
+            return;
+        }
         if (!r.acepta) {
             for (auto [l, rojo] : {std::pair{w_.PieLInL, r.rojoInferior}, std::pair{w_.PieUInL, r.rojoSuperior}}) {
                 if (!rojo) continue;
@@ -165,7 +180,8 @@ void HojaVentana::AntesActualizar(int k, const QVariant& anterior, bool& cancela
                 }
             }
         }
-        if (!r.accion.isEmpty()) GrabaLogHoja(r.accion);
+        // Logged once the value is stored: a value the database refuses leaves no line.
+        accionPendiente_ = r.accion;
     } catch (const ErrorVB& e) {
         // An unexpected failure keeps the cell in edit and says why.
         ctx_.ui->Mensaje(TextoError("KSTRMain. Table2_BeforeColUpdate.", e), mb::Exclamation);
@@ -216,7 +232,13 @@ void HojaVentana::SolicitudExterna(int k, const QString& nuevo, const QVariant& 
 
 void HojaVentana::DespuesActualizar(int k) {
     DBGrid* g = w_.Table2;
+    renglonCreado_.reset();
     try {
+        if (!accionPendiente_.isEmpty()) {
+            const QString accion = accionPendiente_;
+            accionPendiente_.clear();
+            GrabaLogHoja(accion);
+        }
         const QDateTime fecha = FechaDe(g->Col(1).Valor());
         if (fecha.isValid()) {
             if (fecha < ctx_.FechaCambioRangos) ctx_.FechaCambioRangos = fecha;
@@ -341,6 +363,9 @@ bool HojaVentana::ValorCapturado(int k, const QString& texto) {
 void HojaVentana::CambioFila(MarcadorNulo anterior, int colAnterior) {
     DBGrid* g = w_.Table2;
     if (!abierta_) return;
+    // Leaving the row a typed key created keeps it, as any stored row.
+    if (renglonCreado_ && (g->EnFilaNueva() || long(NullCero(g->Col(0).Valor())) != *renglonCreado_))
+        renglonCreado_.reset();
     try {
         const QDateTime d = FechaFila();
         const bool nueva = g->EnFilaNueva();
@@ -430,10 +455,37 @@ void HojaVentana::TeclaPulsada(int& caracter) {
 
 void HojaVentana::ErrorDatos(int codigo, int& respuesta) {
     if (codigo != grid::ErrorGrabar) return;
+    accionPendiente_.clear();
     ctx_.ui->Mensaje(ctx_.Lang.T(84, 0), mb::Information);
     if (w_.Table2->ColumnaActual() < 6) w_.Table2->PonColumnaActual(6);
     Ejecuta("ActualizaT", &w_);
     respuesta = 0;
+    QPointer<HojaVentana> yo(this);
+    QTimer::singleShot(0, this, [yo] {
+        if (yo) yo->QuitaRenglonVacio();
+    });
+}
+
+// The row that a refused edit created goes again while it holds no value, so a refusal
+// leaves no empty sample behind.
+void HojaVentana::QuitaRenglonVacio() {
+    if (!renglonCreado_ || !abierta_ || !w_.Data2.TieneRecordset() || w_.Table2->Editando()) return;
+    const long n = *renglonCreado_;
+    renglonCreado_.reset();
+    try {
+        ado::Recordset& rs = w_.Data2.Recordset();
+        rs.MoveFirst();
+        if (!rs.Find("N=" + QString::number(n)) || rs.Eof()) return;
+        for (int i = 0; i < rs.FieldCount(); ++i) {
+            const QString campo = rs.Fields(i).Name().toUpper();
+            if (campo == "N" || campo == "FECHA" || campo == "TURNO" || campo == "OPERADOR" || campo == "FLAGS") continue;
+            if (!Vacio(rs.Value(i))) return;
+        }
+        rs.Delete();
+        RefrescaTabla2();
+    } catch (const ErrorVB& e) {
+        ctx_.ui->Mensaje(TextoError("KSTRMain. Table2_Error.", e), mb::Exclamation);
+    }
 }
 
 // ------------------------------------------------------------------ the log-note box

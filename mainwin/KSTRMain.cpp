@@ -691,8 +691,8 @@ void KSTRMain::MDirectorios_Click() {
         OpenDBOK(ctx_.Cnx.StrCnxConf, ctx_.CnxConf, ctx_.Cnx, *ctx_.ui, ctx_.Lang);
         QCoreApplication::processEvents();
         ComboOper->PonTexto(QString());
-        FocoGuiado = true;
-        ComboOper->setFocus();
+        // The user must choose again: the user list is entered, guided, as by its caption.
+        Listas->ClicEtiqueta(0);
     } catch (const std::exception& e) {
         Reporta("MDirectorios_Click", e);
     }

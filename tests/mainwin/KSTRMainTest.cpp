@@ -11,6 +11,7 @@
 #include "mainwin/Arranque.h"
 #include "mainwin/Aviso.h"
 #include "mainwin/Caratula.h"
+#include "mainwin/Contra.h"
 #include "mainwin/FrmDirec.h"
 #include "mainwin/KSTRMain.h"
 #include "mainwin/VentanasPrograma.h"
@@ -234,9 +235,18 @@ TEST_F(Principal, UserMenusStartTheirProgramsWithoutAShell) {
     EXPECT_TRUE(m.endsWith("\nprograma-que-no-existe -x OPER:ANA ESTA:E1 MAQI:M01")) << m.toStdString();
 }
 
-TEST_F(Principal, ConnectionDialogReconnectsAndSendsTheUserBackToTheUserList) {
+TEST_F(Principal, UserListIsEnteredAtTheFirstShowAndAgainAfterTheConnectionDialog) {
     KSTRMain w(ctx);
+    // The focus arrives in the user list with the window: the list is entered, its only user
+    // taken and asked for his password (given up here).
+    int pedidas = 0;
+    test::AlMostrarse<Contra>([&](Contra* d) {
+        ++pedidas;
+        d->bCancelar->click();
+    });
     w.show();
+    w.activateWindow();
+    ESPERA_QUE(pedidas == 1);
     w.ComboOper->PonTexto("ADMIN");
     w.FocoGuiado = false;
     // The folder of the configuration database moves: the dialog takes the new one.
@@ -252,8 +262,16 @@ TEST_F(Principal, ConnectionDialogReconnectsAndSendsTheUserBackToTheUserList) {
     EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
     EXPECT_TRUE(ctx.CnxConf.IsOpen());
     EXPECT_EQ(QFileInfo(ctx.CnxConf.RutaArchivo()).absolutePath(), QFileInfo(nueva + "KSTR2012.MDB").absolutePath());
-    EXPECT_EQ(w.ComboOper->Texto(), "");
-    EXPECT_TRUE(w.FocoGuiado);
+    // The user list is entered again, guided, whether or not the window was active: its only
+    // user is taken at once and asked for his password.
+    test::AlMostrarse<Contra>([&](Contra* d) {
+        ++pedidas;
+        d->bCancelar->click();
+    });
+    ESPERA_QUE(pedidas == 2);
+    EXPECT_EQ(w.ComboOper->Filas(), 1);
+    EXPECT_FALSE(w.ComboEsta->isEnabled());
+    EXPECT_FALSE(w.FocoGuiado);   // consumed by the entry
 }
 
 TEST_F(Principal, UnreadableMenuFileStopsTheLoadAfterItsMessage) {

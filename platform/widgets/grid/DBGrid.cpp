@@ -1599,8 +1599,10 @@ bool DBGrid::ConfirmaEdicion() {
         try {
             fuente_->PonValor(fila_, campo, v);
         } catch (const ErrorVB& e) {
+            // A value the source refuses is reported once and the edit undone: left in edit,
+            // every later move or close would offer it again.
+            CierraEditor();
             ReportaErrorDatos(e);
-            if (editor_ && !saliendo_) editor_->setFocus();
             return false;
         }
     }
