@@ -14,6 +14,7 @@
 #include "mainwin/RutinasVentana.h"
 #include "mainwin/VentanasPrograma.h"
 #include "platform/ErrorVB.h"
+#include "platform/Texto.h"
 #include "platform/ports/ClienteTcp.h"
 #include "platform/ports/PuertoSerie.h"
 
@@ -606,8 +607,11 @@ std::optional<CaracteristicaHoja> KSTRMain::DatosDe(int colAbs) const {
     return Caracteristica ? Caracteristica(colAbs) : std::nullopt;
 }
 
-void KSTRMain::AbreDocumentoMenu(const QString& ruta, const QString& rutina) {
-    const QString sinAbrir = ruta + "\n\n" + ctx_.Lang.T(6, 5);
+// The file is looked up in any letter case; a file that is there but that no program opens
+// is not called missing.
+void KSTRMain::AbreDocumentoMenu(const QString& pedida, const QString& rutina) {
+    const QString ruta = BuscaArchivo(pedida);
+    const QString sinAbrir = ruta + "\n\n" + (QFileInfo::exists(ruta) ? ctx_.Lang.T(96, 0) : ctx_.Lang.T(6, 5));
     try {
         if (!AbreDoc(ruta)) ctx_.ui->Mensaje(sinAbrir, mb::Exclamation);
     } catch (const ErrorVB& e) {

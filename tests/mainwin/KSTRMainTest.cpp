@@ -484,8 +484,20 @@ TEST_F(Principal, InformationMenuShowsTheReactionTexts) {
     EXPECT_EQ(documentos, QStringList{"/docs/manual.pdf"});
     EXPECT_FALSE(ctx.AvisoInfo || ctx.AvisoLimites || ctx.AvisoCorridas || ctx.AvisoAdhesion);
 
-    // A document that cannot be opened is named with the file-not-found text.
-    w.AbreDoc = [](const QString&) { return false; };
+    // The shipped file is found in its own letter case; one that no program opens is named as
+    // it stands, and only a missing one with the file-not-found text.
+    QStringList pedidos;
+    w.AbreDoc = [&](const QString& r) {
+        pedidos << r;
+        return false;
+    };
+    QFile::remove(Zul() + "KTVIEWER.ZUL");
+    GrabaArchivo(Zul() + "KTViewer.ZUL", "\"PDF\",\"\"\r\n");
+    ui.Limpia();
+    w.MIUbica->trigger();
+    EXPECT_EQ(pedidos, QStringList{Zul() + "KTViewer.ZUL"});
+    EXPECT_EQ(ui.Textos(), QStringList{Zul() + "KTViewer.ZUL\n\n" + ctx.Lang.T(96, 0)});
+    QFile::remove(Zul() + "KTViewer.ZUL");
     ui.Limpia();
     w.MIUbica->trigger();
     EXPECT_EQ(ui.Textos(), QStringList{Zul() + "KTVIEWER.ZUL\n\n" + ctx.Lang.T(6, 5)});
