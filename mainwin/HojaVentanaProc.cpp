@@ -59,7 +59,23 @@ bool TablaServidorOK(KstrContexto& ctx, const EntornoHoja& e) {
     return CreaTablasServidor(ctx, e);
 }
 
+bool AlmacenJetEnCarpeta(KstrContexto& ctx, const EntornoHoja& e);
+
+// The sheet's folders are made for the sheet; when the sheet is not made after all (the
+// question answered Cancel, a failure), the folders made here go again (only when empty).
 bool AlmacenJet(KstrContexto& ctx, const EntornoHoja& e) {
+    const QString base = Slash(ctx.Cnx.DirDatos) + ctx.Formato.trimmed();
+    const QString maquina = base + "/" + ctx.Maquina.trimmed();
+    const bool habiaBase = QDir(base).exists(), habiaMaquina = QDir(maquina).exists();
+    const bool ok = AlmacenJetEnCarpeta(ctx, e);
+    if (!ok) {
+        if (!habiaMaquina) QDir().rmdir(maquina);
+        if (!habiaBase) QDir().rmdir(base);
+    }
+    return ok;
+}
+
+bool AlmacenJetEnCarpeta(KstrContexto& ctx, const EntornoHoja& e) {
     const QString base = Slash(ctx.Cnx.DirDatos) + ctx.Formato.trimmed();
     if (!CreaDir(base, *ctx.ui) || !CreaDir(base + "/" + ctx.Maquina.trimmed(), *ctx.ui)) return false;
     EstadoHoja& h = ctx.Hoja;
