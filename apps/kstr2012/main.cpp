@@ -3,6 +3,7 @@
 // here as they are linked in.
 #include "core/Contexto.h"
 #include "core/base/Rutinas.h"
+#include "mainwin/Arranque.h"
 #include "mainwin/Caratula.h"
 #include "mainwin/HojaVentana.h"
 #include "mainwin/InstanciaUnica.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     kstr::Caratula caratula(ctx, dir, &instancia);
     QObject::connect(&caratula, &kstr::Caratula::Termina, &app, [](int estado) { QCoreApplication::exit(estado); });
     if (!caratula.Carga()) return caratula.Estado().value_or(kstr::salida::Error);
+    kstr::InstalaTraduccionQt(ctx.Lang.Idioma);
     caratula.show();
     return app.exec();
 }

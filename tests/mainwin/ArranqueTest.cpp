@@ -397,3 +397,11 @@ TEST_F(Inicio, SecondInstanceAsksAndCancelEndsOnlyTheNewOne) {
     EXPECT_TRUE(Forma({}, &otra).Carga());
     EXPECT_EQ(ui.Mostrados.size(), 1u);
 }
+
+// Qt's standard buttons speak the interface language.
+TEST(TraduccionQt, StandardButtonsFollowTheInterfaceLanguage) {
+    ASSERT_TRUE(InstalaTraduccionQt(1)) << "Qt's translations (qt6-translations-l10n) are missing";
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancelar");
+    ASSERT_TRUE(InstalaTraduccionQt(2));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
+}
