@@ -142,20 +142,24 @@ void KSTRMain::CreaControles() {
         pie->addWidget(l, fila, col, 1, ancho);
         return l;
     };
+    // Two lines: each upper limit above its lower one, the list, instrument or formula below
+    // the name.
     PieNume = casilla("PieNume", 0, 0);
     PieNomb = casilla("PieNomb", 0, 1, 3);
-    PieCapt = casilla("PieCapt", 0, 4);
-    PieForm = casilla("PieForm", 0, 5, 2);
-    PieAnal = casilla("PieAnal", 0, 7);
-    PieEtap = casilla("PieEtap", 0, 8);
-    PieCrit = casilla("PieCrit", 0, 9);
-    PieTMue = casilla("PieTMue", 0, 10);
-    PieUSpL = casilla("PieUSpL", 1, 0, 2);
-    PieLSpL = casilla("PieLSpL", 1, 2, 2);
-    PieUCoL = casilla("PieUCoL", 1, 4, 2);
-    PieLCoL = casilla("PieLCoL", 1, 6, 2);
-    PieUInL = casilla("PieUInL", 1, 8, 2);
-    PieLInL = casilla("PieLInL", 1, 10);
+    PieAnal = casilla("PieAnal", 0, 4);
+    PieUSpL = casilla("PieUSpL", 0, 5);
+    PieUCoL = casilla("PieUCoL", 0, 6);
+    PieUInL = casilla("PieUInL", 0, 7);
+    PieCrit = casilla("PieCrit", 0, 8);
+    PieCapt = casilla("PieCapt", 1, 0);
+    PieForm = Nombra(new QLineEdit(Frame2), "PieForm");
+    PieForm->setReadOnly(true);
+    pie->addWidget(PieForm, 1, 1, 1, 3);
+    PieEtap = casilla("PieEtap", 1, 4);
+    PieLSpL = casilla("PieLSpL", 1, 5);
+    PieLCoL = casilla("PieLCoL", 1, 6);
+    PieLInL = casilla("PieLInL", 1, 7);
+    PieTMue = casilla("PieTMue", 1, 8);
     for (QLabel* l : {PieUInL, PieLInL}) {
         QPalette p = l->palette();
         p.setColor(QPalette::Window, Qt::white);

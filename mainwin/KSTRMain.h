@@ -66,7 +66,8 @@ public:
     DBGrid* Table2;
     EnlaceDatos Data2;
     QFrame* Frame2;
-    QLabel *PieNume, *PieNomb, *PieCapt, *PieForm, *PieAnal, *PieEtap, *PieUSpL, *PieLSpL, *PieUCoL, *PieLCoL,
+    QLineEdit* PieForm;   // read-only: a long formula or port text can be scrolled
+    QLabel *PieNume, *PieNomb, *PieCapt, *PieAnal, *PieEtap, *PieUSpL, *PieLSpL, *PieUCoL, *PieLCoL,
         *PieUInL, *PieLInL, *PieCrit, *PieTMue;
     QToolButton* bConf;
     QLabel* LabelBita;

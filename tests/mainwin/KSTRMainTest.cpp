@@ -576,3 +576,26 @@ TEST_F(Principal, ScreenshotOfTheMainWindow) {
     EXPECT_EQ(inicio.size(), QSize(1100, 700));
     EXPECT_EQ(hoja.size(), QSize(1100, 701));
 }
+
+// The footer's two lines: each upper limit above its lower one, the name above the list,
+// instrument or formula, which is a read-only box that keeps a long text whole.
+TEST_F(Principal, FooterPairsEachUpperLimitAboveItsLowerOne) {
+    KSTRMain w(ctx);
+    w.resize(1280, 800);
+    w.Frame2->show();
+    w.show();
+    (void)QTest::qWaitForWindowExposed(&w);
+    const std::pair<QWidget*, QWidget*> pares[] = {{w.PieUSpL, w.PieLSpL}, {w.PieUCoL, w.PieLCoL},
+                                                   {w.PieUInL, w.PieLInL}, {w.PieNomb, w.PieForm},
+                                                   {w.PieNume, w.PieCapt}, {w.PieAnal, w.PieEtap},
+                                                   {w.PieCrit, w.PieTMue}};
+    for (auto [arriba, abajo] : pares) {
+        SCOPED_TRACE(arriba->objectName().toStdString());
+        EXPECT_EQ(arriba->geometry().left(), abajo->geometry().left());
+        EXPECT_LT(arriba->geometry().bottom(), abajo->geometry().top());
+    }
+    const QString largo = " CALIPER-1-01 COM3:9600,N,8,1 {down} " + QString(60, 'x');
+    w.PieForm->setText(largo);
+    EXPECT_TRUE(w.PieForm->isReadOnly());
+    EXPECT_EQ(w.PieForm->text(), largo);
+}
