@@ -132,4 +132,7 @@ private:
 // monitor's minute clock, freezing characteristic columns and the find dialog.
 void RegistraHojaDatos();
 
+// Characters a row's log note keeps.
+constexpr int kLargoNota = 998;
+
 }  // namespace kstr

@@ -20,6 +20,7 @@
 #include "platform/widgets/grid/FormatoCelda.h"
 #include "platform/ports/PuertoSerie.h"
 
+#include <QPlainTextEdit>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -379,7 +380,7 @@ void HojaVentana::CambioFila(MarcadorNulo anterior, int colAnterior) {
             }
         }
         const bool cambioFila = !anterior || g->Marcador() != anterior || nueva;
-        w_.Bitacora->setText(nueva ? QString() : TextoCampo(g->Col(4).Valor(), false));
+        w_.Bitacora->setPlainText(nueva ? QString() : TextoCampo(g->Col(4).Valor(), false));
         const int k = g->ColumnaActual();
         const int c = k - 5;
         const bool caracteristica = c >= 1 && c <= ctx_.Hoja.NumColumnas();
@@ -512,6 +513,10 @@ void HojaVentana::NotaRecibeFoco() {
         NotaRenglon = qint64(NullCero(w_.Table2->Col(0).Valor()));
     }
     w_.Bitacora->resize(w_.Bitacora->width(), 900 / 15);
+    // A note the user may not change takes no edit by any road (keys, cut, paste, its menu,
+    // a drop); the keys still say why.
+    const bool guardada = NotaRenglon > 0 && !TextoCampo(w_.Table2->Col(4).Valor()).isEmpty();
+    w_.Bitacora->setReadOnly(!ctx_.Poder.Captura || (guardada && !ctx_.Poder.Modifica));
 }
 
 // True when the key is discarded.
@@ -540,9 +545,13 @@ void HojaVentana::NotaPierdeFoco() {
         ado::Recordset& rs = w_.Data2.Recordset();
         rs.MoveFirst();
         if (!rs.Find("N=" + QString::number(NotaRenglon))) return;
-        const QString nueva = w_.Bitacora->text().trimmed();
+        const QString nueva = w_.Bitacora->toPlainText().trimmed();
         const QString vieja = TextoCampo(rs.Value("BITACORA"));
         if (nueva == vieja) return;
+        if (!vieja.isEmpty() && !ctx_.Poder.Modifica) {
+            w_.Bitacora->setPlainText(vieja);
+            return;
+        }
         rs.SetValue("BITACORA", nueva.isEmpty() ? QVariant() : QVariant(nueva));
         rs.Update();
         w_.Table2->Sincroniza();

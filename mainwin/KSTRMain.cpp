@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QScreen>
 #include <QShortcut>
@@ -124,7 +125,8 @@ void KSTRMain::CreaControles() {
 
     LabelBita = Nombra(new QLabel(fondo_), "LabelBita");
     LabelBita->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Bitacora = Nombra(new QLineEdit(fondo_), "Bitacora");
+    Bitacora = Nombra(new QPlainTextEdit(fondo_), "Bitacora");
+    Bitacora->setTabChangesFocus(true);
     LabelBita->hide();
     Bitacora->hide();
 

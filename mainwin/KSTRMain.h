@@ -35,6 +35,7 @@ class QAction;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QMenu;
 class QTimer;
 class QToolButton;
@@ -71,7 +72,7 @@ public:
         *PieUInL, *PieLInL, *PieCrit, *PieTMue;
     QToolButton* bConf;
     QLabel* LabelBita;
-    QLineEdit* Bitacora;
+    QPlainTextEdit* Bitacora;   // multi-line, at most 998 characters
     std::array<QToolButton*, kBotonesGrafica + 1> BotonGraf{};   // 1..29
     QLabel* Mapa;
     std::vector<QLabel*> lblMapa;   // 0 is the hidden template

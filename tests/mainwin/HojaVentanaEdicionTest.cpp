@@ -9,6 +9,9 @@
 #include "mainwin/DialBusc.h"
 #include "mainwin/MonitorProc.h"
 
+#include <QClipboard>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -278,12 +281,12 @@ TEST_F(HojaEdicion, NotesFrozenColumnsAndAFailureBeforeTheUpdateAreHandled) {
     Abre(w);
     DBGrid* g = Grid(w);
     g->MueveA(FilaDeN(g, 360), 6);
-    EXPECT_EQ(w.Bitacora->text(), "Cambio de turno");
+    EXPECT_EQ(w.Bitacora->toPlainText(), "Cambio de turno");
     // A changed note is saved and logged like any other stored value.
     w.Bitacora->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(h.NotaRenglon, 360);
-    w.Bitacora->setText("Cambio de inserto");
+    w.Bitacora->setPlainText("Cambio de inserto");
     g->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(Hoja("SELECT BITACORA FROM Datos WHERE N = 360"), QStringList{"Cambio de inserto"});
@@ -294,8 +297,23 @@ TEST_F(HojaEdicion, NotesFrozenColumnsAndAFailureBeforeTheUpdateAreHandled) {
     w.Bitacora->setFocus();
     QApplication::processEvents();
     QTest::keyClick(w.Bitacora, 'x');
-    EXPECT_EQ(w.Bitacora->text(), "Cambio de inserto");
+    EXPECT_EQ(w.Bitacora->toPlainText(), "Cambio de inserto");
     EXPECT_EQ(ui.Textos(), QStringList{ctx.Lang.T(70, 0)});
+    // ... by no other road either: Backspace, cut, paste.
+    QApplication::clipboard()->setText("pegado");
+    w.Bitacora->moveCursor(QTextCursor::End);
+    QTest::keyClick(w.Bitacora, Qt::Key_Backspace);
+    w.Bitacora->selectAll();
+    QTest::keyClick(w.Bitacora, Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(w.Bitacora, Qt::Key_V, Qt::ControlModifier);
+    w.Bitacora->cut();
+    w.Bitacora->paste();
+    EXPECT_EQ(w.Bitacora->toPlainText(), "Cambio de inserto");
+    g->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(Hoja("SELECT BITACORA FROM Datos WHERE N = 360"), QStringList{"Cambio de inserto"});
+    w.Bitacora->setFocus();
+    QApplication::processEvents();
     ctx.Poder.Modifica = true;
     g->setFocus();
 
@@ -379,6 +397,26 @@ TEST_F(HojaEdicion, AShiftOfTypedValuesIsStoredLoggedAndRolledUpWhenTheSheetClos
     EXPECT_EQ(Valor("SELECT EXUDISPO FROM EXU WHERE EXUESTAC='E1'").toInt(), pxm);
     EXPECT_EQ(ctx.FechaCambioMonitor, SinCambios());
     EXPECT_EQ(ctx.FechaCambioRangos, SinCambios());
+}
+
+TEST_F(HojaEdicion, TheNoteBoxTakesSeveralLinesUpTo998Characters) {
+    KSTRMain w(ctx);
+    HojaVentana::Adjunta(w, ctx);
+    Abre(w);
+    DBGrid* g = Grid(w);
+    g->MueveA(FilaDeN(g, 359), 6);
+    w.Bitacora->setFocus();
+    QApplication::processEvents();
+    w.Bitacora->setPlainText("primera línea\nsegunda línea");
+    g->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(Hoja("SELECT BITACORA FROM Datos WHERE N = 359"), QStringList{"primera línea\nsegunda línea"});
+    w.Bitacora->setFocus();
+    QApplication::processEvents();
+    w.Bitacora->setPlainText(QString(1200, 'n'));
+    EXPECT_EQ(w.Bitacora->toPlainText().size(), 998);
+    g->setFocus();
+    QApplication::processEvents();
 }
 
 TEST_F(HojaEdicion, TextsThatAreNoNumberAreRefusedAndADecimalCommaIsRead) {

@@ -21,6 +21,7 @@
 #include "support/CatalogoPrueba.h"
 #include "support/EsperaQue.h"
 
+#include <QPlainTextEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
