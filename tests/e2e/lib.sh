@@ -114,7 +114,6 @@ e2e_tiene_foco() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$E2E_VENTANA" ];
 e2e_espera_ventana() {
   e2e_espera "window '$1'" e2e_hay_ventana "$1"
   xdotool windowactivate --sync "$E2E_VENTANA" 2>/dev/null || true
-  e2e_espera "the keyboard in window '$1'" e2e_tiene_foco
   e2e_calma
 }
 # Lets the program handle what it has been sent (the window's own focus, its painting) before

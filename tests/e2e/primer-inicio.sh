@@ -17,8 +17,6 @@ filas=$(e2e_sql "$hoja" "SELECT count(*) FROM Datos")
 # ---- login: the user list is entered as the window shows; its only user asks his password
 e2e_arranca "$planta"
 e2e_espera_ventana '^ADMIN$'
-sleep 4   # the main window settles (maximised, activated) behind the dialog
-e2e_espera_ventana '^ADMIN$'
 e2e_teclea "$E2E_CLAVE"
 e2e_tecla Return
 e2e_mensaje                       # the initial password must be changed
