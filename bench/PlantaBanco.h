@@ -132,6 +132,13 @@ inline std::map<int, std::unique_ptr<Planta>>& Plantas() {
     return p;
 }
 
+// The plant of `filas` samples, made the first time it is asked for.
+inline Planta& PlantaDe(int filas) {
+    auto& p = Plantas()[filas];
+    if (!p) p = std::make_unique<Planta>(filas);
+    return *p;
+}
+
 // Runs the benchmarks offscreen on the benchmarks' clock.
 inline int CorreBancos(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

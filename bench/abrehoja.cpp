@@ -12,12 +12,6 @@ using namespace kstr::banco;
 
 namespace {
 
-Planta& PlantaDe(int filas) {
-    auto& p = Plantas()[filas];
-    if (!p) p = std::make_unique<Planta>(filas);
-    return *p;
-}
-
 void BM_AbreHoja(benchmark::State& st) {
     Planta& p = PlantaDe(int(st.range(0)));
     HojaVentana& h = *HojaVentana::De(p.w.get());

@@ -13,7 +13,8 @@ using namespace kstr::banco;
 
 namespace {
 
-Planta& PlantaDe(int filas) {
+// The plant with every row of its sheet read into the grid.
+Planta& PlantaLeida(int filas) {
     auto& p = Plantas()[filas];
     if (!p) {
         p = std::make_unique<Planta>(filas);
@@ -33,7 +34,7 @@ void Tecla(QWidget* g, int tecla, const QString& texto) {
 }
 
 void BM_ValorTecleado(benchmark::State& st) {
-    Planta& p = PlantaDe(int(st.range(0)));
+    Planta& p = PlantaLeida(int(st.range(0)));
     DBGrid* g = p.w->Table2;
     p.w->activateWindow();
     g->setFocus();

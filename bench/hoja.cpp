@@ -3,6 +3,7 @@
 // copying the sample table once with SQLite on the same file in the same run (the target:
 // renumbering costs at most three copies). The renumbering runs on a sheet as plants have
 // them (rows in time order, 3 % typed late) and on one whose rows are wholly shuffled.
+#include "bench/HojaBanco.h"
 #include "core/db/Esquema.h"
 #include "core/sheet/EstadoHoja.h"
 #include "core/sheet/HojaDatos.h"
@@ -13,49 +14,23 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <random>
 
 using namespace kstr;
 
 namespace {
 
-constexpr int kFilas = 100000;
-constexpr int kCaracteristicas = 30;
+constexpr int kCaracteristicas = banco::kCaracteristicasHoja;
 
 QTemporaryDir& Dir() {
     static QTemporaryDir d;
     return d;
 }
 
-QString Clave(int k) { return QString("C%1").arg(k, 2, 10, QChar('0')); }
+QString Clave(int k) { return banco::ClaveHoja(k); }
 
-// A sheet file, made once: rows in time order but for `tarde` percent typed late (dated
-// anywhere in the year), or all of them shuffled with 100.
 QString CreaHoja(const QString& nombre, int tarde) {
     const QString r = Dir().path() + "/" + nombre;
-    CreaModeloHoja(r);
-    ado::Connection c;
-    c.Open(ConnStr(ConexionRec{}, kJet4, r));
-    QStringList cols, marcas;
-    for (int k = 1; k <= kCaracteristicas; ++k) {
-        c.Execute("ALTER TABLE Datos ADD [" + Clave(k) + "] " + (k == kCaracteristicas ? "TEXT(14)" : "DOUBLE"));
-        cols << "[" + Clave(k) + "]", marcas << "?";
-    }
-    const QString sql = "INSERT INTO Datos (FECHA, TURNO, OPERADOR, FLAGS, " + cols.join(", ") +
-                        ") VALUES (?, ?, ?, 0, " + marcas.join(", ") + ")";
-    std::mt19937 azar(7);
-    std::uniform_int_distribution<int> minutos(0, 60 * 24 * 365), cien(0, 99);
-    std::normal_distribution<double> valor(10.0, 0.05);
-    const QDateTime inicio(QDate(2023, 1, 1), QTime(0, 0));
-    c.BeginTrans();
-    for (int i = 0; i < kFilas; ++i) {
-        const qint64 minuto = cien(azar) < tarde ? minutos(azar) : qint64(i) * 60 * 24 * 365 / kFilas;
-        QVariantList v{inicio.addSecs(minuto * 60), 1 + i % 3, "ANA"};
-        for (int k = 1; k < kCaracteristicas; ++k) v << valor(azar);
-        v << QString::number(i % 97);
-        c.Execute(sql, v);
-    }
-    c.CommitTrans();
+    banco::CreaHojaBanco(r, tarde);
     return r;
 }
 

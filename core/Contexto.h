@@ -52,6 +52,10 @@ struct KstrContexto {
     std::array<uint32_t, 6> ColoresFrente{};  // 1..5
     VisoresRec Visores;
     int TipoGrafica = 1;
+    // Raised to make a chart window skip its next redraw (after its own message).
+    bool SaltaRedibujo = false;
+    // The "?key " form of SeleData.Columnas on the open sheet.
+    QString ListaColumnas;
     TurnosRec Turnos;
     LargosClaveRec LargosClave;
     // The configuration database, opened by the main window and kept for the whole run, and

@@ -203,6 +203,12 @@ void Arranque::LeeConexion() {
             throw FinArranque{salida::Error};
         }
         c.StrCnxConf = ConnStr(c, fi.filePath());
+        const CopiasQuitadas q = QuitaCopiasHuerfanas({c.DirConf, d.DirPrograma, c.DirDatos}, QDateTime::currentDateTime());
+        if (q.archivos > 0)
+            ui.MensajeTemporal(QString("%1 leftover copies of interrupted compactions were removed (%2 MB freed).")
+                                   .arg(q.archivos)
+                                   .arg(double(q.bytes) / 1048576.0, 0, 'f', 1),
+                               mb::Information, 8);
     } else {
         c.StrCnxConf.clear();
         ui.Mensaje(TextoO(2, 90, "%1 names the database kind %2, which this program does not know.")

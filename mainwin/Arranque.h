@@ -18,6 +18,8 @@ namespace salida {
 constexpr int Normal = 0;       // the user ended it (or a mode finished)
 constexpr int Error = 1;        // ended after an error message
 constexpr int SinVentana = 2;   // the window asked for is not in this build
+// Property of the main window holding the exit status when it closes after an error.
+inline constexpr char kPropiedad[] = "estadoSalida";
 }  // namespace salida
 
 enum class ModoComando { Normal, Configurador, Bitacoras, Defectos, Habilidad };

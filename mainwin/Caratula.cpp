@@ -100,7 +100,10 @@ void Caratula::closeEvent(QCloseEvent* e) {
         return;
     }
     w->setAttribute(Qt::WA_DeleteOnClose);
-    connect(w, &QObject::destroyed, this, [this] { Acaba(salida::Normal); });
+    connect(w, &QObject::destroyed, this, [this](QObject* o) {
+        const QVariant e = o->property(salida::kPropiedad);
+        Acaba(e.isValid() ? e.toInt() : salida::Normal);
+    });
     principal_ = w;
     w->show();
     QWidget::closeEvent(e);

@@ -12,12 +12,6 @@ constexpr long kObjetoSinInterfaz = 430;
 constexpr long kConexionCerrada = 3709;
 const QString kBlanco = QStringLiteral("Blank.jpg");
 
-// The language digit as a column-name suffix: "1" to "7" only.
-QString Digito(const TablaIdioma& lang) {
-    const QString d = lang.DigitoIdioma.trimmed();
-    return d.size() == 1 && d[0] >= QLatin1Char('1') && d[0] <= QLatin1Char('7') ? d : QStringLiteral("1");
-}
-
 QString Lugar(NivelLista n, const char* evento) { return "KSTRMain. " + NombreLista(n) + "_" + evento + "."; }
 
 void MensajeEntrada(KstrContexto& ctx, NivelLista n, const ErrorVB& e, const ConsultaLista& q) {
@@ -66,6 +60,11 @@ bool LeeFila(KstrContexto& ctx, ado::Recordset& rs, const QString& sql, const QV
 }
 }  // namespace
 
+QString DigitoIdioma(const TablaIdioma& lang) {
+    const QString d = lang.DigitoIdioma.trimmed();
+    return d.size() == 1 && d[0] >= QLatin1Char('1') && d[0] <= QLatin1Char('7') ? d : QStringLiteral("1");
+}
+
 QString NombreLista(NivelLista n) {
     switch (n) {
     case NivelLista::Usuario: return QStringLiteral("ComboOper");
@@ -80,7 +79,7 @@ QString NombreLista(NivelLista n) {
 QString ConsultaLista::Texto() const { return TextoConsulta(Sql, Parametros); }
 
 ConsultaLista ConsultaDeLista(NivelLista n, const KstrContexto& ctx, const QString& ordenProducto) {
-    const QString d = Digito(ctx.Lang);
+    const QString d = DigitoIdioma(ctx.Lang);
     switch (n) {
     case NivelLista::Usuario:
         return {"Select USUCLAVE, USUDESCR from USU where (USUSSTAT < '2' or USUSSTAT is null) order by USUCLAVE", {}};
@@ -108,7 +107,7 @@ ConsultaLista ConsultaDeLista(NivelLista n, const KstrContexto& ctx, const QStri
 
 QString OrdenDeCabecera(int columna, const TablaIdioma& lang) {
     if (columna == 0) return QStringLiteral("PROCLAVE");
-    if (columna == 1) return "PRODESC" + Digito(lang);
+    if (columna == 1) return "PRODESC" + DigitoIdioma(lang);
     return {};
 }
 

@@ -16,6 +16,9 @@ namespace kstr {
 
 enum class NivelLista { Usuario = 0, Estacion, Maquina, Producto, Formato };
 
+// The language digit as a column-name suffix: "1" to "7" only.
+QString DigitoIdioma(const TablaIdioma& lang);
+
 // Handler names of a list as error messages give them ("ComboEsta" ...).
 QString NombreLista(NivelLista n);
 

@@ -2,6 +2,8 @@
 
 #include "core/base/Rutinas.h"
 #include "core/output/Salida.h"
+#include "platform/ErrorVB.h"
+#include "platform/ado/Error.h"
 
 #include <cmath>
 
@@ -180,6 +182,19 @@ QString PoneLlaves(const QString& texto) {
         else r += ch;
     }
     return r;
+}
+
+bool EscribeSiLibre(const std::function<void()>& escribe, const std::function<void()>& pausa, int intentos) {
+    for (int i = 1;; ++i) {
+        try {
+            escribe();
+            return true;
+        } catch (const ErrorVB& e) {
+            if (e.Numero() != ado::err::Bloqueado) throw;
+            if (i >= intentos) return false;
+        }
+        pausa();
+    }
 }
 
 }  // namespace kstr

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 namespace kstr {
@@ -71,6 +72,11 @@ struct FilaTerdin {
 };
 FilaTerdin FilaTerdinDe(const ColCarac& c, const QString& solicitud, const QDateTime& fecha, const QString& operador,
                         const QString& texto);
+
+// A write of the sheet while another station holds its lock: tried up to `intentos` times,
+// `pausa` running between tries (the window stays responsive there). True once stored, false
+// when the lock outlived every try; any other failure reaches the caller.
+bool EscribeSiLibre(const std::function<void()>& escribe, const std::function<void()>& pausa, int intentos);
 
 // The keystrokes that retype a value into another window: every "+", "^" and "%" in braces,
 // then the key name in braces.

@@ -1,6 +1,7 @@
 #include "mainwin/HojaVentana.h"
 
 #include "core/settings/Configuracion.h"
+#include "core/sheet/Formulas.h"
 #include "core/sheet/HistoriaLimites.h"
 #include "core/base/Reloj.h"
 #include "core/base/Rutinas.h"
@@ -69,6 +70,7 @@ HojaVentana::HojaVentana(KSTRMain& w, KstrContexto& ctx) : QObject(&w), w_(w), c
         TDBDropDown[size_t(i)] = d;
     }
     EnlazaGrid();
+    RecalculaFila = [this](int colAbs) { RecalculaFilaActual(colAbs); };
 }
 
 HojaVentana& HojaVentana::Adjunta(KSTRMain& w, KstrContexto& ctx) {
@@ -94,6 +96,7 @@ void HojaVentana::EnlazaGrid() {
     g->TeclaAbajo = [this](int& codigo, int shift) { TeclaAbajo(codigo, shift); };
     g->TeclaPulsada = [this](int& caracter) { TeclaPulsada(caracter); };
     g->ErrorDatos = [this](int codigo, int& respuesta) { ErrorDatos(codigo, respuesta); };
+    w_.Data2.Fuente().PonEscritura([this](const std::function<void()>& f) { EscribeSinBloqueo(f); });
     g->ClicCabecera = [g](int k) { g->PonColumnaActual(k); };
     // The note keeps at most 998 characters, however they arrive (typed, pasted, dropped).
     connect(w_.Bitacora, &QPlainTextEdit::textChanged, this, [this] {
@@ -164,6 +167,7 @@ void HojaVentana::ComboForm_Close() {
         if (!sinConfiguracion.isEmpty()) Reporta(AvisoSinConfiguracion(ctx_, sinConfiguracion), mb::Exclamation);
         Paso(pasa, [&] { sigue = UbicaAlmacenOK(ctx_); });
         if (!sigue) throw Alto{};
+        CompilaFormulas(ctx_.Hoja, *ctx_.ui, ctx_.Lang);
 
         w_.LabelCara->setText("Connecting ...");
         Eventos();
@@ -192,6 +196,7 @@ void HojaVentana::ComboForm_Close() {
         // The plant map gives way to the grid.
         w_.MMapa->setChecked(false);
         w_.Mapa->hide();
+        w_.Mapa->setProperty("Tag", QString());
         for (size_t i = 1; i < w_.lblMapa.size(); ++i) {
             w_.lblMapa[i]->hide();
             w_.lblMapa[i]->setProperty("Tag", QString());
@@ -563,6 +568,9 @@ void RegistraHojaDatos() {
     });
     VentanasPrograma::RegistraAccion("Mbuscar", [](QWidget* w, int) {
         if (HojaVentana* h = HojaVentana::De(w)) h->Mbuscar_Click();
+    });
+    VentanasPrograma::RegistraAccion("MRecalc", [](QWidget* w, int) {
+        if (HojaVentana* h = HojaVentana::De(w)) h->MRecalc_Click();
     });
 }
 

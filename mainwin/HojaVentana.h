@@ -52,6 +52,7 @@ public:
     void PieCambioFila(int c, const QDateTime& d);
 
     bool Abierta() const { return abierta_; }
+    KstrContexto& Contexto() const { return ctx_; }
 
     // ---- editing: every edit, typed, pasted or captured, passes the grid's rules
     // One reading of an instrument for grid column k of the current row (the add-new row
@@ -67,11 +68,18 @@ public:
     // Recalculates the calculated columns of the current row after characteristic `colAbs`
     // changed (0: the row became current); the formula code sets it.
     std::function<void(int colAbs)> RecalculaFila;
+    // The calculated columns: after a stored value of characteristic colAbs every one of them
+    // is evaluated for the current row and stored (emptied when it has no value); on entering
+    // a row (0) only the current column, and only when it has a value. The menu entry
+    // recalculates a range of rows through the dialog DialRCal.
+    void RecalculaFilaActual(int colAbs);
+    void MRecalc_Click();
 
     bool EnterPulsado = false;   // Enter was pressed: the after-update rule moves the cursor
     qint64 NotaRenglon = 0;      // N of the row whose log note is being edited
     bool AceptaDato = true;      // the reading asked for was accepted (direct capture)
     bool CapturaEquipo = false;  // one instrument edit is allowed into an automatic column
+    int IntentosBloqueo = 40;    // tries of a locked write, 0.2 s each, before it is reported
     // Characteristic columns frozen at the left while MFixCar1 is ticked (at least 1).
     int16_t ColumnasFijas = 1;
     // The lists of allowed values: pair i is DataDrop[i] and TDBDropDown[i], i = 1..16.
@@ -95,7 +103,12 @@ private:
     bool PuedeEditar(int k);
     bool CreaRenglon();
     void QuitaRenglonVacio();
-    void GrabaLogHoja(const QString& accion);
+    // Runs a write of the sheet, tried again for a bounded time while another station holds
+    // its lock; then throws -2147217887 with a text for the user.
+    void EscribeSinBloqueo(const std::function<void()>& escribe);
+    // Writes a change-log line, tried again while the sheet is locked; false (reported once)
+    // when the lock outlived the tries. Other failures are shown and answer true.
+    bool GrabaLogHoja(const QString& accion);
     void SolicitudExterna(int k, const QString& nuevo, const QVariant& anterior);
     void MueveCursor(const QString& tecla);
     void Replica(const ColCarac& c, const QString& texto);
@@ -123,13 +136,12 @@ private:
     long leidas_ = 0;   // rows of the sheet read so far while the window is idle
     QPointer<DialBusc> busca_;
     std::optional<long> renglonCreado_;  // N of the row the edit under way created
-    QString accionPendiente_;            // change-log text of the value being stored
     QPointer<DBGrid> grid_;              // the window's grid, its note box and its caption
     QPointer<QWidget> nota_, etiquetaNota_;
 };
 
 // Registers the sheet's operations of the main window: opening and closing it, the range
-// monitor's minute clock, freezing characteristic columns and the find dialog.
+// monitor's minute clock, freezing characteristic columns, the find dialog and the recalculation.
 void RegistraHojaDatos();
 
 // Characters a row's log note keeps.

@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QEventLoop>
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
@@ -47,6 +48,18 @@ QDateTime FechaDe(const QVariant& v) {
 }
 
 constexpr long kProveedorOcupado = -2147217888;   // 0x80040E20
+
+// A write of the sheet waits this long for a lock per try; between tries the window repaints
+// and its timers run, while typing and clicks wait for the outcome.
+constexpr int kEsperaBloqueoMs = 200;
+void PausaResponsiva() {
+    QEventLoop espera;
+    QTimer::singleShot(kEsperaBloqueoMs, &espera, &QEventLoop::quit);
+    espera.exec(QEventLoop::ExcludeUserInputEvents);
+}
+const QString kTextoBloqueo =
+    "Another station keeps the sheet locked: nothing was stored. What you typed stays in place; store it again "
+    "in a moment.";
 
 }  // namespace
 
@@ -82,7 +95,7 @@ bool HojaVentana::CreaRenglon() {
         rs.SetValue("TURNO", int(ValNum(TurnoDe(ctx_.Turnos, ahora.time()))));
         rs.SetValue("OPERADOR", ctx_.Usuario.trimmed());
         rs.SetValue("FLAGS", 0);
-        rs.Update();
+        EscribeSinBloqueo([&] { rs.Update(); });
         rs.MoveLast();
         renglonCreado_ = long(NullCero(rs.Value("N")));
         w_.Table2->Sincroniza();
@@ -97,7 +110,9 @@ bool HojaVentana::CreaRenglon() {
             w_.Data2.Recordset().CancelUpdate();
         } catch (const ErrorVB&) {
         }
-        if (e.Numero() == ado::err::FalloNoEspecificado) {
+        if (e.Numero() == ado::err::Bloqueado) {
+            ctx_.ui->Mensaje(e.Descripcion(), mb::Exclamation);
+        } else if (e.Numero() == ado::err::FalloNoEspecificado) {
             ctx_.ui->Mensaje(ctx_.Lang.T(84, 0), mb::Information);
             if (w_.Table2->ColumnaActual() < 6) w_.Table2->PonColumnaActual(6);
             Ejecuta("ActualizaT", &w_);
@@ -120,17 +135,43 @@ void HojaVentana::AntesEditar(int k, int tecla, bool& cancela) {
     if (!CreaRenglon()) cancela = true;
 }
 
+void HojaVentana::EscribeSinBloqueo(const std::function<void()>& escribe) {
+    // The grid's own connection never waits long for a lock: the window would stand still.
+    if (w_.Data2.Conexion().IsOpen()) w_.Data2.Conexion().PonEsperaBloqueo(kEsperaBloqueoMs);
+    if (!EscribeSiLibre(escribe, PausaResponsiva, IntentosBloqueo))
+        throw ErrorVB(ado::err::Bloqueado, kTextoBloqueo, ado::kFuenteAdo);
+}
+
 // ------------------------------------------------------------------ before and after a value is stored
 
-void HojaVentana::GrabaLogHoja(const QString& accion) {
-    if (!OpenDBOK(ctx_.Cnx.StrCnxDatos, ctx_.CnxDatos, ctx_.Cnx, *ctx_.ui, ctx_.Lang)) return;
-    GrabaLog(ctx_.CnxDatos, ctx_.Hoja, accion, EntornoDe(ctx_));
+bool HojaVentana::GrabaLogHoja(const QString& accion) {
+    if (!OpenDBOK(ctx_.Cnx.StrCnxDatos, ctx_.CnxDatos, ctx_.Cnx, *ctx_.ui, ctx_.Lang)) return true;
+    // Each try's report is kept back: a lock is tried again without asking, anything else is
+    // shown as it came.
+    InteraccionGuion intento;
+    EntornoHoja e = EntornoDe(ctx_);
+    e.ui = &intento;
+    e.ReintentosBloqueo = 0;
+    ctx_.CnxDatos.PonEsperaBloqueo(kEsperaBloqueoMs);
+    const QString bloqueado = QString::number(ado::err::Bloqueado) + ".- ";
+    const bool hecho = EscribeSiLibre(
+        [&] {
+            intento.Limpia();
+            if (!GrabaLog(ctx_.CnxDatos, ctx_.Hoja, accion, e) && intento.Mostro(bloqueado))
+                throw ErrorVB(ado::err::Bloqueado, QString(), ado::kFuenteAdo);
+        },
+        PausaResponsiva, IntentosBloqueo);
     ctx_.CnxDatos.Close();
+    if (!hecho) {
+        ctx_.ui->Mensaje(kTextoBloqueo, mb::Exclamation);
+        return false;
+    }
+    for (const auto& m : intento.Mostrados) ctx_.ui->Mensaje(m.texto, m.estilo, m.titulo);
+    return true;
 }
 
 void HojaVentana::AntesActualizar(int k, const QVariant& anterior, bool& cancela) {
     DBGrid* g = w_.Table2;
-    accionPendiente_.clear();
     try {
         Columna& col = g->Col(k);
         const QString anteriorTexto = FormatoCelda(anterior, col.FormatoNumero());
@@ -181,8 +222,11 @@ void HojaVentana::AntesActualizar(int k, const QVariant& anterior, bool& cancela
                 }
             }
         }
-        // Logged once the value is stored: a value the database refuses leaves no line.
-        accionPendiente_ = r.accion;
+        // A change the lock keeps out of the log is not stored either: it stays in edit.
+        if (!r.accion.isEmpty() && !GrabaLogHoja(r.accion)) {
+            cancela = true;
+            return;
+        }
     } catch (const ErrorVB& e) {
         // An unexpected failure keeps the cell in edit and says why.
         ctx_.ui->Mensaje(TextoError("KSTRMain. Table2_BeforeColUpdate.", e), mb::Exclamation);
@@ -235,11 +279,6 @@ void HojaVentana::DespuesActualizar(int k) {
     DBGrid* g = w_.Table2;
     renglonCreado_.reset();
     try {
-        if (!accionPendiente_.isEmpty()) {
-            const QString accion = accionPendiente_;
-            accionPendiente_.clear();
-            GrabaLogHoja(accion);
-        }
         const QDateTime fecha = FechaDe(g->Col(1).Valor());
         if (fecha.isValid()) {
             if (fecha < ctx_.FechaCambioRangos) ctx_.FechaCambioRangos = fecha;
@@ -316,6 +355,8 @@ void HojaVentana::MonitorRowActual() {
     // The add-new row is no stored row: there is nothing to check.
     if (!w_.Data2.TieneRecordset() || w_.Table2->EnFilaNueva()) return;
     ado::Recordset& rs = w_.Data2.Recordset();
+    // Bits a lock keeps out now are stored by a later check: no long wait for it.
+    if (w_.Data2.Conexion().IsOpen()) w_.Data2.Conexion().PonEsperaBloqueo(kEsperaBloqueoMs);
     for (int intento = 0;; ++intento) {
         try {
             if (MonitorRow(rs, ctx_.Hoja)) w_.Table2->Sincroniza();
@@ -456,7 +497,12 @@ void HojaVentana::TeclaPulsada(int& caracter) {
 
 void HojaVentana::ErrorDatos(int codigo, int& respuesta) {
     if (codigo != grid::ErrorGrabar) return;
-    accionPendiente_.clear();
+    // A value the lock kept out stays in its cell, as typed, for the user to store again.
+    if (const ErrorVB* e = w_.Table2->UltimoErrorDatos(); e && e->Numero() == ado::err::Bloqueado) {
+        ctx_.ui->Mensaje(e->Descripcion(), mb::Exclamation);
+        respuesta = 0;
+        return;
+    }
     ctx_.ui->Mensaje(ctx_.Lang.T(84, 0), mb::Information);
     if (w_.Table2->ColumnaActual() < 6) w_.Table2->PonColumnaActual(6);
     Ejecuta("ActualizaT", &w_);

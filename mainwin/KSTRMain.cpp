@@ -1,4 +1,5 @@
 #include "mainwin/KSTRMain.h"
+#include "mainwin/Arranque.h"
 
 #include "core/db/BaseDatos.h"
 #include "core/settings/Configuracion.h"
@@ -545,7 +546,9 @@ void KSTRMain::Form_Load() {
     try {
         PonTextos();
         if (!LeeConf(ctx_)) {
-            // The settings are unreadable: the message has been shown and the program ends.
+            // The settings are unreadable: the message has been shown and the program ends
+            // with the status of an error.
+            setProperty(salida::kPropiedad, salida::Error);
             QTimer::singleShot(0, this, &QWidget::close);
             return;
         }
@@ -813,7 +816,7 @@ void KSTRMain::MRenglon_Abre() {
     MRecalc->setEnabled(hay("MRecalc") && formula);
     MBorrar->setEnabled(hay("MBorrar") && !agregando && ctx_.Poder.Modifica);
     MInsertar->setEnabled(hay("MInsertar") && !agregando && ctx_.Poder.Captura);
-    MOrdenar->setEnabled(hay("MOrdenar"));
+    MOrdenar->setEnabled(hay("MOrdenar") && ctx_.Inst.NivelSeguridad < 2);
 }
 
 // ------------------------------------------------------------------ characteristic settings

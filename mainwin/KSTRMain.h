@@ -126,6 +126,8 @@ public:
     QList<QWidget*> VentanasAbiertas() const;
     // Closes the other windows, last opened first, and maximises this one.
     void DescargaG();
+    // Shows chart ctx.TipoGrafica for characteristic `colAbs` through the chart launcher.
+    void MuestraGraf(int colAbs) { Accion("MuestraGraf", colAbs); }
     void Cascada();
     // Starts entry k of a user menu (0 [MAIN], 1 [GRAPH], 2 [REPORT], 3 [TOOL]).
     void IniciaMenuUsuario(int seccion, int k);

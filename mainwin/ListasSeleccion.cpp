@@ -186,6 +186,20 @@ void ListasSeleccion::Cierra(NivelLista n) {
     });
 }
 
+void ListasSeleccion::EligeDesdeMapa(NivelLista n, const QString& clave) {
+    const int i = int(n);
+    DBCombo* l = listas_[size_t(i)];
+    l->PonTexto(clave);
+    if (l->FilaActual() >= 0) l->PonTexto(TextoFila(i));
+    conteo_.ConteoEleccion = 2;
+    try {
+        if (n == NivelLista::Formato) EligeFormato();
+        else EligeFila(n);
+    } catch (const std::exception& x) {
+        Reporta(i, "Close", x);
+    }
+}
+
 void ListasSeleccion::EligeUsuarioDeLista() {
     DBCombo* l = listas_[0];
     QString clave;

@@ -53,6 +53,9 @@ public:
     // What a click on caption i does: the focus to its list, guided, when the list is enabled
     // (the user list always), also when the list holds the focus already.
     void ClicEtiqueta(int i);
+    // A map label's click: list n is positioned on `clave` and its choice runs as if the list
+    // had been closed on that item.
+    void EligeDesdeMapa(NivelLista n, const QString& clave);
     int16_t ConteoEleccion() const { return conteo_.ConteoEleccion; }
     FilasLista& Filas() { return filas_; }
 

@@ -202,11 +202,19 @@ bool MonitorRangos(KstrContexto& ctx) {
     const EstadoHoja& h = ctx.Hoja;
     PunteroOcupado reloj(*ctx.ui);
     try {
-        if (ctx.Inst.MonitorPesoProm)
-            QProcess::startDetached(ctx.Dir.DirPrograma + "PesoProm",
-                                    {ctx.Cnx.StrCnxDatos + "," + QLocale().toString(ctx.FechaCambioRangos, QLocale::ShortFormat) +
-                                     "," + ctx.Producto},
-                                    ctx.Dir.DirPrograma);
+        if (ctx.Inst.MonitorPesoProm) {
+            // The command line is visible to every local user: the password goes through the
+            // environment of the program alone, its item on the line stays empty.
+            QProcess p;
+            p.setProgram(ctx.Dir.DirPrograma + "PesoProm");
+            p.setArguments({CnxSinClave(ctx.Cnx.StrCnxDatos) + "," +
+                            QLocale().toString(ctx.FechaCambioRangos, QLocale::ShortFormat) + "," + ctx.Producto});
+            p.setWorkingDirectory(ctx.Dir.DirPrograma);
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(kEntornoClaveBD, ctx.Cnx.ClaveBD);
+            p.setProcessEnvironment(env);
+            p.startDetached();
+        }
         if (!OpenDBOK(ctx.Cnx.StrCnxDatos, ctx.CnxDatos, ctx.Cnx, *ctx.ui, ctx.Lang)) return false;
         {
             ado::Recordset rs;

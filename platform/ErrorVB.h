@@ -33,6 +33,7 @@ constexpr long NombreArchivoIncorrecto = 52;
 constexpr long ArchivoNoEncontrado = 53;
 constexpr long FinDeArchivo = 62;
 constexpr long NumeroArchivoIncorrecto = 64;
+constexpr long DiscoLleno = 61;
 constexpr long DiscoNoPreparado = 71;
 constexpr long AccesoDenegado = 75;
 constexpr long RutaNoEncontrada = 76;

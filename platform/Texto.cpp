@@ -1,12 +1,18 @@
 #include "platform/Texto.h"
 
+#include "platform/Disco.h"
 #include "platform/ErrorVB.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kstr {
 
@@ -65,10 +71,50 @@ QByteArray LeeArchivo(const QString& ruta) {
     return f.readAll();
 }
 
-void GrabaArchivo(const QString& ruta, const QByteArray& datos) {
-    QSaveFile f(BuscaArchivo(ruta));
-    if (!f.open(QIODevice::WriteOnly) || f.write(datos) != datos.size() || !f.commit())
-        throw ErrorVB(err::AccesoDenegado, "Path/File access error: " + ruta, "kstr");
+void GrabaArchivo(const QString& ruta0, const QByteArray& datos) {
+    const QString ruta = QFileInfo(BuscaArchivo(ruta0)).absoluteFilePath();
+    const QFileInfo fi(ruta);
+    const QByteArray destino = QFile::encodeName(ruta);
+    QByteArray temporal = QFile::encodeName(fi.absolutePath() + "/." + fi.fileName() + ".graba-XXXXXX");
+    auto falla = [&](int e) {
+        const bool lleno = e == ENOSPC || e == EFBIG || e == EDQUOT;
+        throw ErrorVB(lleno ? err::DiscoLleno : err::AccesoDenegado,
+                      QString(lleno ? "Disk full" : "Path/File access error") + ": " + ruta + " (" +
+                          QString::fromLocal8Bit(std::strerror(e)) + "). The file was not changed.",
+                      "kstr");
+    };
+    int fd = ::mkstemp(temporal.data());
+    if (fd < 0) falla(errno);
+    struct stat st {};
+    mode_t modo;
+    if (::stat(destino.constData(), &st) == 0) {
+        modo = st.st_mode & 07777;
+    } else {
+        mode_t m = ::umask(0);
+        ::umask(m);
+        modo = 0666 & ~m;
+    }
+    bool ok = ::fchmod(fd, modo) == 0 && disco::EscribeTodo(fd, datos.constData(), size_t(datos.size())) &&
+              ::fsync(fd) == 0;
+    int e = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        e = errno;
+    }
+    if (ok && ::rename(temporal.constData(), destino.constData()) != 0) {
+        ok = false;
+        e = errno;
+    }
+    if (!ok) {
+        ::unlink(temporal.constData());
+        falla(e);
+    }
+    // The new name reaches the disk with the folder.
+    int dfd = ::open(QFile::encodeName(fi.absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
 }
 
 // ---- LectorSecuencial ----
@@ -91,6 +137,7 @@ bool LectorSecuencial::Fin() const {
 QString LectorSecuencial::Texto() {
     // Skip blanks and empty line ends before the item.
     while (p_ < t_.size() && (t_[p_] == ' ' || t_[p_] == '\t')) ++p_;
+    inicio_ = p_;
     if (p_ >= t_.size()) throw ErrorVB(err::FinDeArchivo, "Input past end of file: " + ruta_, "kstr");
     QString r;
     if (t_[p_] == '"') {
@@ -130,7 +177,7 @@ long LectorSecuencial::Entero() {
     double v = s.toDouble(&ok);
     if (!ok) {
         if (s.isEmpty()) return 0;
-        throw ErrorVB(err::TipoNoCoincide, "Type mismatch: [" + s + "] in " + ruta_, "kstr");
+        NoNumerico();
     }
     return long(std::llround(v));
 }
@@ -140,7 +187,7 @@ double LectorSecuencial::Doble() {
     if (s.isEmpty()) return 0;
     bool ok = false;
     double v = s.toDouble(&ok);
-    if (!ok) throw ErrorVB(err::TipoNoCoincide, "Type mismatch: [" + s + "] in " + ruta_, "kstr");
+    if (!ok) NoNumerico();
     return v;
 }
 
@@ -150,8 +197,18 @@ bool LectorSecuencial::Booleano() {
     if (s == "#FALSE#" || s == "FALSE" || s == "FALSO" || s.isEmpty()) return false;
     bool ok = false;
     double v = s.toDouble(&ok);
-    if (!ok) throw ErrorVB(err::TipoNoCoincide, "Type mismatch: [" + s + "] in " + ruta_, "kstr");
+    if (!ok) NoNumerico();
     return v != 0;
+}
+
+int LectorSecuencial::LineaDelItem() const { return int(QStringView(t_).left(inicio_).count('\n')) + 1; }
+
+void LectorSecuencial::NoNumerico() const {
+    // The item itself is not shown: a damaged file may hold anything.
+    throw ErrorVB(err::TipoNoCoincide,
+                  "Type mismatch: item " + QString::number(items_) + " on line " + QString::number(LineaDelItem()) +
+                      " of " + ruta_ + " is not a number.",
+                  "kstr");
 }
 
 QString LectorSecuencial::Linea() {

@@ -17,8 +17,10 @@ QString BuscaArchivo(const QString& ruta);
 
 // Reads a whole file; throws ErrorVB 53 (missing) or 75 (unreadable).
 QByteArray LeeArchivo(const QString& ruta);
-// Writes a whole file through a temporary file renamed over the old one, so a failure never
-// leaves a short file. Throws ErrorVB 75 on failure.
+// Writes a whole file through a temporary file renamed over the old one once every byte of
+// it has been written and flushed to disk, so a failure never leaves a short file: on any
+// failure the old file is kept, the temporary file removed, and ErrorVB thrown (61 for a
+// full disk or a file-size limit, 75 otherwise) naming the file.
 void GrabaArchivo(const QString& ruta, const QByteArray& datos);
 
 // Items of a sequential text file, read strictly in order.
@@ -35,12 +37,15 @@ public:
     QString Linea();            // rest of the current line, whole (Line Input)
     const QString& Ruta() const { return ruta_; }
     int ItemsLeidos() const { return items_; }
+    // Line (from 1) on which the item read last starts.
+    int LineaDelItem() const;
 
 private:
     LectorSecuencial() = default;
+    [[noreturn]] void NoNumerico() const;
     QString ruta_;
     QString t_;
-    qsizetype p_ = 0;
+    qsizetype p_ = 0, inicio_ = 0;
     int items_ = 0;
 };
 

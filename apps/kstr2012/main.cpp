@@ -1,19 +1,27 @@
 // The main program: the start form fixes the folders and reads the settings, then hands over
 // to the main window or runs the command-line mode. Windows of other libraries are registered
 // here as they are linked in.
+#include "catalog/KTC.h"
 #include "core/Contexto.h"
 #include "core/base/Rutinas.h"
+#include "core/sheet/RangoAnalisis.h"
 #include "mainwin/Arranque.h"
 #include "mainwin/Caratula.h"
+#include "mainwin/GraficaSustituta.h"
+#include "mainwin/HerramientasHoja.h"
 #include "mainwin/HojaVentana.h"
 #include "mainwin/InstanciaUnica.h"
 #include "mainwin/InteraccionKstr.h"
 #include "mainwin/KSTRMain.h"
+#include "mainwin/Lanzador.h"
+#include "mainwin/MapaPlanta.h"
 #include "mainwin/VentanasPrograma.h"
+#include "platform/Disco.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    kstr::disco::LimiteTamanoComoError();
     QApplication app(argc, argv);
     app.setApplicationName("kstr2012");
     // The program ends when the main window closes or a mode finishes, not when the splash goes.
@@ -24,10 +32,18 @@ int main(int argc, char** argv) {
     ui.PonIdioma(&ctx.Lang);
     ctx.Argumentos = app.arguments().mid(1);
 
+    ctx.ExpandeColumnas = [](kstr::KstrContexto& c) { c.ListaColumnas = kstr::NombresColumnas(c.SeleData.Columnas, c.Hoja); };
     kstr::RegistraHojaDatos();
+    kstr::RegistraHerramientasHoja();
+    kstr::RegistraMapaPlanta();
+    kstr::RegistraLanzador();
+    kstr::RegistraConfigurador();
     kstr::VentanasPrograma::RegistraPrincipal([](kstr::KstrContexto& c) {
         auto* w = new kstr::KSTRMain(c);
         kstr::HojaVentana::Adjunta(*w, c);
+        kstr::MapaPlanta::Adjunta(*w, c);
+        // Chart windows this build does not have yet are stand-ins.
+        kstr::RegistraSustitutas(kstr::Lanzador::Adjunta(*w, c).Graficas());
         return w;
     });
 

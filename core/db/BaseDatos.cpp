@@ -4,7 +4,11 @@
 #include "platform/Texto.h"
 #include "platform/ado/Error.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <functional>
 
 namespace kstr {
 
@@ -44,7 +48,10 @@ bool OpenDBOK(const QString& strCnx0, ado::Connection& cnx, ConexionRec& c, Inte
                     try {
                         PunteroOcupado p(ui);
                         const QString ruta = ItemCnx(strCnx, "Data Source");
-                        ado::CompactaArchivo(ruta, ItemCnx(strCnx, kItemClave), ItemCnx(strCnx, kItemClave));
+                        const QString guardado = ado::ReparaArchivo(ruta, ItemCnx(strCnx, kItemClave));
+                        ui.Mensaje(texto + "The damaged file was repaired with what could be read of it. The "
+                                           "original is kept unchanged as:\n" + guardado + "\n\n",
+                                   mb::Exclamation);
                     } catch (const ErrorVB& f) {
                         ui.Mensaje(TextoErrorCnx(f, strCnx) + lang.T(14, 4) + "\n\n", mb::Exclamation);
                         return false;
@@ -65,12 +72,52 @@ bool OpenDBOK(const QString& strCnx0, ado::Connection& cnx, ConexionRec& c, Inte
 void ContraPone(const QString& ruta, const ConexionRec& c, Interaccion& ui) {
     if (c.TipoCnx != kJet4) return;
     PunteroOcupado p(ui);
-    try {
-        ado::CompactaArchivo(ruta, c.ClaveBD, c.ClaveBD);
-    } catch (const ErrorVB& e) {
-        if (e.Numero() == ado::err::FalloNoEspecificado) return;
-        ui.Mensaje(TextoError("Module1. ContraPone.", e), mb::Critical);
+    int espera = 0;
+    for (;;) {
+        try {
+            ado::CompactaArchivo(ruta, c.ClaveBD, c.ClaveBD, espera);
+            return;
+        } catch (const ErrorVB& e) {
+            if (e.Numero() == ado::err::ArchivoEnUso && espera == 0) {
+                // The user chooses: wait once for the other connections to close, or leave it.
+                if (ui.Mensaje(TextoError("Module1. ContraPone.", e), mb::RetryCancel | mb::Exclamation) ==
+                    Respuesta::Retry) {
+                    espera = kEsperaCompactacionMs;
+                    continue;
+                }
+                return;
+            }
+            if (e.Numero() == ado::err::FalloNoEspecificado) return;
+            // Still in use after the wait, or any other failure: said once.
+            ui.Mensaje(TextoError("Module1. ContraPone.", e), mb::Critical);
+            return;
+        }
     }
+}
+
+CopiasQuitadas QuitaCopiasHuerfanas(const QStringList& carpetas, const QDateTime& ahora, int niveles) {
+    CopiasQuitadas r;
+    QSet<QString> vistas;
+    std::function<void(const QString&, int)> recorre = [&](const QString& carpeta, int nivel) {
+        const QString canonica = QFileInfo(carpeta).canonicalFilePath();
+        if (canonica.isEmpty() || vistas.contains(canonica)) return;
+        vistas.insert(canonica);
+        for (const QString& ruta : ado::CopiasHuerfanas(canonica)) {
+            const QFileInfo fi(ruta);
+            if (fi.lastModified().secsTo(ahora) < 3600) continue;
+            const qint64 tam = fi.size();
+            if (QFile::remove(ruta)) {
+                ++r.archivos;
+                r.bytes += tam;
+            }
+        }
+        if (nivel < niveles)
+            for (const QString& sub : QDir(canonica).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+                recorre(canonica + "/" + sub, nivel + 1);
+    };
+    for (const QString& c : carpetas)
+        if (!c.isEmpty()) recorre(c, 0);
+    return r;
 }
 
 void CargaControladoresOdbc(const QString& ruta) {

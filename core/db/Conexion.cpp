@@ -1,6 +1,7 @@
 #include "core/db/Conexion.h"
 
 #include "platform/Texto.h"
+#include "platform/ado/Connection.h"
 
 #include <QStringList>
 
@@ -9,59 +10,41 @@ namespace kstr {
 QString ConnStr(const ConexionRec& c, const QString& baseDatos) { return ConnStr(c, c.TipoCnx, baseDatos); }
 
 QString ConnStr(const ConexionRec& c, const QString& tipo, const QString& baseDatos) {
+    auto v = [](const QString& s) { return ado::CitaValorCadena(s); };
     if (tipo == kJet4)
-        return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + baseDatos + ";Jet OLEDB:Database Password=" +
-               c.ClaveBD + ";";
+        return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + v(baseDatos) + ";Jet OLEDB:Database Password=" +
+               v(c.ClaveBD) + ";";
     if (tipo == kSqlServer)
-        return "Provider=SQLOLEDB.1;Persist Security Info=False;Data Source=" + c.ServidorDSN + ";User ID=" +
-               c.UsuarioBD + ";Password=" + c.ClaveBD + ";Initial Catalog=" + baseDatos + ";";
+        return "Provider=SQLOLEDB.1;Persist Security Info=False;Data Source=" + v(c.ServidorDSN) + ";User ID=" +
+               v(c.UsuarioBD) + ";Password=" + v(c.ClaveBD) + ";Initial Catalog=" + v(baseDatos) + ";";
     if (tipo == kSybase9)
-        return "Provider=ASAProv.90;ENG=" + c.ServidorDSN + ";User ID=" + c.UsuarioBD + ";Password=" + c.ClaveBD +
-               ";DBN=" + baseDatos + ";Links=TCPIP(Host=" + c.ServidorDSN + ");";
+        return "Provider=ASAProv.90;ENG=" + v(c.ServidorDSN) + ";User ID=" + v(c.UsuarioBD) + ";Password=" +
+               v(c.ClaveBD) + ";DBN=" + v(baseDatos) + ";Links=" + v("TCPIP(Host=" + c.ServidorDSN + ")") + ";";
     if (tipo == kInformix10)
-        return "Provider=Ifxoledbc.2;Data Source=" + baseDatos + "@" + c.ServidorDSN + ";User ID=" + c.UsuarioBD +
-               ";Password=" + c.ClaveBD + ";";
+        return "Provider=Ifxoledbc.2;Data Source=" + v(baseDatos + "@" + c.ServidorDSN) + ";User ID=" + v(c.UsuarioBD) +
+               ";Password=" + v(c.ClaveBD) + ";";
     return {};
 }
 
-namespace {
-// Start and end of the value of item `nombre` (case-insensitive name match), or -1.
-std::pair<qsizetype, qsizetype> RangoItem(const QString& s, const QString& nombre) {
-    qsizetype p = 0;
-    while (p < s.size()) {
-        qsizetype fin = s.indexOf(';', p);
-        if (fin < 0) fin = s.size();
-        qsizetype igual = s.indexOf('=', p);
-        if (igual >= 0 && igual < fin && s.mid(p, igual - p).trimmed().compare(nombre, Qt::CaseInsensitive) == 0) {
-            // A value may itself hold ';' only inside a Links=TCPIP(...) item, which has no password.
-            return {igual + 1, fin};
-        }
-        p = fin + 1;
-    }
-    return {-1, -1};
-}
-}  // namespace
+QString MascaraClave(const QString& strCnx) { return ado::CadenaSinClave(strCnx); }
 
-QString MascaraClave(const QString& strCnx) {
+QString CnxSinClave(const QString& strCnx) {
     QString r = strCnx;
-    for (const QString& n : {QString("Jet OLEDB:Database Password"), QString("Password"), QString("PWD")}) {
-        auto [a, b] = RangoItem(r, n);
-        if (a >= 0 && b > a) r.replace(a, b - a, "********");
-    }
+    const auto items = ado::ItemsCadena(strCnx);
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
+        if (ado::EsItemClave(it->nombre)) r.remove(it->desde, it->hasta - it->desde);
     return r;
 }
 
-QString ItemCnx(const QString& strCnx, const QString& nombre) {
-    auto [a, b] = RangoItem(strCnx, nombre);
-    return a < 0 ? QString() : strCnx.mid(a, b - a);
-}
+QString ItemCnx(const QString& strCnx, const QString& nombre) { return ado::ItemCadena(strCnx, nombre); }
 
 QString PonItemCnx(const QString& strCnx, const QString& nombre, const QString& valor) {
-    auto [a, b] = RangoItem(strCnx, nombre);
     QString r = strCnx;
-    if (a >= 0) return r.replace(a, b - a, valor);
+    for (const auto& it : ado::ItemsCadena(strCnx))
+        if (it.nombre.compare(nombre, Qt::CaseInsensitive) == 0)
+            return r.replace(it.desde, it.hasta - it.desde, ado::CitaValorCadena(valor));
     if (!r.isEmpty() && !r.endsWith(';')) r += ';';
-    return r + nombre + "=" + valor + ";";
+    return r + nombre + "=" + ado::CitaValorCadena(valor) + ";";
 }
 
 void LeeKTDirec(const QString& ruta, ConexionRec& c, bool completo) {

@@ -33,6 +33,10 @@ QString ConnStr(const ConexionRec& c, const QString& baseDatos);
 QString ConnStr(const ConexionRec& c, const QString& tipo, const QString& baseDatos);
 // The connection string with the value of its password item shown as asterisks.
 QString MascaraClave(const QString& strCnx);
+// The connection string with the values of its password items left empty, for a program
+// started outside the suite: it takes the password from the environment variable below.
+QString CnxSinClave(const QString& strCnx);
+inline const QString kEntornoClaveBD = "KSTR_CLAVEBD";
 // The value of item `nombre` ("Data Source", "Password" ...) of a connection string.
 QString ItemCnx(const QString& strCnx, const QString& nombre);
 // The connection string with item `nombre` set to `valor` (appended when missing).

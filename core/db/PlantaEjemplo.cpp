@@ -55,6 +55,15 @@ void Llena(ado::Connection& c, const QString& hashAdmin) {
     x("UPDATE USU SET USUESTAC = 'E1' WHERE USUCLAVE = ?", {kUsuarioAdministrador});
     x("UPDATE EST SET ESTMAQUI = 'M1' WHERE ESTCLAVE = 'E1'", {});
     x("UPDATE MAQ SET MAQPRODU = 'P1', MAQFORMA = 'F1' WHERE MAQCLAVE = 'M1'", {});
+    // The plant map: pictures of the image folder and the place of each item on them.
+    x("UPDATE EST SET ESTMAPA = 'Estacion.jpg'", {});
+    x("UPDATE MAQ SET MAQMAPA = 'Maquina.jpg'", {});
+    x("UPDATE PRO SET PROMAPA = 'Producto.jpg'", {});
+    x("UPDATE EXU SET EXUCOORX = 12, EXUCOORY = 14", {});
+    x("UPDATE MXE SET MXECOORX = 16, MXECOORY = 30 WHERE MXEMAQUI = 'M1'", {});
+    x("UPDATE MXE SET MXECOORX = 36, MXECOORY = 30 WHERE MXEMAQUI = 'M2'", {});
+    x("UPDATE PXM SET PXMCOORX = 20, PXMCOORY = 40 WHERE PXMPRODU = 'P1'", {});
+    x("UPDATE PXM SET PXMCOORX = 60, PXMCOORY = 40 WHERE PXMPRODU = 'P2'", {});
 }
 }  // namespace
 

@@ -18,7 +18,8 @@ namespace {
 
 [[noreturn]] void Desborde(const LectorSecuencial& l, long v) {
     throw ErrorVB(err::Desbordamiento,
-                  "Overflow: item " + QString::number(l.ItemsLeidos()) + " (" + QString::number(v) + ") of " + l.Ruta(),
+                  "Overflow: item " + QString::number(l.ItemsLeidos()) + " (" + QString::number(v) + ") on line " +
+                      QString::number(l.LineaDelItem()) + " of " + l.Ruta(),
                   "kstr");
 }
 
@@ -212,6 +213,42 @@ void GrabaSeleData(const QString& ruta, const SeleDataRec& s) {
     w.Graba(ruta);
 }
 
+QStringList RevisaSeleData(SeleDataRec& s) {
+    const SeleDataRec d;
+    QStringList r;
+    auto revisa = [&](auto& campo, auto bajo, auto alto, auto defecto, const char* nombre) {
+        if (campo < bajo || campo > alto) {
+            r << QString("%1 = %2").arg(nombre).arg(campo);
+            campo = defecto;
+        }
+    };
+    revisa(s.ModoIni, 0, 6, d.ModoIni, "ModoIni");
+    revisa(s.ModoFin, 0, 6, d.ModoFin, "ModoFin");
+    revisa(s.PeriodoIniUnidad, 0, 5, d.PeriodoIniUnidad, "PeriodoIniUnidad");
+    revisa(s.PeriodoFinUnidad, 0, 5, d.PeriodoFinUnidad, "PeriodoFinUnidad");
+    revisa(s.PeriodoIniDesp, 0, 99, d.PeriodoIniDesp, "PeriodoIniDesp");
+    revisa(s.PeriodoFinDesp, 0, 99, d.PeriodoFinDesp, "PeriodoFinDesp");
+    revisa(s.SubgruposAtras, 1, 9999, d.SubgruposAtras, "SubgruposAtras");
+    revisa(s.SubgruposAdelante, 1, 9999, d.SubgruposAdelante, "SubgruposAdelante");
+    // Dates are the user's only where a date mode chooses them; other modes write them.
+    const QDateTime hoy = QDateTime(QDate::currentDate(), QTime(0, 0));
+    if (s.ModoIni == 1 && !s.FechaIni.isValid()) r << "FechaIni = ?", s.FechaIni = hoy;
+    if (s.ModoFin == 1 && !s.FechaFin.isValid()) r << "FechaFin = ?", s.FechaFin = hoy;
+    if (s.ModoIni == 1 && s.ModoFin == 1 && s.FechaFin < s.FechaIni) {
+        r << "FechaFin < FechaIni";
+        s.FechaFin = s.FechaIni;
+    }
+    if (s.Ventana2 && s.FechaFin2.isValid() && s.FechaIni2.isValid() && s.FechaFin2 < s.FechaIni2) {
+        r << QString("FechaFin2 < FechaIni2");
+        s.FechaFin2 = s.FechaIni2;
+    }
+    return r;
+}
+
+QString AvisoSeleData(const QStringList& revisados) {
+    return "Selección de datos fuera de sus valores; se toman los predeterminados:\n" + revisados.join("\n");
+}
+
 // ---- KTIMPRE.ZUL ----
 
 void LeeParamImpre(const QString& ruta, ParamImpreRec& p) {
@@ -263,7 +300,9 @@ long long CampoPaleta(const QByteArray& reg, int desde, int k, const QString& ru
     long long v = t.toLongLong(&ok);
     if (!ok)
         throw ErrorVB(err::TipoNoCoincide,
-                      "Type mismatch: [" + QString::fromLatin1(t) + "] in record " + QString::number(k) + " of " + ruta,
+                      "Type mismatch: characters " + QString::number(desde + 1) + " to " + QString::number(desde + 10) +
+                          " of record " + QString::number(k) + " (line " + QString::number(k) + ") of " + ruta +
+                          " are not a whole number.",
                       "kstr");
     return v;
 }
@@ -407,6 +446,9 @@ bool LeeConf(KstrContexto& ctx) {
         SeleDataRec s = ctx.SeleData;
         ruta = ctx.Dir.DirParam + "SELEDATA.ZUL";
         LeeSeleData(ruta, s);
+        // A hand-edited selection is told and takes its defaults; the run goes on.
+        if (const QStringList r = RevisaSeleData(s); !r.isEmpty())
+            ctx.ui->Mensaje(BuscaArchivo(ruta) + "\n\n" + AvisoSeleData(r), mb::Exclamation);
         ParamImpreRec pi = ctx.ParamImpre;
         ruta = ctx.Dir.DirParam + "KTIMPRE.ZUL";
         LeeParamImpre(ruta, pi);

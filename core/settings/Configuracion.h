@@ -25,6 +25,13 @@ void PonNoGuardados(GrafParmRec& g);
 // SELEDATA.ZUL: 18 items, one per line; a date item that is not a date becomes now.
 void LeeSeleData(const QString& ruta, SeleDataRec& s);
 void GrabaSeleData(const QString& ruta, const SeleDataRec& s);
+// Puts every field of the selection that is out of its list (modes 0..6, period units 0..5,
+// offsets 0..99, subgroup counts 1..9999; with date modes, a date that is not one and a date
+// window whose end precedes its start) back to its default; answers a line per field put
+// back, none when the selection was sound.
+QStringList RevisaSeleData(SeleDataRec& s);
+// The message that tells the user which fields were put back.
+QString AvisoSeleData(const QStringList& revisados);
 
 // KTIMPRE.ZUL: cells per page, advance flag, five values per cell, three colour flags.
 void LeeParamImpre(const QString& ruta, ParamImpreRec& p);

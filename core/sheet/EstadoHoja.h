@@ -96,6 +96,9 @@ struct EstadoHoja {
     QString RutaHoja;                     // how messages name the sheet (file, or server/catalog/table)
     std::vector<ColCarac> Columnas = std::vector<ColCarac>(1);   // 1..NumColumnas; 0 unused
     TablaSpecsRec TablaSpecs;
+    // The compiled formula of each calculated column, made when the sheet opens (1..NumColumnas;
+    // empty for other columns and for a formula naming a column the sheet lacks).
+    std::vector<QString> FormulaCompilada;
 
     int NumColumnas() const { return int(Columnas.size()) - 1; }
 };

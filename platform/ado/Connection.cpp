@@ -1,17 +1,24 @@
 #include "platform/ado/Connection.h"
 
+#include "platform/Texto.h"
 #include "platform/ado/Error.h"
 #include "platform/ado/MotorOdbc.h"
 #include "platform/ado/MotorSqlite.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QMutex>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QThread>
 #include <cstdio>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace kstr::ado {
 
@@ -34,27 +41,78 @@ Proveedor ProveedorDe(const QString& p) {
 
 }  // namespace
 
-QString ItemCadena(const QString& cadena, const QString& nombre) {
-    for (const QString& item : cadena.split(';')) {
-        qsizetype igual = item.indexOf('=');
-        if (igual < 0) continue;
-        if (item.left(igual).trimmed().compare(nombre, Qt::CaseInsensitive) == 0) return item.mid(igual + 1);
+std::vector<ItemConexion> ItemsCadena(const QString& s) {
+    std::vector<ItemConexion> r;
+    qsizetype p = 0;
+    const qsizetype n = s.size();
+    while (p < n) {
+        qsizetype igual = s.indexOf('=', p), fin = s.indexOf(';', p);
+        if (fin < 0) fin = n;
+        if (igual < 0 || igual > fin) {  // an item without a value
+            p = fin + 1;
+            continue;
+        }
+        ItemConexion it;
+        it.nombre = s.mid(p, igual - p).trimmed();
+        qsizetype v = igual + 1;
+        while (v < n && s[v] == ' ') ++v;
+        if (v < n && (s[v] == '"' || s[v] == '\'')) {
+            // A quoted value ends at its closing quote; a doubled quote stands for one.
+            const QChar q = s[v];
+            qsizetype k = v + 1;
+            QString valor;
+            while (k < n) {
+                if (s[k] == q) {
+                    if (k + 1 < n && s[k + 1] == q) {
+                        valor += q;
+                        k += 2;
+                        continue;
+                    }
+                    break;
+                }
+                valor += s[k++];
+            }
+            it.valor = valor;
+            it.desde = v;
+            it.hasta = qMin(k + 1, n);
+            qsizetype f = s.indexOf(';', it.hasta);
+            fin = f < 0 ? n : f;
+        } else {
+            it.valor = s.mid(igual + 1, fin - igual - 1);
+            it.desde = igual + 1;
+            it.hasta = fin;
+        }
+        r.push_back(it);
+        p = fin + 1;
     }
+    return r;
+}
+
+QString CitaValorCadena(const QString& v) {
+    const bool citar = v.contains(';') || v.contains('"') || v.contains('\'') ||
+                       (!v.isEmpty() && (v.front().isSpace() || v.back().isSpace()));
+    if (!citar) return v;
+    QString d = v;
+    return '"' + d.replace("\"", "\"\"") + '"';
+}
+
+QString ItemCadena(const QString& cadena, const QString& nombre) {
+    for (const ItemConexion& it : ItemsCadena(cadena))
+        if (it.nombre.compare(nombre, Qt::CaseInsensitive) == 0) return it.valor;
     return {};
 }
 
+bool EsItemClave(const QString& nombre) {
+    return nombre.compare("Password", Qt::CaseInsensitive) == 0 || nombre.compare("PWD", Qt::CaseInsensitive) == 0 ||
+           nombre.compare("Jet OLEDB:Database Password", Qt::CaseInsensitive) == 0;
+}
+
 QString CadenaSinClave(const QString& cadena) {
-    QStringList items = cadena.split(';');
-    for (QString& item : items) {
-        qsizetype igual = item.indexOf('=');
-        if (igual < 0) continue;
-        QString n = item.left(igual).trimmed();
-        if ((n.compare("Password", Qt::CaseInsensitive) == 0 || n.compare("PWD", Qt::CaseInsensitive) == 0 ||
-             n.compare("Jet OLEDB:Database Password", Qt::CaseInsensitive) == 0) &&
-            item.size() > igual + 1)
-            item = item.left(igual + 1) + "********";
-    }
-    return items.join(';');
+    QString r = cadena;
+    const auto items = ItemsCadena(cadena);
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
+        if (EsItemClave(it->nombre) && it->hasta > it->desde) r.replace(it->desde, it->hasta - it->desde, "********");
+    return r;
 }
 
 void DefineControladorOdbc(Proveedor p, const QString& driver) {
@@ -163,6 +221,11 @@ std::vector<InfoColumna> Connection::Columnas(const QString& tabla) {
     return motor_->Columnas(tabla);
 }
 
+void Connection::PonEsperaBloqueo(int ms) {
+    Requiere();
+    motor_->EsperaBloqueo(ms);
+}
+
 void Connection::PonClaveArchivo(const QString& clave) {
     Requiere();
     auto* s = dynamic_cast<detalle::MotorSqlite*>(motor_.get());
@@ -172,54 +235,157 @@ void Connection::PonClaveArchivo(const QString& clave) {
 
 void CreaBaseArchivo(const QString& ruta, const QString& clave) { detalle::CreaArchivoSqlite(ruta, clave); }
 
-void CompactaArchivo(const QString& ruta0, const QString& claveActual, const QString& claveNueva) {
-    using detalle::MotorSqlite;
-    auto origen = std::make_unique<MotorSqlite>(ruta0, claveActual, true);
-    const QString ruta = origen->Ruta();
-    // Leaving the write-ahead mode needs the file to ourselves: another open connection makes
-    // it fail, and the compaction with it. It also folds the log into the file.
-    {
-        auto c = origen->Abre("PRAGMA journal_mode=DELETE", {});
-        QVariant v[1];
-        c->Siguiente(v);
-        if (v[0].toString().compare("delete", Qt::CaseInsensitive) != 0)
-            Lanza(err::FalloNoEspecificado,
-                  "Could not use '" + ruta + "'; file already in use.", kFuenteSqlite);
+namespace {
+
+using detalle::MotorSqlite;
+
+QString Primero(MotorSqlite& m, const QString& sql) {
+    auto c = m.Abre(sql, {});
+    QVariant v[1];
+    return c->Siguiente(v) ? v[0].toString() : QString();
+}
+
+// Leaves write-ahead mode on `m`'s file and keeps the file locked for `m` alone until it
+// closes. Another connection open on the file refuses it (3045); with `esperaMs` > 0 it is
+// tried again until that time has passed.
+void TomaExclusivo(MotorSqlite& m, int esperaMs) {
+    QElapsedTimer t;
+    t.start();
+    sqlite3_busy_timeout(m.Db(), 0);
+    for (;;) {
+        bool solo = false;
+        try {
+            solo = Primero(m, "PRAGMA journal_mode=DELETE").compare("delete", Qt::CaseInsensitive) == 0;
+            if (solo) {
+                m.Ejecuta("PRAGMA locking_mode=EXCLUSIVE", {});
+                m.Ejecuta("BEGIN EXCLUSIVE", {});
+                // Another program may have opened the file and put it back into write-ahead
+                // mode in between: then it is not ours alone.
+                solo = Primero(m, "PRAGMA journal_mode").compare("delete", Qt::CaseInsensitive) == 0;
+                m.Ejecuta(solo ? "COMMIT" : "ROLLBACK", {});
+                if (!solo) m.Ejecuta("PRAGMA locking_mode=NORMAL", {});
+            }
+        } catch (const ErrorVB& e) {
+            if (e.Numero() != err::Bloqueado) throw;
+            if (!sqlite3_get_autocommit(m.Db())) sqlite3_exec(m.Db(), "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_exec(m.Db(), "PRAGMA locking_mode=NORMAL", nullptr, nullptr, nullptr);
+        }
+        if (solo) break;
+        if (t.elapsed() >= esperaMs)
+            Lanza(err::ArchivoEnUso,
+                  "Could not use '" + m.Ruta() + "'; file already in use. Close it in every program and station first.",
+                  kFuenteSqlite);
+        // Windows keep repainting while it waits; typing waits for the outcome.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(50);
     }
-    QFileInfo fi(ruta);
-    QString temporal;
+    sqlite3_busy_timeout(m.Db(), 5000);
+}
+
+void Comprueba(MotorSqlite& m, const QString& que) {
+    const QString r = Primero(m, "PRAGMA integrity_check");
+    if (r != "ok") Lanza(err::ArchivoDanado, "'" + que + "' failed its integrity check (" + r.left(200) + ").", kFuenteSqlite);
+}
+
+QString Temporal(const QFileInfo& fi, const QString& clase) {
+    QString t;
     do {
-        temporal = fi.absolutePath() + "/." + fi.fileName() + ".compacta-" +
-                   QString::number(QRandomGenerator::global()->generate(), 16);
-    } while (QFileInfo::exists(temporal));
+        t = fi.absolutePath() + "/." + fi.fileName() + "." + clase + "-" +
+            QString::number(QRandomGenerator::global()->generate(), 16);
+    } while (QFileInfo::exists(t));
+    return t;
+}
+
+void BorraConDiarios(const QString& r) {
+    for (const char* s : {"", "-wal", "-shm", "-journal"}) QFile::remove(r + s);
+}
+
+}  // namespace
+
+void CompactaArchivo(const QString& ruta, const QString& claveActual, const QString& claveNueva, int esperaMs) {
+    MotorSqlite m(ruta, claveActual);
+    TomaExclusivo(m, esperaMs);
+    // From here to the close nobody else reads or writes the file; it is rewritten in place
+    // through its rollback journal, so the path always names one whole database.
+    Comprueba(m, m.Ruta());
+    m.Ejecuta("VACUUM", {});
+    m.Ejecuta("BEGIN", {});
+    try {
+        m.PonClave(claveNueva);
+        m.Ejecuta("COMMIT", {});
+    } catch (...) {
+        sqlite3_exec(m.Db(), "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+QString ReparaArchivo(const QString& ruta0, const QString& clave) {
+    const QString ruta = BuscaArchivo(ruta0);
+    const QFileInfo fi(ruta);
+    {
+        QFile f(ruta);
+        if (!f.open(QIODevice::ReadOnly))
+            Lanza(err::FalloNoEspecificado, "Could not find file '" + ruta + "'.", kFuenteSqlite);
+        if (!f.read(16).startsWith(QByteArray("SQLite format 3\0", 16)))
+            Lanza(err::FormatoNoReconocido,
+                  "'" + ruta + "' holds no database to recover (" + QString::number(fi.size()) +
+                      " bytes); it was left as it is.",
+                  kFuenteSqlite);
+    }
+    // The damaged file is only read: the work is done on a copy of it (and of its log).
+    const QString copia = Temporal(fi, "repara"), nueva = Temporal(fi, "reparada");
     auto limpia = [&] {
-        QFile::remove(temporal);
-        QFile::remove(temporal + "-wal");
-        QFile::remove(temporal + "-shm");
-        QFile::remove(temporal + "-journal");
+        BorraConDiarios(copia);
+        BorraConDiarios(nueva);
     };
     try {
-        origen->Ejecuta("VACUUM INTO ?", {temporal});
+        auto copiaUno = [&](const QString& de, const QString& a) {
+            if (QFileInfo::exists(de) && !QFile::copy(de, a))
+                Lanza(err::FalloNoEspecificado, "Could not copy '" + de + "' to recover it.", kFuenteSqlite);
+        };
+        copiaUno(ruta, copia);
+        copiaUno(ruta + "-wal", copia + "-wal");
         {
-            MotorSqlite copia(temporal, claveActual);
-            copia.PonClave(claveNueva);
-            auto c = copia.Abre("PRAGMA integrity_check", {});
-            QVariant v[1];
-            if (!c->Siguiente(v) || v[0].toString() != "ok")
-                Lanza(err::ArchivoDanado, "The compacted copy of '" + ruta + "' failed its check.", kFuenteSqlite);
-            c.reset();
-            copia.Ejecuta("PRAGMA journal_mode=DELETE", {});
+            MotorSqlite origen(copia, clave, true);
+            origen.Ejecuta("VACUUM INTO ?", {nueva});
         }
-        QFile::setPermissions(temporal, QFile(ruta).permissions());
-        origen.reset();
-        if (std::rename(QFile::encodeName(temporal).constData(), QFile::encodeName(ruta).constData()) != 0)
-            Lanza(err::FalloNoEspecificado, "Could not replace '" + ruta + "' by its compacted copy.", kFuenteSqlite);
-        QFile::remove(ruta + "-wal");
+        {
+            MotorSqlite r(nueva, clave);
+            Comprueba(r, ruta);
+            r.PonClave(clave);
+            r.Ejecuta("PRAGMA journal_mode=DELETE", {});
+        }
+        QFile::setPermissions(nueva, QFile(ruta).permissions());
+        // The original stays whole under a dated name; then the checked copy takes its place.
+        QString guardado = ruta + "." + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss") + ".danado";
+        for (int n = 2; QFileInfo::exists(guardado); ++n)
+            guardado = ruta + "." + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss") + "-" +
+                       QString::number(n) + ".danado";
+        const QByteArray r = QFile::encodeName(ruta), g = QFile::encodeName(guardado);
+        if (::link(r.constData(), g.constData()) != 0 && !QFile::copy(ruta, guardado))
+            Lanza(err::FalloNoEspecificado, "Could not keep a copy of '" + ruta + "' before repairing it.",
+                  kFuenteSqlite);
+        if (QFileInfo::exists(ruta + "-wal") && !QFile::rename(ruta + "-wal", guardado + "-wal"))
+            Lanza(err::FalloNoEspecificado, "Could not keep the log of '" + ruta + "' before repairing it.",
+                  kFuenteSqlite);
         QFile::remove(ruta + "-shm");
+        if (std::rename(QFile::encodeName(nueva).constData(), r.constData()) != 0)
+            Lanza(err::FalloNoEspecificado, "Could not replace '" + ruta + "' by its repaired copy.", kFuenteSqlite);
+        limpia();
+        return guardado;
     } catch (...) {
         limpia();
         throw;
     }
+}
+
+QStringList CopiasHuerfanas(const QString& carpeta) {
+    QStringList r;
+    const QDir d(carpeta);
+    const QRegularExpression patron(R"(^\..+\.(compacta|repara|reparada)-[0-9a-f]+(-wal|-shm|-journal)?$)");
+    for (const QString& n : d.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (patron.match(n).hasMatch()) r << d.filePath(n);
+    return r;
 }
 
 }  // namespace kstr::ado

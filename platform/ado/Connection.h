@@ -56,6 +56,10 @@ public:
     // The columns of `tabla` in table order; empty when the table does not exist.
     std::vector<InfoColumna> Columnas(const QString& tabla);
 
+    // How long a statement waits for a lock another connection holds before it fails with
+    // -2147217887 (5 s when opened; servers keep their own setting).
+    void PonEsperaBloqueo(int ms);
+
     // Embedded files only: stores `clave` as the file's database password (its salted hash);
     // an empty text removes the password.
     void PonClaveArchivo(const QString& clave);
@@ -71,9 +75,23 @@ private:
     bool transaccion_ = false;
 };
 
+// One "name=value" item of a connection string: its value as meant (quotes taken off, a
+// doubled quote read as one) and where the value stands in the string, quotes included.
+struct ItemConexion {
+    QString nombre, valor;
+    qsizetype desde = 0, hasta = 0;
+};
+// The items of a connection string in order. A value in double or single quotes may hold
+// ';' and '='; a bare value ends at the next ';'.
+std::vector<ItemConexion> ItemsCadena(const QString& cadena);
+// `v` as a connection-string value: bare when it can stand so, else in double quotes with
+// its double quotes doubled, so that any text reads back whole.
+QString CitaValorCadena(const QString& v);
 // The value of item `nombre` of a connection string (names compared case aside), empty when
 // the item is missing.
 QString ItemCadena(const QString& cadena, const QString& nombre);
+// True for the names of the items that hold a password.
+bool EsItemClave(const QString& nombre);
 // The connection string with the values of its password items replaced by asterisks.
 QString CadenaSinClave(const QString& cadena);
 
@@ -86,11 +104,25 @@ QString ControladorOdbc(Proveedor p);
 void CreaBaseArchivo(const QString& ruta, const QString& clave);
 
 // Compacts the embedded database at `ruta` in place so that it carries `claveNueva` as its
-// password: the file is opened with `claveActual` (its password, or any when it has none),
-// copied compacted into a temporary file in the same folder, the copy checked, and renamed
-// over the original. The original is untouched until the checked copy replaces it; on any
-// failure the temporary file is removed and ErrorVB thrown. Fails when another connection
-// holds the file open.
-void CompactaArchivo(const QString& ruta, const QString& claveActual, const QString& claveNueva);
+// password; the file is opened with `claveActual` (its password, or any when it has none).
+// The file is locked against every other connection for the whole run and rewritten through
+// its journal, so no row another station stored is lost and the path always names a whole
+// database. While another connection holds the file open it is refused with 3045 at once,
+// or, with `esperaMs` > 0, once that time has passed without the file coming free. A file
+// that fails its integrity check is refused with 3049; a full disk fails with 3026. On any
+// failure the content is as it was.
+void CompactaArchivo(const QString& ruta, const QString& claveActual, const QString& claveNueva, int esperaMs = 0);
+
+// Recovers what can be read of the damaged embedded database at `ruta` (password `clave`).
+// The damaged file is never written: the rows are copied out of a copy of it, the result must
+// pass its integrity check, the original is kept whole under a dated name
+// (`ruta`.yyyyMMdd-HHmmss.danado, with its log), and only then does the checked copy take
+// its place. Answers the name the original was kept under. A file with nothing to recover
+// (empty, not a database) is refused with 3343 and left as it is; any failure throws ErrorVB
+// and leaves every file as it was.
+QString ReparaArchivo(const QString& ruta, const QString& clave);
+
+// Hidden temporary files that an interrupted compaction or repair left in `carpeta`.
+QStringList CopiasHuerfanas(const QString& carpeta);
 
 }  // namespace kstr::ado

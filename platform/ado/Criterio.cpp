@@ -96,9 +96,22 @@ private:
         p_ = fin;
         return true;
     }
+    // Brackets and NOT nest at most this deep, and a criterion has at most this many terms:
+    // parsing, evaluating and freeing recurse along the tree.
+    static constexpr int kAnidadoMaximo = 64, kTerminosMaximo = 4096;
+    void Nuevo() {
+        if (++nodos_ > kTerminosMaximo)
+            Malo("more than " + QString::number(kTerminosMaximo) + " conditions");
+    }
+    void Entra() {
+        if (++anidado_ > kAnidadoMaximo)
+            Malo("brackets and NOT nested more than " + QString::number(kAnidadoMaximo) + " deep");
+    }
+
     NodoP Expresion() {
         NodoP n = Termino();
         while (Palabra("OR")) {
+            Nuevo();
             auto o = std::make_shared<Criterio::Nodo>();
             o->tipo = Criterio::Nodo::O;
             o->a = n;
@@ -110,6 +123,7 @@ private:
     NodoP Termino() {
         NodoP n = Factor();
         while (Palabra("AND")) {
+            Nuevo();
             auto o = std::make_shared<Criterio::Nodo>();
             o->tipo = Criterio::Nodo::Y;
             o->a = n;
@@ -120,18 +134,22 @@ private:
     }
     NodoP Factor() {
         if (Palabra("NOT")) {
+            Entra();
             auto o = std::make_shared<Criterio::Nodo>();
             o->tipo = Criterio::Nodo::No;
             o->a = Factor();
+            --anidado_;
             return o;
         }
         Blancos();
         if (p_ < t_.size() && t_[p_] == '(') {
+            Entra();
             ++p_;
             NodoP n = Expresion();
             Blancos();
             if (p_ >= t_.size() || t_[p_] != ')') Malo("missing ')'");
             ++p_;
+            --anidado_;
             return n;
         }
         return Comparacion();
@@ -252,6 +270,7 @@ private:
     const QString& t_;
     const std::function<int(const QString&)>& col_;
     qsizetype p_ = 0;
+    int anidado_ = 0, nodos_ = 0;
 };
 
 bool Evalua(const Criterio::Nodo& n, const std::function<QVariant(int)>& f) {
@@ -290,6 +309,36 @@ Criterio Criterio::Analiza(const QString& texto, const std::function<int(const Q
 }
 
 bool Criterio::Cumple(const std::function<QVariant(int)>& valor) const { return !raiz_ || Evalua(*raiz_, valor); }
+
+namespace {
+QString EnSql(const Criterio::Nodo& n, const std::function<QString(int)>& nombre, QVariantList& params) {
+    switch (n.tipo) {
+    case Criterio::Nodo::Y:
+    case Criterio::Nodo::O: {
+        // One side after the other, so the markers take their values in text order.
+        const QString a = EnSql(*n.a, nombre, params);
+        const QString b = EnSql(*n.b, nombre, params);
+        return "(" + a + (n.tipo == Criterio::Nodo::Y ? " AND " : " OR ") + b + ")";
+    }
+    case Criterio::Nodo::No: return "(NOT " + EnSql(*n.a, nombre, params) + ")";
+    case Criterio::Nodo::EsNulo: return "(" + nombre(n.columna) + " IS NULL)";
+    case Criterio::Nodo::Compara:
+        if (n.op == "LIKE") {
+            QString p = n.valor.toString();
+            p.replace('*', '%').replace('?', '_');
+            params << p;
+        } else {
+            params << n.valor;
+        }
+        return "(" + nombre(n.columna) + " " + n.op + " ?)";
+    }
+    return QString();
+}
+}  // namespace
+
+QString Criterio::Sql(const std::function<QString(int)>& nombre, QVariantList& params) const {
+    return raiz_ ? EnSql(*raiz_, nombre, params) : QString();
+}
 
 std::vector<ClaveOrden> AnalizaOrden(const QString& texto, const std::function<int(const QString&)>& columna) {
     std::vector<ClaveOrden> r;

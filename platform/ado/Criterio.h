@@ -6,6 +6,7 @@
 // one character. Text compares case aside. Values never become SQL.
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -24,6 +25,11 @@ public:
     // True when the row whose column i has the value valor(i) meets the criterion (an empty
     // one always); only the columns the criterion names are asked for.
     bool Cumple(const std::function<QVariant(int)>& valor) const;
+    // The criterion as an SQL condition for an engine: field i written as nombre(i), every
+    // value a "?" marker whose value is appended to `params` in order (LIKE patterns with % and
+    // _). No text of the criterion reaches the SQL but the names `nombre` gives. Empty when the
+    // criterion is.
+    QString Sql(const std::function<QString(int)>& nombre, QVariantList& params) const;
 
     struct Nodo;
 

@@ -9,6 +9,8 @@ namespace kstr::ado {
 namespace err {
 constexpr long ClaveIncorrecta = 3031;           // not a valid database password
 constexpr long ArchivoDanado = 3049;             // database damaged or not a database
+constexpr long ArchivoEnUso = 3045;              // file already in use by another connection
+constexpr long DiscoLleno = 3026;                // not enough space on disk
 constexpr long FormatoNoReconocido = 3343;       // unrecognised database format
 constexpr long SinFilaActual = 3021;             // BOF or EOF, no current record
 constexpr long OperacionNoPermitida = 3219;      // not allowed in this context

@@ -53,6 +53,8 @@ public:
     virtual QString ColumnaFila() const = 0;
     // Parameters of a null-safe comparison "a IS b" of this engine, or empty.
     virtual bool TieneIs() const = 0;
+    // How long a statement waits for another connection's lock before failing busy.
+    virtual void EsperaBloqueo(int /*ms*/) {}
 };
 
 }  // namespace kstr::ado::detalle

@@ -1,6 +1,7 @@
 #include "platform/ado/MotorSqlite.h"
 
 #include "platform/ClaveHash.h"
+#include "platform/Disco.h"
 #include "platform/Texto.h"
 #include "platform/ado/Error.h"
 #include "platform/ado/Fecha.h"
@@ -12,7 +13,10 @@
 #include <QMutex>
 #include <QSet>
 #include <sodium.h>
+#include <cerrno>
+#include <cstring>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace kstr::ado::detalle {
 
@@ -195,6 +199,109 @@ bool SoloBlancos(const char* p) {
     return true;
 }
 
+// The write seam of platform/Disco.h for the engine: a file layer over the default one whose
+// writes fail as on a full disk once the seam's budget is spent, and that reports a write
+// refused by a file-size limit or a quota as a full disk.
+struct ArchivoSeam {
+    sqlite3_file base;
+    sqlite3_file* real;
+};
+sqlite3_vfs* vfsReal = nullptr;
+sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<ArchivoSeam*>(f)->real; }
+int SeamClose(sqlite3_file* f) {
+    sqlite3_file* r = Real(f);
+    int rc = r->pMethods ? r->pMethods->xClose(r) : SQLITE_OK;
+    sqlite3_free(r);
+    return rc;
+}
+int SeamRead(sqlite3_file* f, void* p, int n, sqlite3_int64 o) { return Real(f)->pMethods->xRead(Real(f), p, n, o); }
+int SeamWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 o) {
+    if (!disco::ConsumeEscritura(n)) return SQLITE_FULL;
+    errno = 0;
+    const int rc = Real(f)->pMethods->xWrite(Real(f), p, n, o);
+    // A file-size limit or a quota is a full disk for the user.
+    if ((rc & 0xFF) == SQLITE_IOERR && (errno == EFBIG || errno == ENOSPC || errno == EDQUOT)) return SQLITE_FULL;
+    return rc;
+}
+int SeamTruncate(sqlite3_file* f, sqlite3_int64 n) { return Real(f)->pMethods->xTruncate(Real(f), n); }
+int SeamSync(sqlite3_file* f, int fl) { return Real(f)->pMethods->xSync(Real(f), fl); }
+int SeamFileSize(sqlite3_file* f, sqlite3_int64* n) { return Real(f)->pMethods->xFileSize(Real(f), n); }
+int SeamLock(sqlite3_file* f, int l) { return Real(f)->pMethods->xLock(Real(f), l); }
+int SeamUnlock(sqlite3_file* f, int l) { return Real(f)->pMethods->xUnlock(Real(f), l); }
+int SeamReserved(sqlite3_file* f, int* r) { return Real(f)->pMethods->xCheckReservedLock(Real(f), r); }
+int SeamControl(sqlite3_file* f, int op, void* a) { return Real(f)->pMethods->xFileControl(Real(f), op, a); }
+int SeamSector(sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); }
+int SeamDevice(sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); }
+int SeamShmMap(sqlite3_file* f, int i, int n, int w, void volatile** p) {
+    return Real(f)->pMethods->xShmMap(Real(f), i, n, w, p);
+}
+int SeamShmLock(sqlite3_file* f, int o, int n, int fl) { return Real(f)->pMethods->xShmLock(Real(f), o, n, fl); }
+void SeamShmBarrier(sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); }
+int SeamShmUnmap(sqlite3_file* f, int d) { return Real(f)->pMethods->xShmUnmap(Real(f), d); }
+int SeamFetch(sqlite3_file* f, sqlite3_int64 o, int n, void** p) { return Real(f)->pMethods->xFetch(Real(f), o, n, p); }
+int SeamUnfetch(sqlite3_file* f, sqlite3_int64 o, void* p) { return Real(f)->pMethods->xUnfetch(Real(f), o, p); }
+const sqlite3_io_methods kMetodosSeam = {3,          SeamClose,    SeamRead,    SeamWrite,    SeamTruncate,
+                                         SeamSync,   SeamFileSize, SeamLock,    SeamUnlock,   SeamReserved,
+                                         SeamControl, SeamSector,  SeamDevice,  SeamShmMap,   SeamShmLock,
+                                         SeamShmBarrier, SeamShmUnmap, SeamFetch, SeamUnfetch};
+int SeamOpen(sqlite3_vfs*, sqlite3_filename nombre, sqlite3_file* f, int flags, int* salida) {
+    auto* a = reinterpret_cast<ArchivoSeam*>(f);
+    a->base.pMethods = nullptr;
+    a->real = static_cast<sqlite3_file*>(sqlite3_malloc(vfsReal->szOsFile));
+    if (!a->real) return SQLITE_NOMEM;
+    std::memset(a->real, 0, size_t(vfsReal->szOsFile));
+    int rc = vfsReal->xOpen(vfsReal, nombre, a->real, flags, salida);
+    if (rc != SQLITE_OK) {
+        if (a->real->pMethods) a->real->pMethods->xClose(a->real);
+        sqlite3_free(a->real);
+        a->real = nullptr;
+        return rc;
+    }
+    a->base.pMethods = &kMetodosSeam;
+    return SQLITE_OK;
+}
+int SeamDelete(sqlite3_vfs*, const char* n, int s) { return vfsReal->xDelete(vfsReal, n, s); }
+int SeamAccess(sqlite3_vfs*, const char* n, int fl, int* r) { return vfsReal->xAccess(vfsReal, n, fl, r); }
+int SeamFull(sqlite3_vfs*, const char* n, int k, char* o) { return vfsReal->xFullPathname(vfsReal, n, k, o); }
+void* SeamDlOpen(sqlite3_vfs*, const char* n) { return vfsReal->xDlOpen(vfsReal, n); }
+void SeamDlError(sqlite3_vfs*, int n, char* m) { vfsReal->xDlError(vfsReal, n, m); }
+void (*SeamDlSym(sqlite3_vfs*, void* h, const char* s))(void) { return vfsReal->xDlSym(vfsReal, h, s); }
+void SeamDlClose(sqlite3_vfs*, void* h) { vfsReal->xDlClose(vfsReal, h); }
+int SeamRandom(sqlite3_vfs*, int n, char* o) { return vfsReal->xRandomness(vfsReal, n, o); }
+int SeamSleep(sqlite3_vfs*, int us) { return vfsReal->xSleep(vfsReal, us); }
+int SeamTime(sqlite3_vfs*, double* t) { return vfsReal->xCurrentTime(vfsReal, t); }
+int SeamLastError(sqlite3_vfs*, int n, char* m) { return vfsReal->xGetLastError(vfsReal, n, m); }
+int SeamTime64(sqlite3_vfs*, sqlite3_int64* t) { return vfsReal->xCurrentTimeInt64(vfsReal, t); }
+
+// Name of the file layer every file is opened with; it passes everything on to the default
+// layer while the seam is not set.
+const char* CapaArchivos() {
+    static sqlite3_vfs vfs = [] {
+        vfsReal = sqlite3_vfs_find(nullptr);
+        sqlite3_vfs v{};
+        v.iVersion = 2;
+        v.szOsFile = int(sizeof(ArchivoSeam));
+        v.mxPathname = vfsReal->mxPathname;
+        v.zName = "kstr-disco";
+        v.xOpen = SeamOpen;
+        v.xDelete = SeamDelete;
+        v.xAccess = SeamAccess;
+        v.xFullPathname = SeamFull;
+        v.xDlOpen = SeamDlOpen;
+        v.xDlError = SeamDlError;
+        v.xDlSym = SeamDlSym;
+        v.xDlClose = SeamDlClose;
+        v.xRandomness = SeamRandom;
+        v.xSleep = SeamSleep;
+        v.xCurrentTime = SeamTime;
+        v.xGetLastError = SeamLastError;
+        v.xCurrentTimeInt64 = SeamTime64;
+        return v;
+    }();
+    static const bool registrado = sqlite3_vfs_register(&vfs, 0) == SQLITE_OK;
+    return registrado ? vfs.zName : nullptr;
+}
+
 }  // namespace
 
 void Vincula(sqlite3_stmt* st, int i, const QVariant& v) {
@@ -253,13 +360,19 @@ MotorSqlite::MotorSqlite(const QString& ruta, const QString& clave, bool rescate
     bool escritura = fi.isWritable();
     QByteArray r = QFile::encodeName(ruta_);
     int rc = sqlite3_open_v2(r.constData(), &db_,
-                             (escritura ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX, nullptr);
+                             (escritura ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY) | SQLITE_OPEN_NOMUTEX,
+                             CapaArchivos());
     if (rc != SQLITE_OK) {
         if (db_) {
             sqlite3_close_v2(db_);
             db_ = nullptr;
         }
         Falla(rc);
+    }
+    struct stat st {};
+    if (::stat(r.constData(), &st) == 0) {
+        dispositivo_ = quint64(st.st_dev);
+        nodo_ = quint64(st.st_ino);
     }
     sqlite3_extended_result_codes(db_, 0);
     sqlite3_busy_timeout(db_, 5000);
@@ -268,8 +381,16 @@ MotorSqlite::MotorSqlite(const QString& ruta, const QString& clave, bool rescate
     try {
         Ejecuta("SELECT count(*) FROM sqlite_schema", {});
         CompruebaClave(clave);
+        // A file already in write-ahead mode is left alone: setting the mode again waits for
+        // the lock another station may hold.
+        bool wal = false;
+        {
+            auto c = Abre("PRAGMA journal_mode", {});
+            QVariant v[1];
+            wal = c->Siguiente(v) && v[0].toString().compare("wal", Qt::CaseInsensitive) == 0;
+        }
         if (escritura) {
-            sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+            if (!wal) sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
             sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
         }
     } catch (...) {
@@ -280,6 +401,15 @@ MotorSqlite::MotorSqlite(const QString& ruta, const QString& clave, bool rescate
         throw;
     }
     RegistraFuncionesJet(db_);
+}
+
+void MotorSqlite::CompruebaMismoArchivo() const {
+    struct stat st {};
+    if (::stat(QFile::encodeName(ruta_).constData(), &st) != 0 || quint64(st.st_dev) != dispositivo_ ||
+        quint64(st.st_ino) != nodo_)
+        Lanza(err::FalloNoEspecificado,
+              "The file '" + ruta_ + "' was replaced or removed since it was opened; nothing was written. Open it again.",
+              kFuenteSqlite);
 }
 
 MotorSqlite::~MotorSqlite() {
@@ -341,6 +471,10 @@ void MotorSqlite::PonClave(const QString& clave) {
 
 void MotorSqlite::Falla(int rc) const {
     QString msg = db_ ? Utf8(sqlite3_errmsg(db_)) : Utf8(sqlite3_errstr(rc));
+    if ((rc & 0xFF) == SQLITE_IOERR && db_) {
+        const int e = sqlite3_system_errno(db_);
+        if (e == ENOSPC || e == EFBIG || e == EDQUOT) rc = SQLITE_FULL;
+    }
     switch (rc & 0xFF) {
     case SQLITE_NOTADB: Lanza(err::FormatoNoReconocido, "Unrecognized database format '" + ruta_ + "'.", kFuenteSqlite);
     case SQLITE_CORRUPT:
@@ -353,6 +487,9 @@ void MotorSqlite::Falla(int rc) const {
         Lanza(err::Bloqueado, "Could not update; currently locked by another session on this machine. (" + msg + ")",
               kFuenteSqlite);
     case SQLITE_CONSTRAINT: Lanza(err::ValorDuplicado, msg, kFuenteSqlite);
+    case SQLITE_FULL:
+        Lanza(err::DiscoLleno, "Not enough space on disk to write '" + ruta_ + "'; nothing of this change was stored.",
+              kFuenteSqlite);
     case SQLITE_MISMATCH: Lanza(err::TipoNoCoincide, "Data type mismatch in criteria expression. (" + msg + ")", kFuenteSqlite);
     case SQLITE_READONLY: Lanza(err::FalloNoEspecificado, "Cannot update. Database or object is read-only.", kFuenteSqlite);
     default: break;
@@ -406,6 +543,7 @@ std::unique_ptr<Cursor> MotorSqlite::Abre(const QString& sql, const QVariantList
 }
 
 long long MotorSqlite::Ejecuta(const QString& sql, const QVariantList& params) {
+    if (sqlite3_get_autocommit(db_)) CompruebaMismoArchivo();
     sqlite3_stmt* st = Prepara(sql, true);
     struct Devuelve {
         MotorSqlite* m;
@@ -432,6 +570,8 @@ long long MotorSqlite::Ejecuta(const QString& sql, const QVariantList& params) {
     if (rc != SQLITE_DONE) Falla(rc);
     return sqlite3_total_changes64(db_) - antes;
 }
+
+void MotorSqlite::EsperaBloqueo(int ms) { sqlite3_busy_timeout(db_, ms); }
 
 long long MotorSqlite::UltimoId() { return sqlite3_last_insert_rowid(db_); }
 
@@ -475,7 +615,8 @@ void CreaArchivoSqlite(const QString& ruta, const QString& clave) {
     if (QFileInfo::exists(ruta)) Lanza(err::FalloNoEspecificado, "Database already exists.", kFuenteSqlite);
     sqlite3* db = nullptr;
     QByteArray r = QFile::encodeName(ruta);
-    int rc = sqlite3_open_v2(r.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = sqlite3_open_v2(r.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             CapaArchivos());
     if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; CREATE TABLE __kstr_acceso (hash TEXT)", nullptr, nullptr, nullptr);
     QString msg = db ? Utf8(sqlite3_errmsg(db)) : QString();
     sqlite3_close_v2(db);

@@ -31,11 +31,16 @@ public:
     std::vector<InfoColumna> Columnas(const QString& tabla) override;
     QString ColumnaFila() const override { return "rowid"; }
     bool TieneIs() const override { return true; }
+    void EsperaBloqueo(int ms) override;
 
     const QString& Ruta() const { return ruta_; }
     sqlite3* Db() const { return db_; }
     // Stores the hash of `clave` as the file's password; an empty text removes it.
     void PonClave(const QString& clave);
+
+    // Throws when the path no longer names the file this engine opened (it was replaced or
+    // removed): a connection never writes into a file that is no longer the database.
+    void CompruebaMismoArchivo() const;
 
     // Throws the error of result code `rc` as the provider numbers it.
     [[noreturn]] void Falla(int rc) const;
@@ -48,6 +53,7 @@ private:
     QString ruta_;
     sqlite3* db_ = nullptr;
     QHash<QString, sqlite3_stmt*> cache_;
+    quint64 dispositivo_ = 0, nodo_ = 0;
 };
 
 // A new empty SQLite file at `ruta` (which must not exist), with `clave` as its password

@@ -53,7 +53,7 @@ protected:
         ASSERT_TRUE(CreaHojaEjemplo(ctx.Cnx.DirDatos, QString(), QDate(2024, 5, 2)));
     }
     void TearDown() override {
-        for (const char* n : {"ComboForm_Close", "CerrarHojaDatos", "Timer2", "MFixCar1", "Mbuscar"})
+        for (const char* n : {"ComboForm_Close", "CerrarHojaDatos", "Timer2", "MFixCar1", "Mbuscar", "MRecalc"})
             VentanasPrograma::Quita(n);
         PonReloj(nullptr);
     }

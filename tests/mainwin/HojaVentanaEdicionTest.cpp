@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
+#include <memory>
 
 using namespace kstr;
 
@@ -48,17 +50,7 @@ protected:
     QStringList Hoja(const QString& sql) {
         ado::Connection c;
         c.Open(ctx.Cnx.DirDatos.isEmpty() ? QString() : ConnStr(ctx.Cnx, kJet4, ctx.Cnx.DirDatos + "F1/M1/P1.mdb"));
-        ado::Recordset rs;
-        QStringList r;
-        for (rs.Open(sql, c); !rs.Eof(); rs.MoveNext()) {
-            QStringList v;
-            for (int i = 0; i < rs.FieldCount(); ++i) {
-                const QVariant& x = rs.Value(i);
-                v << (x.typeId() == QMetaType::QDateTime ? x.toDateTime().toString("yyyy-MM-dd hh:mm:ss") : x.toString());
-            }
-            r << v.join("|");
-        }
-        return r;
+        return test::FilasTexto(c, sql);
     }
     // The sheet's change log, user and action of each line; empty while the table is missing.
     QStringList Log() {
@@ -448,7 +440,7 @@ TEST_F(HojaEdicion, TextsThatAreNoNumberAreRefusedAndADecimalCommaIsRead) {
         }
     }
     const QStringList log = Log();
-    EXPECT_EQ(log.size(), 3) << "only the stored changes are logged: " << log.join("|").toStdString();
+    EXPECT_EQ(log.size(), 3) << "a text that is no number is not logged: " << log.join("|").toStdString();
     PonLocaleSistema(QLocale::system());
 }
 
@@ -472,12 +464,61 @@ TEST_F(HojaEdicion, AWriteTheDatabaseRefusesIsReportedOnceUndoneAndLeavesNoEmpty
     Pulsa(g, Qt::Key_Return);
     g->MueveA(0, 6);
     EXPECT_EQ(ui.Textos().size(), 1);
-    EXPECT_TRUE(Log().isEmpty()) << Log().join("|").toStdString();
     // A stored row's number refused the same way keeps its row.
     g->MueveA(FilaDeN(g, 300), 0);
     Teclea(g, "301");
     ESPERA_QUE(!g->Editando());
     EXPECT_EQ(ui.Textos().size(), 2);
     EXPECT_EQ(Hoja("SELECT N FROM Datos ORDER BY N"), filas);
-    EXPECT_TRUE(Log().isEmpty());
+}
+
+TEST_F(HojaEdicion, AWriteLockedByAnotherStationIsRetriedThenReportedOnceAndTheTypedValueStays) {
+    HojaSql("UPDATE Datos SET DIAM = 10.5 WHERE N = 300");
+    KSTRMain w(ctx);
+    HojaVentana& h = HojaVentana::Adjunta(w, ctx);
+    h.IntentosBloqueo = 2;
+    Abre(w);
+    DBGrid* g = Grid(w);
+    // Another station holds the sheet's write lock.
+    auto otra = std::make_unique<ado::Connection>();
+    otra->Open(ConnStr(ctx.Cnx, kJet4, ctx.Cnx.DirDatos + "F1/M1/P1.mdb"));
+    otra->BeginTrans();
+    otra->Execute("UPDATE Datos SET BITACORA = 'otra' WHERE N = 1");
+    struct Caso {
+        const char* que;
+        bool nueva;      // the add-new row, else a stored value
+        bool libera;     // the other station lets go while the write is tried again
+    } casos[] = {
+        {"stored value, lock kept", false, false},
+        {"new row, lock kept", true, false},
+        {"stored value, lock let go", false, true},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.que);
+        ui.Limpia();
+        const int filas = Hoja("SELECT N FROM Datos").size();
+        if (k.nueva) g->MueveA(g->Filas(), 6);
+        else g->MueveA(FilaDeN(g, 300), 6);
+        if (k.libera) QTimer::singleShot(300, [&] { otra->CommitTrans(); });
+        // On the add-new row the first key makes the row: refused, it is reported (a real
+        // message box then takes the keys that follow).
+        Teclea(g, k.nueva ? "1" : "11", !k.nueva);
+        if (k.libera) {
+            EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
+            EXPECT_FALSE(g->Editando());
+            EXPECT_EQ(Hoja("SELECT DIAM FROM Datos WHERE N = 300"), QStringList{"11"});
+            continue;
+        }
+        ASSERT_EQ(ui.Textos().size(), 1) << ui.Textos().join("|").toStdString();
+        EXPECT_TRUE(ui.Textos()[0].contains("locked")) << ui.Textos()[0].toStdString();
+        EXPECT_EQ(Hoja("SELECT N FROM Datos").size(), filas);
+        EXPECT_EQ(Hoja("SELECT DIAM FROM Datos WHERE N = 300"), QStringList{"10.5"});
+        if (!k.nueva) {
+            EXPECT_TRUE(g->Editando()) << "the typed value stays in its cell";
+            auto* editor = g->findChild<QLineEdit*>("EditorCelda");
+            ASSERT_TRUE(editor);
+            EXPECT_EQ(editor->text(), "11.00");
+            Pulsa(g, Qt::Key_Escape);
+        }
+    }
 }

@@ -4,6 +4,7 @@
 // routed to windows of other parts, the characteristic editor, the information menu with
 // the reaction texts, the timers, closing, and a screenshot.
 #include "ApoyoVentanas.h"
+#include "HojaEnGrid.h"
 
 #include "core/settings/Configuracion.h"
 #include "core/settings/InitIdioma.h"
@@ -20,6 +21,9 @@
 #include "support/CatalogoPrueba.h"
 #include "support/EsperaQue.h"
 
+#include <functional>
+#include <optional>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,6 +32,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -74,23 +79,7 @@ protected:
     }
     // A sheet-like table on disk shown in the grid: six fixed columns, then DIAM, LARGO, PESO.
     void AbreHoja(KSTRMain& w) {
-        const QString ruta = cat.Planta().Ruta("Datos/hoja.mdb");
-        ado::CreaBaseArchivo(ruta, QString());
-        ado::Connection c;
-        c.Open(ConnStr(ctx.Cnx, kJet4, ruta));
-        c.Execute("CREATE TABLE HOJA (N INTEGER PRIMARY KEY, FECHA TEXT, TURNO TEXT, OPERADOR TEXT, FLAGS INTEGER, "
-                  "BITACORA TEXT, DIAM REAL, LARGO REAL, PESO REAL)");
-        for (int i = 1; i <= 12; ++i)
-            c.Execute("INSERT INTO HOJA VALUES (?, ?, '1', 'ANA', 0, NULL, ?, ?, ?)",
-                      {i, QString("2024-05-02 %1:00").arg(6 + i), 10 + i * 0.01, 50 + i * 0.1, 120 + i});
-        c.Close();
-        w.Data2.PonCadenaConexion(ConnStr(ctx.Cnx, kJet4, ruta));
-        w.Data2.PonOrigenRegistros("SELECT * FROM HOJA ORDER BY N");
-        w.Data2.Refresca();
-        w.Table2->PonFuente(&w.Data2.Fuente());
-        w.Mapa->hide();
-        w.Table2->show();
-        ASSERT_TRUE(w.Table2->MueveA(0, 6));
+        test::MuestraHojaEnGrid(w, ctx.Cnx, cat.Planta().Ruta("Datos/hoja.mdb"));
     }
 
     test::CatalogoPrueba cat;
@@ -598,4 +587,41 @@ TEST_F(Principal, FooterPairsEachUpperLimitAboveItsLowerOne) {
     w.PieForm->setText(largo);
     EXPECT_TRUE(w.PieForm->isReadOnly());
     EXPECT_EQ(w.PieForm->text(), largo);
+}
+
+TEST_F(Principal, ADamagedSettingsFileEndsTheProgramWithAnErrorNamingFileAndLine) {
+    VentanasPrograma::RegistraPrincipal([](KstrContexto& c) { return new KSTRMain(c); });
+    // Each file damaged where a number must stand, with text that must never be echoed.
+    struct Caso {
+        const char* archivo;
+        int linea;
+        std::function<QByteArray(QByteArray)> dana;
+    } casos[] = {
+        {"GRAFPARM.ZUL", 5, [](QByteArray b) { return b.replace(b.indexOf("\r\n", b.indexOf("\r\n", b.indexOf("\r\n", b.indexOf("\r\n") + 2) + 2) + 2) + 2, 1, "\x01<ZZ>"); }},
+        {"SELEDATA.ZUL", 3, [](QByteArray b) { return b.replace(b.indexOf("\r\n", b.indexOf("\r\n") + 2) + 2, 1, "\x01<ZZ>"); }},
+        {"KTIMPRE.ZUL", 1, [](QByteArray b) { return b.replace(0, 1, "\x01<ZZ>"); }},
+        {"ColoresV.ZUL", 18, [](QByteArray b) { return b.replace(17 * kLargoRegistroPaleta + 12, 6, "\x01<ZZ>'"); }},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.archivo);
+        InteraccionGuion ui2;
+        KstrContexto c(ui2);
+        const QString ruta = cat.Planta().Zul() + k.archivo;
+        const QByteArray original = LeeArchivo(ruta);
+        GrabaArchivo(ruta, k.dana(original));
+        Caratula forma(c, cat.Planta().Dir(), nullptr);
+        ASSERT_TRUE(forma.Carga());
+        std::optional<int> estado;
+        QObject::connect(&forma, &Caratula::Termina, [&](int e) { estado = e; });
+        forma.show();
+        QTest::keyClick(&forma, Qt::Key_Space);
+        ESPERA_QUE(estado.has_value());
+        EXPECT_EQ(*estado, salida::Error);
+        ASSERT_EQ(ui2.Textos().size(), 1);
+        const QString m = ui2.Textos()[0];
+        EXPECT_TRUE(m.contains(k.archivo)) << m.toStdString();
+        EXPECT_TRUE(m.contains(QRegularExpression(QString("line %1\\b").arg(k.linea)))) << m.toStdString();
+        EXPECT_FALSE(m.contains("ZZ")) << m.toStdString();
+        GrabaArchivo(ruta, original);
+    }
 }

@@ -10,6 +10,7 @@
 #include "mainwin/MonitorProc.h"
 #include "platform/ado/Recordset.h"
 #include "support/ConsultaPrueba.h"
+#include "support/EsperaQue.h"
 
 #include <gtest/gtest.h>
 
@@ -232,4 +233,29 @@ TEST_F(MonitorHoja, RowMonitorStoresOnlyWhatChanges) {
     EXPECT_TRUE(MonitorRow(rs, ctx.Hoja));
     EXPECT_EQ(Valor("SELECT FLAGS FROM Datos WHERE N = 3").toInt(), 4 | 64 | 1 | 2);
     EXPECT_FALSE(MonitorRow(rs, ctx.Hoja)) << "nothing new to store";
+}
+
+TEST_F(MonitorHoja, TheOutsideWeighingProgramGetsThePasswordOutsideItsCommandLine) {
+    // The outside program is a script that notes its command line and environment.
+    const QString salida = ctx.Dir.DirPrograma + "pesoprom.txt";
+    QFile f(ctx.Dir.DirPrograma + "PesoProm");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\n{ tr '\\0' '\\n' < /proc/$$/cmdline; echo \"env=$KSTR_CLAVEBD\"; } > \"$0.tmp\"\n"
+            "mv \"$0.tmp\" \"$(dirname \"$0\")/pesoprom.txt\"\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ctx.Inst.MonitorPesoProm = true;
+    ctx.Cnx.ClaveBD = "s3creta;x";
+    ctx.Cnx.StrCnxDatos = PonItemCnx(ctx.Cnx.StrCnxDatos, "Jet OLEDB:Database Password", ctx.Cnx.ClaveBD);
+    ctx.FechaCambioRangos = QDateTime(QDate(2024, 5, 2), QTime(8, 0));
+    ASSERT_TRUE(MonitorRangos(ctx)) << k.ui.Textos().join("|").toStdString();
+    ESPERA_QUE(QFileInfo::exists(salida));
+    QFile r(salida);
+    ASSERT_TRUE(r.open(QIODevice::ReadOnly));
+    const QStringList lineas = QString::fromUtf8(r.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lineas.size(), 4) << lineas.join('|').toStdString();   // sh, script, one argument, env
+    EXPECT_FALSE(lineas[2].contains("s3creta")) << lineas[2].toStdString();
+    EXPECT_TRUE(lineas[2].contains("Data Source=")) << lineas[2].toStdString();
+    EXPECT_TRUE(lineas[2].endsWith(",P1")) << lineas[2].toStdString();
+    EXPECT_EQ(lineas[3], "env=s3creta;x");
 }

@@ -417,3 +417,26 @@ TEST_F(Cola, EditsNearTheEndAreWrittenAndNewRowsFollowTheLast) {
     ninguna.Open("SELECT N FROM Datos WHERE N < 0", cnx, {}, {"SELECT N FROM Datos WHERE N < 0", "SELECT 0"});
     EXPECT_TRUE(ninguna.Eof() && ninguna.Bof());
 }
+
+TEST_F(Hoja, ACriterionNestedOrChainedBeyondBoundsIsRefusedNotACrash) {
+    Recordset rs;
+    rs.Open("SELECT * FROM Datos ORDER BY N", cnx);
+    auto anidado = [](int n) { return QString(n, '(') + "TURNO = 2" + QString(n, ')'); };
+    auto negado = [](int n) { return QString("NOT ").repeated(n) + "TURNO = 2"; };
+    auto cadena = [](int n) { return QStringList(n, "TURNO = 2").join(" AND "); };
+    struct Caso { QString filtro; bool vale; } casos[] = {
+        {anidado(64), true}, {negado(64), true}, {cadena(4000), true},
+        {anidado(12000), false}, {negado(12000), false}, {cadena(200000), false},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.filtro.left(40).toStdString());
+        if (k.vale) {
+            rs.SetFilter(k.filtro);
+            EXPECT_GT(rs.RecordCount(), 0);
+            rs.SetFilter("");
+        } else {
+            EXPECT_EQ(Numero([&] { rs.SetFilter(k.filtro); }), ado::err::ArgumentoInvalido);
+            EXPECT_EQ(Numero([&] { rs.Find(k.filtro); }), ado::err::ArgumentoInvalido);
+        }
+    }
+}

@@ -3,7 +3,9 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
@@ -21,6 +23,21 @@ inline QVariant PrimerValor(const QString& cadena, const QString& sql, const QVa
     ado::Connection c;
     c.Open(cadena);
     return PrimerValor(c, sql, p);
+}
+
+// The rows of `sql` on `c`, each as its values joined by "|" (dates as yyyy-MM-dd hh:mm:ss).
+inline QStringList FilasTexto(ado::Connection& c, const QString& sql, const QVariantList& p = {}) {
+    ado::Recordset rs;
+    QStringList r;
+    for (rs.Open(sql, c, p); !rs.Eof(); rs.MoveNext()) {
+        QStringList v;
+        for (int i = 0; i < rs.FieldCount(); ++i) {
+            const QVariant& x = rs.Value(i);
+            v << (x.typeId() == QMetaType::QDateTime ? x.toDateTime().toString("yyyy-MM-dd hh:mm:ss") : x.toString());
+        }
+        r << v.join("|");
+    }
+    return r;
 }
 
 // Runs `sql` through a connection of its own to `cadena`.

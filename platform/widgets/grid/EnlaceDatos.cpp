@@ -125,8 +125,10 @@ void FuenteRecordset::PonValor(int fila, int campo, const QVariant& v) {
         valor = QVariant();
     if (rs_->AbsolutePosition() != fila + 1) rs_->SetAbsolutePosition(fila + 1);
     try {
-        rs_->Fields(campo).SetValue(valor);
-        rs_->Update();
+        Escribe([&] {
+            rs_->Fields(campo).SetValue(valor);
+            rs_->Update();
+        });
     } catch (...) {
         rs_->CancelUpdate();
         throw;
@@ -136,9 +138,11 @@ void FuenteRecordset::PonValor(int fila, int campo, const QVariant& v) {
 
 int FuenteRecordset::AgregaFila() {
     if (!Listo()) throw ErrorVB(ado::err::ObjetoCerrado, "Operation is not allowed when the object is closed.", "kstr");
-    rs_->AddNew();
     try {
-        rs_->Update();
+        Escribe([&] {
+            rs_->AddNew();
+            rs_->Update();
+        });
     } catch (...) {
         rs_->CancelUpdate();
         throw;
@@ -183,7 +187,7 @@ void EnlaceDatos::Refresca() {
         cadenaAbierta_ = cadena_;
     }
     auto rs = std::make_unique<ado::Recordset>();
-    rs->Open(origen_, cnx_, {}, cola_);
+    rs->Open(origen_, cnx_, parametros_, cola_);
     rs_ = std::move(rs);
     fuente_.PonRecordset(rs_.get());
 }

@@ -18,6 +18,7 @@
 #include "platform/widgets/grid/FuenteFilas.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace kstr {
@@ -29,6 +30,10 @@ public:
     // Shows another record set (nullptr: none); bound grids reread.
     void PonRecordset(ado::Recordset* rs);
     ado::Recordset* Recordset() const { return rs_; }
+    // Runs each write of a stored value or a new row (the owner may try it again while the
+    // database is busy); by default the write runs once.
+    using Escritura = std::function<void(const std::function<void()>&)>;
+    void PonEscritura(Escritura e) { escritura_ = std::move(e); }
 
     int Campos() const override;
     QString NombreCampo(int campo) const override;
@@ -51,7 +56,9 @@ private:
     bool Listo() const { return rs_ && rs_->IsOpen(); }
     void Conoce(long posicion) const;
     void Empieza();
+    void Escribe(const std::function<void()>& f) { escritura_ ? escritura_(f) : f(); }
     ado::Recordset* rs_ = nullptr;
+    Escritura escritura_;
     mutable int conocidas_ = 0;   // rows known to exist
     mutable bool fin_ = false;    // every row has been read
 };
@@ -71,6 +78,9 @@ public:
     int TipoComando() const { return tipo_; }
     void PonOrigenRegistros(const QString& sql) { origen_ = sql; }
     const QString& OrigenRegistros() const { return origen_; }
+    // Values bound to the "?" markers of the record source, in order (kept for Refresca).
+    void PonParametros(const QVariantList& p) { parametros_ = p; }
+    const QVariantList& Parametros() const { return parametros_; }
     // Queries that let the record set reach its last rows without reading those before them
     // (ado::ConsultasCola); empty ones read forward only.
     void PonOrigenCola(const ado::ConsultasCola& c) { cola_ = c; }
@@ -92,6 +102,7 @@ private:
     QString cadenaAbierta_;
     int tipo_ = ComandoTexto;
     QString origen_;
+    QVariantList parametros_;
     ado::ConsultasCola cola_;
     ado::Connection cnx_;
     std::unique_ptr<ado::Recordset> rs_;

@@ -7,6 +7,7 @@
 #include "platform/ado/Recordset.h"
 
 #include <QFile>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -36,6 +37,11 @@ struct Apertura : ::testing::Test {
     InteraccionGuion ui;
     ado::Connection cnx;
 };
+
+QByteArray Bytes(const QString& ruta) {
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 }  // namespace
 
@@ -94,9 +100,15 @@ TEST_F(Apertura, DamagedConfigurationIsRecoveredOnceAndKeptWhenItCannotBe) {
     ASSERT_TRUE(g.open(QIODevice::ReadWrite));
     g.resize(g.size() - 8192);
     g.close();
+    const QByteArray danado = Bytes(ruta);
     ui.Limpia();
     EXPECT_TRUE(Abre(ConnStr(c, kJet4, ruta)));
-    EXPECT_TRUE(ui.Textos().isEmpty());
+    // It says what it did, and the damaged original is kept whole under a dated name.
+    ASSERT_EQ(ui.Textos().size(), 1);
+    const QStringList guardados = QDir(dir.path()).entryList({"KSTR2012.MDB.*.danado"}, QDir::Files);
+    ASSERT_EQ(guardados.size(), 1);
+    EXPECT_TRUE(ui.Textos()[0].contains(guardados[0])) << ui.Textos()[0].toStdString();
+    EXPECT_EQ(Bytes(dir.path() + "/" + guardados[0]), danado);
     ado::Recordset rs;
     rs.Open("SELECT USUCLAVE FROM USU", cnx);
     EXPECT_EQ(rs.Value(0).toString(), "ANA");
@@ -164,4 +176,65 @@ TEST_F(Apertura, OdbcDriversComeFromTheSettingsFile) {
     EXPECT_EQ(cnx.Kind(), ado::Proveedor::SqlServer);
     EXPECT_FALSE(Abre(ConnStr(c, kInformix10, "KSTR2012")));
     ado::DefineControladorOdbc(ado::Proveedor::SqlServer, "");
+}
+
+TEST(CopiasHuerfanas, StaleOnesAreRemovedAndCountedYoungOnesKept) {
+    QTemporaryDir dir;
+    const QDateTime ahora = QDateTime::currentDateTime();
+    struct Caso {
+        QString ruta;
+        int bytes;
+        int horas;  // age
+        bool quitada;
+    } casos[] = {
+        {"/.KSTR2012.MDB.compacta-9f", 1000, 5, true},
+        {"/F1/M1/.P1.mdb.compacta-1a2b", 3000, 2, true},
+        {"/F1/M1/.P1.mdb.compacta-1a2b-wal", 500, 2, true},
+        {"/F1/M1/.P2.mdb.compacta-77", 400, 0, false},   // maybe a run still going
+        {"/F1/M1/P1.mdb", 4096, 5, false},
+        {"/F1/M1/P1.mdb.20240101-101010.danado", 4096, 5, false},
+        {"/F1/M1/X/Y/.P3.mdb.compacta-55", 100, 5, false},  // deeper than any sheet
+    };
+    for (const auto& k : casos) {
+        QDir().mkpath(QFileInfo(dir.path() + k.ruta).path());
+        QFile f(dir.path() + k.ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(k.bytes, 'c'));
+        f.flush();
+        f.setFileTime(ahora.addSecs(-3600 * k.horas - 60), QFileDevice::FileModificationTime);
+    }
+    const CopiasQuitadas q = QuitaCopiasHuerfanas({dir.path() + "/", dir.path() + "/"}, ahora);
+    EXPECT_EQ(q.archivos, 3);
+    EXPECT_EQ(q.bytes, 4500);
+    for (const auto& k : casos) EXPECT_EQ(QFileInfo::exists(dir.path() + k.ruta), !k.quitada) << k.ruta.toStdString();
+}
+
+TEST_F(Apertura, AFileHeldOpenElsewhereIsCompactedOnlyWhenTheUserWaitsAndItComesFree) {
+    CreaBaseTrabajo(ruta, "");
+    ado::Connection otra;
+    otra.Open(ConnStr(c, kJet4, ruta));
+    // Leave it: one question, nothing changed. Wait: once, then reported (still held).
+    ui.Responde(Respuesta::Cancel);
+    ContraPone(ruta, c, ui);
+    ASSERT_EQ(ui.Textos().size(), 1);
+    EXPECT_TRUE(ui.Textos()[0].contains(QString::number(ado::err::ArchivoEnUso))) << ui.Textos()[0].toStdString();
+    EXPECT_EQ(ui.Mostrados[0].estilo & 0xF, mb::RetryCancel);
+    ui.Limpia();
+    bool cerrada = false;
+    QTimer::singleShot(200, [&] {
+        otra.Close();
+        cerrada = true;
+    });
+    ui.Responde(Respuesta::Retry);
+    ContraPone(ruta, c, ui);
+    EXPECT_TRUE(cerrada);
+    EXPECT_EQ(ui.Textos().size(), 1) << ui.Textos().join("|").toStdString();
+    // A zero-length configuration file is not replaced by an empty one.
+    ui.Limpia();
+    QFile z(ruta);
+    ASSERT_TRUE(z.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    z.close();
+    EXPECT_FALSE(Abre(ConnStr(c, kJet4, ruta)));
+    EXPECT_EQ(ui.Textos().size(), 1);
+    EXPECT_EQ(QFileInfo(ruta).size(), 0);
 }

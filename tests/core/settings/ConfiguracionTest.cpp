@@ -297,6 +297,26 @@ TEST(SeleData, RoundTripAndDatesThatAreNotDates) {
     EXPECT_EQ(r.PeriodoFinUnidad, 5);
 }
 
+TEST(LeeConf, HandEditedSelectionIsToldAndTakesItsDefaults) {
+    test::PlantaTemporal p;
+    SeleDataRec s;
+    s.ModoIni = 9, s.PeriodoFinUnidad = 8, s.PeriodoIniDesp = -4, s.NumIni = 40;
+    GrabaSeleData(p.Zul() + "SELEDATA.ZUL", s);
+    InteraccionGuion ui;
+    KstrContexto ctx(ui);
+    ctx.Dir.DirParam = p.Zul();
+    ASSERT_TRUE(LeeConf(ctx));
+    ASSERT_EQ(ui.Mostrados.size(), 1u);
+    EXPECT_EQ(ui.Mostrados[0].estilo, mb::Exclamation);
+    EXPECT_TRUE(ui.Mostrados[0].texto.startsWith(p.Zul() + "SELEDATA.ZUL\n\n")) << ui.Mostrados[0].texto.toStdString();
+    EXPECT_TRUE(ui.Mostrados[0].texto.contains("PeriodoFinUnidad = 8"));
+    const SeleDataRec d;
+    EXPECT_EQ(ctx.SeleData.ModoIni, d.ModoIni);
+    EXPECT_EQ(ctx.SeleData.PeriodoFinUnidad, d.PeriodoFinUnidad);
+    EXPECT_EQ(ctx.SeleData.PeriodoIniDesp, d.PeriodoIniDesp);
+    EXPECT_EQ(ctx.SeleData.NumIni, 40);
+}
+
 TEST(ParamImpre, RoundTripOfEveryCellCount) {
     test::PlantaTemporal p;
     for (int n = 1; n <= 4; ++n) {

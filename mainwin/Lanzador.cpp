@@ -1,0 +1,158 @@
+#include "mainwin/Lanzador.h"
+
+#include "mainwin/HojaVentana.h"
+#include "mainwin/KSTRMain.h"
+#include "mainwin/LanzadorProc.h"
+#include "mainwin/VentanasPrograma.h"
+#include "core/base/Rutinas.h"
+
+namespace kstr {
+
+namespace {
+const QString kNombre = QStringLiteral("Lanzador");
+}  // namespace
+
+Lanzador::Lanzador(KSTRMain& w, KstrContexto& ctx) : QObject(&w), w_(w), ctx_(ctx) { setObjectName(kNombre); }
+
+Lanzador& Lanzador::Adjunta(KSTRMain& w, KstrContexto& ctx) {
+    if (Lanzador* l = De(&w)) return *l;
+    return *new Lanzador(w, ctx);
+}
+
+Lanzador* Lanzador::De(QWidget* principal) {
+    return principal ? principal->findChild<Lanzador*>(kNombre, Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+QList<VentanaGrafica*> Lanzador::Abiertas() const {
+    QList<VentanaGrafica*> r;
+    for (QWidget* v : w_.VentanasAbiertas())
+        if (auto* g = dynamic_cast<VentanaGrafica*>(v)) r << g;
+    return r;
+}
+
+void Lanzador::Refresca() {
+    if (RefrescaTabla) RefrescaTabla();
+    else if (HojaVentana* h = HojaVentana::De(&w_)) h->RefrescaTabla2();
+}
+
+void Lanzador::MuestraPrincipal() {
+    w_.show();
+    w_.raise();
+    w_.activateWindow();
+}
+
+void Lanzador::MuestraGraf(int c) {
+    if (ctx_.RsHoja.IsOpen()) ctx_.RsHoja.Close();
+    ctx_.RsHoja = w_.Data2.TieneRecordset() ? w_.Data2.Recordset().Clone() : ado::Recordset();
+    ctx_.SaltaRedibujo = false;
+    const int n = ctx_.TipoGrafica;
+    const EntradaGrafica* e = EntradaDe(n);
+    if (!e) return;
+
+    const QList<VentanaGrafica*> abiertas = Abiertas();
+    std::vector<GraficaAbierta> vistas;
+    for (VentanaGrafica* g : abiertas) vistas.push_back({g->Tag, g->ColAbs});
+    const int i = VentanaReusada(vistas, n, c, ctx_.Poder.Monitor);
+    if (i >= 0) {
+        VentanaGrafica* g = abiertas[i];
+        g->ColAbs = int16_t(c);
+        g->Muestra();
+        return;
+    }
+    if (e->Inst == Instancias::Modal) {
+        if (const auto* f = tabla_.BuscaModal(n)) {
+            (*f)(ctx_, &w_);
+            if (const auto* reabre = VentanasPrograma::BuscaAccion("ComboForm_Close")) (*reabre)(&w_, 0);
+        }
+        return;
+    }
+    const auto* f = tabla_.BuscaNueva(n);
+    if (!f) return;
+    VentanaGrafica* g = (*f)(ctx_, &w_, n);
+    if (!g) return;
+    g->Tag = int16_t(n);
+    g->ColAbs = int16_t(c);
+    if (*e->TipGra) g->TipGra = QString::fromLatin1(e->TipGra);
+    g->Muestra();
+}
+
+void Lanzador::BotonGraf_Click(int n) {
+    try {
+        Refresca();
+        ctx_.TipoGrafica = n;
+        int c = 0;
+        if (w_.ColumnaCaracteristica(&c)) MuestraGraf(c);
+    } catch (const std::exception&) {
+    }
+}
+
+void Lanzador::MGrafUsu_Click(int n) {
+    ctx_.TipoGrafica = n;
+    int c = 0;
+    if (w_.ColumnaCaracteristica(&c)) MuestraGraf(c);
+}
+
+void Lanzador::ActualizaG() {
+    if (!ctx_.Poder.Monitor || ctx_.RenglonNuevo) return;
+    for (int i : GraficasMonitor(ctx_.MascaraGraficas, kBotonesGrafica)) {
+        ctx_.TipoGrafica = i;
+        int c = 0;
+        if (w_.ColumnaCaracteristica(&c)) MuestraGraf(c);
+    }
+    MuestraPrincipal();
+}
+
+void Lanzador::ActualizaT() {
+    try {
+        Refresca();
+        for (QWidget* v : w_.VentanasAbiertas()) {
+            if (auto* g = dynamic_cast<VentanaGrafica*>(v)) g->Muestra();
+            else v->show();
+        }
+        MuestraPrincipal();
+    } catch (const std::exception&) {
+    }
+}
+
+CursorHoja CursorDeHoja(KSTRMain& w) {
+    CursorHoja c;
+    if (!w.Data2.TieneRecordset()) return c;
+    ado::Recordset& rs = w.Data2.Recordset();
+    c.Filas = rs.RecordCount();
+    if (w.Table2->EnFilaNueva() || rs.Eof() || rs.Bof() || rs.EditMode() == ado::adEditAdd) return c;
+    c.N = rs.Value("N").toLongLong();
+    const QVariant& f = rs.Value("FECHA");
+    c.Fecha = f.typeId() == QMetaType::QDateTime ? f.toDateTime() : FechaDeTexto(f.toString());
+    return c;
+}
+
+EntornoRango EntornoRangoDe(KstrContexto& ctx) {
+    EntornoRango e;
+    e.ui = ctx.ui;
+    e.Lang = &ctx.Lang;
+    e.Cnx = &ctx.Cnx;
+    e.Hoja = &ctx.Hoja;
+    e.SeleData = &ctx.SeleData;
+    e.Monitor = ctx.Poder.Monitor;
+    e.SaltaRedibujo = &ctx.SaltaRedibujo;
+    return e;
+}
+
+void RegistraLanzador() {
+    auto con = [](void (Lanzador::*f)(int)) {
+        return [f](QWidget* w, int i) {
+            if (Lanzador* l = Lanzador::De(w)) (l->*f)(i);
+        };
+    };
+    VentanasPrograma::RegistraAccion("MuestraGraf", con(&Lanzador::MuestraGraf));
+    VentanasPrograma::RegistraAccion("BotonGraf", con(&Lanzador::BotonGraf_Click));
+    VentanasPrograma::RegistraAccion("MGrafUsu", con(&Lanzador::MGrafUsu_Click));
+    VentanasPrograma::RegistraAccion("ActualizaG", [](QWidget* w, int) {
+        if (Lanzador* l = Lanzador::De(w)) l->ActualizaG();
+    });
+    VentanasPrograma::RegistraAccion("ActualizaT", [](QWidget* w, int) {
+        if (Lanzador* l = Lanzador::De(w)) l->ActualizaT();
+    });
+}
+
+}  // namespace kstr

@@ -1,0 +1,271 @@
+// Compaction and repair of embedded files while other programs use them: no row a writer was
+// told was stored is ever lost, a repair keeps the damaged original, and a connection never
+// writes into a file that was put aside.
+#include "platform/ado/Connection.h"
+#include "platform/ado/Error.h"
+#include "platform/ado/Recordset.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+
+using namespace kstr;
+using namespace kstr::ado;
+
+namespace {
+
+QString Cadena(const QString& ruta, const QString& clave = QString()) {
+    return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + CitaValorCadena(ruta) +
+           ";Jet OLEDB:Database Password=" + CitaValorCadena(clave) + ";";
+}
+
+QByteArray Bytes(const QString& ruta) {
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int Cuenta(const QString& ruta, const QString& sql = "SELECT count(*) AS N FROM T") {
+    Connection c;
+    c.Open(Cadena(ruta));
+    Recordset rs;
+    rs.Open(sql, c);
+    return rs.Value(0).toInt();
+}
+
+}  // namespace
+
+// A writer of another process: inserts rows (alone and three in a transaction), opening a
+// connection for each few, and prints the number of every row it was told was stored. Run
+// only as the child of the test below.
+TEST(CompactacionConcurrente, DISABLED_Escritor) {
+    const QString ruta = qEnvironmentVariable("KSTR_ESCRITOR_RUTA"), fin = qEnvironmentVariable("KSTR_ESCRITOR_FIN");
+    const int w = qEnvironmentVariableIntValue("KSTR_ESCRITOR_ID");
+    if (ruta.isEmpty()) GTEST_SKIP();
+    int i = 0;
+    while (!QFileInfo::exists(fin)) {
+        try {
+            Connection c;
+            c.Open(Cadena(ruta));
+            c.Execute("INSERT INTO T (W, I) VALUES (?, ?)", {w, ++i});
+            std::printf("%d\n", i);
+            c.BeginTrans();
+            const int primero = i + 1;
+            for (int k = 0; k < 3; ++k) c.Execute("INSERT INTO T (W, I) VALUES (?, ?)", {w, ++i});
+            c.CommitTrans();
+            for (int k = primero; k <= i; ++k) std::printf("%d\n", k);
+            std::fflush(stdout);
+        } catch (const ErrorVB&) {
+            // Refused (the file was busy): not counted, the writer goes on.
+        }
+        QThread::msleep(2);
+    }
+}
+
+TEST(CompactacionConcurrente, EveryRowAWriterWasToldWasStoredSurvivesEveryCompaction) {
+    QTemporaryDir dir;
+    const QString ruta = dir.path() + "/P1.mdb", fin = dir.path() + "/fin";
+    CreaBaseArchivo(ruta, "");
+    {
+        Connection c;
+        c.Open(Cadena(ruta));
+        c.Execute("CREATE TABLE T (W INTEGER, I INTEGER, R TEXT)");
+        c.BeginTrans();
+        for (int k = 0; k < 3000; ++k) c.Execute("INSERT INTO T (W, I, R) VALUES (0, ?, ?)", {k, QString(200, 'r')});
+        c.CommitTrans();
+        c.Execute("DELETE FROM T WHERE I % 2 = 0");  // free pages for the compactions to remove
+    }
+    std::vector<std::unique_ptr<QProcess>> escritores;
+    for (int w = 1; w <= 3; ++w) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KSTR_ESCRITOR_RUTA", ruta);
+        env.insert("KSTR_ESCRITOR_FIN", fin);
+        env.insert("KSTR_ESCRITOR_ID", QString::number(w));
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::SeparateChannels);
+        p->start(QCoreApplication::applicationFilePath(),
+                 {"--gtest_also_run_disabled_tests", "--gtest_filter=CompactacionConcurrente.DISABLED_Escritor"});
+        ASSERT_TRUE(p->waitForStarted());
+        escritores.push_back(std::move(p));
+    }
+    // Compactions run while the writers write, until each writer has stored a good number
+    // of rows and a dozen compactions went through.
+    std::vector<QByteArray> salida(escritores.size());
+    auto leeSalida = [&] {
+        for (size_t w = 0; w < escritores.size(); ++w) {
+            escritores[w]->waitForReadyRead(1);
+            salida[w] += escritores[w]->readAllStandardOutput();
+        }
+    };
+    auto menosFilas = [&] {
+        qsizetype m = -1;
+        for (const auto& b : salida) m = m < 0 ? b.count('\n') : qMin(m, b.count('\n'));
+        return m;
+    };
+    int hechas = 0;
+    while (hechas < 12 || menosFilas() < 400) {
+        leeSalida();
+        if (menosFilas() < 20) continue;  // every writer is writing
+        try {
+            CompactaArchivo(ruta, "", "", 20000);
+            ++hechas;
+        } catch (const ErrorVB& e) {
+            ADD_FAILURE() << e.what();
+            break;
+        }
+        for (const auto& p : escritores) ASSERT_EQ(p->state(), QProcess::Running);
+    }
+    QFile(fin).open(QIODevice::WriteOnly);
+    QMap<int, QList<int>> contados;
+    for (size_t w = 0; w < escritores.size(); ++w) {
+        ASSERT_TRUE(escritores[w]->waitForFinished(60000));
+        salida[w] += escritores[w]->readAllStandardOutput();
+        for (const QByteArray& l : salida[w].split('\n')) {
+            bool ok = false;
+            int i = l.trimmed().toInt(&ok);
+            if (ok) contados[int(w) + 1] << i;
+        }
+    }
+    EXPECT_GE(hechas, 12);
+    Connection c;
+    c.Open(Cadena(ruta));
+    for (auto it = contados.cbegin(); it != contados.cend(); ++it) {
+        EXPECT_FALSE(it.value().isEmpty());
+        QSet<int> guardados;
+        Recordset rs;
+        rs.Open("SELECT I FROM T WHERE W = " + QString::number(it.key()), c);
+        for (; !rs.Eof(); rs.MoveNext()) guardados.insert(rs.Value(0).toInt());
+        int perdidos = 0;
+        for (int i : it.value())
+            if (!guardados.contains(i)) ++perdidos;
+        EXPECT_EQ(perdidos, 0) << "writer " << it.key() << " lost " << perdidos << " of " << it.value().size();
+    }
+}
+
+namespace {
+
+// A sheet of 400 rows in one file (its log folded in), as the repair finds it on disk.
+QString HojaCerrada(const QString& ruta) {
+    CreaBaseArchivo(ruta, "");
+    Connection c;
+    c.Open(Cadena(ruta));
+    c.Execute("CREATE TABLE T (W INTEGER, I INTEGER, R TEXT)");
+    c.BeginTrans();
+    for (int k = 0; k < 400; ++k) c.Execute("INSERT INTO T (W, I, R) VALUES (1, ?, ?)", {k, QString(300, 'r')});
+    c.CommitTrans();
+    c.Execute("PRAGMA journal_mode=DELETE");
+    return ruta;
+}
+
+}  // namespace
+
+TEST(Reparacion, KeepsTheOriginalAndNeverAnswersOkOnAFileThatFailsItsCheck) {
+    struct Caso {
+        const char* nombre;
+        std::function<void(QFile&)> dana;
+        bool reparable;
+    } casos[] = {
+        {"empty file", [](QFile& f) { f.resize(0); }, false},
+        {"garbage tail", [](QFile& f) { f.seek(f.size()); f.write(QByteArray(1000, '\x5a')); }, true},
+        {"cut in the middle of the rows", [](QFile& f) { f.resize(f.size() / 2); }, false},
+        {"not a database", [](QFile& f) { f.resize(0); f.write(QByteArray(8192, 'Q')); }, false},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        QTemporaryDir dir;
+        const QString ruta = HojaCerrada(dir.path() + "/P1.mdb");
+        {
+            QFile f(ruta);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            k.dana(f);
+        }
+        const QByteArray danado = Bytes(ruta);
+        QString guardado;
+        try {
+            guardado = ReparaArchivo(ruta, "");
+        } catch (const ErrorVB& e) {
+            EXPECT_FALSE(k.reparable) << e.what();
+        }
+        const QStringList quedan = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        if (guardado.isEmpty()) {
+            // Refused: the damaged file is exactly as it was (its header too), nothing else.
+            EXPECT_EQ(Bytes(ruta), danado);
+            EXPECT_EQ(quedan, QStringList{"P1.mdb"});
+            continue;
+        }
+        EXPECT_TRUE(k.reparable);
+        EXPECT_EQ(Bytes(guardado), danado);
+        EXPECT_TRUE(QFileInfo(guardado).fileName().startsWith("P1.mdb.")) << guardado.toStdString();
+        EXPECT_EQ(quedan.size(), 2) << quedan.join(' ').toStdString();
+        EXPECT_EQ(Cuenta(ruta), 400);
+        EXPECT_EQ(Cuenta(ruta, "SELECT count(*) FROM pragma_integrity_check WHERE integrity_check = 'ok'"), 1);
+    }
+}
+
+TEST(Reparacion, AConnectionNeverWritesIntoAFilePutAside) {
+    QTemporaryDir dir;
+    const QString ruta = HojaCerrada(dir.path() + "/P1.mdb");
+    Connection c;
+    c.Open(Cadena(ruta));
+    ASSERT_TRUE(QFile::rename(ruta, ruta + ".aparte"));
+    HojaCerrada(ruta);  // another file now stands under the name
+    try {
+        c.Execute("INSERT INTO T (W, I) VALUES (9, 9)");
+        ADD_FAILURE() << "a write into the file put aside was answered as stored";
+    } catch (const ErrorVB& e) {
+        EXPECT_TRUE(e.Descripcion().contains("replaced")) << e.what();
+    }
+    c.Close();
+    EXPECT_EQ(Cuenta(ruta + ".aparte", "SELECT count(*) FROM T WHERE W = 9"), 0);
+    EXPECT_EQ(Cuenta(ruta, "SELECT count(*) FROM T WHERE W = 9"), 0);
+}
+
+TEST(Reparacion, LeftoverCopiesOfInterruptedRunsAreFound) {
+    QTemporaryDir dir;
+    const QStringList sobras = {".P1.mdb.compacta-1a2b3c", ".P1.mdb.compacta-1a2b3c-wal", ".P2.mdb.reparada-ff"};
+    for (const QString& n : sobras + QStringList{"P1.mdb", ".KTDirec.ZUL.graba-Xy12ab", "P1.mdb.compacta-12"}) {
+        QFile f(dir.path() + "/" + n);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    QStringList hallados;
+    for (const QString& r : CopiasHuerfanas(dir.path())) hallados << QFileInfo(r).fileName();
+    hallados.sort();
+    QStringList esperados = sobras;
+    esperados.sort();
+    EXPECT_EQ(hallados, esperados);
+}
+
+TEST(CadenaConexion, ValuesWithSeparatorsAndQuotesReadBackWhole) {
+    const QString valores[] = {"P1.mdb", "/planta/F1/M1/P1.mdb;x.mdb", "cla;ve", "a\"b;c", "it's", " espacios ",
+                               "x=y", ""};
+    for (const QString& v : valores) {
+        const QString cs = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + CitaValorCadena(v) +
+                           ";Jet OLEDB:Database Password=" + CitaValorCadena(v) + ";Extra=1;";
+        EXPECT_EQ(ItemCadena(cs, "Data Source"), v) << cs.toStdString();
+        EXPECT_EQ(ItemCadena(cs, "Jet OLEDB:Database Password"), v) << cs.toStdString();
+        EXPECT_EQ(ItemCadena(cs, "Extra"), "1") << cs.toStdString();
+        if (!v.isEmpty()) {
+            EXPECT_FALSE(CadenaSinClave(cs).contains("Password=" + CitaValorCadena(v)));
+        }
+    }
+    EXPECT_EQ(CitaValorCadena("P1.mdb"), "P1.mdb");  // plain values stand bare
+    // A key holding ';' never opens another file; a password holding ';' opens again.
+    QTemporaryDir dir;
+    HojaCerrada(dir.path() + "/P1.mdb");
+    Connection c;
+    EXPECT_THROW(c.Open(Cadena(dir.path() + "/P1.mdb;x.mdb")), ErrorVB);
+    c.Open(Cadena(dir.path() + "/P1.mdb", "a;b\"c"));
+    c.PonClaveArchivo("a;b\"c");
+    c.Close();
+    EXPECT_THROW(c.Open(Cadena(dir.path() + "/P1.mdb", "a")), ErrorVB);
+    EXPECT_NO_THROW(c.Open(Cadena(dir.path() + "/P1.mdb", "a;b\"c")));
+}
