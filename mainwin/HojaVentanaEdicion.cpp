@@ -504,12 +504,17 @@ void HojaVentana::ErrorDatos(int codigo, int& respuesta) {
         return;
     }
     ctx_.ui->Mensaje(ctx_.Lang.T(84, 0), mb::Information);
-    if (w_.Table2->ColumnaActual() < 6) w_.Table2->PonColumnaActual(6);
-    Ejecuta("ActualizaT", &w_);
     respuesta = 0;
+    // A value the database refuses for good is reported once: the edit is undone (left in
+    // edit, every later move or close would offer it again, moving the column too), a row it
+    // created goes, and then the cursor moves and the windows are refreshed.
     QPointer<HojaVentana> yo(this);
-    QTimer::singleShot(0, this, [yo] {
-        if (yo) yo->QuitaRenglonVacio();
+    QTimer::singleShot(0, this, [this, yo] {
+        if (!yo || !grid_) return;
+        if (grid_->Editando()) grid_->CancelaEdicion();
+        QuitaRenglonVacio();
+        if (grid_->ColumnaActual() < 6) grid_->PonColumnaActual(6);
+        Ejecuta("ActualizaT", &w_);
     });
 }
 

@@ -1,7 +1,5 @@
 #include "platform/widgets/grid/DBGrid.h"
 
-#include "platform/ado/Error.h"
-
 #include "platform/ErrorVB.h"
 #include "platform/widgets/InteraccionQt.h"
 #include "platform/Texto.h"
@@ -1601,13 +1599,8 @@ bool DBGrid::ConfirmaEdicion() {
         try {
             fuente_->PonValor(fila_, campo, v);
         } catch (const ErrorVB& e) {
-            // A value the source refuses is reported once and the edit undone: left in edit,
-            // every later move or close would offer it again. One that a lock kept out stays
-            // in edit, as typed, to be stored again once the lock is gone.
-            const bool bloqueo = e.Numero() == ado::err::Bloqueado;
-            if (!bloqueo) CierraEditor();
             ReportaErrorDatos(e);
-            if (bloqueo && editor_ && !saliendo_) editor_->setFocus();
+            if (editor_ && !saliendo_) editor_->setFocus();
             return false;
         }
     }
