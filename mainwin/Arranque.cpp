@@ -11,7 +11,11 @@
 #include "platform/ErrorVB.h"
 #include "platform/Texto.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QTranslator>
+#include <memory>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -39,6 +43,20 @@ bool SoloLectura(const QFileInfo& fi) {
 }
 }  // namespace
 
+bool InstalaTraduccionQt(int idioma) {
+    static QTranslator* actual = nullptr;
+    auto nueva = std::make_unique<QTranslator>();
+    const QLocale l(idioma == 1 ? QLocale::Spanish : QLocale::English);
+    if (!nueva->load(l, "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) return false;
+    if (actual) {
+        QCoreApplication::removeTranslator(actual);
+        delete actual;
+    }
+    actual = nueva.release();
+    QCoreApplication::installTranslator(actual);
+    return true;
+}
+
 ModoComando ModoDeComando(const QStringList& argumentos) {
     const QString c = ParamComando(argumentos, 1).toUpper();
     if (c == "PASSWORD") return ModoComando::Configurador;
@@ -56,6 +74,8 @@ QString Arranque::TextoO(int item, int tabla, const QString& porDefecto) const {
 bool Arranque::Carga(const QString& dirPrograma, InstanciaUnica* instancia) {
     auto& d = ctx_.Dir;
     Interaccion& ui = *ctx_.ui;
+    // The file each step reads, named by a message about a missing file.
+    QString leyendo;
     try {
         {
             d.DirPrograma = Slash(dirPrograma);
@@ -66,6 +86,7 @@ bool Arranque::Carga(const QString& dirPrograma, InstanciaUnica* instancia) {
             PunteroOcupado ocupado(ui);
 
             const QString compania = d.DirParam + "KTCompa.ZUL";
+            leyendo = compania;
             ArchivoUnicode f;
             if (OpenUnicode(compania, f) != "OK") {
                 f.Cierra();
@@ -75,7 +96,9 @@ bool Arranque::Carga(const QString& dirPrograma, InstanciaUnica* instancia) {
             ctx_.NombreEmpresa = LineInputUnicode(f);
             f.Cierra();
 
-            const QStringList rechazos = LeeInstalacion(d.DirParam + "KTInstal.ZUL", ctx_.Inst);
+            leyendo = d.DirParam + "KTInstal.ZUL";
+            const QStringList rechazos = LeeInstalacion(leyendo, ctx_.Inst);
+            leyendo = d.DirParam + "KTLang.ZUL";
             if (!InitIdioma(d.DirParam, ctx_.Inst.Edicion, ctx_.Lang, ui)) return Fin(salida::Error);
             if (!rechazos.isEmpty())
                 ui.Mensaje(TextoO(3, 90, "Settings of %1 that were refused; their defaults are used:")
@@ -85,22 +108,28 @@ bool Arranque::Carga(const QString& dirPrograma, InstanciaUnica* instancia) {
 
             const QString portada =
                 BuscaArchivo(d.DirParam + "CARATULA" + QString::number(ctx_.Lang.Idioma) + ".JPG");
+            leyendo = portada;
             if (!QFileInfo::exists(portada)) throw ErrorVB(err::ArchivoNoEncontrado, "File not found: " + portada, "kstr");
             if (!portada_.load(portada)) throw ErrorVB(err::ImagenNoValida, "Invalid picture: " + portada, "kstr");
 
             while (ctx_.NombreEmpresa.endsWith(' ')) ctx_.NombreEmpresa.chop(1);
 
-            ctx_.Cnx.ClaveBD = LeeArchivoClave(d.DirParam + "KSTRPASS.ZUL", ui);
+            leyendo = d.DirParam + "KSTRPASS.ZUL";
+            ctx_.Cnx.ClaveBD = LeeArchivoClave(leyendo, ui);
 
+            leyendo = d.DirParam + "PathInit.ZUL";
             PrimeraVez();
 
             ctx_.Cnx.TipoCnx = kJet4;
             ctx_.Cnx.StrCnxWork = ConnStr(ctx_.Cnx, d.DirPrograma + "KSTRWORK.MDB");
 
+            leyendo = d.DirParam + "KTDirec.ZUL";
             LeeConexion();
-            LeeTurnos(d.DirParam + "KTTurn.ZUL", ctx_.Turnos);
+            leyendo = d.DirParam + "KTTurn.ZUL";
+            LeeTurnos(leyendo, ctx_.Turnos);
             ctx_.LargosClave = LargosClaveRec{};
-            LeeViewers(d.DirParam + "KTViewer.ZUL", ctx_.Visores);
+            leyendo = d.DirParam + "KTViewer.ZUL";
+            LeeViewers(leyendo, ctx_.Visores);
         }
         if (instancia && instancia->HayOtra()) {
             Respuesta r = ui.Mensaje(TextoO(75, 0, "The program is already running. Start another session?"),
@@ -118,7 +147,8 @@ bool Arranque::Carga(const QString& dirPrograma, InstanciaUnica* instancia) {
         switch (vb.Numero()) {
             case err::NombreArchivoIncorrecto: case err::ArchivoNoEncontrado: case err::NumeroArchivoIncorrecto:
             case err::DiscoNoPreparado: case err::RutaNoEncontrada:
-                t += "\n" + ctx_.Cnx.DirConf + d.BaseConf + ".MDB\n" +
+                // The file that is missing, not the database (which is checked on its own).
+                t += "\n" + BuscaArchivo(leyendo) + "\n" +
                      TextoO(6, 5, "The file was not found.") + "\n" + TextoO(7, 5, "Check the folders set in") + " " +
                      d.DirParam + "KTDIREC.ZUL";
                 break;

@@ -27,6 +27,11 @@ enum class ModoComando { Normal, Configurador, Bitacoras, Defectos, Habilidad };
 // Mode of field 1 of the command line (trimmed, upper case); anything else is Normal.
 ModoComando ModoDeComando(const QStringList& argumentos);
 
+// Qt's own texts (standard buttons, its dialogs) in the interface language: Spanish for
+// language 1, English for 2 and the others, from the system's Qt translations. False when the
+// translation is not installed (Qt's English stays).
+bool InstalaTraduccionQt(int idioma);
+
 class Arranque {
 public:
     explicit Arranque(KstrContexto& ctx) : Arranque(ctx, ctx.Hora()) {}

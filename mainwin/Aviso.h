@@ -1,4 +1,5 @@
 #pragma once
+#include <QFont>
 // The reader of a characteristic's reaction texts: the catalog texts (TEX) of the kinds whose
 // flag is raised (AvisoInfo, AvisoLimites, AvisoCorridas, AvisoAdhesion), one after the other,
 // in a read-only box. A key missing from the catalog is said inside the text.
@@ -11,6 +12,10 @@
 class QPlainTextEdit;
 
 namespace kstr {
+
+// A font of `puntos` points that is drawn with a fixed pitch whatever fonts the machine has
+// (the reaction texts line up in columns).
+QFont FuenteFija(int puntos);
 
 class Aviso : public QDialog {
     Q_OBJECT

@@ -14,6 +14,7 @@
 #include "platform/ports/PuertoSerie.h"
 #include "platform/widgets/grid/DBGrid.h"
 
+#include <QLineEdit>
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>

@@ -3,6 +3,8 @@
 #include "platform/ErrorVB.h"
 
 #include <QGridLayout>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <cmath>
@@ -22,10 +24,16 @@ QString Texto(const TablaIdioma& lang, int item, int tabla, const QString& porDe
     const QString t = lang.T(item, tabla);
     return t.isEmpty() ? porDefecto : t;
 }
+// A masked box wide enough to show a password of the longest length, mask and frame included.
 QLineEdit* CajaClave(const char* nombre) {
     auto* c = Nombra(new QLineEdit, nombre);
     c->setEchoMode(QLineEdit::Password);
     c->setMaxLength(kLargoClave);
+    QStyleOptionFrame o;
+    o.initFrom(c);
+    const QChar mascara(c->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, &o, c));
+    const int texto = c->fontMetrics().horizontalAdvance(QString(kLargoClave + 1, mascara));
+    c->setMinimumWidth(c->style()->sizeFromContents(QStyle::CT_LineEdit, &o, QSize(texto, c->fontMetrics().height()), c).width());
     return c;
 }
 }  // namespace
@@ -125,6 +133,7 @@ void Contra::chkCambiar_Click() {
 void Contra::bAceptar_Click() {
     if (!control_) return;
     ControlClave::Resultado r;
+    const int fallos = control_->Fallos();
     {
         PunteroOcupado reloj(*ctx_.ui);
         r = control_->Acepta(txtContra->text(), chkCambiar->isChecked(), txtNew->text(), txtRepeat->text());
@@ -134,7 +143,13 @@ void Contra::bAceptar_Click() {
         aceptado_ = true;
         accept();
         break;
-    case ControlClave::Resultado::Sigue: break;
+    case ControlClave::Resultado::Sigue:
+        // A wrong password goes, so the next try is typed afresh.
+        if (control_->Fallos() > fallos) {
+            txtContra->clear();
+            txtContra->setFocus();
+        }
+        break;
     case ControlClave::Resultado::CambioForzado:
         forzado_ = true;
         chkCambiar->setEnabled(true);

@@ -19,6 +19,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
@@ -97,7 +99,13 @@ void HojaVentana::EnlazaGrid() {
     g->ErrorDatos = [this](int codigo, int& respuesta) { ErrorDatos(codigo, respuesta); };
     w_.Data2.Fuente().PonEscritura([this](const std::function<void()>& f) { EscribeSinBloqueo(f); });
     g->ClicCabecera = [g](int k) { g->PonColumnaActual(k); };
-    w_.Bitacora->setMaxLength(998);
+    // The note keeps at most 998 characters, however they arrive (typed, pasted, dropped).
+    connect(w_.Bitacora, &QPlainTextEdit::textChanged, this, [this] {
+        QPlainTextEdit* b = w_.Bitacora;
+        if (b->toPlainText().size() <= kLargoNota) return;
+        b->setPlainText(b->toPlainText().left(kLargoNota));
+        b->moveCursor(QTextCursor::End);
+    });
     w_.Bitacora->installEventFilter(this);
     w_.LabelBita->installEventFilter(this);
     w_.Caracteristica = [this](int colAbs) -> std::optional<CaracteristicaHoja> {

@@ -15,6 +15,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <optional>
 #include <array>
 #include <functional>
 #include <memory>
@@ -103,6 +104,7 @@ private:
     void ErrorDatos(int codigo, int& respuesta);
     bool PuedeEditar(int k);
     bool CreaRenglon();
+    void QuitaRenglonVacio();
     // Runs a write of the sheet, tried again for a bounded time while another station holds
     // its lock; then throws -2147217887 with a text for the user.
     void EscribeSinBloqueo(const std::function<void()>& escribe);
@@ -135,6 +137,7 @@ private:
     int minutos_ = 0;   // minutes counted by the range monitor's clock
     long leidas_ = 0;   // rows of the sheet read so far while the window is idle
     QPointer<DialBusc> busca_;
+    std::optional<long> renglonCreado_;  // N of the row the edit under way created
     QPointer<DBGrid> grid_;              // the window's grid, its note box and its caption
     QPointer<QWidget> nota_, etiquetaNota_;
 };
@@ -142,5 +145,8 @@ private:
 // Registers the sheet's operations of the main window: opening and closing it, the range
 // monitor's minute clock, freezing characteristic columns, the find dialog and the recalculation.
 void RegistraHojaDatos(VentanasPrograma& v);
+
+// Characters a row's log note keeps.
+constexpr int kLargoNota = 998;
 
 }  // namespace kstr

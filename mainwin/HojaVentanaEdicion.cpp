@@ -20,6 +20,7 @@
 #include "platform/widgets/grid/FormatoCelda.h"
 #include "platform/ports/PuertoSerie.h"
 
+#include <QPlainTextEdit>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QEventLoop>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 
 namespace kstr {
@@ -90,6 +92,7 @@ bool HojaVentana::CreaRenglon() {
         rs.SetValue("FLAGS", 0);
         EscribeSinBloqueo([&] { rs.Update(); });
         rs.MoveLast();
+        renglonCreado_ = long(NullCero(rs.Value("N")));
         w_.Table2->Sincroniza();
         if (ctx_.Poder.Monitor) {
             w_.Timer3->stop();
@@ -167,8 +170,20 @@ void HojaVentana::AntesActualizar(int k, const QVariant& anterior, bool& cancela
     try {
         Columna& col = g->Col(k);
         const QString anteriorTexto = FormatoCelda(anterior, col.FormatoNumero());
-        const long n = long(NullCero(g->Col(0).Valor()));
+        // The stored sample number: while N itself is edited its cell holds the typed text.
+        const MarcadorNulo fila = g->Marcador();
+        const long n = fila ? long(ValNum(TextoCampo(g->Col(0).ValorEn(*fila)))) : 0;
         const RevisionValor r = RevisaValor(ctx_, k, col.Texto(), anterior, anteriorTexto, n);
+        if (!r.acepta && !r.mensaje.isEmpty()) {
+            // No number: said so, and the cell shows its stored value again.
+            Aviso(r.mensaje);
+            cancela = true;
+            QPointer<DBGrid> grid(g);
+            QTimer::singleShot(0, g, [grid] {
+                if (grid && grid->Editando()) grid->CancelaEdicion();
+            });
+            return;
+        }
         if (!r.acepta) {
             for (auto [l, rojo] : {std::pair{w_.PieLInL, r.rojoInferior}, std::pair{w_.PieUInL, r.rojoSuperior}}) {
                 if (!rojo) continue;
@@ -257,6 +272,7 @@ void HojaVentana::SolicitudExterna(int k, const QString& nuevo, const QVariant& 
 
 void HojaVentana::DespuesActualizar(int k) {
     DBGrid* g = w_.Table2;
+    renglonCreado_.reset();
     try {
         const QDateTime fecha = FechaDe(g->Col(1).Valor());
         if (fecha.isValid()) {
@@ -384,6 +400,9 @@ bool HojaVentana::ValorCapturado(int k, const QString& texto) {
 void HojaVentana::CambioFila(MarcadorNulo anterior, int colAnterior) {
     DBGrid* g = w_.Table2;
     if (!abierta_) return;
+    // Leaving the row a typed key created keeps it, as any stored row.
+    if (renglonCreado_ && (g->EnFilaNueva() || long(NullCero(g->Col(0).Valor())) != *renglonCreado_))
+        renglonCreado_.reset();
     try {
         const QDateTime d = FechaFila();
         const bool nueva = g->EnFilaNueva();
@@ -397,7 +416,7 @@ void HojaVentana::CambioFila(MarcadorNulo anterior, int colAnterior) {
             }
         }
         const bool cambioFila = !anterior || g->Marcador() != anterior || nueva;
-        w_.Bitacora->setText(nueva ? QString() : TextoCampo(g->Col(4).Valor(), false));
+        w_.Bitacora->setPlainText(nueva ? QString() : TextoCampo(g->Col(4).Valor(), false));
         const int k = g->ColumnaActual();
         const int c = k - 5;
         const bool caracteristica = c >= 1 && c <= ctx_.Hoja.NumColumnas();
@@ -477,9 +496,40 @@ void HojaVentana::ErrorDatos(int codigo, int& respuesta) {
         return;
     }
     ctx_.ui->Mensaje(ctx_.Lang.T(84, 0), mb::Information);
-    if (w_.Table2->ColumnaActual() < 6) w_.Table2->PonColumnaActual(6);
-    Operacion(op::ActualizaT);
     respuesta = 0;
+    // A value the database refuses for good is reported once: the edit is undone (left in
+    // edit, every later move or close would offer it again, moving the column too), a row it
+    // created goes, and then the cursor moves and the windows are refreshed.
+    QPointer<HojaVentana> yo(this);
+    QTimer::singleShot(0, this, [this, yo] {
+        if (!yo || !grid_) return;
+        if (grid_->Editando()) grid_->CancelaEdicion();
+        QuitaRenglonVacio();
+        if (grid_->ColumnaActual() < 6) grid_->PonColumnaActual(6);
+        Operacion(op::ActualizaT);
+    });
+}
+
+// The row that a refused edit created goes again while it holds no value, so a refusal
+// leaves no empty sample behind.
+void HojaVentana::QuitaRenglonVacio() {
+    if (!renglonCreado_ || !abierta_ || !w_.Data2.TieneRecordset() || w_.Table2->Editando()) return;
+    const long n = *renglonCreado_;
+    renglonCreado_.reset();
+    try {
+        ado::Recordset& rs = w_.Data2.Recordset();
+        rs.MoveFirst();
+        if (!rs.Find("N=" + QString::number(n)) || rs.Eof()) return;
+        for (int i = 0; i < rs.FieldCount(); ++i) {
+            const QString campo = rs.Fields(i).Name().toUpper();
+            if (campo == "N" || campo == "FECHA" || campo == "TURNO" || campo == "OPERADOR" || campo == "FLAGS") continue;
+            if (!Vacio(rs.Value(i))) return;
+        }
+        rs.Delete();
+        RefrescaTabla2();
+    } catch (const ErrorVB& e) {
+        ctx_.ui->Mensaje(TextoError("KSTRMain. Table2_Error.", e), mb::Exclamation);
+    }
 }
 
 // ------------------------------------------------------------------ the log-note box
@@ -506,6 +556,10 @@ void HojaVentana::NotaRecibeFoco() {
         NotaRenglon = qint64(NullCero(w_.Table2->Col(0).Valor()));
     }
     w_.Bitacora->resize(w_.Bitacora->width(), 900 / 15);
+    // A note the user may not change takes no edit by any road (keys, cut, paste, its menu,
+    // a drop); the keys still say why.
+    const bool guardada = NotaRenglon > 0 && !TextoCampo(w_.Table2->Col(4).Valor()).isEmpty();
+    w_.Bitacora->setReadOnly(!ctx_.Poder.Captura || (guardada && !ctx_.Poder.Modifica));
 }
 
 // True when the key is discarded.
@@ -534,9 +588,13 @@ void HojaVentana::NotaPierdeFoco() {
         ado::Recordset& rs = w_.Data2.Recordset();
         rs.MoveFirst();
         if (!rs.Find("N=" + QString::number(NotaRenglon))) return;
-        const QString nueva = w_.Bitacora->text().trimmed();
+        const QString nueva = w_.Bitacora->toPlainText().trimmed();
         const QString vieja = TextoCampo(rs.Value("BITACORA"));
         if (nueva == vieja) return;
+        if (!vieja.isEmpty() && !ctx_.Poder.Modifica) {
+            w_.Bitacora->setPlainText(vieja);
+            return;
+        }
         rs.SetValue("BITACORA", nueva.isEmpty() ? QVariant() : QVariant(nueva));
         rs.Update();
         w_.Table2->Sincroniza();

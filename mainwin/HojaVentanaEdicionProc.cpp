@@ -5,6 +5,8 @@
 #include "platform/ErrorVB.h"
 #include "platform/ado/Error.h"
 
+#include <cmath>
+
 namespace kstr {
 
 namespace {
@@ -46,6 +48,25 @@ PermisoEdicion AntesColEditOK(const KstrContexto& ctx, const CeldaActual& celda,
     return n;
 }
 
+std::optional<double> NumeroTecleado(const QString& texto, Interaccion& ui) {
+    const QString t = texto.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    bool ok = false;
+    if (t.contains('e', Qt::CaseInsensitive)) {
+        const double v = LocaleSistema().toDouble(t, &ok);
+        if (!ok || !std::isfinite(v)) return std::nullopt;
+        return v;
+    }
+    static const QString cifras = QStringLiteral("0123456789.,+-");
+    for (QChar ch : t)
+        if (!cifras.contains(ch)) return std::nullopt;
+    const QString c = CorrigeDecimal(t, ui);
+    if (c.size() != t.size()) return std::nullopt;
+    const double v = LocaleSistema().toDouble(c, &ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
 QString AccionCambio(const TablaIdioma& lang, long n, const QString& clave, const QString& anterior, const QString& nuevo) {
     return lang.T(3, 67) + " N=" + QString::number(n) + " " + clave + " " + anterior + " " + lang.T(4, 67) + " " + nuevo;
 }
@@ -81,7 +102,13 @@ RevisionValor RevisaValor(const KstrContexto& ctx, int k, const QString& texto, 
             return !r.acepta;
         };
         if (kind == "V" || kind == "A") {
-            const double x = ValNum(nuevo);
+            const std::optional<double> leido = NumeroTecleado(nuevo, *ctx.ui);
+            if (!leido) {
+                r.acepta = false;
+                r.mensaje = ctx.Lang.T(95, 0) + " " + nuevo;
+                return r;
+            }
+            const double x = *leido;
             if (fuera(x)) return r;
             r.valor = FormatoNum(x, c->FmtDato).trimmed();
         } else if (kind == "D") {

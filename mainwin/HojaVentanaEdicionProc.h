@@ -37,11 +37,16 @@ struct RevisionValor {
     bool rojoInferior = false;       // the capture limit crossed, shown red on refusal
     bool rojoSuperior = false;
     QString accion;                  // change-log action text; empty writes none
+    QString mensaje;                 // refusal to show (a numeric column given no number)
     bool solicitudExterna = true;    // the outside request table follows
 };
 // `anterior` is the cell's old value and `anteriorTexto` the text it showed.
 RevisionValor RevisaValor(const KstrContexto& ctx, int k, const QString& texto, const QVariant& anterior,
                           const QString& anteriorTexto, long n);
+// The value of a text typed into a numeric column: the whole text must read as a number; a
+// decimal comma or point is read through CorrigeDecimal, as instrument values are. nullopt
+// for anything else ("abc", "12 kg", "1-2").
+std::optional<double> NumeroTecleado(const QString& texto, Interaccion& ui);
 // Change-log texts of a changed and of a cleared stored value (key empty for fixed columns).
 QString AccionCambio(const TablaIdioma& lang, long n, const QString& clave, const QString& anterior, const QString& nuevo);
 QString AccionBorrado(const TablaIdioma& lang, long n, const QString& clave, const QString& anterior);

@@ -15,6 +15,7 @@
 #include "mainwin/RutinasVentana.h"
 #include "mainwin/VentanasPrograma.h"
 #include "platform/ErrorVB.h"
+#include "platform/Texto.h"
 #include "platform/ports/ClienteTcp.h"
 #include "platform/ports/PuertoSerie.h"
 
@@ -31,6 +32,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QScreen>
 #include <QShortcut>
@@ -124,7 +126,8 @@ void KSTRMain::CreaControles() {
 
     LabelBita = Nombra(new QLabel(fondo_), "LabelBita");
     LabelBita->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Bitacora = Nombra(new QLineEdit(fondo_), "Bitacora");
+    Bitacora = Nombra(new QPlainTextEdit(fondo_), "Bitacora");
+    Bitacora->setTabChangesFocus(true);
     LabelBita->hide();
     Bitacora->hide();
 
@@ -142,20 +145,24 @@ void KSTRMain::CreaControles() {
         pie->addWidget(l, fila, col, 1, ancho);
         return l;
     };
+    // Two lines: each upper limit above its lower one, the list, instrument or formula below
+    // the name.
     PieNume = casilla("PieNume", 0, 0);
     PieNomb = casilla("PieNomb", 0, 1, 3);
-    PieCapt = casilla("PieCapt", 0, 4);
-    PieForm = casilla("PieForm", 0, 5, 2);
-    PieAnal = casilla("PieAnal", 0, 7);
-    PieEtap = casilla("PieEtap", 0, 8);
-    PieCrit = casilla("PieCrit", 0, 9);
-    PieTMue = casilla("PieTMue", 0, 10);
-    PieUSpL = casilla("PieUSpL", 1, 0, 2);
-    PieLSpL = casilla("PieLSpL", 1, 2, 2);
-    PieUCoL = casilla("PieUCoL", 1, 4, 2);
-    PieLCoL = casilla("PieLCoL", 1, 6, 2);
-    PieUInL = casilla("PieUInL", 1, 8, 2);
-    PieLInL = casilla("PieLInL", 1, 10);
+    PieAnal = casilla("PieAnal", 0, 4);
+    PieUSpL = casilla("PieUSpL", 0, 5);
+    PieUCoL = casilla("PieUCoL", 0, 6);
+    PieUInL = casilla("PieUInL", 0, 7);
+    PieCrit = casilla("PieCrit", 0, 8);
+    PieCapt = casilla("PieCapt", 1, 0);
+    PieForm = Nombra(new QLineEdit(Frame2), "PieForm");
+    PieForm->setReadOnly(true);
+    pie->addWidget(PieForm, 1, 1, 1, 3);
+    PieEtap = casilla("PieEtap", 1, 4);
+    PieLSpL = casilla("PieLSpL", 1, 5);
+    PieLCoL = casilla("PieLCoL", 1, 6);
+    PieLInL = casilla("PieLInL", 1, 7);
+    PieTMue = casilla("PieTMue", 1, 8);
     for (QLabel* l : {PieUInL, PieLInL}) {
         QPalette p = l->palette();
         p.setColor(QPalette::Window, Qt::white);
@@ -618,8 +625,11 @@ std::optional<CaracteristicaHoja> KSTRMain::DatosDe(int colAbs) const {
     return Caracteristica ? Caracteristica(colAbs) : std::nullopt;
 }
 
-void KSTRMain::AbreDocumentoMenu(const QString& ruta, const QString& rutina) {
-    const QString sinAbrir = ruta + "\n\n" + ctx_.Lang.T(6, 5);
+// The file is looked up in any letter case; a file that is there but that no program opens
+// is not called missing.
+void KSTRMain::AbreDocumentoMenu(const QString& pedida, const QString& rutina) {
+    const QString ruta = BuscaArchivo(pedida);
+    const QString sinAbrir = ruta + "\n\n" + (QFileInfo::exists(ruta) ? ctx_.Lang.T(96, 0) : ctx_.Lang.T(6, 5));
     try {
         if (!AbreDoc(ruta)) ctx_.ui->Mensaje(sinAbrir, mb::Exclamation);
     } catch (const ErrorVB& e) {
@@ -703,8 +713,8 @@ void KSTRMain::MDirectorios_Click() {
         OpenDBOK(ctx_.Cnx.StrCnxConf, ctx_.CnxConf, ctx_.Cnx, *ctx_.ui, ctx_.Lang);
         QCoreApplication::processEvents();
         ComboOper->PonTexto(QString());
-        FocoGuiado = true;
-        ComboOper->setFocus();
+        // The user must choose again: the user list is entered, guided, as by its caption.
+        Listas->ClicEtiqueta(0);
     } catch (const std::exception& e) {
         Reporta("MDirectorios_Click", e);
     }

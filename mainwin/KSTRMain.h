@@ -35,6 +35,7 @@ class QAction;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QMenu;
 class QTimer;
 class QToolButton;
@@ -66,11 +67,12 @@ public:
     DBGrid* Table2;
     EnlaceDatos Data2;
     QFrame* Frame2;
-    QLabel *PieNume, *PieNomb, *PieCapt, *PieForm, *PieAnal, *PieEtap, *PieUSpL, *PieLSpL, *PieUCoL, *PieLCoL,
+    QLineEdit* PieForm;   // read-only: a long formula or port text can be scrolled
+    QLabel *PieNume, *PieNomb, *PieCapt, *PieAnal, *PieEtap, *PieUSpL, *PieLSpL, *PieUCoL, *PieLCoL,
         *PieUInL, *PieLInL, *PieCrit, *PieTMue;
     QToolButton* bConf;
     QLabel* LabelBita;
-    QLineEdit* Bitacora;
+    QPlainTextEdit* Bitacora;   // multi-line, at most 998 characters
     std::array<QToolButton*, kBotonesGrafica + 1> BotonGraf{};   // 1..29
     QLabel* Mapa;
     std::vector<QLabel*> lblMapa;   // 0 is the hidden template

@@ -105,29 +105,18 @@ void ListasSeleccion::Siguiente(int i) {
     Enfoca(i + 1);
 }
 
-// Gives list i the focus once this event is over, so that its entry runs exactly once: a
-// window that is not active yet (a dialog has just closed) gets the focus only when it is
-// activated again, which is no entry, so the entry runs here.
+// Gives list i the focus once this event is over, so that its entry runs exactly once, also
+// when the window is not active yet (a dialog has just closed).
 void ListasSeleccion::Enfoca(int i) {
     QPointer<ListasSeleccion> yo(this);
     QTimer::singleShot(0, listas_[size_t(i)], [this, yo, i] {
-        if (yo) EnfocaYa(i, Qt::OtherFocusReason);
+        if (yo) listas_[size_t(i)]->Enfoca(Qt::OtherFocusReason);
     });
-}
-
-void ListasSeleccion::EnfocaYa(int i, Qt::FocusReason razon) {
-    DBCombo* l = listas_[size_t(i)];
-    if (!l->isEnabled()) return;
-    const int antes = entradas_;
-    l->setFocus(razon);
-    QWidget* destino = l->focusProxy() ? l->focusProxy() : l;
-    if (i < kCaracteristica && entradas_ == antes && l->window()->focusWidget() == destino) Entra(NivelLista(i));
 }
 
 void ListasSeleccion::Entra(NivelLista n) {
     const int i = int(n);
     DBCombo* l = listas_[size_t(i)];
-    ++entradas_;
     try {
         // A list left open elsewhere closes without taking its row: the user went on here.
         otraCerrando_ = true;
@@ -162,10 +151,11 @@ void ListasSeleccion::Entra(NivelLista n) {
                 if (l->FilaActual() >= 0 && ClaveFila(i).trimmed() == clave.trimmed()) l->PonTexto(TextoFila(i));
             }
             l->Refresca();
-            // An empty list is not dropped open: its warning says why.
-            if (e.Filas > 0) l->Abre();
+            l->Abre();
         }
         if (e.Filas == 0) {
+            // The empty list closes before its warning, so the warning has the keyboard.
+            l->Cierra();
             ctx_.ui->Mensaje(e.Aviso, mb::Exclamation);
             if (e.VuelveArriba) Enfoca(i - 1);
             return;
@@ -180,7 +170,8 @@ void ListasSeleccion::Entra(NivelLista n) {
 void ListasSeleccion::Cierra(NivelLista n) {
     const int i = int(n);
     Resalta(etiquetas_[size_t(i)], false);
-    if (otraCerrando_ || !conteo_.Toma()) return;
+    // A list without rows offers nothing to take: its close is no choice.
+    if (otraCerrando_ || !conteo_.Toma() || listas_[size_t(i)]->Filas() == 0) return;
     // The choice runs once the list's own close is over (it may show modal windows).
     QPointer<ListasSeleccion> yo(this);
     QTimer::singleShot(0, this, [this, yo, n, i] {
@@ -287,10 +278,9 @@ void ListasSeleccion::LlenaCaracteristicas(const ConsultaLista& q) {
 void ListasSeleccion::ClicEtiqueta(int i) {
     DBCombo* l = listas_[size_t(i)];
     if (i != 0 && !l->isEnabled()) return;
-    QWidget* destino = l->focusProxy() ? l->focusProxy() : l;
-    if (l->window()->focusWidget() == destino) return;
     if (i < kCaracteristica) PonGuiado(true);
-    EnfocaYa(i, Qt::MouseFocusReason);
+    // Also a list that already holds the focus is entered again.
+    l->Enfoca(Qt::MouseFocusReason);
 }
 
 bool ListasSeleccion::eventFilter(QObject* o, QEvent* e) {

@@ -51,7 +51,7 @@ public:
     // Shows the rows of `q` in the characteristic list (the sheet's characteristics).
     void LlenaCaracteristicas(const ConsultaLista& q);
     // What a click on caption i does: the focus to its list, guided, when the list is enabled
-    // (the user list always).
+    // (the user list always), also when the list holds the focus already.
     void ClicEtiqueta(int i);
     // A map label's click: list n is positioned on `clave` and its choice runs as if the list
     // had been closed on that item.
@@ -72,7 +72,6 @@ private:
     EntradaLista Rellena(int i, const QString& orden);
     void Siguiente(int i);
     void Enfoca(int i);
-    void EnfocaYa(int i, Qt::FocusReason razon);
     QString ClaveFila(int i) const;
     QString TextoFila(int i) const;
     bool Guiado() const;
@@ -89,7 +88,6 @@ private:
     FilasLista filas_;
     int ligada_ = -1;       // the list that shows filas_
     bool otraCerrando_ = false;
-    int entradas_ = 0;      // entries run so far
     bool silencio_ = false; // a move of the current row that is no change of selection
 };
 

@@ -7,7 +7,8 @@ PKGS=(
   libsqlite3-dev sqlite3 unixodbc-dev unixodbc odbcinst libsqliteodbc
   libcurl4-openssl-dev libzip-dev libpugixml-dev libboost-math-dev libsodium-dev
   mdbtools googletest libgtest-dev libgmock-dev libbenchmark-dev
-  socat fonts-dejavu-core poppler-utils
+  socat fonts-dejavu-core poppler-utils qt6-translations-l10n
+  xvfb xdotool openbox x11-utils imagemagick
 )
 missing=()
 for p in "${PKGS[@]}"; do

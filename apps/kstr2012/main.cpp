@@ -10,6 +10,7 @@
 #include "mainwin/Contexto.h"
 #include "core/base/Rutinas.h"
 #include "core/sheet/RangoAnalisis.h"
+#include "mainwin/Arranque.h"
 #include "mainwin/CapturaDirecta.h"
 #include "mainwin/Caratula.h"
 #include "mainwin/GraficaSustituta.h"
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
     kstr::Caratula caratula(ctx, dir, &instancia);
     QObject::connect(&caratula, &kstr::Caratula::Termina, &app, [](int estado) { QCoreApplication::exit(estado); });
     if (!caratula.Carga()) return caratula.Estado().value_or(kstr::salida::Error);
+    kstr::InstalaTraduccionQt(ctx.Lang.Idioma);
     caratula.show();
     return app.exec();
 }

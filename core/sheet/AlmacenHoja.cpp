@@ -13,6 +13,7 @@
 #include "platform/ado/Error.h"
 #include "platform/ado/Recordset.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace kstr {
@@ -49,7 +50,23 @@ bool TablaServidorOK(EstadoHoja& h, ado::Connection& cnxDatos, const EntornoHoja
     return CreaTablasServidor(h, cnxDatos, e);
 }
 
+bool AlmacenJetEnCarpeta(EstadoHoja& h, const ClavesHoja& k, ado::Connection& cnxDatos, const EntornoHoja& e);
+
+// The sheet's folders are made for the sheet; when the sheet is not made after all (the
+// question answered Cancel, a failure), the folders made here go again (only when empty).
 bool AlmacenJet(EstadoHoja& h, const ClavesHoja& k, ado::Connection& cnxDatos, const EntornoHoja& e) {
+    const QString base = Slash(e.Cnx->DirDatos) + k.Formato.trimmed();
+    const QString maquina = base + "/" + k.Maquina.trimmed();
+    const bool habiaBase = QDir(base).exists(), habiaMaquina = QDir(maquina).exists();
+    const bool ok = AlmacenJetEnCarpeta(h, k, cnxDatos, e);
+    if (!ok) {
+        if (!habiaMaquina) QDir().rmdir(maquina);
+        if (!habiaBase) QDir().rmdir(base);
+    }
+    return ok;
+}
+
+bool AlmacenJetEnCarpeta(EstadoHoja& h, const ClavesHoja& k, ado::Connection& cnxDatos, const EntornoHoja& e) {
     const QString base = Slash(e.Cnx->DirDatos) + k.Formato.trimmed();
     if (!CreaDir(base, *e.ui) || !CreaDir(base + "/" + k.Maquina.trimmed(), *e.ui)) return false;
     const QString ruta = h.RutaHoja;

@@ -107,11 +107,14 @@ TEST_F(ConfiguradorPrincipal, StationBuiltInTheConfiguratorOpensItsNewSheet) {
 
     KSTRMain w(ctx);
     HojaVentana::Adjunta(w, ctx);
+    // The window would enter the user list as it shows; the test enters it itself.
+    w.ComboOper->setEnabled(false);
     w.show();
     w.activateWindow();
     (void)QTest::qWaitForWindowExposed(&w);
     if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
     QApplication::processEvents();
+    w.ComboOper->setEnabled(true);
     test::AlMostrarse<Contra>([](Contra* d) {
         QTest::keyClicks(d->txtContra, "admin-123");
         d->bAceptar->click();

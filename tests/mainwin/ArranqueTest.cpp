@@ -181,6 +181,29 @@ TEST_F(Inicio, MissingSettingsFileNamesTheConnectionFile) {
     }
 }
 
+// Each message names exactly the file that is missing, and no file that is there.
+TEST_F(Inicio, MissingFileIsTheOneTheMessageNames) {
+    const char* archivos[] = {"ZUL/KTCompa.ZUL", "ZUL/KTLang.ZUL", "ZUL/KTTurn.ZUL", "ZUL/KTViewer.ZUL",
+                              "ZUL/CARATULA1.JPG", "ZUL/PathInit.ZUL"};
+    for (const char* falta : archivos) {
+        test::PlantaTemporal otra;
+        otra.Escribe("KSTR2012.MDB", "x");
+        QFile::remove(otra.Ruta(falta));
+        InteraccionGuion g;
+        KstrContexto k(g);
+        Caratula f(k, otra.Dir(), nullptr);
+        EXPECT_FALSE(f.Carga()) << falta;
+        ASSERT_EQ(g.Mostrados.size(), 1u) << falta;
+        const QString& t = g.Mostrados[0].texto;
+        EXPECT_TRUE(t.contains(otra.Ruta(falta) + "\n")) << t.toStdString();
+        EXPECT_FALSE(t.contains("KSTR2012.MDB")) << t.toStdString();
+        for (const char* otro : archivos) {
+            if (QString(otro) == falta) continue;
+            EXPECT_FALSE(t.contains(QString(otro).mid(4))) << falta << ": " << t.toStdString();
+        }
+    }
+}
+
 TEST_F(Inicio, PasswordFileWithABadCharacterStillStarts) {
     GrabaArchivoClave(Zul() + "KSTRPASS.ZUL", "s3cr3t");
     QByteArray b = p.Lee("ZUL/KSTRPASS.ZUL");
@@ -368,4 +391,12 @@ TEST_F(Inicio, SecondInstanceAsksAndCancelEndsOnlyTheNewOne) {
     InstanciaUnica otra("kstr2012-prueba", p.Dir());
     EXPECT_TRUE(Forma({}, &otra).Carga());
     EXPECT_EQ(ui.Mostrados.size(), 1u);
+}
+
+// Qt's standard buttons speak the interface language.
+TEST(TraduccionQt, StandardButtonsFollowTheInterfaceLanguage) {
+    ASSERT_TRUE(InstalaTraduccionQt(1)) << "Qt's translations (qt6-translations-l10n) are missing";
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancelar");
+    ASSERT_TRUE(InstalaTraduccionQt(2));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
 }

@@ -11,6 +11,7 @@
 #include "platform/ports/ClienteTcp.h"
 #include "platform/ports/PuertoSerie.h"
 
+#include <QLineEdit>
 #include <QAction>
 #include <QFile>
 #include <QLabel>

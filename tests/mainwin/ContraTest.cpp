@@ -9,6 +9,7 @@
 #include "ApoyoUsuarios.h"
 
 #include <QTest>
+#include <QStyle>
 #include <gtest/gtest.h>
 
 using namespace kstr;
@@ -318,4 +319,21 @@ TEST_F(DialogoContra, StrictLockOutClosesTheDialogRefused) {
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(d->Pass, "CANCELAR");
     EXPECT_EQ(Estado("ANA"), "1");
+}
+
+TEST_F(DialogoContra, WrongPasswordIsClearedForTheNextTryAndTheBoxShowsTwelveMarks) {
+    auto d = Abre("ANA", inicio);
+    QTest::keyClicks(d->txtContra, "123456789012");
+    const QString marcas = d->txtContra->displayText();
+    ASSERT_EQ(marcas.size(), 12);
+    const int marco = d->txtContra->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    EXPECT_GE(d->txtContra->width() - 2 * marco - 4, d->txtContra->fontMetrics().horizontalAdvance(marcas))
+        << "every mark of a twelve-character password shows";
+    d->bAceptar->click();
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(d->txtContra->text().isEmpty());
+    QTest::keyClicks(d->txtContra, "buena-1");
+    d->bAceptar->click();
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_TRUE(d->Aceptado()) << "the second try is not appended to the first";
 }

@@ -9,6 +9,9 @@
 #include "mainwin/DialBusc.h"
 #include "mainwin/HojaVentanaProc.h"
 
+#include <QClipboard>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -264,12 +267,12 @@ TEST_F(HojaEdicion, NotesFrozenColumnsAndAFailureBeforeTheUpdateAreHandled) {
     Abre(w);
     DBGrid* g = Grid(w);
     g->MueveA(FilaDeN(g, 360), 6);
-    EXPECT_EQ(w.Bitacora->text(), "Cambio de turno");
+    EXPECT_EQ(w.Bitacora->toPlainText(), "Cambio de turno");
     // A changed note is saved and logged like any other stored value.
     w.Bitacora->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(h.NotaRenglon, 360);
-    w.Bitacora->setText("Cambio de inserto");
+    w.Bitacora->setPlainText("Cambio de inserto");
     g->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(Hoja("SELECT BITACORA FROM Datos WHERE N = 360"), QStringList{"Cambio de inserto"});
@@ -280,8 +283,23 @@ TEST_F(HojaEdicion, NotesFrozenColumnsAndAFailureBeforeTheUpdateAreHandled) {
     w.Bitacora->setFocus();
     QApplication::processEvents();
     QTest::keyClick(w.Bitacora, 'x');
-    EXPECT_EQ(w.Bitacora->text(), "Cambio de inserto");
+    EXPECT_EQ(w.Bitacora->toPlainText(), "Cambio de inserto");
     EXPECT_EQ(ui.Textos(), QStringList{ctx.Lang.T(70, 0)});
+    // ... by no other road either: Backspace, cut, paste.
+    QApplication::clipboard()->setText("pegado");
+    w.Bitacora->moveCursor(QTextCursor::End);
+    QTest::keyClick(w.Bitacora, Qt::Key_Backspace);
+    w.Bitacora->selectAll();
+    QTest::keyClick(w.Bitacora, Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(w.Bitacora, Qt::Key_V, Qt::ControlModifier);
+    w.Bitacora->cut();
+    w.Bitacora->paste();
+    EXPECT_EQ(w.Bitacora->toPlainText(), "Cambio de inserto");
+    g->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(Hoja("SELECT BITACORA FROM Datos WHERE N = 360"), QStringList{"Cambio de inserto"});
+    w.Bitacora->setFocus();
+    QApplication::processEvents();
     ctx.Poder.Modifica = true;
     g->setFocus();
 
@@ -365,6 +383,87 @@ TEST_F(HojaEdicion, AShiftOfTypedValuesIsStoredLoggedAndRolledUpWhenTheSheetClos
     EXPECT_EQ(Valor("SELECT EXUDISPO FROM EXU WHERE EXUESTAC='E1'").toInt(), pxm);
     EXPECT_EQ(ctx.FechaCambioMonitor, SinCambios());
     EXPECT_EQ(ctx.FechaCambioRangos, SinCambios());
+}
+
+TEST_F(HojaEdicion, TheNoteBoxTakesSeveralLinesUpTo998Characters) {
+    KSTRMain w(ctx);
+    HojaVentana::Adjunta(w, ctx);
+    Abre(w);
+    DBGrid* g = Grid(w);
+    g->MueveA(FilaDeN(g, 359), 6);
+    w.Bitacora->setFocus();
+    QApplication::processEvents();
+    w.Bitacora->setPlainText("primera línea\nsegunda línea");
+    g->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(Hoja("SELECT BITACORA FROM Datos WHERE N = 359"), QStringList{"primera línea\nsegunda línea"});
+    w.Bitacora->setFocus();
+    QApplication::processEvents();
+    w.Bitacora->setPlainText(QString(1200, 'n'));
+    EXPECT_EQ(w.Bitacora->toPlainText().size(), 998);
+    g->setFocus();
+    QApplication::processEvents();
+}
+
+TEST_F(HojaEdicion, TextsThatAreNoNumberAreRefusedAndADecimalCommaIsRead) {
+    PonLocaleSistema(QLocale::c());
+    HojaSql("UPDATE Datos SET DIAM = 10.5 WHERE N = 300");
+    KSTRMain w(ctx);
+    HojaVentana::Adjunta(w, ctx);
+    Abre(w);
+    DBGrid* g = Grid(w);
+    struct Caso {
+        const char* tecleado;
+        const char* guardado;   // "" refused: the stored 10.5 stays
+    } casos[] = {{"abc", ""}, {"12 kg", ""}, {"1-2", ""}, {"11,25", "11.25"}, {"10.75", "10.75"}, {"1.1e1", "11"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        HojaSql("UPDATE Datos SET DIAM = 10.5 WHERE N = 300");
+        Pulsa(g, Qt::Key_F5);
+        ui.Limpia();
+        g->MueveA(FilaDeN(g, 300), 6);
+        Teclea(g, c.tecleado);
+        ESPERA_QUE(!g->Editando());
+        if (*c.guardado) {
+            EXPECT_EQ(Hoja("SELECT DIAM FROM Datos WHERE N = 300"), QStringList{c.guardado});
+            EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
+        } else {
+            EXPECT_EQ(Hoja("SELECT DIAM FROM Datos WHERE N = 300"), QStringList{"10.5"});
+            EXPECT_EQ(ui.Textos(), QStringList{ctx.Lang.T(95, 0) + " " + c.tecleado});
+            EXPECT_EQ(g->Col(6).TextoEn(g->Fuente()->MarcadorDe(FilaDeN(g, 300))), "10.50") << "the old value shows";
+        }
+    }
+    const QStringList log = Log();
+    EXPECT_EQ(log.size(), 3) << "a text that is no number is not logged: " << log.join("|").toStdString();
+    PonLocaleSistema(QLocale::system());
+}
+
+TEST_F(HojaEdicion, AWriteTheDatabaseRefusesIsReportedOnceUndoneAndLeavesNoEmptyRow) {
+    KSTRMain w(ctx);
+    HojaVentana::Adjunta(w, ctx);
+    Abre(w);
+    DBGrid* g = Grid(w);
+    const int antes = g->Filas();
+    const QStringList filas = Hoja("SELECT N FROM Datos ORDER BY N");
+    ASSERT_TRUE(g->EnFilaNueva());
+    Pulsa(g, Qt::Key_Home);
+    ASSERT_EQ(g->ColumnaActual(), 0) << "Home goes to the sample number";
+    Teclea(g, "x");                  // the first key stores a row; N refuses the text
+    ESPERA_QUE(Hoja("SELECT N FROM Datos ORDER BY N") == filas);
+    EXPECT_EQ(ui.Textos(), QStringList{ctx.Lang.T(84, 0)}) << ui.Textos().join("|").toStdString();
+    EXPECT_FALSE(g->Editando()) << "the refused edit is undone";
+    EXPECT_EQ(g->Filas(), antes);
+    // Nothing brings the refusal back: moving, Escape, Enter, closing the sheet.
+    Pulsa(g, Qt::Key_Escape);
+    Pulsa(g, Qt::Key_Return);
+    g->MueveA(0, 6);
+    EXPECT_EQ(ui.Textos().size(), 1);
+    // A stored row's number refused the same way keeps its row.
+    g->MueveA(FilaDeN(g, 300), 0);
+    Teclea(g, "301");
+    ESPERA_QUE(!g->Editando());
+    EXPECT_EQ(ui.Textos().size(), 2);
+    EXPECT_EQ(Hoja("SELECT N FROM Datos ORDER BY N"), filas);
 }
 
 TEST_F(HojaEdicion, AWriteLockedByAnotherStationIsRetriedThenReportedOnceAndTheTypedValueStays) {

@@ -21,6 +21,7 @@
 #include "support/CatalogoPrueba.h"
 #include "support/EsperaQue.h"
 
+#include <QPlainTextEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -226,6 +227,15 @@ TEST_F(Hoja, RefusalsAndMissingSettingsAreShown) {
     EXPECT_FALSE(QFileInfo::exists(ctx.Cnx.DirDatos + "F1/M1/P2.mdb"));
     EXPECT_TRUE(ui.Mostro(ctx.Lang.T(40, 0)));
     EXPECT_TRUE(w.ComboForm->isEnabled());
+    // ... not even the folders of a machine that had none.
+    ASSERT_FALSE(QFileInfo::exists(ctx.Cnx.DirDatos + "F1/M2"));
+    ctx.Maquina = "M2";
+    ui.Limpia();
+    ui.Responde(Respuesta::OK);
+    ui.Responde(Respuesta::Cancel);
+    Reabre(w, "F1");
+    EXPECT_TRUE(ui.Mostro(ctx.Lang.T(40, 0))) << ui.Textos().join("|").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(ctx.Cnx.DirDatos + "F1/M2"));
 }
 
 TEST_F(Hoja, FooterDescribesTheColumnAndCellsAndRowsTakeTheColourCode) {

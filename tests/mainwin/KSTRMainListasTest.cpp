@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QToolButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace kstr;
@@ -37,12 +38,31 @@ protected:
             formato = ctx.Formato;
         };
         w.Hoja.Cierra = [this] { ++cierres; };
+        // The focus arrives in the user list with the window, which enters it: a single user
+        // is asked for his password at once (given up here), several are listed.
+        const PideClave pide = w.Listas->Pide;
+        int pedidas = 0;
+        w.Listas->Pide = [&pedidas](const QString&, const QString&, const QDateTime&) {
+            ++pedidas;
+            return false;
+        };
         w.show();
         w.activateWindow();
         (void)QTest::qWaitForWindowExposed(&w);
-        // The window opens with no list entered yet.
+        ESPERA_QUE(w.ComboOper->Filas() > 0);
+        if (w.ComboOper->Abierta()) w.ComboOper->Cierra();
+        ESPERA_QUE(pedidas == 1);
+        w.Listas->Pide = pide;
+        // The tests enter the lists themselves, in the active window (a closed pop-up may
+        // leave it inactive on this platform).
+        w.activateWindow();
+        QApplication::setActiveWindow(&w);
+        ESPERA_QUE(w.isActiveWindow());
         if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
         QApplication::processEvents();
+        ui.Limpia();
+        niveles.clear();
+        cierres = 0;
     }
     void Sql(const QString& s, const QVariantList& p = {}) { ctx.CnxConf.Execute(s, p); }
 

@@ -12,6 +12,7 @@
 #include "mainwin/Arranque.h"
 #include "mainwin/Aviso.h"
 #include "mainwin/Caratula.h"
+#include "mainwin/Contra.h"
 #include "mainwin/FrmDirec.h"
 #include "mainwin/KSTRMain.h"
 #include "mainwin/VentanasPrograma.h"
@@ -214,9 +215,18 @@ TEST_F(Principal, UserMenusStartTheirProgramsWithoutAShell) {
     EXPECT_TRUE(m.endsWith("\nprograma-que-no-existe -x OPER:ANA ESTA:E1 MAQI:M01")) << m.toStdString();
 }
 
-TEST_F(Principal, ConnectionDialogReconnectsAndSendsTheUserBackToTheUserList) {
+TEST_F(Principal, UserListIsEnteredAtTheFirstShowAndAgainAfterTheConnectionDialog) {
     KSTRMain w(ctx);
+    // The focus arrives in the user list with the window: the list is entered, its only user
+    // taken and asked for his password (given up here).
+    int pedidas = 0;
+    test::AlMostrarse<Contra>([&](Contra* d) {
+        ++pedidas;
+        d->bCancelar->click();
+    });
     w.show();
+    w.activateWindow();
+    ESPERA_QUE(pedidas == 1);
     w.ComboOper->PonTexto("ADMIN");
     w.FocoGuiado = false;
     // The folder of the configuration database moves: the dialog takes the new one.
@@ -232,8 +242,16 @@ TEST_F(Principal, ConnectionDialogReconnectsAndSendsTheUserBackToTheUserList) {
     EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
     EXPECT_TRUE(ctx.CnxConf.IsOpen());
     EXPECT_EQ(QFileInfo(ctx.CnxConf.RutaArchivo()).absolutePath(), QFileInfo(nueva + "KSTR2012.MDB").absolutePath());
-    EXPECT_EQ(w.ComboOper->Texto(), "");
-    EXPECT_TRUE(w.FocoGuiado);
+    // The user list is entered again, guided, whether or not the window was active: its only
+    // user is taken at once and asked for his password.
+    test::AlMostrarse<Contra>([&](Contra* d) {
+        ++pedidas;
+        d->bCancelar->click();
+    });
+    ESPERA_QUE(pedidas == 2);
+    EXPECT_EQ(w.ComboOper->Filas(), 1);
+    EXPECT_FALSE(w.ComboEsta->isEnabled());
+    EXPECT_FALSE(w.FocoGuiado);   // consumed by the entry
 }
 
 TEST_F(Principal, UnreadableMenuFileStopsTheLoadAfterItsMessage) {
@@ -442,8 +460,20 @@ TEST_F(Principal, InformationMenuShowsTheReactionTexts) {
     EXPECT_EQ(documentos, QStringList{"/docs/manual.pdf"});
     EXPECT_FALSE(ctx.AvisoInfo || ctx.AvisoLimites || ctx.AvisoCorridas || ctx.AvisoAdhesion);
 
-    // A document that cannot be opened is named with the file-not-found text.
-    w.AbreDoc = [](const QString&) { return false; };
+    // The shipped file is found in its own letter case; one that no program opens is named as
+    // it stands, and only a missing one with the file-not-found text.
+    QStringList pedidos;
+    w.AbreDoc = [&](const QString& r) {
+        pedidos << r;
+        return false;
+    };
+    QFile::remove(Zul() + "KTVIEWER.ZUL");
+    GrabaArchivo(Zul() + "KTViewer.ZUL", "\"PDF\",\"\"\r\n");
+    ui.Limpia();
+    w.MIUbica->trigger();
+    EXPECT_EQ(pedidos, QStringList{Zul() + "KTViewer.ZUL"});
+    EXPECT_EQ(ui.Textos(), QStringList{Zul() + "KTViewer.ZUL\n\n" + ctx.Lang.T(96, 0)});
+    QFile::remove(Zul() + "KTViewer.ZUL");
     ui.Limpia();
     w.MIUbica->trigger();
     EXPECT_EQ(ui.Textos(), QStringList{Zul() + "KTVIEWER.ZUL\n\n" + ctx.Lang.T(6, 5)});
@@ -521,6 +551,29 @@ TEST_F(Principal, ScreenshotOfTheMainWindow) {
     ASSERT_TRUE(hoja.save(test::CarpetaArtefactos() + "/principal_hoja.png"));
     EXPECT_EQ(inicio.size(), QSize(1100, 700));
     EXPECT_EQ(hoja.size(), QSize(1100, 701));
+}
+
+// The footer's two lines: each upper limit above its lower one, the name above the list,
+// instrument or formula, which is a read-only box that keeps a long text whole.
+TEST_F(Principal, FooterPairsEachUpperLimitAboveItsLowerOne) {
+    KSTRMain w(ctx);
+    w.resize(1280, 800);
+    w.Frame2->show();
+    w.show();
+    (void)QTest::qWaitForWindowExposed(&w);
+    const std::pair<QWidget*, QWidget*> pares[] = {{w.PieUSpL, w.PieLSpL}, {w.PieUCoL, w.PieLCoL},
+                                                   {w.PieUInL, w.PieLInL}, {w.PieNomb, w.PieForm},
+                                                   {w.PieNume, w.PieCapt}, {w.PieAnal, w.PieEtap},
+                                                   {w.PieCrit, w.PieTMue}};
+    for (auto [arriba, abajo] : pares) {
+        SCOPED_TRACE(arriba->objectName().toStdString());
+        EXPECT_EQ(arriba->geometry().left(), abajo->geometry().left());
+        EXPECT_LT(arriba->geometry().bottom(), abajo->geometry().top());
+    }
+    const QString largo = " CALIPER-1-01 COM3:9600,N,8,1 {down} " + QString(60, 'x');
+    w.PieForm->setText(largo);
+    EXPECT_TRUE(w.PieForm->isReadOnly());
+    EXPECT_EQ(w.PieForm->text(), largo);
 }
 
 TEST_F(Principal, ADamagedSettingsFileEndsTheProgramWithAnErrorNamingFileAndLine) {

@@ -68,6 +68,7 @@ struct Ventana : ::testing::Test {
         listas[kOper]->setEnabled(true);
         etiquetas[kOper]->setEnabled(true);
         ventana.resize(600, 300);
+        otro->setFocus();   // before the window shows, so its activation enters no list
         ventana.show();
         ventana.activateWindow();
         (void)QTest::qWaitForWindowExposed(&ventana);
@@ -284,4 +285,22 @@ TEST_F(Ventana, CaptionsOfDisabledListsDoNothing) {
     ClicEtiqueta(kOper);
     ESPERA_QUE(ctx.Usuario == "ADMIN");
     EXPECT_GT(cierres, 0);
+}
+
+// An empty list drops open (its count says so) and closes before its warning; closing it
+// again takes nothing, so no "EOF in" query ever shows.
+TEST_F(Ventana, EmptyUserListDropsBeforeItsWarningAndItsCloseTakesNothing) {
+    c.Sql("UPDATE USU SET USUSSTAT = '2'");
+    L(kOper)->setFocus(Qt::TabFocusReason);
+    ESPERA_QUE(c.ui.Mostro("[0.35]\n\n[0.36]"));
+    EXPECT_EQ(cascada->ConteoEleccion(), 2) << "the list was dropped open before the warning";
+    EXPECT_FALSE(L(kOper)->Abierta());
+    for (Qt::Key k : {Qt::Key_F4, Qt::Key_Return, Qt::Key_Escape}) {
+        if (k == Qt::Key_F4) QTest::keyClick(L(kOper)->focusProxy(), k);
+        else L(kOper)->Cierra();
+    }
+    QTest::qWait(30);
+    EXPECT_EQ(c.ui.Textos().filter("EOF").size(), 0) << c.ui.Textos().join("|").toStdString();
+    EXPECT_EQ(ctx.Usuario, "");
+    EXPECT_FALSE(L(kEsta)->isEnabled());
 }

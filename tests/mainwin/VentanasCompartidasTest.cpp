@@ -26,6 +26,9 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <gtest/gtest.h>
 
 using namespace kstr;
@@ -198,6 +201,19 @@ TEST_F(Compartidas, ReactionTextsOfTheRaisedKinds) {
 }
 
 // ---- table message
+
+// Whatever families the machine has, the one chosen is drawn with a fixed pitch when any
+// installed family is.
+TEST(FuenteFija, ChoosesAFamilyDrawnWithAFixedPitch) {
+    bool hay = false;
+    for (const QString& f : QFontDatabase::families()) hay = hay || QFontDatabase::isFixedPitch(f);
+    const QFont f = FuenteFija(9);
+    EXPECT_EQ(f.pointSize(), 9);
+    if (!hay) GTEST_SKIP() << "no fixed-pitch family on this machine";
+    EXPECT_TRUE(QFontInfo(f).fixedPitch()) << f.family().toStdString();
+    const QFontMetrics m(f);
+    EXPECT_EQ(m.horizontalAdvance("iiii"), m.horizontalAdvance("MMMM")) << f.family().toStdString();
+}
 
 TEST(Aviso2Filas, CellsByTabsAndLines) {
     struct Caso {

@@ -121,6 +121,24 @@ void DBCombo::Cierra() { lista_->Oculta(); }
 
 bool DBCombo::Abierta() const { return lista_->Abierta(); }
 
+void DBCombo::Enfoca(Qt::FocusReason razon) {
+    if (!isEnabled()) return;
+    if (window()->focusWidget() == texto_) {
+        Entra();
+        return;
+    }
+    const int antes = entradas_;
+    texto_->setFocus(razon);
+    // An inactive window takes the focus without telling the list: the entry runs here.
+    if (entradas_ == antes && window()->focusWidget() == texto_) Entra();
+}
+
+void DBCombo::Entra() {
+    dentro_ = true;
+    ++entradas_;
+    if (AlRecibirFoco) AlRecibirFoco();
+}
+
 bool DBCombo::eventFilter(QObject* o, QEvent* e) {
     if (o != texto_) return QWidget::eventFilter(o, e);
     // Nothing a handler or the source throws may cross the event loop.
@@ -135,13 +153,18 @@ bool DBCombo::eventFilter(QObject* o, QEvent* e) {
 bool DBCombo::Filtra(QEvent* e) {
     switch (e->type()) {
     case QEvent::FocusIn: {
+        // The focus coming back from a pop-up or with the window is an entry only when the
+        // list was not entered before it left.
         const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
-        if (r != Qt::PopupFocusReason && r != Qt::ActiveWindowFocusReason && AlRecibirFoco) AlRecibirFoco();
+        if ((r == Qt::PopupFocusReason || r == Qt::ActiveWindowFocusReason) && dentro_) break;
+        Entra();
         break;
     }
     case QEvent::FocusOut: {
         const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
-        if (r != Qt::PopupFocusReason && r != Qt::ActiveWindowFocusReason && AlPerderFoco) AlPerderFoco();
+        if (r == Qt::PopupFocusReason || r == Qt::ActiveWindowFocusReason) break;
+        dentro_ = false;
+        if (AlPerderFoco) AlPerderFoco();
         break;
     }
     case QEvent::MouseButtonPress:

@@ -5,7 +5,10 @@
 // Esc, a click outside, Cierra()).
 //
 // Events are std::function members called synchronously on the window's thread:
-//   AlRecibirFoco / AlPerderFoco   focus entering or leaving the list (not the pop-up)
+//   AlRecibirFoco / AlPerderFoco   focus entering or leaving the list, by any road (tab, click,
+//                                  the window's activation, a menu or other pop-up that closed);
+//                                  the list's own pop-up and a window that came back with the
+//                                  focus still in the list are no entry and no leaving
 //   AlDesplegar                    before the list shows, by the user or by Abre()
 //   TeclaPulsada(char&)            Enter (13), Esc (27) and character keys, closed or open;
 //                                  0 discards the key
@@ -56,6 +59,10 @@ public:
     void Abre();
     void Cierra();
     bool Abierta() const;
+    // Gives the list the focus as an entry: AlRecibirFoco runs exactly once, also when the
+    // list already held the focus and when the window is not active (its later activation is
+    // then no second entry).
+    void Enfoca(Qt::FocusReason razon = Qt::OtherFocusReason);
 
     std::function<void()> AlRecibirFoco;
     std::function<void()> AlPerderFoco;
@@ -72,9 +79,12 @@ protected:
 
 private:
     bool Filtra(QEvent* e);
+    void Entra();
     QLineEdit* texto_;
     QToolButton* boton_;
     ListaEmergente* lista_;
+    bool dentro_ = false;   // the focus is in the list since its last entry
+    int entradas_ = 0;
 };
 
 }  // namespace kstr

@@ -150,3 +150,42 @@ TEST(DBCombo, HeaderClicksAndTypedKeysOfTheOpenList) {
     EXPECT_FALSE(v.combo->Abierta());
     EXPECT_EQ(v.combo->FilaActual(), 1);
 }
+
+namespace {
+void Activa(QWidget& w) {
+    w.activateWindow();
+    QApplication::setActiveWindow(&w);
+    QApplication::processEvents();
+}
+}  // namespace
+
+// Every road into the list is one entry: the window's activation with the focus already in
+// the list, a focus handed over while the window is inactive, and a second entry asked for
+// while the list holds the focus; its own pop-up and a window that comes back are none.
+TEST(DBCombo, EveryRoadOfTheFocusIntoTheListIsOneEntry) {
+    VentanaCombo v;
+    QWidget otra;
+    otra.resize(100, 100);
+    otra.show();
+    v.otro->setFocus();
+    Activa(otra);
+    v.eventos.clear();
+    v.combo->setFocus();   // the window is not active: no event yet
+    EXPECT_TRUE(v.eventos.isEmpty());
+    Activa(v.ventana);
+    EXPECT_EQ(v.eventos, QStringList{"GotFocus"}) << "the focus arrived with the window";
+    v.combo->Abre();
+    QTest::keyClick(v.Vista(), Qt::Key_Escape);
+    Activa(otra);
+    Activa(v.ventana);
+    EXPECT_EQ(v.eventos.filter("Focus"), QStringList{"GotFocus"}) << "pop-up and window return are no entry";
+
+    v.otro->setFocus();
+    Activa(otra);
+    v.eventos.clear();
+    v.combo->Enfoca();
+    EXPECT_EQ(v.eventos, QStringList{"GotFocus"}) << "handed over while the window is inactive";
+    Activa(v.ventana);
+    v.combo->Enfoca();
+    EXPECT_EQ(v.eventos, (QStringList{"GotFocus", "GotFocus"})) << "asked again while holding the focus";
+}

@@ -1,0 +1,196 @@
+# Steps for driving the built programs on a real X display with real input, for the roads
+# under tests/e2e. A road is a bash script that sources this file, calls e2e_inicio, and then
+# strings steps together; every step fails the road (exit 1, with screenshots and the window
+# list kept in $E2E_ARTEFACTOS) when what it waits for does not come. To add a road: copy
+# primer-inicio.sh, keep its first lines, write your steps with the functions below (add new
+# ones here when another road can use them), and register the script in CMakeLists.txt with
+# kstr_e2e(<name> <script>). Nothing here measures time: waits poll for a window or a file
+# with a generous bound.
+#
+#   e2e_inicio                 a display of its own (Xvfb, number picked free) with a window manager
+#   e2e_planta_nueva DIR       a fresh plant folder; sets E2E_CLAVE to the administrator's password
+#   e2e_arranca DIR            starts kstr2012 on the plant DIR; E2E_PID its process
+#   e2e_espera_ventana TITULO  waits for a visible window whose title matches (regex); E2E_VENTANA
+#   e2e_espera_sin_ventana T   waits until no visible window's title matches
+#   e2e_espera_lista           waits for an open drop-down list; E2E_LISTA_X/Y/ALTO its place
+#   e2e_espera_sin_lista       waits until no drop-down list is open
+#   e2e_clic_lista FILA        clicks row FILA (1 = first) of the open drop-down list
+#   e2e_clic X Y               clicks at X,Y of the main window's inside
+#   e2e_teclea TEXTO / e2e_tecla KEY...   types into / presses keys in the window with the focus
+#   e2e_mensaje                waits for a message box; E2E_MENSAJE its window
+#   e2e_sin_mensajes           fails when a message box is on screen
+#   e2e_foto NOMBRE            keeps a screenshot in the artefacts
+#   e2e_sql BASE CONSULTA      the answer of sqlite3
+#   e2e_igual ESPERADO OBTENIDO QUE   fails when the two differ
+#   e2e_cierra                 closes the program by its window and waits for it to end
+set -euo pipefail
+
+E2E_ESPERA=${E2E_ESPERA:-60}   # seconds a wait may take at most
+E2E_RAIZ=$(mktemp -d "${TMPDIR:-/tmp}/kstr-e2e.XXXXXX")
+E2E_ARTEFACTOS=${KSTR_ARTIFACTS:-$E2E_RAIZ}/e2e-$(basename "$0" .sh)
+mkdir -p "$E2E_ARTEFACTOS"
+E2E_PIDS=()
+
+e2e_log() { echo "[e2e] $*" >&2; }
+
+e2e_falla() {
+  e2e_log "FAILED: $*"
+  e2e_foto fallo || true
+  xwininfo -root -tree > "$E2E_ARTEFACTOS/ventanas.txt" 2>&1 || true
+  exit 1
+}
+
+e2e_fin() {
+  local i
+  for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do kill "${E2E_PIDS[$i]}" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$E2E_RAIZ"
+}
+
+e2e_inicio() {
+  for p in Xvfb xdotool xwininfo xprop openbox sqlite3 import; do
+    command -v "$p" >/dev/null || e2e_falla "$p is missing: run scripts/setup.sh"
+  done
+  trap e2e_fin EXIT
+  local fd="$E2E_RAIZ/pantalla"
+  # -displayfd writes the number of a display that was free, so parallel runs never meet.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fd" >"$E2E_ARTEFACTOS/xvfb.log" 2>&1 &
+  E2E_PIDS+=($!)
+  local n=0
+  until [ -s "$fd" ]; do
+    sleep 0.1; n=$((n + 1)); [ $n -lt $((E2E_ESPERA * 10)) ] || e2e_falla "Xvfb did not start"
+  done
+  export DISPLAY=":$(head -1 "$fd")"
+  export QT_QPA_PLATFORM=xcb
+  unset WAYLAND_DISPLAY
+  export XDG_RUNTIME_DIR="$E2E_RAIZ/run"; mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+  HOME="$E2E_RAIZ" openbox --sm-disable >"$E2E_ARTEFACTOS/openbox.log" 2>&1 &
+  E2E_PIDS+=($!)
+  n=0
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    sleep 0.1; n=$((n + 1)); [ $n -lt $((E2E_ESPERA * 10)) ] || e2e_falla "the window manager did not start"
+  done
+  e2e_log "display $DISPLAY"
+}
+
+e2e_planta_nueva() {
+  local dir="$1"
+  mkdir -p "$dir"
+  cp -r "$E2E_PLANTILLA/." "$dir/"
+  local salida
+  salida=$("$E2E_KSTRPLANTA" "$dir")
+  E2E_CLAVE=$(sed -n 's/.*initial password: *//p' <<<"$salida" | head -1)
+  [ -n "$E2E_CLAVE" ] || e2e_falla "no password printed: $salida"
+}
+
+e2e_arranca() {
+  KSTR_HOME="$1" "$E2E_KSTR2012" >>"$E2E_ARTEFACTOS/kstr2012.log" 2>&1 &
+  E2E_PID=$!
+  E2E_PIDS+=($E2E_PID)
+}
+
+# Visible windows of the program with the given title pattern, managed ones only (pop-up lists
+# and menus are windows the manager does not frame).
+e2e_ventanas() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$E2E_PID" --name "$1" 2>/dev/null); do
+    xprop -id "$w" WM_STATE 2>/dev/null | grep -q 'window state: Normal' && echo "$w"
+  done
+  return 0
+}
+
+e2e_espera() {   # e2e_espera DESCRIPCION COMANDO...
+  local que="$1"; shift
+  local n=0
+  until "$@"; do
+    sleep 0.2; n=$((n + 1)); [ $n -lt $((E2E_ESPERA * 5)) ] || e2e_falla "waited in vain for $que"
+    kill -0 "$E2E_PID" 2>/dev/null || e2e_falla "the program ended while waiting for $que"
+  done
+}
+
+e2e_hay_ventana() { E2E_VENTANA=$(e2e_ventanas "$1" | head -1); [ -n "$E2E_VENTANA" ]; }
+e2e_tiene_foco() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$E2E_VENTANA" ]; }
+# Waits for the window and for the keyboard to reach it, so no typed key goes elsewhere.
+e2e_espera_ventana() {
+  e2e_espera "window '$1'" e2e_hay_ventana "$1"
+  xdotool windowactivate --sync "$E2E_VENTANA" 2>/dev/null || true
+  e2e_calma
+}
+# Lets the program handle what it has been sent (the window's own focus, its painting) before
+# more input comes; a settling pause, never a measure.
+e2e_calma() { sleep "${E2E_CALMA:-1}"; }
+e2e_no_hay_ventana() { [ -z "$(e2e_ventanas "$1")" ]; }
+e2e_espera_sin_ventana() { e2e_espera "window '$1' to go" e2e_no_hay_ventana "$1"; }
+
+# Message boxes carry the program's name as title.
+e2e_hay_mensaje() { E2E_MENSAJE=$(e2e_ventanas '^kstr2012$' | head -1); [ -n "$E2E_MENSAJE" ]; }
+E2E_MENSAJES=0
+e2e_mensaje() {
+  e2e_espera "a message box" e2e_hay_mensaje
+  E2E_MENSAJES=$((E2E_MENSAJES + 1))
+  e2e_foto "mensaje-$E2E_MENSAJES"
+  E2E_VENTANA=$E2E_MENSAJE
+  xdotool windowactivate --sync "$E2E_VENTANA" 2>/dev/null || true
+  e2e_calma
+}
+e2e_sin_mensajes() {
+  sleep 0.5   # a box raised by the last input is mapped by now
+  if e2e_hay_mensaje; then e2e_falla "a message box is on screen"; fi
+}
+
+e2e_hay_lista() {
+  local w g
+  for w in $(xdotool search --onlyvisible --pid "$E2E_PID" --name '^kstr2012$' 2>/dev/null); do
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q -e _DROPDOWN_MENU -e _POPUP_MENU -e _COMBO || continue
+    g=$(xwininfo -id "$w")
+    E2E_LISTA_X=$(awk '/Absolute upper-left X/ {print $4}' <<<"$g")
+    E2E_LISTA_Y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$g")
+    E2E_LISTA_ALTO=$(awk '/Height:/ {print $2}' <<<"$g")
+    return 0
+  done
+  return 1
+}
+e2e_espera_lista() { e2e_espera "an open drop-down list" e2e_hay_lista; }
+e2e_no_hay_lista() { ! e2e_hay_lista; }
+e2e_espera_sin_lista() { e2e_espera "the drop-down list to close" e2e_no_hay_lista; }
+
+# Rows are about one line of text high below a caption row: the middle of row k lies within
+# it for any font the machine uses.
+e2e_clic_lista() {
+  local fila="$1"
+  xdotool mousemove --sync $((E2E_LISTA_X + 30)) $((E2E_LISTA_Y + 12 + 21 * fila)) click 1
+}
+
+e2e_principal() { e2e_hay_ventana '^Kestrion|^Vantrelo' && E2E_PRINCIPAL=$E2E_VENTANA; }
+
+e2e_clic() {
+  e2e_principal || e2e_falla "no main window"
+  xdotool mousemove --window "$E2E_PRINCIPAL" --sync "$1" "$2" click 1
+}
+
+# Typed slowly after a lone Shift (the first modified key after a window gets the keyboard
+# may otherwise be lost).
+e2e_teclea() {
+  xdotool key shift
+  xdotool type --delay 40 -- "$1"
+  e2e_calma
+}
+e2e_tecla() { xdotool key --delay 120 "$@"; e2e_calma; }
+
+e2e_foto() { import -window root "$E2E_ARTEFACTOS/$1.png" 2>/dev/null || true; }
+
+e2e_sql() { sqlite3 -batch "$1" "$2"; }
+
+e2e_igual() {
+  [ "$1" = "$2" ] || e2e_falla "$3: expected [$1], got [$2]"
+  e2e_log "ok: $3"
+}
+
+e2e_cierra() {
+  e2e_principal || e2e_falla "no main window to close"
+  xdotool windowactivate --sync "$E2E_PRINCIPAL" key alt+F4
+  local n=0
+  while kill -0 "$E2E_PID" 2>/dev/null; do
+    sleep 0.2; n=$((n + 1)); [ $n -lt $((E2E_ESPERA * 5)) ] || e2e_falla "the program did not end"
+  done
+}
