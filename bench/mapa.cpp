@@ -8,6 +8,7 @@
 #include "mainwin/KSTRMain.h"
 #include "mainwin/MapaPlanta.h"
 #include "platform/ado/Connection.h"
+#include "PlantaBanco.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,18 +21,10 @@ namespace {
 
 constexpr int kMaquinas = 500;
 
-void Copia(const QString& desde, const QString& hasta) {
-    QDir().mkpath(hasta);
-    for (const QFileInfo& f : QDir(desde).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-        if (f.isDir()) Copia(f.filePath(), hasta + "/" + f.fileName());
-        else QFile::copy(f.filePath(), hasta + "/" + f.fileName());
-    }
-}
-
 struct Planta {
     Planta() : ctx(ui) {
         const QString raiz = dir.path() + "/";
-        Copia(KSTR_PLANT_TEMPLATE, dir.path());
+        kstr::banco::Copia(KSTR_PLANT_TEMPLATE, dir.path());
         kstr::CosteHashReducido(true);
         kstr::CreaPlantaEjemplo(raiz + "KSTR2012.MDB", raiz + "KSTRWORK.MDB", QString(), QString());
         kstr::ado::Connection c;
@@ -62,9 +55,14 @@ struct Planta {
     std::unique_ptr<kstr::KSTRMain> w;
 };
 
-Planta& LaPlanta() {
-    static Planta p;
+// Made by the first benchmark that needs it, destroyed before the application.
+std::unique_ptr<Planta>& PlantaUnica() {
+    static std::unique_ptr<Planta> p;
     return p;
+}
+Planta& LaPlanta() {
+    if (!PlantaUnica()) PlantaUnica() = std::make_unique<Planta>();
+    return *PlantaUnica();
 }
 
 void BM_MapaDeEstacion(benchmark::State& st) {
@@ -124,5 +122,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    PlantaUnica().reset();
     return 0;
 }
