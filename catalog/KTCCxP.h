@@ -54,7 +54,7 @@ public:
 
     void cmdAceptar_Click();
     void cmdEliminar_Click();
-    // A click on the heading of the specification (4) or control (5) limits opens the history.
+    // A click on the heading of the specification limits (4) or the control limits (5) opens the history.
     void Label1_Click(int indice);
     void PrendeApagaCaptura();
     const ktccxp::Limites& Recordadas() const { return recordadas_; }

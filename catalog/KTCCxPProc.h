@@ -92,8 +92,8 @@ int IndiceReplica(const QString& codigo);
 QString CodigoReplica(int indice);
 
 // Step of accept that changes only the boxes: clamping of width, subgroup size, decimals and
-// port, then the specification kind, the order of the limits and the capture interval that
-// holds the specification.
+// port, then the kind of specification limits, the order of the limits and the capture interval
+// that holds the specification limits.
 void PreparaAcepta(Ajustes& a);
 
 struct ResultadoAceptar {
