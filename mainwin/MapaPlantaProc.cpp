@@ -137,39 +137,36 @@ std::vector<EtiquetaMapa> EtiquetasMapa(KstrContexto& ctx, NivelLista n) {
         const auto i = cuentas.find(clave);
         return i == cuentas.end() ? 0L : i->second;
     };
+    // The link row of each of the first three levels: its table, the item's key column, the
+    // master's description column and the key of the level above.
+    struct EnlaceMapa {
+        QString Tabla, Clave, Descripcion;
+        int AnchoClave;
+        QString Padre;
+        int AnchoPadre;
+    };
+    const EnlaceMapa enlaces[] = {
+        {"EXU", "ESTAC", "ESTDESC", L.Estacion, ctx.Usuario, L.Usuario},
+        {"MXE", "MAQUI", "MAQDESC", L.Maquina, ctx.Estacion, L.Estacion},
+        {"PXM", "PRODU", "PRODESC", L.Producto, ctx.Maquina, L.Maquina},
+    };
     for (; !rs.Eof(); rs.MoveNext()) {
         EtiquetaMapa e;
         QString clave;
         long pendientes = 0;
         switch (n) {
-        case NivelLista::Estacion: {
-            clave = TextoCampo(rs.Value("EXUESTAC"));
-            e.Tag = "EXU " + Pad(clave, L.Estacion) + " " + Pad(ctx.Usuario.trimmed(), L.Usuario);
-            e.ToolTip = clave + " | " + TextoCampo(rs.Value("ESTDESC" + d));
-            PonLugar(e, rs, "EXU");
-            const QVariant dispo = rs.Value("EXUDISPO");
-            std::tie(e.ColorTexto, e.ColorFondo) = ColoresDispo(dispo, false);
-            if (NumeroCampo(dispo).value_or(0) > 0) pendientes = pendientesDe(clave);
-            break;
-        }
-        case NivelLista::Maquina: {
-            clave = TextoCampo(rs.Value("MXEMAQUI"));
-            e.Tag = "MXE " + Pad(clave, L.Maquina) + " " + Pad(ctx.Estacion.trimmed(), L.Estacion);
-            e.ToolTip = clave + " | " + TextoCampo(rs.Value("MAQDESC" + d));
-            PonLugar(e, rs, "MXE");
-            const QVariant dispo = rs.Value("MXEDISPO");
-            std::tie(e.ColorTexto, e.ColorFondo) = ColoresDispo(dispo, false);
-            if (NumeroCampo(dispo).value_or(0) > 0) pendientes = pendientesDe(clave);
-            break;
-        }
+        case NivelLista::Estacion:
+        case NivelLista::Maquina:
         case NivelLista::Producto: {
-            clave = TextoCampo(rs.Value("PXMPRODU"));
-            e.Tag = "PXM " + Pad(clave, L.Producto) + " " + Pad(ctx.Maquina.trimmed(), L.Maquina);
-            e.ToolTip = clave + " | " + TextoCampo(rs.Value("PRODESC" + d));
-            PonLugar(e, rs, "PXM");
-            const QVariant dispo = rs.Value("PXMDISPO");
+            const EnlaceMapa& k = enlaces[int(n) - 1];
+            clave = TextoCampo(rs.Value(k.Tabla + k.Clave));
+            e.Tag = k.Tabla + " " + Pad(clave, k.AnchoClave) + " " + Pad(k.Padre.trimmed(), k.AnchoPadre);
+            e.ToolTip = clave + " | " + TextoCampo(rs.Value(k.Descripcion + d));
+            PonLugar(e, rs, k.Tabla);
+            const QVariant dispo = rs.Value(k.Tabla + "DISPO");
             std::tie(e.ColorTexto, e.ColorFondo) = ColoresDispo(dispo, false);
-            if (NumeroCampo(dispo).value_or(0) > 0 && RevisionPendiente(ctx, rs)) pendientes = 1;
+            if (NumeroCampo(dispo).value_or(0) > 0)
+                pendientes = n == NivelLista::Producto ? long(RevisionPendiente(ctx, rs)) : pendientesDe(clave);
             break;
         }
         default: {
