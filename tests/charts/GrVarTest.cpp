@@ -4,6 +4,7 @@
 // the clipboard holds the picture, the rights set the buttons, and an incomplete last
 // subgroup is told and left out of the automatic check.
 #include "mainwin/ApoyoHoja.h"
+#include "charts/ApoyoGraficas.h"
 
 #include "charts/GrVar.h"
 #include "mainwin/GraficaSustituta.h"
@@ -45,17 +46,11 @@ protected:
         MarcoGrafica::SacaAlarma = nullptr;
         Graficas().Printer.EndDoc();
         Graficas().Printer.ArchivoPDF.clear();
-        for (VentanaGrafica* g : l ? l->Abiertas() : QList<VentanaGrafica*>()) delete g->Ventana();
+        test::CierraGraficas(l);
         w.reset();
         test::HojaPrincipal::TearDown();
     }
-    GrVar* Grafica(int numero) {
-        ctx.TipoGrafica = numero;
-        l->MuestraGraf(col);
-        for (VentanaGrafica* g : l->Abiertas())
-            if (g->Tag == numero && g->ColAbs == col) return dynamic_cast<GrVar*>(g);
-        return nullptr;
-    }
+    GrVar* Grafica(int numero) { return test::AbreGrafica(*l, ctx, numero, col); }
     // Page x of the point whose samples include sample `n`.
     double XDeMuestra(const GrVar& g, int32_t n) {
         for (const TramoGVar& t : g.Res.Tramos)

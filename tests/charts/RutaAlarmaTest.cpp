@@ -4,6 +4,7 @@
 // forced and signed as the run-rule options say, and the missing reaction document is told
 // without stopping the chart; the options button opens the options dialog.
 #include "mainwin/ApoyoHoja.h"
+#include "charts/ApoyoGraficas.h"
 
 #include "charts/DialGVar.h"
 #include "charts/GrVar.h"
@@ -64,17 +65,11 @@ protected:
         salvavidas.stop();
         MarcoGrafica::SacaAlarma = nullptr;
         MarcoGrafica::Opciones = nullptr;
-        for (VentanaGrafica* g : l ? l->Abiertas() : QList<VentanaGrafica*>()) delete g->Ventana();
+        test::CierraGraficas(l);
         w.reset();
         test::HojaPrincipal::TearDown();
     }
-    GrVar* Grafica(int numero) {
-        ctx.TipoGrafica = numero;
-        l->MuestraGraf(col);
-        for (VentanaGrafica* g : l->Abiertas())
-            if (g->Tag == numero && g->ColAbs == col) return dynamic_cast<GrVar*>(g);
-        return nullptr;
-    }
+    GrVar* Grafica(int numero) { return test::AbreGrafica(*l, ctx, numero, col); }
     QVariant EnHoja(const QString& sql, const QVariantList& p = {}) {
         ado::Connection c;
         c.Open(ConnStr(ctx.Cnx, kJet4, ctx.Cnx.DirDatos + "F1/M1/P1.mdb"));
