@@ -51,6 +51,18 @@ protected:
 
 QString Lineas(const QStringList& l) { return l.join("\r\n") + "\r\n"; }
 
+// The one message a start shows on a plant folder without `falta` (a database is there);
+// empty when the start went through or showed another number of messages.
+QString MensajeSin(const char* falta, test::PlantaTemporal& otra) {
+    otra.Escribe("KSTR2012.MDB", "x");
+    QFile::remove(otra.Ruta(falta));
+    InteraccionGuion g;
+    KstrContexto k(g);
+    Caratula f(k, otra.Dir(), nullptr);
+    EXPECT_FALSE(f.Carga()) << falta;
+    EXPECT_EQ(g.Mostrados.size(), 1u) << falta;
+    return g.Mostrados.size() == 1 ? g.Mostrados[0].texto : QString();
+}
 }  // namespace
 
 TEST_F(Inicio, FirstRunWritesTheDefaultsOnce) {
@@ -166,14 +178,8 @@ TEST_F(Inicio, BrokenUnicodeFilesEndTheStart) {
 TEST_F(Inicio, MissingSettingsFileNamesTheConnectionFile) {
     for (const char* falta : {"ZUL/KTTurn.ZUL", "ZUL/KTViewer.ZUL", "ZUL/CARATULA1.JPG", "ZUL/PathInit.ZUL"}) {
         test::PlantaTemporal otra;
-        otra.Escribe("KSTR2012.MDB", "x");
-        QFile::remove(otra.Ruta(falta));
-        InteraccionGuion g;
-        KstrContexto k(g);
-        Caratula f(k, otra.Dir(), nullptr);
-        EXPECT_FALSE(f.Carga()) << falta;
-        ASSERT_EQ(g.Mostrados.size(), 1u) << falta;
-        const QString& t = g.Mostrados[0].texto;
+        const QString t = MensajeSin(falta, otra);
+        ASSERT_FALSE(t.isEmpty()) << falta;
         EXPECT_TRUE(t.startsWith("Caratula. Form_Load\n")) << t.toStdString();
         EXPECT_TRUE(t.contains("53.- ")) << t.toStdString();
         EXPECT_TRUE(t.contains(QString(falta).mid(4))) << t.toStdString();
@@ -187,14 +193,8 @@ TEST_F(Inicio, MissingFileIsTheOneTheMessageNames) {
                               "ZUL/CARATULA1.JPG", "ZUL/PathInit.ZUL"};
     for (const char* falta : archivos) {
         test::PlantaTemporal otra;
-        otra.Escribe("KSTR2012.MDB", "x");
-        QFile::remove(otra.Ruta(falta));
-        InteraccionGuion g;
-        KstrContexto k(g);
-        Caratula f(k, otra.Dir(), nullptr);
-        EXPECT_FALSE(f.Carga()) << falta;
-        ASSERT_EQ(g.Mostrados.size(), 1u) << falta;
-        const QString& t = g.Mostrados[0].texto;
+        const QString t = MensajeSin(falta, otra);
+        ASSERT_FALSE(t.isEmpty()) << falta;
         EXPECT_TRUE(t.contains(otra.Ruta(falta) + "\n")) << t.toStdString();
         EXPECT_FALSE(t.contains("KSTR2012.MDB")) << t.toStdString();
         for (const char* otro : archivos) {
