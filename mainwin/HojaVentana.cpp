@@ -21,17 +21,6 @@ const QString kNombre = QStringLiteral("HojaVentana");
 
 void ProcesaEventos() { QCoreApplication::processEvents(); }
 
-// Runs one step of a routine whose error handler passes over some numbers: those skip the
-// step, the others reach the routine's handler.
-template <class F>
-void Paso(bool (*pasa)(long), F&& f) {
-    try {
-        f();
-    } catch (const ErrorVB& e) {
-        if (!pasa(e.Numero())) throw;
-    }
-}
-
 int Flags(const QString& texto) { return int(ValNum(texto)); }
 
 }  // namespace

@@ -39,17 +39,6 @@ QString ParteRuta(const KstrContexto& ctx) {
 // A stop of the opening or the layout whose message has been shown.
 struct Alto {};
 
-// Runs one step of a routine whose error handler passes over some numbers: those skip the
-// step, the others reach the routine's handler.
-template <class F>
-void Paso(bool (*pasa)(long), F&& f) {
-    try {
-        f();
-    } catch (const ErrorVB& e) {
-        if (!pasa(e.Numero())) throw;
-    }
-}
-
 }  // namespace
 
 EntornoHoja EntornoDe(KstrContexto& ctx) { return EntornoHoja::De(ctx, ctx.CnxConf, ctx.Usuario.trimmed()); }

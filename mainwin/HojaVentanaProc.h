@@ -51,6 +51,17 @@ void RecuerdaSeleccion(KstrContexto& ctx);
 // The data selection reset for a new sheet.
 void ReiniciaSeleData(KstrContexto& ctx);
 
+// Runs one step of a routine whose error handler passes over some numbers: those skip the
+// step, the others reach the routine's handler.
+template <class F>
+void Paso(bool (*pasa)(long), F&& f) {
+    try {
+        f();
+    } catch (const ErrorVB& e) {
+        if (!pasa(e.Numero())) throw;
+    }
+}
+
 // Failures of the opening: the numbers passed over (the step is skipped), and the message of
 // any other, with its icon; `termina` when the program must end after it.
 bool PasaPorAltoApertura(long numero);

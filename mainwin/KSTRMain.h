@@ -7,7 +7,8 @@
 //
 // Entries whose window or operation another part of the program provides are routed through
 // VentanasPrograma and stay disabled while it is not registered. The window itself keeps no
-// sheet logic: what it needs of the open sheet's characteristics it asks of Caracteristica.
+// sheet logic: what it needs of the open sheet's characteristics it asks of Caracteristica,
+// and the sheet part reaches it only through PrincipalHoja.
 //   windows:    KTC (Comando), KTCCxP (members), Dialimpr, RHoja, RepoXSR, Certifi, RPareto,
 //               Export, Auditoria, RBitaco, RDefect, RHabilid (Modo), RTonelaje, RTarimas
 //               (Ordenado), RIndices, RCarta, RCumplen, ImpoArch, DialBuscG
