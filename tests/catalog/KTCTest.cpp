@@ -184,7 +184,7 @@ TEST_F(VentanaKTC, RefusedOrEmptyKeyKeepsTheRowInEditAndStoresNothing) {
     struct Caso {
         QString tecleado;
         QString aviso;
-    } casos[] = {{"***", "[44.89]"}, {"fecha", "[44.78]"}};
+    } casos[] = {{"***", "[44.67]"}, {"fecha", "[44.78]"}};
     for (const auto& c : casos) {
         ui.Limpia();
         NuevaFila(c.tecleado);
@@ -200,7 +200,7 @@ TEST_F(VentanaKTC, RefusedOrEmptyKeyKeepsTheRowInEditAndStoresNothing) {
     Escribe(k.DBGrid2, "x");
     Pulsa(k.DBGrid2, Qt::Key_Backspace);
     Pulsa(k.DBGrid2, Qt::Key_Return);
-    EXPECT_TRUE(ui.Mostro("[44.89]"));
+    EXPECT_TRUE(ui.Mostro("[44.67]"));
     EXPECT_TRUE(k.DBGrid2->Editando());
     EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM CAR"), antes);
     Pulsa(k.DBGrid2, Qt::Key_Escape);
