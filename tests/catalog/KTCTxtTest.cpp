@@ -158,6 +158,13 @@ TEST_F(EditorTextos, KeyTestRefusesTheFirstCharacterOutsideTheSet) {
     NuevaClave(*w, "AB.C");
     EXPECT_TRUE(ui.Mostro("[ . ] (46) [44.66] AB.C")) << ui.Textos().join("|").toStdString();
     EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM TEX"), 3);
+    // A key that exists is refused by the catalog, and said.
+    QTest::keyClick(Foco(w->DBGrid1), Qt::Key_Escape);
+    QTest::keyClick(Foco(w->DBGrid1), Qt::Key_Escape);
+    ui.Limpia();
+    NuevaClave(*w, "INFO1");
+    EXPECT_FALSE(ui.Textos().isEmpty());
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM TEX"), 3);
 }
 
 TEST_F(EditorTextos, TypingWithoutAKeyEnablesNothing) {
