@@ -16,7 +16,6 @@
 
 using namespace kstr;
 using namespace kstr::test;
-using ktccxp::Claves;
 
 namespace {
 
@@ -25,16 +24,16 @@ protected:
     CopiaAjustes() { RegistraCopia(ctx.Ventanas); }
 
     std::unique_ptr<KTCCxP> Abre(const QString& maquina, const QString& producto, const QString& carac) {
-        auto w = std::make_unique<KTCCxP>(ctx);
-        w->KTCtxtMaqui = maquina.leftJustified(8, ' ') + ": Máquina";
-        w->KTCtxtProdu = producto.leftJustified(16, ' ') + ": Producto";
-        w->KTCtxtForma = "F1      : Formato 1";
-        w->KTCtxtCarac = carac.leftJustified(8, ' ') + ": Característica";
-        w->KTCPosic = "1";
-        w->KTCAncho = "1";
-        EXPECT_TRUE(w->Carga());
-        w->show();
-        return w;
+        return AbreEditorCxP(ctx, maquina, producto, carac);
+    }
+    // The copy keys and the target keys the program remembers.
+    void Recuerda(const ktccxp::Claves& origen, const ktccxp::Claves& destino) {
+        ctx.CopiaMaquina = origen.maquina;
+        ctx.CopiaProducto = origen.producto;
+        ctx.CopiaCaracteristica = origen.caracteristica;
+        ctx.DestinoMaquina = destino.maquina;
+        ctx.DestinoProducto = destino.producto;
+        ctx.DestinoCaracteristica = destino.caracteristica;
     }
     // Every column of a CXP row but the keys, joined.
     QString Columnas(const QString& m, const QString& p, const QString& c) {
@@ -63,7 +62,7 @@ protected:
 
 TEST_F(CopiaAjustes, PasteActsOnlyAfterACopyOfAnotherCharacteristic) {
     const struct {
-        Claves origen, destino;
+        ktccxp::Claves origen, destino;
         bool actua;
     } casos[] = {
         {{"", "", ""}, {"M1", "P1", "DIAM"}, false},
@@ -132,11 +131,7 @@ TEST_F(CopiaAjustes, AllCharacteristicsOfTheMachineAndProductAreCopiedOverRowsTh
     Origen("***", "***", "COLOR");   // five characteristics with the sample's four
     Sql("INSERT INTO CXP (CXPMAQUI, CXPPRODU, CXPCARAC, CXPLSUPE, CXPDISPO, CXPINFOP) VALUES ('M2', 'P2', 'DIAM', "
         "99, 6, 'VIEJO')");
-    ctx.CopiaMaquina = ctx.CopiaProducto = "***";
-    ctx.CopiaCaracteristica = "DIAM";
-    ctx.DestinoMaquina = "M2";
-    ctx.DestinoProducto = "P2";
-    ctx.DestinoCaracteristica = "PESO";
+    Recuerda({"***", "***", "DIAM"}, {"M2", "P2", "PESO"});
     KTCCopia d(ctx);
     d.show();
     d.chkTodas->click();
@@ -157,12 +152,7 @@ TEST_F(CopiaAjustes, AllCharacteristicsOfTheMachineAndProductAreCopiedOverRowsTh
 }
 
 TEST_F(CopiaAjustes, SourceGoneCopiesNothing) {
-    ctx.CopiaMaquina = "M1";
-    ctx.CopiaProducto = "P1";
-    ctx.CopiaCaracteristica = "DIAM";   // no row of its own
-    ctx.DestinoMaquina = "M2";
-    ctx.DestinoProducto = "P2";
-    ctx.DestinoCaracteristica = "DIAM";
+    Recuerda({"M1", "P1", "DIAM"}, {"M2", "P2", "DIAM"});   // the source has no row of its own
     KTCCopia d(ctx);
     d.bCopiar->click();
     EXPECT_EQ(ui.Textos(), QStringList{"[44.89] 0"});
@@ -176,11 +166,7 @@ TEST_F(CopiaAjustes, FailureMidwayIsReportedAndNothingIsCopied) {
     // The third history row cannot be written.
     Sql("CREATE TRIGGER tercera BEFORE INSERT ON ESP WHEN (SELECT COUNT(*) FROM ESP WHERE ESPMAQUI = 'M2') >= 2 "
         "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END");
-    ctx.CopiaMaquina = ctx.CopiaProducto = "***";
-    ctx.CopiaCaracteristica = "DIAM";
-    ctx.DestinoMaquina = "M2";
-    ctx.DestinoProducto = "P2";
-    ctx.DestinoCaracteristica = "DIAM";
+    Recuerda({"***", "***", "DIAM"}, {"M2", "P2", "DIAM"});
     KTCCopia d(ctx);
     d.show();
     d.chkTodas->setChecked(true);

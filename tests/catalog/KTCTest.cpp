@@ -27,10 +27,6 @@ namespace {
 
 QString Rellena(const QString& s, int n) { return s.leftJustified(n, ' '); }
 
-QWidget* Foco(QWidget* respaldo) {
-    QWidget* f = QApplication::focusWidget();
-    return f ? f : respaldo;
-}
 void Pulsa(QWidget* respaldo, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(Foco(respaldo), k, m); }
 void Escribe(QWidget* respaldo, const QString& texto) {
     for (QChar c : texto) QTest::keyClick(Foco(respaldo), c.toLatin1());

@@ -25,10 +25,6 @@ using namespace kstr::test;
 
 namespace {
 
-QWidget* Foco(QWidget* respaldo) {
-    QWidget* f = QApplication::focusWidget();
-    return f ? f : respaldo;
-}
 
 class EditorTextos : public CatalogoKTC {
 protected:
