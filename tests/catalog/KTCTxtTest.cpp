@@ -161,6 +161,17 @@ TEST_F(EditorTextos, KeyTestRefusesTheFirstCharacterOutsideTheSet) {
     NuevaClave(*w, "INFO1");
     EXPECT_FALSE(ui.Textos().isEmpty());
     EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM TEX"), 3);
+    // A stored key emptied is refused; the row keeps its key.
+    QTest::keyClick(Foco(w->DBGrid1), Qt::Key_Escape);
+    QTest::keyClick(Foco(w->DBGrid1), Qt::Key_Escape);
+    ui.Limpia();
+    Fila(*w, "INFO1");
+    QTest::keyClick(Foco(w->DBGrid1), Qt::Key_F2);
+    QTest::keyClick(Foco(w->DBGrid1), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Foco(w->DBGrid1), Qt::Key_Delete);
+    QTest::keyClick(Foco(w->DBGrid1), Qt::Key_Return);
+    EXPECT_TRUE(ui.Mostro("[44.67]")) << ui.Textos().join("|").toStdString();
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM TEX WHERE TEXCLAVE = 'INFO1'"), 1);
 }
 
 TEST_F(EditorTextos, TypingWithoutAKeyEnablesNothing) {
