@@ -2,7 +2,9 @@
 // The configurator's fixture: the sample catalog of a temporary plant (administrator ADMIN,
 // station E1, machines M1 and M2, products P1 and P2, format F1 with four characteristics), a
 // context on it whose language table names each text by its place ("[44.58]" is text 58 of
-// table 44), scripted answers, and a fixed clock whose waits pass at once.
+// table 44), scripted answers, and a fixed clock whose waits pass at once; the widget that
+// keys go to, and the settings editor opened as the configurator opens it.
+#include "catalog/KTCCxP.h"
 #include "mainwin/Contexto.h"
 #include "core/base/Reloj.h"
 #include "mainwin/ApoyoUsuarios.h"
@@ -10,8 +12,10 @@
 #include "support/CatalogoPrueba.h"
 #include "support/ConsultaPrueba.h"
 
+#include <QApplication>
 #include <QString>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace kstr::test {
 
@@ -51,6 +55,28 @@ protected:
     RelojCatalogo reloj;   // 15 April 2024
     ado::Connection cnx;
 };
+
+// The focused widget (a grid's cell editor while one is open), else `respaldo`.
+inline QWidget* Foco(QWidget* respaldo) {
+    QWidget* f = QApplication::focusWidget();
+    return f ? f : respaldo;
+}
+
+// The settings editor of (machine, product, characteristic) in format F1, loaded and shown;
+// the keys come padded and followed by a description, as the configurator's boxes hold them.
+inline std::unique_ptr<KTCCxP> AbreEditorCxP(KstrContexto& ctx, const QString& maquina, const QString& producto,
+                                             const QString& carac) {
+    auto w = std::make_unique<KTCCxP>(ctx);
+    w->KTCtxtMaqui = maquina.leftJustified(8, ' ') + ": Máquina";
+    w->KTCtxtProdu = producto.leftJustified(16, ' ') + ": Producto";
+    w->KTCtxtForma = "F1      : Formato 1";
+    w->KTCtxtCarac = carac.leftJustified(8, ' ') + ": Característica";
+    w->KTCPosic = "1";
+    w->KTCAncho = "1";
+    EXPECT_TRUE(w->Carga());
+    w->show();
+    return w;
+}
 
 // Rights strings: administrator (position 11) and a plain user.
 inline const QString kAdmin = "11011101011000000000";
