@@ -4,20 +4,21 @@
 # list kept in $E2E_ARTEFACTOS) when what it waits for does not come. To add a road: copy
 # primer-inicio.sh, keep its first lines, write your steps with the functions below (add new
 # ones here when another road can use them), and register the script in CMakeLists.txt with
-# kstr_e2e(<name> <script>). Nothing here measures time: waits poll for a window or a file
-# with a generous bound.
+# kstr_e2e(<name> <script>). Nothing here measures time or sleeps for the program: waits poll
+# for a window, its focus, its geometry or a file, with a generous bound.
 #
 #   e2e_inicio                 a display of its own (Xvfb, number picked free) with a window manager
 #   e2e_planta_nueva DIR       a fresh plant folder; sets E2E_CLAVE to the administrator's password
 #   e2e_arranca DIR            starts kstr2012 on the plant DIR; E2E_PID its process
-#   e2e_espera_ventana TITULO  waits for a visible window whose title matches (regex); E2E_VENTANA
+#   e2e_espera_ventana TITULO  waits for a visible window whose title matches (regex) to hold the
+#                              keyboard and stand still; E2E_VENTANA
 #   e2e_espera_sin_ventana T   waits until no visible window's title matches
 #   e2e_espera_lista           waits for an open drop-down list; E2E_LISTA_X/Y/ALTO its place
 #   e2e_espera_sin_lista       waits until no drop-down list is open
 #   e2e_clic_lista FILA        clicks row FILA (1 = first) of the open drop-down list
 #   e2e_clic X Y               clicks at X,Y of the main window's inside
 #   e2e_teclea TEXTO / e2e_tecla KEY...   types into / presses keys in the window with the focus
-#   e2e_mensaje                waits for a message box; E2E_MENSAJE its window
+#   e2e_mensaje                waits for a message box with the keyboard; E2E_MENSAJE its window
 #   e2e_sin_mensajes           fails when a message box is on screen
 #   e2e_foto NOMBRE            keeps a screenshot in the artefacts
 #   e2e_sql BASE CONSULTA      the answer of sqlite3
@@ -89,12 +90,17 @@ e2e_arranca() {
   E2E_PIDS+=($E2E_PID)
 }
 
-# Visible windows of the program with the given title pattern, managed ones only (pop-up lists
-# and menus are windows the manager does not frame).
+# Visible windows of the program whose title (as the window manager shows it) matches the
+# pattern, managed ones only (pop-up lists and menus are windows the manager does not frame),
+# no splash. Not `xdotool search --pid P --name T`: that takes a window meeting either
+# condition, and it reads only WM_NAME, which Qt leaves empty for a window without a title.
 e2e_ventanas() {
   local w
-  for w in $(xdotool search --onlyvisible --pid "$E2E_PID" --name "$1" 2>/dev/null); do
-    xprop -id "$w" WM_STATE 2>/dev/null | grep -q 'window state: Normal' && echo "$w"
+  for w in $(xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null); do
+    [[ "$(xdotool getwindowname "$w" 2>/dev/null)" =~ $1 ]] || continue
+    xprop -id "$w" WM_STATE 2>/dev/null | grep -q 'window state: Normal' || continue
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _SPLASH && continue
+    echo "$w"
   done
   return 0
 }
@@ -109,16 +115,28 @@ e2e_espera() {   # e2e_espera DESCRIPCION COMANDO...
 }
 
 e2e_hay_ventana() { E2E_VENTANA=$(e2e_ventanas "$1" | head -1); [ -n "$E2E_VENTANA" ]; }
-e2e_tiene_foco() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$E2E_VENTANA" ]; }
-# Waits for the window and for the keyboard to reach it, so no typed key goes elsewhere.
+# The window has the keyboard: it holds the X input focus and the manager calls it active.
+e2e_tiene_foco() {
+  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$E2E_VENTANA" ] &&
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$E2E_VENTANA" ]
+}
+e2e_geometria() { xwininfo -id "$1" 2>/dev/null | awk '/-geometry/ {print $2}'; }
+# The window's place and size read the same twice over one poll step (a window being
+# maximised or placed by the manager moves in between).
+e2e_quieta() {
+  local antes
+  antes=$(e2e_geometria "$E2E_VENTANA")
+  sleep 0.2
+  [ -n "$antes" ] && [ "$antes" = "$(e2e_geometria "$E2E_VENTANA")" ]
+}
+# Waits for the window, for the program to give it the keyboard (nothing here activates it:
+# a window that does not get the focus by itself fails the road) and for its geometry to
+# settle, so no typed key and no click goes elsewhere.
 e2e_espera_ventana() {
   e2e_espera "window '$1'" e2e_hay_ventana "$1"
-  xdotool windowactivate --sync "$E2E_VENTANA" 2>/dev/null || true
-  e2e_calma
+  e2e_espera "window '$1' to get the keyboard" e2e_tiene_foco
+  e2e_espera "window '$1' to settle" e2e_quieta
 }
-# Lets the program handle what it has been sent (the window's own focus, its painting) before
-# more input comes; a settling pause, never a measure.
-e2e_calma() { sleep "${E2E_CALMA:-1}"; }
 e2e_no_hay_ventana() { [ -z "$(e2e_ventanas "$1")" ]; }
 e2e_espera_sin_ventana() { e2e_espera "window '$1' to go" e2e_no_hay_ventana "$1"; }
 
@@ -128,21 +146,24 @@ E2E_MENSAJES=0
 e2e_mensaje() {
   e2e_espera "a message box" e2e_hay_mensaje
   E2E_MENSAJES=$((E2E_MENSAJES + 1))
-  e2e_foto "mensaje-$E2E_MENSAJES"
   E2E_VENTANA=$E2E_MENSAJE
-  xdotool windowactivate --sync "$E2E_VENTANA" 2>/dev/null || true
-  e2e_calma
+  e2e_espera "the message box to get the keyboard" e2e_tiene_foco
+  e2e_foto "mensaje-$E2E_MENSAJES"
 }
+# No message box is on screen. Called after a wait for what the last input leads to: a box
+# that input raised is modal, so it would have come before.
 e2e_sin_mensajes() {
-  sleep 0.5   # a box raised by the last input is mapped by now
   if e2e_hay_mensaje; then e2e_falla "a message box is on screen"; fi
 }
 
+# A drop-down list is a pop-up of the program: a mapped window the manager does not frame
+# (override-redirect) that is neither a menu nor a tool tip.
 e2e_hay_lista() {
   local w g
-  for w in $(xdotool search --onlyvisible --pid "$E2E_PID" --name '^kstr2012$' 2>/dev/null); do
-    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q -e _DROPDOWN_MENU -e _POPUP_MENU -e _COMBO || continue
-    g=$(xwininfo -id "$w")
+  for w in $(xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null); do
+    g=$(xwininfo -id "$w" 2>/dev/null) || continue
+    grep -q 'Override Redirect State: yes' <<<"$g" || continue
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q -e _MENU -e _TOOLTIP && continue
     E2E_LISTA_X=$(awk '/Absolute upper-left X/ {print $4}' <<<"$g")
     E2E_LISTA_Y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$g")
     E2E_LISTA_ALTO=$(awk '/Height:/ {print $2}' <<<"$g")
@@ -168,14 +189,10 @@ e2e_clic() {
   xdotool mousemove --window "$E2E_PRINCIPAL" --sync "$1" "$2" click 1
 }
 
-# Typed slowly after a lone Shift (the first modified key after a window gets the keyboard
-# may otherwise be lost).
-e2e_teclea() {
-  xdotool key shift
-  xdotool type --delay 40 -- "$1"
-  e2e_calma
-}
-e2e_tecla() { xdotool key --delay 120 "$@"; e2e_calma; }
+# Keys go to the window with the focus, one at a time with a short pause between them, as a
+# quick typist sends them.
+e2e_teclea() { xdotool type --delay 40 -- "$1"; }
+e2e_tecla() { xdotool key --delay 60 "$@"; }
 
 e2e_foto() { import -window root "$E2E_ARTEFACTOS/$1.png" 2>/dev/null || true; }
 
