@@ -48,11 +48,19 @@ e2e_fin() {
   rm -rf "$E2E_RAIZ"
 }
 
+# Without a virtual display or real input the road cannot run: it is skipped (77); any other
+# missing tool fails it.
 e2e_inicio() {
-  for p in Xvfb xdotool xwininfo xprop openbox sqlite3 import; do
+  local p
+  trap e2e_fin EXIT
+  for p in Xvfb xdotool; do
+    command -v "$p" >/dev/null || { e2e_log "SKIPPED: $p is missing (scripts/setup.sh installs it)"; exit 77; }
+  done
+  for p in xwininfo xprop openbox sqlite3 import convert; do
     command -v "$p" >/dev/null || e2e_falla "$p is missing: run scripts/setup.sh"
   done
-  trap e2e_fin EXIT
+  # The programs, the window manager and the tools keep their settings in the road's folder.
+  export HOME="$E2E_RAIZ"
   local fd="$E2E_RAIZ/pantalla"
   # -displayfd writes the number of a display that was free, so parallel runs never meet.
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fd" >"$E2E_ARTEFACTOS/xvfb.log" 2>&1 &
@@ -65,7 +73,7 @@ e2e_inicio() {
   export QT_QPA_PLATFORM=xcb
   unset WAYLAND_DISPLAY
   export XDG_RUNTIME_DIR="$E2E_RAIZ/run"; mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-  HOME="$E2E_RAIZ" openbox --sm-disable >"$E2E_ARTEFACTOS/openbox.log" 2>&1 &
+  openbox --sm-disable >"$E2E_ARTEFACTOS/openbox.log" 2>&1 &
   E2E_PIDS+=($!)
   n=0
   until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
@@ -164,6 +172,7 @@ e2e_hay_lista() {
     g=$(xwininfo -id "$w" 2>/dev/null) || continue
     grep -q 'Override Redirect State: yes' <<<"$g" || continue
     xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q -e _MENU -e _TOOLTIP && continue
+    E2E_LISTA=$w
     E2E_LISTA_X=$(awk '/Absolute upper-left X/ {print $4}' <<<"$g")
     E2E_LISTA_Y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$g")
     E2E_LISTA_ALTO=$(awk '/Height:/ {print $2}' <<<"$g")
@@ -175,11 +184,34 @@ e2e_espera_lista() { e2e_espera "an open drop-down list" e2e_hay_lista; }
 e2e_no_hay_lista() { ! e2e_hay_lista; }
 e2e_espera_sin_lista() { e2e_espera "the drop-down list to close" e2e_no_hay_lista; }
 
-# Rows are about one line of text high below a caption row: the middle of row k lies within
-# it for any font the machine uses.
+# The rows of the open list as the screen shows them, whatever the font: a column of pixels
+# just inside the first cell's edge is grey down to the first row (frame, captions), then
+# each row ends at a one-pixel grey grid line. Rows are as high as the first one; a taller
+# stretch is the empty space below the last row. E2E_FILAS: "top bottom" of each row.
+e2e_filas_lista() {
+  local png="$E2E_RAIZ/lista.png"
+  import -window "$E2E_LISTA" "$png" 2>/dev/null || e2e_falla "no picture of the list"
+  mapfile -t E2E_FILAS < <(convert "$png" -crop "1x${E2E_LISTA_ALTO}+4+0" +repage txt:- | awk '
+    NR > 1 {
+      split($1, p, "[,:]"); y = p[2]
+      gsub(/[()]/, "", $2); split($2, c, ",")
+      gris = c[1] == c[2] && c[2] == c[3] && c[1] < 255
+      if (arriba == "") { if (!gris) arriba = y; next }
+      if (gris) {
+        alto = y - arriba
+        if (alto > 0) { if (primero == "") primero = alto; if (alto <= primero + 1) print arriba, y - 1 }
+        arriba = y + 1
+      }
+    }')
+  [ ${#E2E_FILAS[@]} -gt 0 ] || e2e_falla "no rows seen in the open list"
+}
+# Clicks the middle of row FILA (1 = first) of the open list.
 e2e_clic_lista() {
-  local fila="$1"
-  xdotool mousemove --sync $((E2E_LISTA_X + 30)) $((E2E_LISTA_Y + 12 + 21 * fila)) click 1
+  local fila="$1" arriba abajo
+  e2e_filas_lista
+  [ "$fila" -le ${#E2E_FILAS[@]} ] || e2e_falla "the list shows ${#E2E_FILAS[@]} rows, not $fila"
+  read -r arriba abajo <<<"${E2E_FILAS[$((fila - 1))]}"
+  xdotool mousemove --sync $((E2E_LISTA_X + 30)) $((E2E_LISTA_Y + (arriba + abajo) / 2)) click 1
 }
 
 e2e_principal() { e2e_hay_ventana '^Kestrion|^Vantrelo' && E2E_PRINCIPAL=$E2E_VENTANA; }
