@@ -39,6 +39,8 @@ Bitacora::Bitacora(KstrContexto& ctx, QWidget* parent)
     rtbAlarm->setReadOnly(true);
     Label2 = Nombra(new QLabel, "Label2");
     txtLOG = Nombra(new QPlainTextEdit, "txtLOG");
+    // Tab leaves the entry for the signature fields, as in every text box of the program.
+    txtLOG->setTabChangesFocus(true);
     connect(txtLOG, &QPlainTextEdit::textChanged, this, [this] {
         const QString t = txtLOG->toPlainText();
         if (t.size() > kLargoEntrada) txtLOG->setPlainText(t.left(kLargoEntrada));
@@ -106,6 +108,9 @@ void Bitacora::Form_Load() {
     }
     txtLOG->setPlainText(cargado_);
     txtClave->setText(firmante_);
+    // The window is opened to write the entry: typing goes there, after the loaded text.
+    txtLOG->moveCursor(QTextCursor::End);
+    txtLOG->setFocus();
 }
 
 bool Bitacora::Form_QueryUnload() {

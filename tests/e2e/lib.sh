@@ -243,3 +243,60 @@ e2e_cierra() {
     sleep 0.2; n=$((n + 1)); [ $n -lt $((E2E_ESPERA * 5)) ] || e2e_falla "the program did not end"
   done
 }
+
+# Steps shared by the window roads
+#
+#   e2e_entra_admin            a fresh plant in $E2E_RAIZ/planta (E2E_PLANTA, E2E_HOJA the sample
+#                              sheet), the program started, ADMIN logged in with the printed
+#                              password changed to "planta-2024" (E2E_CLAVE); the station list is open
+#   e2e_abre_hoja_muestra      station, machine, product and format taken with Enter: the sample
+#                              sheet F1/M1/P1 is open and the main window has the keyboard
+
+e2e_entra_admin() {
+  E2E_PLANTA="$E2E_RAIZ/planta"
+  e2e_planta_nueva "$E2E_PLANTA"
+  E2E_HOJA="$E2E_PLANTA/F1/M1/P1.mdb"
+  e2e_arranca "$E2E_PLANTA"
+  e2e_espera_ventana '^ADMIN$'
+  e2e_teclea "$E2E_CLAVE"
+  e2e_tecla Return
+  e2e_mensaje                       # the initial password must be changed
+  e2e_tecla Return
+  e2e_espera_sin_ventana '^kstr2012$'
+  e2e_espera_ventana '^ADMIN$'
+  E2E_CLAVE="planta-2024"
+  e2e_teclea "$E2E_CLAVE"
+  e2e_tecla Tab
+  e2e_teclea "$E2E_CLAVE"
+  e2e_tecla Return
+  e2e_espera_sin_ventana '^ADMIN$'
+  e2e_sin_mensajes
+  e2e_espera_lista                  # the station list, guided
+}
+
+e2e_abre_hoja_muestra() {
+  local nivel anterior
+  for nivel in estacion maquina producto; do
+    e2e_espera_lista
+    anterior=$E2E_LISTA
+    e2e_tecla Return
+    # each list is a pop-up of its own: the next level's list is another window
+    e2e_espera "the list after the $nivel" e2e_hay_otra_lista "$anterior"
+  done
+  e2e_tecla Return                  # the format: the sheet opens
+  e2e_espera_sin_lista
+  e2e_sin_mensajes
+  e2e_espera "the main window to get the keyboard" e2e_principal_con_foco
+}
+e2e_principal_con_foco() { e2e_principal && E2E_VENTANA=$E2E_PRINCIPAL && e2e_tiene_foco; }
+# An open drop-down list other than window $1 (the one that was open before).
+e2e_hay_otra_lista() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null); do
+    [ "$w" != "$1" ] || continue
+    xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' || continue
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q -e _MENU -e _TOOLTIP && continue
+    e2e_hay_lista && return 0
+  done
+  return 1
+}

@@ -7,6 +7,7 @@
 #include "mainwin/Bitacora.h"
 #include "mainwin/BitacoraProc.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -133,6 +134,17 @@ TEST_F(VentanaBitacora, EnterInThePasswordBoxConfirmsAndCancellingWritesNothing)
     EXPECT_EQ(e->result(), QDialog::Accepted);
     EXPECT_TRUE(Texto().contains("@DIAM otro $DIAM OPER1")) << Texto().toStdString();
     EXPECT_TRUE(Texto().contains("$DIAM SUP1 ")) << Texto().toStdString();
+}
+
+TEST_F(VentanaBitacora, TypingGoesToTheEntryAndTabReachesTheSignature) {
+    auto b = Ventana(true);
+    QApplication::setActiveWindow(b.get());
+    ASSERT_EQ(b->focusWidget(), b->txtLOG) << "the entry has the keyboard when the window opens";
+    QTest::keyClicks(b->focusWidget(), " nuevo");
+    EXPECT_EQ(b->txtLOG->toPlainText(), "(ajuste) pieza nuevo") << "typed after the loaded text";
+    QTest::keyClick(b->txtLOG, Qt::Key_Tab);
+    EXPECT_EQ(b->txtLOG->toPlainText(), "(ajuste) pieza nuevo") << "Tab is no character of the entry";
+    EXPECT_EQ(b->focusWidget(), b->txtClave);
 }
 
 TEST_F(VentanaBitacora, WithoutSignatureAnEntryIsWrittenAndAnEmptyOneRefusedWhenNeeded) {
