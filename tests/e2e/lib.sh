@@ -251,6 +251,9 @@ e2e_cierra() {
 #                              password changed to "planta-2024" (E2E_CLAVE); the station list is open
 #   e2e_abre_hoja_muestra      station, machine, product and format taken with Enter: the sample
 #                              sheet F1/M1/P1 is open and the main window has the keyboard
+#   e2e_abre_grafica N TITULO  chart N by its button (on the current column), its window TITULO shown
+#   e2e_imagen_quieta W        true when window W's picture reads the same twice over a poll step
+#   e2e_colores W              the number of colours in window W's picture
 
 e2e_entra_admin() {
   E2E_PLANTA="$E2E_RAIZ/planta"
@@ -285,8 +288,9 @@ e2e_abre_hoja_muestra() {
   done
   e2e_tecla Return                  # the format: the sheet opens
   e2e_espera_sin_lista
-  e2e_sin_mensajes
   e2e_espera "the main window to get the keyboard" e2e_principal_con_foco
+  e2e_espera "the opened sheet to settle" e2e_imagen_quieta "$E2E_PRINCIPAL"
+  e2e_sin_mensajes
 }
 e2e_principal_con_foco() { e2e_principal && E2E_VENTANA=$E2E_PRINCIPAL && e2e_tiene_foco; }
 # An open drop-down list other than window $1 (the one that was open before).
@@ -298,5 +302,37 @@ e2e_hay_otra_lista() {
     xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q -e _MENU -e _TOOLTIP && continue
     e2e_hay_lista && return 0
   done
+  return 1
+}
+
+# The picture of window $1 reads the same twice over one poll step: what the last input
+# started has been drawn.
+e2e_imagen_quieta() {
+  local antes
+  antes=$(import -window "$1" rgb:- 2>/dev/null | md5sum)
+  sleep 0.3
+  [ "$antes" = "$(import -window "$1" rgb:- 2>/dev/null | md5sum)" ]
+}
+e2e_colores() { import -window "$1" png:- 2>/dev/null | identify -format '%k' -; }
+
+# Chart button N stands in the column at the right of the sheet (its place is laid out in
+# twips from the window's size, whatever the font): the first column is 99 pixels from the
+# right edge, each button 37 pixels below the one above, the first under the lists. The
+# buttons show once the sheet is open, so the click is repeated, every two seconds, until the
+# chart window comes; a chart already open is shown again, not opened twice.
+e2e_abre_grafica() {
+  local n="$1" titulo="$2"
+  E2E_INTENTO=0
+  e2e_espera "chart $n" e2e_boton_grafica "$n" "$titulo"
+  e2e_espera_ventana "$titulo"
+}
+e2e_boton_grafica() {
+  e2e_hay_ventana "$2" && return 0
+  if (( E2E_INTENTO++ % 10 == 0 )); then
+    e2e_principal || return 1
+    local ancho
+    ancho=$(xwininfo -id "$E2E_PRINCIPAL" | awk '/Width:/ {print $2}')
+    e2e_clic $((ancho - 81)) $((70 + 37 * $1))
+  fi
   return 1
 }

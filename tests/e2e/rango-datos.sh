@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The data range as a user sets it: with the sample sheet and its X-R chart open, the chart's
+# selection button opens the data-range dialog; the start becomes "Fecha y hora" and, with
+# "Guardar" ticked, "Aceptar" writes SELEDATA.ZUL. Opened again, changed and closed with
+# Escape, the dialog leaves the file byte for byte as it was.
+# usage: rango-datos.sh <kstr2012> <kstrplanta> <plant-template>
+E2E_KSTR2012="$1" E2E_KSTRPLANTA="$2" E2E_PLANTILLA="$3"
+source "$(dirname "$0")/lib.sh"
+
+e2e_inicio
+e2e_entra_admin
+e2e_abre_hoja_muestra
+archivo="$E2E_PLANTA/ZUL/SELEDATA.ZUL"
+modo_inicio() { sed -n 3p "$archivo" | tr -d '\r'; }   # third item: the start mode
+e2e_igual 2 "$(modo_inicio)" "the plant starts at the first sample of the column"
+antes=$(md5sum <"$archivo")
+
+e2e_abre_grafica 1 '^Gráfica de control$'
+e2e_sin_mensajes
+
+# ---- the selection button "..." has the chart window's keyboard; the dialog opens on the
+# first start option. Down and Space choose "Fecha y hora"; Shift+Tab twice passes "Aceptar"
+# back to "Guardar", Space ticks it, Enter accepts.
+e2e_tecla space
+e2e_espera_ventana '^Selección de datos$'
+e2e_tecla Down space shift+Tab shift+Tab space
+e2e_foto rango-guardar
+e2e_tecla Return
+e2e_espera_sin_ventana '^Selección de datos$'
+e2e_espera_ventana '^Gráfica de control$'
+e2e_sin_mensajes
+[ "$(md5sum <"$archivo")" != "$antes" ] || e2e_falla "SELEDATA.ZUL was not written"
+e2e_igual 1 "$(modo_inicio)" "the start mode saved is date and time"
+guardado=$(md5sum <"$archivo")
+
+# ---- again: another start option and "Guardar" ticked, but Escape leaves the dialog
+e2e_tecla space
+e2e_espera_ventana '^Selección de datos$'
+e2e_tecla Down Down space shift+Tab shift+Tab space
+e2e_foto rango-escape
+e2e_tecla Escape
+e2e_espera_sin_ventana '^Selección de datos$'
+e2e_espera_ventana '^Gráfica de control$'
+e2e_sin_mensajes
+e2e_igual "$guardado" "$(md5sum <"$archivo")" "SELEDATA.ZUL is byte-identical after Escape"
+
+e2e_tecla alt+F4
+e2e_espera_sin_ventana '^Gráfica de control$'
+e2e_sin_mensajes
+e2e_cierra
