@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace kstr {
@@ -178,6 +179,11 @@ void HojaVentana::CerrarHojaDatos() {
     auto pasa = &PasaPorAltoCierre;
     DBGrid* g = &w_.Grid();
     EnlaceDatos& datos = w_.Datos();
+    // A note being edited is stored while the sheet is whole; the focus changes of the close
+    // (the grid and the box hidden, the monitors' progress) then leave the sheet alone.
+    if (abierta_ && w_.Nota().hasFocus()) NotaPierdeFoco();
+    cerrando_ = true;
+    const auto fin = qScopeGuard([this] { cerrando_ = false; });
     try {
         Paso(pasa, [&] {
             if (g->EditaPendiente()) g->Actualiza();

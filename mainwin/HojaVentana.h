@@ -170,6 +170,7 @@ private:
     PrincipalHoja& w_;
     KstrContexto& ctx_;
     bool abierta_ = false;
+    bool cerrando_ = false;      // the note box's focus changes belong to no sheet
     int listas_ = 0;
     int minutos_ = 0;   // minutes counted by the range monitor's clock
     long leidas_ = 0;   // rows of the sheet read so far while the window is idle

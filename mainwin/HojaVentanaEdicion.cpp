@@ -519,7 +519,7 @@ bool HojaVentana::eventFilter(QObject* o, QEvent* e) {
     // The window's grid loses its rows' source first when the window is destroyed: from then
     // on the box's events belong to no sheet.
     if (!grid_ || !grid_->Fuente()) return QObject::eventFilter(o, e);
-    const bool hayFilas = abierta_ && grid_->Filas() > 0;
+    const bool hayFilas = abierta_ && !cerrando_ && grid_->Filas() > 0;
     if (o == etiquetaNota_ && e->type() == QEvent::MouseButtonRelease && hayFilas) {
         w_.Nota().setFocus(Qt::MouseFocusReason);
     } else if (o == nota_ && hayFilas) {

@@ -2,7 +2,7 @@
 # The logbook as a user reaches it: with the sample sheet and its X-R chart open, a click on a
 # point of the chart opens the logbook of that point's last sample; the note typed there and
 # the window closed, the sheet file holds the note as the characteristic's entry in that
-# row's BITACORA and the change in its change log.
+# row's BITACORA and the change in its change log, and the program closes without an error box.
 # usage: bitacora.sh <kstr2012> <kstrplanta> <plant-template>
 E2E_KSTR2012="$1" E2E_KSTRPLANTA="$2" E2E_PLANTILLA="$3"
 source "$(dirname "$0")/lib.sh"
@@ -43,3 +43,4 @@ e2e_igual 1 "$(e2e_sql "$E2E_HOJA" "SELECT count(*) FROM Log WHERE ACCION LIKE '
 e2e_tecla alt+F4
 e2e_espera_sin_ventana '^Gráfica de control$'
 e2e_sin_mensajes
+e2e_cierra                        # the sheet closes on a stored row: no error box

@@ -260,6 +260,27 @@ TEST_F(HojaEdicion, FindMovesTheGridToTheRowMeetingTheCondition) {
     EXPECT_EQ(d->Text1->cursorPosition(), 10);
 }
 
+TEST_F(HojaEdicion, ANoteBeingEditedIsStoredOnceWhenTheSheetCloses) {
+    HojaSql("UPDATE Datos SET BITACORA = 'Cambio de turno' WHERE N = 359");
+    KSTRMain w(ctx);
+    HojaVentana& h = HojaVentana::Adjunta(w, ctx);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    Abre(w);
+    DBGrid* g = Grid(w);
+    // A note being edited when the sheet closes is stored first, once.
+    g->MueveA(FilaDeN(g, 359), 6);
+    w.Bitacora->setFocus();
+    QApplication::processEvents();
+    w.Bitacora->setPlainText("Cierre de turno");
+    ui.Limpia();
+    h.CerrarHojaDatos();
+    QApplication::processEvents();
+    EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("\n").toStdString();
+    EXPECT_EQ(Hoja("SELECT BITACORA FROM Datos WHERE N = 359"), QStringList{"Cierre de turno"});
+    EXPECT_EQ(Log(), QStringList{"ADMIN|" + Accion(359, "", "Cambio de turno", "Cierre de turno")});
+}
+
 TEST_F(HojaEdicion, NotesFrozenColumnsAndAFailureBeforeTheUpdateAreHandled) {
     HojaSql("UPDATE Datos SET BITACORA = 'Cambio de turno' WHERE N = 360");
     KSTRMain w(ctx);
