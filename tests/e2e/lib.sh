@@ -246,12 +246,14 @@ e2e_cierra() {
 
 # Steps shared by the window roads
 #
-#   e2e_entra_admin            a fresh plant in $E2E_RAIZ/planta (E2E_PLANTA, E2E_HOJA the sample
-#                              sheet), the program started, ADMIN logged in with the printed
+#   e2e_entra_admin [CMD...]   a fresh plant in $E2E_RAIZ/planta (E2E_PLANTA, E2E_HOJA the sample
+#                              sheet; CMD run on it first), the program started, ADMIN logged in with the printed
 #                              password changed to "planta-2024" (E2E_CLAVE); the station list is open
 #   e2e_abre_hoja_muestra      station, machine, product and format taken with Enter: the sample
 #                              sheet F1/M1/P1 is open and the main window has the keyboard
 #   e2e_abre_grafica N TITULO  chart N by its button (on the current column), its window TITULO shown
+#   e2e_clic_hasta QUE X Y CMD...  clicks X,Y of the main window until CMD holds
+#   e2e_clic_etiqueta N K      waits for N labels on the plant map and clicks the K-th from the left
 #   e2e_imagen_quieta W        true when window W's picture reads the same twice over a poll step
 #   e2e_colores W              the number of colours in window W's picture
 
@@ -259,6 +261,7 @@ e2e_entra_admin() {
   E2E_PLANTA="$E2E_RAIZ/planta"
   e2e_planta_nueva "$E2E_PLANTA"
   E2E_HOJA="$E2E_PLANTA/F1/M1/P1.mdb"
+  [ $# -eq 0 ] || "$@"
   e2e_arranca "$E2E_PLANTA"
   e2e_espera_ventana '^ADMIN$'
   e2e_teclea "$E2E_CLAVE"
@@ -321,18 +324,57 @@ e2e_colores() { import -window "$1" png:- 2>/dev/null | identify -format '%k' -;
 # buttons show once the sheet is open, so the click is repeated, every two seconds, until the
 # chart window comes; a chart already open is shown again, not opened twice.
 e2e_abre_grafica() {
-  local n="$1" titulo="$2"
-  E2E_INTENTO=0
-  e2e_espera "chart $n" e2e_boton_grafica "$n" "$titulo"
+  local n="$1" titulo="$2" ancho
+  e2e_principal || e2e_falla "no main window"
+  ancho=$(xwininfo -id "$E2E_PRINCIPAL" | awk '/Width:/ {print $2}')
+  e2e_clic_hasta "chart $n" $((ancho - 81)) $((70 + 37 * n)) e2e_hay_ventana "$titulo"
   e2e_espera_ventana "$titulo"
 }
-e2e_boton_grafica() {
-  e2e_hay_ventana "$2" && return 0
-  if (( E2E_INTENTO++ % 10 == 0 )); then
-    e2e_principal || return 1
-    local ancho
-    ancho=$(xwininfo -id "$E2E_PRINCIPAL" | awk '/Width:/ {print $2}')
-    e2e_clic $((ancho - 81)) $((70 + 37 * $1))
-  fi
+
+# Clicks X,Y of the main window, again every two seconds, until COMMAND holds: for a control
+# that takes clicks only once the program has finished what it was doing (a sheet opening
+# disables the lists and shows the chart buttons at its end).
+e2e_clic_hasta() {   # e2e_clic_hasta DESCRIPCION X Y COMANDO...
+  local que="$1" x="$2" y="$3"
+  shift 3
+  E2E_INTENTO=0
+  e2e_espera "$que" e2e_intento_clic "$x" "$y" "$@"
+}
+e2e_intento_clic() {
+  local x="$1" y="$2"
+  shift 2
+  "$@" && return 0
+  (( E2E_INTENTO++ % 10 == 0 )) && e2e_clic "$x" "$y"
   return 1
 }
+
+# The labels of the plant map as the screen shows them: the pixels of the label text colour of
+# the default palette (dark green) in the main window's picture, one label per run of columns
+# that hold them. E2E_ETIQUETAS: "x y" of the middle of each label (window coordinates), left
+# to right.
+e2e_etiquetas_mapa() {
+  e2e_principal || return 1
+  local mascara="$E2E_RAIZ/mapa.png" alto x0 x1 y0 y1
+  import -window "$E2E_PRINCIPAL" png:- 2>/dev/null |
+    convert - -fill black +opaque '#008F00' -fill white -opaque '#008F00' "$mascara" 2>/dev/null || return 1
+  alto=$(identify -format '%h' "$mascara")
+  E2E_ETIQUETAS=()
+  # columns, then the rows of each run of columns, holding a pixel of the colour
+  while read -r x0 x1; do
+    read -r y0 y1 < <(convert "$mascara" -crop "$((x1 - x0 + 1))x${alto}+${x0}+0" +repage -scale "1x${alto}!" \
+      -depth 16 txt:- | awk -F'[,:() ]+' 'NR > 1 && $4 > 0 { if (a == "") a = $2; b = $2 } END { print a, b }')
+    [ -n "$y0" ] && E2E_ETIQUETAS+=("$(((x0 + x1) / 2)) $(((y0 + y1) / 2))")
+  done < <(convert "$mascara" -scale "$(identify -format '%w' "$mascara")x1!" -depth 16 txt:- | awk -F'[,:() ]+' '
+    NR > 1 && $4 > 0 { if (n && $1 - b > 12) { print a, b; n = 0 } if (!n) a = $1; b = $1; n = 1 }
+    END { if (n) print a, b }')
+  [ ${#E2E_ETIQUETAS[@]} -gt 0 ]
+}
+# Waits for the map to show N labels and clicks label K (1 = leftmost).
+e2e_clic_etiqueta() {
+  local n="$1" k="$2" x y
+  e2e_espera "$n labels on the map" e2e_hay_etiquetas "$n"
+  read -r x y <<<"${E2E_ETIQUETAS[$((k - 1))]}"
+  e2e_clic "$x" "$y"
+}
+e2e_hay_etiquetas() { e2e_etiquetas_mapa && [ ${#E2E_ETIQUETAS[@]} -eq "$1" ]; }
+e2e_no_hay_etiquetas() { ! e2e_etiquetas_mapa; }
