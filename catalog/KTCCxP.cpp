@@ -1,6 +1,8 @@
 #include "catalog/KTCCxP.h"
 
 #include "catalog/KTC.h"
+#include "catalog/KTCCat.h"
+#include "catalog/KTCCnx.h"
 #include "catalog/KTCESP.h"
 #include "core/base/Reloj.h"
 #include "core/base/Rutinas.h"
@@ -146,9 +148,8 @@ void KTCCxP::Construye() {
     cmdEliminar = boton("cmdEliminar");
     cmdCancel = boton("cmdCancel");
     cmdAceptar = boton("cmdAceptar");
-    // The editors of lookup lists, instrument connections and reaction texts and the copy of
-    // settings are not part of this build.
-    for (QPushButton* b : {cmdCat, cmdCnx, cmdTextos, bCopiar, bPegar}) b->setEnabled(false);
+    // The editor of reaction texts and the copy of settings are not part of this build.
+    for (QPushButton* b : {cmdTextos, bCopiar, bPegar}) b->setEnabled(false);
 
     for (int i : {4, 5}) {
         QFont f = Label1[size_t(i)]->font();
@@ -267,6 +268,8 @@ void KTCCxP::Construye() {
     connect(captura, &QButtonGroup::idClicked, this, [this](int) { PrendeApagaCaptura(); });
     connect(cmdAceptar, &QPushButton::clicked, this, &KTCCxP::cmdAceptar_Click);
     connect(cmdEliminar, &QPushButton::clicked, this, &KTCCxP::cmdEliminar_Click);
+    connect(cmdCat, &QPushButton::clicked, this, &KTCCxP::cmdCat_Click);
+    connect(cmdCnx, &QPushButton::clicked, this, &KTCCxP::cmdCnx_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -413,7 +416,9 @@ void KTCCxP::PrendeApagaCaptura() {
     const bool manual = optCaptu[0]->isChecked(), automatica = optCaptu[1]->isChecked(),
                calculada = optCaptu[2]->isChecked();
     txtCatal->setEnabled(manual);
-    for (QWidget* w : std::initializer_list<QWidget*>{txtConex, cboPuert, txtCanal, chkBusca, Label1[11], Label1[12]})
+    cmdCat->setEnabled(manual);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{txtConex, cmdCnx, cboPuert, txtCanal, chkBusca, Label1[11], Label1[12]})
         w->setEnabled(automatica);
     txtFormu->setEnabled(calculada);
     cboRetyp->setEnabled(manual || automatica);
@@ -441,6 +446,22 @@ void KTCCxP::Label1_Click(int indice) {
     cnx.Close();
 }
 
+void KTCCxP::cmdCat_Click() {
+    KTCCat w(ctx_, [this](const QString& lista) { txtCatal->setText(lista); }, this);
+    w.exec();
+}
+
+void KTCCxP::cmdCnx_Click() {
+    KTCCnx w(ctx_,
+             [this](const QString& clave) {
+                 txtConex->setText(clave);
+                 optCaptu[1]->setChecked(true);
+                 PrendeApagaCaptura();
+             },
+             this);
+    w.exec();
+}
+
 void KTCCxP::cmdAceptar_Click() {
     Ajustes a = DeCajas();
     PreparaAcepta(a);
@@ -464,7 +485,7 @@ void KTCCxP::cmdAceptar_Click() {
 }
 
 void KTCCxP::cmdEliminar_Click() {
-    if (ctx_.ui->Mensaje(ctx_.Lang.T(93, 44), mb::YesNo | mb::Question | mb::DefaultButton2) != Respuesta::Yes) return;
+    if (ctx_.ui->Mensaje(ctx_.Lang.T(92, 44), mb::YesNo | mb::Question | mb::DefaultButton2) != Respuesta::Yes) return;
     ado::Connection cnx;
     if (!OpenDBOK(ctx_.Cnx.StrCnxConf, cnx, ctx_.Cnx, *ctx_.ui, ctx_.Lang)) return;
     try {

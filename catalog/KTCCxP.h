@@ -54,6 +54,9 @@ public:
 
     void cmdAceptar_Click();
     void cmdEliminar_Click();
+    // The lookup list and instrument connection editors; a double click there fills the box.
+    void cmdCat_Click();
+    void cmdCnx_Click();
     // A click on the heading of the specification limits (4) or the control limits (5) opens the history.
     void Label1_Click(int indice);
     void PrendeApagaCaptura();
