@@ -1,22 +1,18 @@
 #include "catalog/KTCCat.h"
 
-#include "catalog/KTC.h"
+#include "catalog/EditorTabla.h"
 #include "catalog/KTCCatProc.h"
 #include "core/base/Reloj.h"
-#include "mainwin/VentanasPrograma.h"
 
-#include <QAbstractItemView>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 
 namespace kstr {
 
-namespace {
+using editor::Px;
 
-// Design twips to pixels at the design's 15 twips a pixel.
-int Px(double twips) { return int(twips / 15); }
+namespace {
 
 QString TextoCampo(const QVariant& v) { return v.isNull() || !v.isValid() ? QString() : v.toString(); }
 
@@ -34,13 +30,7 @@ KTCCat::KTCCat(KstrContexto& ctx, std::function<void(const QString&)> elegida, Q
     Label2_0->setObjectName("Label2(0)");
     Label2_0->setFont(tahoma);
     Label2_0->setGeometry(Px(2040), Px(240), Px(2940), Px(195));
-    cmdRepo = new QPushButton(ctx_.Lang.T(0, 46), this);
-    cmdRepo->setObjectName("cmdRepo");
-    cmdRepo->setFont(tahoma);
-    cmdRepo->setAutoDefault(false);
-    cmdRepo->setGeometry(Px(8100), Px(120), Px(975), Px(315));
-    cmdRepo->setEnabled(ctx_.Ventanas.BuscaConMiembros(kVentanaListados) != nullptr);
-    connect(cmdRepo, &QPushButton::clicked, this, &KTCCat::cmdRepo_Click);
+    cmdRepo = editor::BotonListado(this, ctx_, "KTAxC", 8100, 120, "KTCCat. cmdRepo_Click.");
 
     DBGrid1 = new DBGrid(this);
     DBGrid1->setObjectName("DBGrid1");
@@ -95,8 +85,7 @@ void KTCCat::FormateaGrid1() {
         DBGrid1->PonFuente(&Data1.Fuente(), true);
         DBGrid1->PonPermiteAgregar(false);
         DBGrid1->PonPermiteEditar(false);
-        for (QAbstractItemView* v : DBGrid1->findChildren<QAbstractItemView*>())
-            v->viewport()->installEventFilter(this);
+        editor::ObservaDobleClic(DBGrid1, this);
         if (DBGrid1->Columnas() < 1) return;
         const int tamano = Data1.Recordset().Fields(0).DefinedSize();
         Columna& c = DBGrid1->Col(0);
@@ -184,16 +173,6 @@ void KTCCat::DBGrid2_AfterUpdate() {
     DBGrid1_RowColChange();
 }
 
-void KTCCat::cmdRepo_Click() {
-    const auto* abre = ctx_.Ventanas.BuscaConMiembros(kVentanaListados);
-    if (!abre) return;
-    try {
-        (*abre)(ctx_, {{"Reporte", "KTAxC"}});
-    } catch (const std::exception& e) {
-        ctx_.ui->Mensaje(TextoError("KTCCat. cmdRepo_Click.", e), mb::Critical);
-    }
-}
-
 void KTCCat::AntesGrabar(QVariantMap& fila) {
     const ktccat::Limpieza l = ktccat::Limpia(fila, ListaActual(), ctx_.Lang);
     for (const QString& a : l.avisos) ctx_.ui->Mensaje(a, mb::Exclamation);
@@ -213,12 +192,10 @@ void KTCCat::ErrorDatos(bool valores, DBGrid* g, int& respuesta) {
 }
 
 bool KTCCat::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::MouseButtonDblClick && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
-        for (QAbstractItemView* v : DBGrid1->findChildren<QAbstractItemView*>())
-            if (o == v->viewport()) {
-                DBGrid1_DblClick();
-                return true;
-            }
+    if (editor::EsDobleClic(DBGrid1, o, e)) {
+        DBGrid1_DblClick();
+        return true;
+    }
     return QDialog::eventFilter(o, e);
 }
 

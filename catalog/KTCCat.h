@@ -42,7 +42,6 @@ public:
     void DBGrid1_RowColChange();
     void DBGrid1_DblClick();
     void DBGrid2_AfterUpdate();
-    void cmdRepo_Click();
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

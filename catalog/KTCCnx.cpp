@@ -1,26 +1,18 @@
 #include "catalog/KTCCnx.h"
 
-#include "catalog/KTC.h"
+#include "catalog/EditorTabla.h"
 #include "catalog/KTCCnxProc.h"
 #include "catalog/KTCProc.h"
-#include "mainwin/VentanasPrograma.h"
 #include "platform/ado/Error.h"
 
-#include <QAbstractItemView>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QShowEvent>
 
 namespace kstr {
 
-namespace {
-
-// Design twips to pixels at the design's 15 twips a pixel.
-int Px(double twips) { return int(twips / 15); }
-double Twips(int px) { return px * 15.0; }
-
-}  // namespace
+using editor::Px;
+using editor::Twips;
 
 KTCCnx::KTCCnx(KstrContexto& ctx, std::function<void(const QString&)> elegida, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint),
@@ -28,15 +20,9 @@ KTCCnx::KTCCnx(KstrContexto& ctx, std::function<void(const QString&)> elegida, Q
     setObjectName("KTCCnx");
     setModal(true);
     setWindowTitle(ctx_.Lang.T(0, 61));
-    QFont tahoma("Tahoma");
-    tahoma.setPointSizeF(8.25);
-    cmdRepo = new QPushButton(ctx_.Lang.T(0, 46), this);
-    cmdRepo->setObjectName("cmdRepo");
-    cmdRepo->setFont(tahoma);
-    cmdRepo->setAutoDefault(false);
-    cmdRepo->setGeometry(Px(8820), Px(120), Px(975), Px(315));
-    cmdRepo->setEnabled(ctx_.Ventanas.BuscaConMiembros(kVentanaListados) != nullptr);
-    connect(cmdRepo, &QPushButton::clicked, this, &KTCCnx::cmdRepo_Click);
+    cmdRepo = editor::BotonListado(this, ctx_, "KTIns", 8820, 120, "KTCCnx. cmdRepo_Click.",
+                                   // Back from the listing the window is active again: the rows are read again.
+                                   [this] { FormatoGrid(0); });
     DBGrid1 = new DBGrid(this);
     DBGrid1->setObjectName("DBGrid1");
     DBGrid1->setGeometry(Px(60), Px(540), Px(9765), Px(3885));
@@ -53,15 +39,11 @@ KTCCnx::KTCCnx(KstrContexto& ctx, std::function<void(const QString&)> elegida, Q
         const ErrorVB* e = DBGrid1->UltimoErrorDatos();
         if (e && e->Numero() == err::GrabacionCancelada) respuesta = 0;
     };
-    FiltraDobleClic();
+    editor::ObservaDobleClic(DBGrid1, this);
     resize(Px(10860), Px(5715));
 }
 
 KTCCnx::~KTCCnx() { DBGrid1->PonFuente(nullptr); }
-
-void KTCCnx::FiltraDobleClic() {
-    for (QAbstractItemView* v : DBGrid1->findChildren<QAbstractItemView*>()) v->viewport()->installEventFilter(this);
-}
 
 void KTCCnx::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
@@ -132,7 +114,7 @@ void KTCCnx::FormatoGrid(int col) {
             }))
             return;
     }
-    FiltraDobleClic();
+    editor::ObservaDobleClic(DBGrid1, this);
     paso([&] {
         if (col >= 0 && col < DBGrid1->Columnas()) DBGrid1->PonColumnaActual(col);
     });
@@ -163,18 +145,6 @@ void KTCCnx::DBGrid1_DblClick() {
     if (elegida_) elegida_(clave);
 }
 
-void KTCCnx::cmdRepo_Click() {
-    const auto* abre = ctx_.Ventanas.BuscaConMiembros(kVentanaListados);
-    if (!abre) return;
-    try {
-        (*abre)(ctx_, {{"Reporte", "KTIns"}});
-    } catch (const std::exception& e) {
-        ctx_.ui->Mensaje(TextoError("KTCCnx. cmdRepo_Click.", e), mb::Critical);
-    }
-    // Back from the listing the window is active again: the rows are read again.
-    FormatoGrid(0);
-}
-
 void KTCCnx::AntesGrabar(QVariantMap& fila) {
     if (const auto aviso = ktccnx::RevisaClave(fila.value("INSCLAVE").toString(), ctx_.Lang)) {
         ctx_.ui->Mensaje(*aviso, mb::Exclamation);
@@ -183,12 +153,10 @@ void KTCCnx::AntesGrabar(QVariantMap& fila) {
 }
 
 bool KTCCnx::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::MouseButtonDblClick && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
-        for (QAbstractItemView* v : DBGrid1->findChildren<QAbstractItemView*>())
-            if (o == v->viewport()) {
-                DBGrid1_DblClick();
-                return true;
-            }
+    if (editor::EsDobleClic(DBGrid1, o, e)) {
+        DBGrid1_DblClick();
+        return true;
+    }
     return QDialog::eventFilter(o, e);
 }
 

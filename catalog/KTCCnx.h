@@ -36,7 +36,6 @@ public:
     void FormatoGrid(int col);
     void DBGrid1_HeadClick(int col);
     void DBGrid1_DblClick();
-    void cmdRepo_Click();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -45,7 +44,6 @@ protected:
 
 private:
     void AntesGrabar(QVariantMap& fila);
-    void FiltraDobleClic();
 
     KstrContexto& ctx_;
     std::function<void(const QString&)> elegida_;

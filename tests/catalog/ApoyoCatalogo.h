@@ -3,6 +3,7 @@
 // station E1, machines M1 and M2, products P1 and P2, format F1 with four characteristics), a
 // context on it whose language table names each text by its place ("[44.58]" is text 58 of
 // table 44), scripted answers, and a fixed clock whose waits pass at once.
+#include "catalog/KTCCxP.h"
 #include "mainwin/Contexto.h"
 #include "core/base/Reloj.h"
 #include "mainwin/ApoyoUsuarios.h"
@@ -10,7 +11,10 @@
 #include "support/CatalogoPrueba.h"
 #include "support/ConsultaPrueba.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QString>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace kstr::test {
@@ -20,7 +24,40 @@ struct RelojCatalogo : RelojFijo {
     void Pausa(double s, bool) override { ahora = ahora.addMSecs(qint64(s * 1000)); }
 };
 
+// Types `texto` key by key into the widget with the focus (the cell editor once it opens),
+// `w` when none has it; characters beyond ASCII go as key events that carry their text.
+inline QWidget* EnFoco(QWidget* w) {
+    QWidget* f = QApplication::focusWidget();
+    return f ? f : w;
+}
+inline void TecleaEnFoco(QWidget* w, const QString& texto) {
+    auto foco = [w] { return EnFoco(w); };
+    for (QChar c : texto) {
+        if (c.unicode() < 128) {
+            QTest::keyClicks(foco(), QString(c));
+            continue;
+        }
+        QKeyEvent p(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(foco(), &p);
+        QKeyEvent s(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(foco(), &s);
+    }
+}
+// The same, ended with Enter.
+inline void EscribeEnFoco(QWidget* w, const QString& texto) {
+    TecleaEnFoco(w, texto);
+    QTest::keyClick(EnFoco(w), Qt::Key_Return);
+}
+
 inline QString Rotulo(int tabla, int item) { return QString("[%1.%2]").arg(tabla).arg(item); }
+// Fills `t` for `idiomas` languages and tables 0 to `tablas`: language 1 with Rotulo, language
+// n > 1 with n before it ("2[44.95]").
+inline void RotulaIdiomas(TablaIdioma& t, int idiomas, int tablas) {
+    t.Dimensiona(idiomas, 100, tablas);
+    for (int l = 1; l <= idiomas; ++l)
+        for (int k = 0; k <= tablas; ++k)
+            for (int i = 0; i <= 100; ++i) t.Pon(l, i, k, (l == 1 ? QString() : QString::number(l)) + Rotulo(k, i));
+}
 
 class CatalogoKTC : public ::testing::Test {
 protected:
@@ -51,6 +88,19 @@ protected:
     RelojCatalogo reloj;   // 15 April 2024
     ado::Connection cnx;
 };
+
+// The characteristic editor on DIAM of format F1, product P1, machine M1, loaded and shown.
+inline std::unique_ptr<KTCCxP> EditorDiam(KstrContexto& ctx) {
+    auto e = std::make_unique<KTCCxP>(ctx);
+    e->KTCtxtMaqui = "M1";
+    e->KTCtxtProdu = "P1";
+    e->KTCtxtForma = "F1";
+    e->KTCtxtCarac = "DIAM";
+    e->KTCPosic = e->KTCAncho = "1";
+    EXPECT_TRUE(e->Carga());
+    e->show();
+    return e;
+}
 
 // Rights strings: administrator (position 11) and a plain user.
 inline const QString kAdmin = "11011101011000000000";

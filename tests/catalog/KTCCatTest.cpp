@@ -13,7 +13,6 @@
 #include "mainwin/VentanasPrograma.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,36 +24,11 @@ using namespace kstr::test;
 
 namespace {
 
-QWidget* Foco(QWidget* respaldo) {
-    QWidget* f = QApplication::focusWidget();
-    return f ? f : respaldo;
-}
-// Types `texto` key by key into whatever has the focus (the cell editor once it opens).
-void Teclea(QWidget* w, const QString& texto) {
-    for (QChar c : texto) {
-        if (c.unicode() < 128) {
-            QTest::keyClicks(Foco(w), QString(c));
-            continue;
-        }
-        QKeyEvent p(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(Foco(w), &p);
-        QKeyEvent s(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(Foco(w), &s);
-    }
-}
-void Escribe(QWidget* w, const QString& texto) {
-    Teclea(w, texto);
-    QTest::keyClick(Foco(w), Qt::Key_Return);
-}
-
 // Texts of language n read "<n>[table.item]"; language 1 as the fixture names them.
 class EditorCat : public CatalogoKTC {
 protected:
     EditorCat() {
-        ctx.Lang.Dimensiona(7, 100, 61);
-        for (int l = 1; l <= 7; ++l)
-            for (int t = 0; t <= 61; ++t)
-                for (int i = 0; i <= 100; ++i) ctx.Lang.Pon(l, i, t, (l == 1 ? QString() : QString::number(l)) + Rotulo(t, i));
+        RotulaIdiomas(ctx.Lang, 7, 61);
         Idioma(1);
         for (const char* k : {"AZUL", "ROJO"}) Fila("COLORES", k);
         Fila("TALLAS", "XL");
@@ -79,7 +53,7 @@ protected:
         if (fila < 0) ASSERT_TRUE(w.DBGrid2->PonMarcador(std::nullopt));
         else ASSERT_TRUE(w.DBGrid2->PonFila(fila));
         ASSERT_TRUE(w.DBGrid2->PonColumnaActual(col));
-        Escribe(w.DBGrid2, texto);
+        EscribeEnFoco(w.DBGrid2, texto);
     }
     static QStringList Columna0(DBGrid* g) {
         QStringList r;
@@ -213,14 +187,8 @@ TEST_F(EditorCat, EmptyTableShowsNoListsAndAFirstRowCreatesTheFirstList) {
 }
 
 TEST_F(EditorCat, DoubleClickHandsTheListToTheCharacteristicEditorAndTheListingOpens) {
-    KTCCxP e(ctx);
-    e.KTCtxtMaqui = "M1";
-    e.KTCtxtProdu = "P1";
-    e.KTCtxtForma = "F1";
-    e.KTCtxtCarac = "DIAM";
-    e.KTCPosic = e.KTCAncho = "1";
-    ASSERT_TRUE(e.Carga());
-    e.show();
+    auto editor = EditorDiam(ctx);
+    KTCCxP& e = *editor;
     EXPECT_TRUE(e.cmdCat->isEnabled());
     QStringList pedidos;
     ctx.Ventanas.RegistraConMiembros(kVentanaListados,

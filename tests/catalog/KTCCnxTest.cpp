@@ -14,7 +14,6 @@
 #include "platform/ado/Recordset.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -26,35 +25,9 @@ using namespace kstr::test;
 
 namespace {
 
-QWidget* Foco(QWidget* respaldo) {
-    QWidget* f = QApplication::focusWidget();
-    return f ? f : respaldo;
-}
-// Types `texto` key by key into whatever has the focus (the cell editor once it opens).
-void Teclea(QWidget* w, const QString& texto) {
-    for (QChar c : texto) {
-        if (c.unicode() < 128) {
-            QTest::keyClicks(Foco(w), QString(c));
-            continue;
-        }
-        QKeyEvent p(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(Foco(w), &p);
-        QKeyEvent s(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(Foco(w), &s);
-    }
-}
-void Escribe(QWidget* w, const QString& texto, bool enter = true) {
-    Teclea(w, texto);
-    if (enter) QTest::keyClick(Foco(w), Qt::Key_Return);
-}
-
 class EditorCnx : public CatalogoKTC {
 protected:
-    EditorCnx() {
-        ctx.Lang.Dimensiona(1, 100, 61);
-        for (int t = 0; t <= 61; ++t)
-            for (int i = 0; i <= 100; ++i) ctx.Lang.Pon(1, i, t, Rotulo(t, i));
-    }
+    EditorCnx() { RotulaIdiomas(ctx.Lang, 1, 61); }
     std::unique_ptr<KTCCnx> Abre() {
         auto w = std::make_unique<KTCCnx>(ctx, [this](const QString& k) { elegidas << k; });
         w->show();
@@ -72,7 +45,7 @@ protected:
         if (fila < 0) ASSERT_TRUE(w.DBGrid1->PonMarcador(std::nullopt));
         else ASSERT_TRUE(w.DBGrid1->PonFila(fila));
         ASSERT_TRUE(w.DBGrid1->PonColumnaActual(ColDe(w, campo)));
-        Escribe(w.DBGrid1, texto);
+        EscribeEnFoco(w.DBGrid1, texto);
     }
     void Conexion(const QString& clave, const QString& descr) {
         Sql("INSERT INTO INS (INSCLAVE, INSDESCR) VALUES (?, ?)", {clave, descr});
@@ -102,14 +75,14 @@ TEST_F(EditorCnx, NewRowShowsItsDefaultsAndIsStoredAsDirectCaptureReadsIt) {
     // The first key typed starts the row: its defaults show before the key is complete.
     ASSERT_TRUE(g->PonMarcador(std::nullopt));
     ASSERT_TRUE(g->PonColumnaActual(0));
-    Escribe(g, "R", false);
+    TecleaEnFoco(g, "R");
     ASSERT_EQ(g->Filas(), 1);
     QStringList mostrados;
     for (int c = 1; c < g->Columnas(); ++c)
         mostrados << (g->Col(c).Casilla() ? (g->Fuente()->Valor(0, c).toBool() ? "[x]" : "[ ]") : g->TextoMostrado(0, c));
     EXPECT_EQ(mostrados.join("|"), "..|RS-232 Serial|9600|None|8|1|XOn/XOff|[x]|[x]|1024|1|127.0.0.1|1007|||1|"
                                    "10 LineFeed|No");
-    Escribe(g, "S1");
+    EscribeEnFoco(g, "S1");
     EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM INS"), 1);
     EXPECT_EQ(test::FilasTexto(cnx, "SELECT * FROM INS"),
               QStringList{"RS1|..|RS-232|9600|N|8|1|1|true|true|1024|1|127.0.0.1|1007|||1|10|No"});
@@ -166,10 +139,10 @@ TEST_F(EditorCnx, KeyCharactersAreCheckedBeforeTheRowIsWritten) {
     ui.Limpia();
     ASSERT_TRUE(w->DBGrid1->PonFila(0));
     ASSERT_TRUE(w->DBGrid1->PonColumnaActual(0));
-    QTest::keyClick(Foco(w->DBGrid1), Qt::Key_F2);
-    QTest::keyClick(Foco(w->DBGrid1), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(Foco(w->DBGrid1), Qt::Key_Delete);
-    QTest::keyClick(Foco(w->DBGrid1), Qt::Key_Return);
+    QTest::keyClick(EnFoco(w->DBGrid1), Qt::Key_F2);
+    QTest::keyClick(EnFoco(w->DBGrid1), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(EnFoco(w->DBGrid1), Qt::Key_Delete);
+    QTest::keyClick(EnFoco(w->DBGrid1), Qt::Key_Return);
     EXPECT_EQ(ui.Textos(), QStringList{"[44.99]"});
     EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM INS WHERE INSCLAVE = ''"), 0);
     EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM INS"), 2);
@@ -207,7 +180,7 @@ TEST_F(EditorCnx, CheckBoxesToggleAndAKindChangeLeavesTheSerialValues) {
     const QRect r = vista->visualRect(vista->model()->index(0, dtr));
     QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, r.center());
     EXPECT_EQ(Valor("SELECT INSDTRA FROM INS").toInt(), 0);
-    QTest::keyClick(Foco(g), Qt::Key_Space);
+    QTest::keyClick(EnFoco(g), Qt::Key_Space);
     EXPECT_EQ(Valor("SELECT INSDTRA FROM INS").toInt(), 1);
 
     // The kind is typed as shown (or as stored) and stored as its code; nothing else changes.
@@ -231,14 +204,8 @@ TEST_F(EditorCnx, CheckBoxesToggleAndAKindChangeLeavesTheSerialValues) {
 TEST_F(EditorCnx, DoubleClickHandsTheKeyToTheCharacteristicEditor) {
     Conexion("MX8S", "multiplexor");
     Conexion("TP844", "termómetro");
-    KTCCxP e(ctx);
-    e.KTCtxtMaqui = "M1";
-    e.KTCtxtProdu = "P1";
-    e.KTCtxtForma = "F1";
-    e.KTCtxtCarac = "DIAM";
-    e.KTCPosic = e.KTCAncho = "1";
-    ASSERT_TRUE(e.Carga());
-    e.show();
+    auto editor = EditorDiam(ctx);
+    KTCCxP& e = *editor;
     ASSERT_TRUE(e.optCaptu[0]->isChecked());
     EXPECT_FALSE(e.cmdCnx->isEnabled());   // offered with automatic capture only
     bool visto = false;

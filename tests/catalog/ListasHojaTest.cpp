@@ -1,6 +1,7 @@
 // The sheet of the main window offers, at its next opening, the rows just edited in the
 // lookup list editor: the main window on the sample plant, a pass/fail column bound to a
 // list, a row added and a description changed in the editor, and the sheet opened again.
+#include "ApoyoCatalogo.h"
 #include "mainwin/ApoyoHoja.h"
 
 #include "catalog/KTCCat.h"
@@ -18,14 +19,6 @@ namespace {
 
 class ListasHoja : public HojaPrincipal {};
 
-void Escribe(QWidget* w, const QString& texto) {
-    for (QChar c : texto) {
-        QWidget* f = QApplication::focusWidget();
-        QTest::keyClicks(f ? f : w, QString(c));
-    }
-    QWidget* f = QApplication::focusWidget();
-    QTest::keyClick(f ? f : w, Qt::Key_Return);
-}
 
 QStringList Opciones(DBDropDown* d) {
     QStringList r;
@@ -61,11 +54,11 @@ TEST_F(ListasHoja, SheetListsOfferTheRowsJustEditedAtTheNextOpening) {
         // current language is the third.
         ASSERT_TRUE(e.DBGrid2->PonMarcador(std::nullopt));
         ASSERT_TRUE(e.DBGrid2->PonColumnaActual(1));
-        Escribe(e.DBGrid2, "r2");
+        EscribeEnFoco(e.DBGrid2, "r2");
         ASSERT_TRUE(e.DBGrid2->PonColumnaActual(2));
-        Escribe(e.DBGrid2, "Nuevo");
+        EscribeEnFoco(e.DBGrid2, "Nuevo");
         ASSERT_TRUE(e.DBGrid2->PonFila(0));
-        Escribe(e.DBGrid2, "Otra");
+        EscribeEnFoco(e.DBGrid2, "Otra");
         QApplication::processEvents();
     }
     EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
