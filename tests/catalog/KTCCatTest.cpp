@@ -225,3 +225,13 @@ TEST(KTCCatProc, FilterFollowsTheLanguage) {
         EXPECT_EQ(f.avisos.size(), c.avisos) << c.idioma << " " << c.texto.toStdString();
     }
 }
+
+TEST_F(EditorCat, QueryFailuresAreShownWithTheirPlaces) {
+    Sql("DROP TABLE AXC");
+    auto w = Abre();
+    const QStringList t = ui.Textos();
+    ASSERT_EQ(t.size(), 2) << t.join("|\n").toStdString();
+    EXPECT_TRUE(t[0].startsWith("KTCCat. Form_Activate.\n"));
+    EXPECT_TRUE(t[1].startsWith("KTCCat. DBGrid1_RowColChange.\n\n"));
+    EXPECT_EQ(ui.Mostrados[0].estilo, mb::Exclamation);
+}

@@ -256,3 +256,13 @@ TEST(KTCCnxProc, GridNeverTakesANegativeSize) {
         EXPECT_DOUBLE_EQ(h, c.h);
     }
 }
+
+TEST_F(EditorCnx, RebuildFailureIsShownWithItsPlace) {
+    Sql("DROP TABLE INS");
+    auto w = Abre();
+    ASSERT_EQ(ui.Mostrados.size(), 1u);
+    EXPECT_TRUE(ui.Mostrados[0].texto.startsWith("KTCCnx. FormatoGrid.\n")) << ui.Mostrados[0].texto.toStdString();
+    EXPECT_EQ(ui.Mostrados[0].estilo, mb::Critical);
+    EXPECT_EQ(w->DBGrid1->Columnas(), 0);
+    EXPECT_EQ(ui.nivelOcupado, 0);
+}
