@@ -266,3 +266,15 @@ TEST_F(EditorCnx, RebuildFailureIsShownWithItsPlace) {
     EXPECT_EQ(w->DBGrid1->Columnas(), 0);
     EXPECT_EQ(ui.nivelOcupado, 0);
 }
+
+TEST_F(EditorCnx, NewRowWithoutAKeyIsHeldAndDroppedWithAWarning) {
+    Conexion("A", "uno");
+    auto w = Abre();
+    Celda(*w, -1, "INSDESCR", "sin clave");
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM INS"), 1);
+    EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
+    ASSERT_TRUE(w->DBGrid1->PonFila(0));
+    EXPECT_EQ(ui.Textos(), QStringList{"[44.99]"});
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM INS"), 1);
+    EXPECT_EQ(w->DBGrid1->Filas(), 1);
+}
