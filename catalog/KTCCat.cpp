@@ -3,8 +3,12 @@
 #include "catalog/EditorTabla.h"
 #include "catalog/KTCCatProc.h"
 #include "core/base/Reloj.h"
+#include "mainwin/VentanasPrograma.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -177,7 +181,7 @@ void KTCCat::AntesGrabar(QVariantMap& fila) {
     const ktccat::Limpieza l = ktccat::Limpia(fila, ListaActual(), ctx_.Lang);
     for (const QString& a : l.avisos) ctx_.ui->Mensaje(a, mb::Exclamation);
     if (l.vacia) {
-        ctx_.ui->Mensaje(ctx_.Lang.T(99, 44), mb::Exclamation);
+        ctx_.ui->Mensaje(ctx_.Lang.T(67, 44), mb::Exclamation);
         throw ErrorVB(err::GrabacionCancelada, "The list name or the code is empty.", "KTCCat");
     }
     tablaNueva_ = l.tablaNueva;
@@ -197,6 +201,20 @@ bool KTCCat::eventFilter(QObject* o, QEvent* e) {
         return true;
     }
     return QDialog::eventFilter(o, e);
+}
+
+void RegistraListas(VentanasPrograma& v) {
+    v.RegistraConMiembros(kVentanaListas, [](KstrContexto& ctx, const QVariantHash& m) {
+        QPointer<QWidget> editor = qobject_cast<QWidget*>(m.value("Editor").value<QObject*>());
+        KTCCat w(
+            ctx,
+            [editor](const QString& lista) {
+                if (!editor) return;
+                if (auto* t = editor->findChild<QLineEdit*>("txtCatal")) t->setText(lista);
+            },
+            QApplication::activeWindow());
+        w.exec();
+    });
 }
 
 }  // namespace kstr

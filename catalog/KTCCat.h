@@ -20,6 +20,10 @@ class QPushButton;
 
 namespace kstr {
 
+class VentanasPrograma;
+
+inline const QString kVentanaListas = "KTCCat";
+
 class KTCCat : public QDialog {
     Q_OBJECT
 public:
@@ -56,5 +60,9 @@ private:
     QString tablaNueva_;
     bool moviendo_ = false;
 };
+
+// Registers the editor in the program's window registry (KTCCat; member "Editor", the
+// characteristic editor whose txtCatal takes a double-clicked list name).
+void RegistraListas(VentanasPrograma& v);
 
 }  // namespace kstr

@@ -3,9 +3,14 @@
 #include "catalog/EditorTabla.h"
 #include "catalog/KTCCnxProc.h"
 #include "catalog/KTCProc.h"
+#include "mainwin/VentanasPrograma.h"
 #include "platform/ado/Error.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QResizeEvent>
 #include <QShowEvent>
 
@@ -158,6 +163,22 @@ bool KTCCnx::eventFilter(QObject* o, QEvent* e) {
         return true;
     }
     return QDialog::eventFilter(o, e);
+}
+
+void RegistraConexiones(VentanasPrograma& v) {
+    v.RegistraConMiembros(kVentanaConexiones, [](KstrContexto& ctx, const QVariantHash& m) {
+        QPointer<QWidget> editor = qobject_cast<QWidget*>(m.value("Editor").value<QObject*>());
+        KTCCnx w(
+            ctx,
+            [editor](const QString& clave) {
+                if (!editor) return;
+                if (auto* t = editor->findChild<QLineEdit*>("txtConex")) t->setText(clave);
+                // A click, so that the editor switches its capture controls as for the user's own.
+                if (auto* o = editor->findChild<QRadioButton*>("optCaptu(1)")) o->click();
+            },
+            QApplication::activeWindow());
+        w.exec();
+    });
 }
 
 }  // namespace kstr

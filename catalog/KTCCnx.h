@@ -17,6 +17,10 @@ class QPushButton;
 
 namespace kstr {
 
+class VentanasPrograma;
+
+inline const QString kVentanaConexiones = "KTCCnx";
+
 class KTCCnx : public QDialog {
     Q_OBJECT
 public:
@@ -51,5 +55,9 @@ private:
     QString orden_;
     bool mostrada_ = false;
 };
+
+// Registers the editor in the program's window registry (KTCCnx; member "Editor", the
+// characteristic editor whose txtConex takes a double-clicked key, with optCaptu(1) chosen).
+void RegistraConexiones(VentanasPrograma& v);
 
 }  // namespace kstr

@@ -72,7 +72,7 @@ std::optional<QString> RevisaClave(const QString& clave, const TablaIdioma& lang
     for (const QChar c : clave)
         if (!kPermitidos.contains(c.toUpper()) && c != '-')
             return "[ " + QString(c) + " ] (" + QString::number(c.unicode()) + ") " + lang.T(20, 61) + " " + clave;
-    if (clave.trimmed().isEmpty()) return lang.T(99, 44);
+    if (clave.trimmed().isEmpty()) return lang.T(67, 44);
     return std::nullopt;
 }
 

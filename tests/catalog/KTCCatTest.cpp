@@ -149,7 +149,7 @@ TEST_F(EditorCat, InLanguageFourADotIsRefusedAndAnEmptyCodeIsNotWritten) {
     ASSERT_EQ(t.size(), 3) << t.join("|\n").toStdString();
     EXPECT_EQ(t[0], "[.].\n\n(Unicode 46) 4[44.66] ..");
     EXPECT_EQ(t[1], ".[.]\n\n(Unicode 46) 4[44.66] ..");
-    EXPECT_EQ(t[2], "4[44.99]");
+    EXPECT_EQ(t[2], "4[44.67]");
     EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM AXC"), 3);
     EXPECT_TRUE(w->DBGrid2->Editando());
 }
@@ -176,7 +176,7 @@ TEST_F(EditorCat, EmptyTableShowsNoListsAndAFirstRowCreatesTheFirstList) {
     EXPECT_TRUE(elegidas.isEmpty());
     // A code typed without a list name has no list to go to: refused.
     Celda(*w, -1, 1, "uno");
-    EXPECT_EQ(ui.Textos(), QStringList{"[44.99]"});
+    EXPECT_EQ(ui.Textos(), QStringList{"[44.67]"});
     w->DBGrid2->CancelaEdicion();
     ui.Limpia();
     Celda(*w, -1, 0, "marcas");
@@ -187,7 +187,8 @@ TEST_F(EditorCat, EmptyTableShowsNoListsAndAFirstRowCreatesTheFirstList) {
 }
 
 TEST_F(EditorCat, DoubleClickHandsTheListToTheCharacteristicEditorAndTheListingOpens) {
-    auto editor = EditorDiam(ctx);
+    RegistraListas(ctx.Ventanas);
+    auto editor = AbreEditorCxP(ctx, "M1", "P1", "DIAM");
     KTCCxP& e = *editor;
     EXPECT_TRUE(e.cmdCat->isEnabled());
     QStringList pedidos;

@@ -139,11 +139,11 @@ TEST_F(EditorCnx, KeyCharactersAreCheckedBeforeTheRowIsWritten) {
     ui.Limpia();
     ASSERT_TRUE(w->DBGrid1->PonFila(0));
     ASSERT_TRUE(w->DBGrid1->PonColumnaActual(0));
-    QTest::keyClick(EnFoco(w->DBGrid1), Qt::Key_F2);
-    QTest::keyClick(EnFoco(w->DBGrid1), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(EnFoco(w->DBGrid1), Qt::Key_Delete);
-    QTest::keyClick(EnFoco(w->DBGrid1), Qt::Key_Return);
-    EXPECT_EQ(ui.Textos(), QStringList{"[44.99]"});
+    QTest::keyClick(Foco(w->DBGrid1), Qt::Key_F2);
+    QTest::keyClick(Foco(w->DBGrid1), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Foco(w->DBGrid1), Qt::Key_Delete);
+    QTest::keyClick(Foco(w->DBGrid1), Qt::Key_Return);
+    EXPECT_EQ(ui.Textos(), QStringList{"[44.67]"});
     EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM INS WHERE INSCLAVE = ''"), 0);
     EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM INS"), 2);
 }
@@ -180,7 +180,7 @@ TEST_F(EditorCnx, CheckBoxesToggleAndAKindChangeLeavesTheSerialValues) {
     const QRect r = vista->visualRect(vista->model()->index(0, dtr));
     QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, r.center());
     EXPECT_EQ(Valor("SELECT INSDTRA FROM INS").toInt(), 0);
-    QTest::keyClick(EnFoco(g), Qt::Key_Space);
+    QTest::keyClick(Foco(g), Qt::Key_Space);
     EXPECT_EQ(Valor("SELECT INSDTRA FROM INS").toInt(), 1);
 
     // The kind is typed as shown (or as stored) and stored as its code; nothing else changes.
@@ -204,7 +204,8 @@ TEST_F(EditorCnx, CheckBoxesToggleAndAKindChangeLeavesTheSerialValues) {
 TEST_F(EditorCnx, DoubleClickHandsTheKeyToTheCharacteristicEditor) {
     Conexion("MX8S", "multiplexor");
     Conexion("TP844", "termómetro");
-    auto editor = EditorDiam(ctx);
+    RegistraConexiones(ctx.Ventanas);
+    auto editor = AbreEditorCxP(ctx, "M1", "P1", "DIAM");
     KTCCxP& e = *editor;
     ASSERT_TRUE(e.optCaptu[0]->isChecked());
     EXPECT_FALSE(e.cmdCnx->isEnabled());   // offered with automatic capture only
