@@ -11,6 +11,7 @@
 #include "catalog/KTCCxP.h"
 #include "mainwin/ApoyoVentanas.h"
 #include "mainwin/VentanasPrograma.h"
+#include "platform/ErrorVB.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -235,4 +236,27 @@ TEST_F(EditorCat, QueryFailuresAreShownWithTheirPlaces) {
     EXPECT_TRUE(t[0].startsWith("KTCCat. Form_Activate.\n"));
     EXPECT_TRUE(t[1].startsWith("KTCCat. DBGrid1_RowColChange.\n\n"));
     EXPECT_EQ(ui.Mostrados[0].estilo, mb::Exclamation);
+}
+
+TEST(KTCCatProc, DataErrorsAreToldByTheirKind) {
+    TablaIdioma t;
+    t.Dimensiona(1, 100, 44);
+    t.Pon(1, 97, 44, "duplicada");
+    struct Caso {
+        bool valores;
+        long codigo;
+        QString fin;
+        bool aviso;
+    } casos[] = {
+        {false, 1009, "DataError = 1009\nPlease Refresh", true}, {false, 2627, "DataError = 2627\n", false},
+        {true, 2601, "\nduplicada", true},  {true, 2627, "\nduplicada", true},
+        {true, -1605, "\nduplicada", true}, {true, ado::err::ValorDuplicado, "\nduplicada", true},
+        {true, 6156, "\nValue required", true}, {true, 3021, "DataError = 3021\n", false},
+    };
+    for (const Caso& c : casos) {
+        const ktccat::MensajeError m = ktccat::ErrorDatos(c.valores, c.codigo, t);
+        EXPECT_TRUE(m.texto.startsWith(c.valores ? "KTCCat. DBGrid2_Error\n" : "KTCCat. DBGrid1_Error\n"));
+        EXPECT_TRUE(m.texto.endsWith(c.fin)) << m.texto.toStdString();
+        EXPECT_EQ(m.aviso, c.aviso) << c.codigo;
+    }
 }
