@@ -17,6 +17,7 @@
 #   e2e_espera_sin_lista       waits until no drop-down list is open
 #   e2e_clic_lista FILA        clicks row FILA (1 = first) of the open drop-down list
 #   e2e_clic X Y               clicks at X,Y of the main window's inside
+#   e2e_clic_en X Y / e2e_doble_clic_en X Y   (double) clicks at X,Y inside window $E2E_VENTANA
 #   e2e_teclea TEXTO / e2e_tecla KEY...   types into / presses keys in the window with the focus
 #   e2e_mensaje                waits for a message box with the keyboard; E2E_MENSAJE its window
 #   e2e_sin_mensajes           fails when a message box is on screen
@@ -220,6 +221,9 @@ e2e_clic() {
   e2e_principal || e2e_falla "no main window"
   xdotool mousemove --window "$E2E_PRINCIPAL" --sync "$1" "$2" click 1
 }
+
+e2e_clic_en() { xdotool mousemove --window "$E2E_VENTANA" --sync "$1" "$2" click 1; }
+e2e_doble_clic_en() { xdotool mousemove --window "$E2E_VENTANA" --sync "$1" "$2" click --repeat 2 --delay 80 1; }
 
 # Keys go to the window with the focus, one at a time with a short pause between them, as a
 # quick typist sends them.
