@@ -16,18 +16,7 @@ cat="$planta/KSTR2012.MDB"
 
 # ---- login with the printed password, changed; the lists walk to the sheet
 e2e_arranca "$planta"
-e2e_espera_ventana '^ADMIN$'
-e2e_teclea "$E2E_CLAVE"
-e2e_tecla Return
-e2e_mensaje                       # the initial password must be changed
-e2e_tecla Return
-e2e_espera_sin_ventana '^kstr2012$'
-e2e_espera_ventana '^ADMIN$'
-e2e_teclea "planta-2024"
-e2e_tecla Tab
-e2e_teclea "planta-2024"
-e2e_tecla Return
-e2e_espera_sin_ventana '^ADMIN$'
+e2e_primer_ingreso "planta-2024"
 for paso in clic clic Return Return; do
   e2e_espera_lista
   if [ $paso = clic ]; then e2e_clic_lista 1; else e2e_tecla Return; fi
