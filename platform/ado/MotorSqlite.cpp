@@ -356,7 +356,6 @@ MotorSqlite::MotorSqlite(const QString& ruta, const QString& clave, bool rescate
     QFileInfo fi(ruta_);
     if (ruta.isEmpty() || !fi.exists() || fi.isDir())
         Lanza(err::FalloNoEspecificado, "Could not find file '" + ruta + "'.", kFuenteSqlite);
-    if (!rescate) CompruebaCabecera();
     bool escritura = fi.isWritable();
     QByteArray r = QFile::encodeName(ruta_);
     int rc = sqlite3_open_v2(r.constData(), &db_,
@@ -368,6 +367,15 @@ MotorSqlite::MotorSqlite(const QString& ruta, const QString& clave, bool rescate
             db_ = nullptr;
         }
         Falla(rc);
+    }
+    if (!rescate) {
+        try {
+            CompruebaCabecera();
+        } catch (...) {
+            sqlite3_close_v2(db_);
+            db_ = nullptr;
+            throw;
+        }
     }
     struct stat st {};
     if (::stat(r.constData(), &st) == 0) {
@@ -417,13 +425,24 @@ MotorSqlite::~MotorSqlite() {
     if (db_) sqlite3_close_v2(db_);
 }
 
+// Read through the engine's own handle of the file: opening and closing the file apart would
+// drop every lock this process holds on it (other connections' included), and another program
+// could then take itself for the file's last user and remove its log under them.
 void MotorSqlite::CompruebaCabecera() const {
-    QFile f(ruta_);
-    if (!f.open(QIODevice::ReadOnly))
+    sqlite3_file* f = nullptr;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods)
         Lanza(err::FalloNoEspecificado, "Could not use '" + ruta_ + "'; file already in use or not accessible.",
               kFuenteSqlite);
-    QByteArray h = f.read(100);
-    qint64 tam = f.size();
+    sqlite3_int64 tam = 0;
+    if (f->pMethods->xFileSize(f, &tam) != SQLITE_OK)
+        Lanza(err::FalloNoEspecificado, "Could not use '" + ruta_ + "'; file already in use or not accessible.",
+              kFuenteSqlite);
+    QByteArray h(100, '\0');
+    const int leidos = f->pMethods->xRead(f, h.data(), 100, 0);
+    if (leidos != SQLITE_OK && leidos != SQLITE_IOERR_SHORT_READ)
+        Lanza(err::FalloNoEspecificado, "Could not use '" + ruta_ + "'; file already in use or not accessible.",
+              kFuenteSqlite);
+    if (tam < 100) h.truncate(int(tam));
     auto u32 = [&](int p) {
         return (quint32(quint8(h[p])) << 24) | (quint32(quint8(h[p + 1])) << 16) | (quint32(quint8(h[p + 2])) << 8) |
                quint32(quint8(h[p + 3]));

@@ -269,3 +269,30 @@ TEST(CadenaConexion, ValuesWithSeparatorsAndQuotesReadBackWhole) {
     EXPECT_THROW(c.Open(Cadena(dir.path() + "/P1.mdb", "a")), ErrorVB);
     EXPECT_NO_THROW(c.Open(Cadena(dir.path() + "/P1.mdb", "a;b\"c")));
 }
+
+// Another connection of this program opening the file must not drop the locks the first one
+// holds (any open and close of the file by the process would): otherwise a program that reads
+// the file meanwhile takes itself for its last user, folds the log into it and removes it, and
+// what the first connection writes next goes into a removed log and is lost.
+TEST(CompactacionConcurrente, AReaderOfAnotherProgramLeavesTheLogOfAFileInUseWhole) {
+    QTemporaryDir d;
+    const QString ruta = d.filePath("H.mdb");
+    CreaBaseArchivo(ruta, "");
+    Connection a;
+    a.Open(Cadena(ruta));
+    a.Execute("CREATE TABLE T (W INTEGER, I INTEGER, R TEXT)");
+    a.Execute("INSERT INTO T (W, I) VALUES (1, 1)");
+    {
+        Connection b;
+        b.Open(Cadena(ruta));
+        EXPECT_EQ(Cuenta(ruta), 1);
+    }
+    QProcess lector;
+    lector.start("sqlite3", {"-batch", ruta, "SELECT count(*) FROM T;"});
+    ASSERT_TRUE(lector.waitForFinished(30000)) << "sqlite3 (installed by scripts/setup.sh) did not run";
+    EXPECT_EQ(lector.readAllStandardOutput().trimmed(), "1");
+    EXPECT_TRUE(QFileInfo::exists(ruta + "-wal")) << "the reader removed the log of a file still open";
+    for (int i = 2; i <= 5; ++i) a.Execute("INSERT INTO T (W, I) VALUES (1, ?)", {i});
+    a.Close();
+    EXPECT_EQ(Cuenta(ruta), 5);
+}
