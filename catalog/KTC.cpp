@@ -670,6 +670,9 @@ void KTC::AbreSubventana(const QString& nombre, const QVariantHash& miembros) {
     } catch (const std::exception& e) {
         Reporta(nombre + ".Show", e);
     }
+    // A window that closes right after the dialog it opened (the settings editor after a
+    // paste) leaves the keyboard to nobody: the configurator takes it back.
+    activateWindow();
 }
 
 void KTC::cmdOpera_Click() {

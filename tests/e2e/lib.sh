@@ -378,3 +378,6 @@ e2e_clic_escalado() {
   ancho=$(awk '/Width:/ {print $2}' <<<"$g"); alto=$(awk '/Height:/ {print $2}' <<<"$g")
   xdotool mousemove --window "$w" --sync $((x * ancho / bw)) $((y * alto / bh)) click 1
 }
+# Waits until window W is no longer shown.
+e2e_ventana_ida() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
+e2e_espera_sin_ventana_id() { e2e_espera "window $1 to go" e2e_ventana_ida "$1"; }
