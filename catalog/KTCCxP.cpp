@@ -1,6 +1,8 @@
 #include "catalog/KTCCxP.h"
 
 #include "catalog/KTC.h"
+#include "catalog/KTCCat.h"
+#include "catalog/KTCCnx.h"
 #include "catalog/KTCCopia.h"
 #include "catalog/KTCCopiaProc.h"
 #include "catalog/KTCESP.h"
@@ -149,9 +151,8 @@ void KTCCxP::Construye() {
     cmdEliminar = boton("cmdEliminar");
     cmdCancel = boton("cmdCancel");
     cmdAceptar = boton("cmdAceptar");
-    // The editors of lookup lists and instrument connections are not part of this build.
-    for (QPushButton* b : {cmdCat, cmdCnx}) b->setEnabled(false);
-    // The text editor and the paste dialog are found by name; paste waits for a copy.
+    // The text editor, the lookup list and connection editors and the paste dialog are found
+    // by name; paste waits for a copy. The list and connection buttons follow the capture mode.
     cmdTextos->setEnabled(ctx_.Ventanas.BuscaConMiembros(kVentanaTextos) != nullptr);
     bCopiar->setEnabled(ctx_.Ventanas.BuscaConMiembros(kVentanaCopia) != nullptr);
     bPegar->setEnabled(false);
@@ -273,6 +274,8 @@ void KTCCxP::Construye() {
     connect(captura, &QButtonGroup::idClicked, this, [this](int) { PrendeApagaCaptura(); });
     connect(cmdAceptar, &QPushButton::clicked, this, &KTCCxP::cmdAceptar_Click);
     connect(cmdEliminar, &QPushButton::clicked, this, &KTCCxP::cmdEliminar_Click);
+    connect(cmdCat, &QPushButton::clicked, this, &KTCCxP::cmdCat_Click);
+    connect(cmdCnx, &QPushButton::clicked, this, &KTCCxP::cmdCnx_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdTextos, &QPushButton::clicked, this, &KTCCxP::cmdTextos_Click);
     connect(bCopiar, &QPushButton::clicked, this, &KTCCxP::bCopiar_Click);
@@ -463,8 +466,10 @@ void KTCCxP::PrendeApagaCaptura() {
     const bool manual = optCaptu[0]->isChecked(), automatica = optCaptu[1]->isChecked(),
                calculada = optCaptu[2]->isChecked();
     txtCatal->setEnabled(manual);
+    cmdCat->setEnabled(manual && ctx_.Ventanas.BuscaConMiembros(kVentanaListas));
     for (QWidget* w : std::initializer_list<QWidget*>{txtConex, cboPuert, txtCanal, chkBusca, Label1[11], Label1[12]})
         w->setEnabled(automatica);
+    cmdCnx->setEnabled(automatica && ctx_.Ventanas.BuscaConMiembros(kVentanaConexiones));
     txtFormu->setEnabled(calculada);
     cboRetyp->setEnabled(manual || automatica);
 }
@@ -491,6 +496,20 @@ void KTCCxP::Label1_Click(int indice) {
     cnx.Close();
 }
 
+void KTCCxP::cmdCat_Click() { AbrePorNombre(kVentanaListas, "cmdCat_Click"); }
+
+void KTCCxP::cmdCnx_Click() { AbrePorNombre(kVentanaConexiones, "cmdCnx_Click"); }
+
+void KTCCxP::AbrePorNombre(const QString& ventana, const QString& rutina) {
+    const auto* abre = ctx_.Ventanas.BuscaConMiembros(ventana);
+    if (!abre) return;
+    try {
+        (*abre)(ctx_, {{"Editor", QVariant::fromValue<QObject*>(this)}});
+    } catch (const std::exception& e) {
+        Reporta(rutina, e);
+    }
+}
+
 void KTCCxP::cmdAceptar_Click() {
     Ajustes a = DeCajas();
     PreparaAcepta(a);
@@ -514,7 +533,7 @@ void KTCCxP::cmdAceptar_Click() {
 }
 
 void KTCCxP::cmdEliminar_Click() {
-    if (ctx_.ui->Mensaje(ctx_.Lang.T(93, 44), mb::YesNo | mb::Question | mb::DefaultButton2) != Respuesta::Yes) return;
+    if (ctx_.ui->Mensaje(ctx_.Lang.T(92, 44), mb::YesNo | mb::Question | mb::DefaultButton2) != Respuesta::Yes) return;
     ado::Connection cnx;
     if (!OpenDBOK(ctx_.Cnx.StrCnxConf, cnx, ctx_.Cnx, *ctx_.ui, ctx_.Lang)) return;
     try {

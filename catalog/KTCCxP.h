@@ -55,6 +55,10 @@ public:
 
     void cmdAceptar_Click();
     void cmdEliminar_Click();
+    // The lookup list and instrument connection editors, found by name; a double click there
+    // fills txtCatal, or txtConex with automatic capture chosen.
+    void cmdCat_Click();
+    void cmdCnx_Click();
     // Copy remembers the shown keys program-wide; paste opens the paste dialog for the shown
     // keys, then closes this editor without writing its boxes.
     void bCopiar_Click();
@@ -77,6 +81,8 @@ private:
     ktccxp::Claves ClavesEtiquetas() const;
     ktccxp::Claves Copiadas() const;
     void Reporta(const QString& rutina, const std::exception& e);
+    // Shows window `ventana` of the registry with this editor as its member "Editor".
+    void AbrePorNombre(const QString& ventana, const QString& rutina);
 
     KstrContexto& ctx_;
     ktccxp::Limites recordadas_{};

@@ -13,7 +13,9 @@
 #include "support/ConsultaPrueba.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QString>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -25,6 +27,14 @@ struct RelojCatalogo : RelojFijo {
 };
 
 inline QString Rotulo(int tabla, int item) { return QString("[%1.%2]").arg(tabla).arg(item); }
+// Fills `t` for `idiomas` languages and tables 0 to `tablas`: language 1 with Rotulo, language
+// n > 1 with n before it ("2[44.95]").
+inline void RotulaIdiomas(TablaIdioma& t, int idiomas, int tablas) {
+    t.Dimensiona(idiomas, 100, tablas);
+    for (int l = 1; l <= idiomas; ++l)
+        for (int k = 0; k <= tablas; ++k)
+            for (int i = 0; i <= 100; ++i) t.Pon(l, i, k, (l == 1 ? QString() : QString::number(l)) + Rotulo(k, i));
+}
 
 class CatalogoKTC : public ::testing::Test {
 protected:
@@ -60,6 +70,26 @@ protected:
 inline QWidget* Foco(QWidget* respaldo) {
     QWidget* f = QApplication::focusWidget();
     return f ? f : respaldo;
+}
+
+// Types `texto` key by key into the widget with the focus (the cell editor once it opens),
+// `w` when none has it; characters beyond ASCII go as key events that carry their text.
+inline void TecleaEnFoco(QWidget* w, const QString& texto) {
+    for (QChar c : texto) {
+        if (c.unicode() < 128) {
+            QTest::keyClicks(Foco(w), QString(c));
+            continue;
+        }
+        QKeyEvent p(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(Foco(w), &p);
+        QKeyEvent s(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(Foco(w), &s);
+    }
+}
+// The same, ended with Enter.
+inline void EscribeEnFoco(QWidget* w, const QString& texto) {
+    TecleaEnFoco(w, texto);
+    QTest::keyClick(Foco(w), Qt::Key_Return);
 }
 
 // The settings editor of (machine, product, characteristic) in format F1, loaded and shown;

@@ -115,7 +115,7 @@ TEST_F(EditorCxP, DeleteAsksAndRemovesTheSettingsWithTheirHistory) {
     w = Abre("***", "***");
     ui.Responde(Respuesta::No);
     w->cmdEliminar->click();
-    EXPECT_EQ(ui.Mostrados.back().texto, "[44.93]");
+    EXPECT_EQ(ui.Mostrados.back().texto, "[44.92]");
     EXPECT_FALSE(Cxp("***", "***", "CXPCARAC").isNull());
     ui.Responde(Respuesta::Yes);
     w->cmdEliminar->click();

@@ -10,6 +10,7 @@
 #   e2e_inicio                 a display of its own (Xvfb, number picked free) with a window manager
 #   e2e_planta_nueva DIR       a fresh plant folder; sets E2E_CLAVE to the administrator's password
 #   e2e_arranca DIR            starts kstr2012 on the plant DIR; E2E_PID its process
+#   e2e_primer_ingreso CLAVE   the first login as ADMIN with $E2E_CLAVE, changed to CLAVE
 #   e2e_espera_ventana TITULO  waits for a visible window whose title matches (regex) to hold the
 #                              keyboard and stand still; E2E_VENTANA
 #   e2e_espera_sin_ventana T   waits until no visible window's title matches
@@ -17,6 +18,7 @@
 #   e2e_espera_sin_lista       waits until no drop-down list is open
 #   e2e_clic_lista FILA        clicks row FILA (1 = first) of the open drop-down list
 #   e2e_clic X Y               clicks at X,Y of the main window's inside
+#   e2e_clic_en X Y / e2e_doble_clic_en X Y   (double) clicks at X,Y inside window $E2E_VENTANA
 #   e2e_teclea TEXTO / e2e_tecla KEY...   types into / presses keys in the window with the focus
 #   e2e_mensaje                waits for a message box with the keyboard; E2E_MENSAJE its window
 #   e2e_sin_mensajes           fails when a message box is on screen
@@ -96,6 +98,24 @@ e2e_arranca() {
   KSTR_HOME="$1" "$E2E_KSTR2012" >>"$E2E_ARTEFACTOS/kstr2012.log" 2>&1 &
   E2E_PID=$!
   E2E_PIDS+=($E2E_PID)
+}
+
+# The user list is entered as the window shows; its only user asks his password, which must
+# be changed at this first login.
+e2e_primer_ingreso() {
+  e2e_espera_ventana '^ADMIN$'
+  e2e_teclea "$E2E_CLAVE"
+  e2e_tecla Return
+  e2e_mensaje
+  e2e_tecla Return
+  e2e_espera_sin_ventana '^kstr2012$'
+  e2e_espera_ventana '^ADMIN$'
+  e2e_teclea "$1"
+  e2e_tecla Tab
+  e2e_teclea "$1"
+  e2e_tecla Return
+  e2e_espera_sin_ventana '^ADMIN$'
+  e2e_sin_mensajes
 }
 
 # Visible windows of the program whose title (as the window manager shows it) matches the
@@ -221,6 +241,9 @@ e2e_clic() {
   xdotool mousemove --window "$E2E_PRINCIPAL" --sync "$1" "$2" click 1
 }
 
+e2e_clic_en() { xdotool mousemove --window "$E2E_VENTANA" --sync "$1" "$2" click 1; }
+e2e_doble_clic_en() { xdotool mousemove --window "$E2E_VENTANA" --sync "$1" "$2" click --repeat 2 --delay 80 1; }
+
 # Keys go to the window with the focus, one at a time with a short pause between them, as a
 # quick typist sends them.
 e2e_teclea() { xdotool type --delay 40 -- "$1"; }
@@ -255,7 +278,6 @@ e2e_cierra() {
 #                              (Alt, arrows) and chooses its K-th enabled entry
 #   e2e_espera_otra TITULO W...  waits for a window whose title matches, other than the windows W,
 #                              to hold the keyboard and stand still; E2E_VENTANA
-#   e2e_clic_en W X Y          clicks at X,Y inside window W (as the window is laid out now)
 #   e2e_espera_archivo F       waits for file F to exist and be non-empty
 #   e2e_espera_sql BASE CONSULTA ESPERADO   waits for the query's answer to read ESPERADO
 E2E_NUEVA_CLAVE=planta-2024
@@ -264,19 +286,7 @@ e2e_entra_admin() {
   E2E_PLANTA="$E2E_RAIZ/planta"
   e2e_planta_nueva "$E2E_PLANTA"
   e2e_arranca "$E2E_PLANTA"
-  e2e_espera_ventana '^ADMIN$'
-  e2e_teclea "$E2E_CLAVE"
-  e2e_tecla Return
-  e2e_mensaje                       # the initial password must be changed
-  e2e_tecla Return
-  e2e_espera_sin_ventana '^kstr2012$'
-  e2e_espera_ventana '^ADMIN$'
-  e2e_teclea "$E2E_NUEVA_CLAVE"
-  e2e_tecla Tab
-  e2e_teclea "$E2E_NUEVA_CLAVE"
-  e2e_tecla Return
-  e2e_espera_sin_ventana '^ADMIN$'
-  e2e_sin_mensajes
+  e2e_primer_ingreso "$E2E_NUEVA_CLAVE"
   e2e_espera_lista                  # the station list, guided
   e2e_principal || e2e_falla "no main window after the login"
 }
@@ -359,8 +369,6 @@ e2e_espera_otra() {
   e2e_espera "window '$titulo' to get the keyboard" e2e_tiene_foco
   e2e_espera "window '$titulo' to settle" e2e_quieta
 }
-
-e2e_clic_en() { xdotool mousemove --window "$1" --sync "$2" "$3" click 1; }
 
 e2e_archivo_listo() { [ -s "$1" ]; }
 e2e_espera_archivo() { e2e_espera "file $1" e2e_archivo_listo "$1"; }

@@ -25,7 +25,8 @@ e2e_espera_ventana '^Listado de características$'
 listado=$E2E_VENTANA
 e2e_sin_mensajes
 # The listing window has a fixed size of 449 x 408; Preparar stands at its right.
-e2e_clic_en "$listado" 367 120
+E2E_VENTANA=$listado
+e2e_clic_en 367 120
 e2e_espera_otra '^Listado de características$' "$listado"
 preview=$E2E_VENTANA
 e2e_espera "the preview to settle" e2e_ociosa
