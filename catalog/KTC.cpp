@@ -670,6 +670,9 @@ void KTC::AbreSubventana(const QString& nombre, const QVariantHash& miembros) {
     } catch (const std::exception& e) {
         Reporta(nombre + ".Show", e);
     }
+    // A window that closes right after the dialog it opened (the settings editor after a
+    // paste) leaves the keyboard to nobody: the configurator takes it back.
+    activateWindow();
 }
 
 void KTC::cmdOpera_Click() {
@@ -715,10 +718,10 @@ bool KTC::eventFilter(QObject* o, QEvent* e) {
     case QEvent::FocusIn:
         for (int i = 0; i < ktc::kNiveles; ++i)
             if (o == Caja(Nivel(i))) {
-                // The focus coming back with the window (after a message) keeps the level as it is.
+                // The focus coming back with the window (after a message or a window opened
+                // from here) keeps the level as it is.
                 const auto razon = static_cast<QFocusEvent*>(e)->reason();
-                if (entrado_ && nivel_ == Nivel(i) &&
-                    (razon == Qt::ActiveWindowFocusReason || razon == Qt::PopupFocusReason))
+                if (entrado_ && (razon == Qt::ActiveWindowFocusReason || razon == Qt::PopupFocusReason))
                     return false;
                 entrado_ = true;
                 EntraNivel(Nivel(i));

@@ -629,18 +629,23 @@ void HojaVentana::Timer2_Timer() {
 }
 
 // The rows the opening left unread are read while the window is idle, a batch at a time, so
-// the first edit finds the whole sheet in memory.
+// the first edit finds the whole sheet in memory. Every row of a batch is asked for (the
+// newest rows were read from the end already, so asking for the batch's last row alone may
+// read nothing), and the reading stops once every counted row has been asked for.
 void HojaVentana::LeeRestoHoja() {
     if (!abierta_ || !w_.Datos().TieneRecordset() || w_.Datos().Recordset().TodoLeido()) return;
     QTimer::singleShot(0, this, [this] {
         if (!abierta_ || !w_.Datos().TieneRecordset()) return;
         ado::Recordset& rs = w_.Datos().Recordset();
-        leidas_ = std::min(leidas_ + 4096, rs.RecordCount());
+        const long total = rs.RecordCount();
+        if (leidas_ >= total) return;
+        const long hasta = std::min(leidas_ + 4096, total);
         try {
-            if (leidas_ > 0) rs.ValorEn(leidas_, 0);
+            for (long p = leidas_ + 1; p <= hasta && !rs.TodoLeido(); ++p) rs.ValorEn(p, 0);
         } catch (const ErrorVB&) {
             return;
         }
+        leidas_ = hasta;
         LeeRestoHoja();
     });
 }

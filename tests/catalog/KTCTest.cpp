@@ -359,7 +359,14 @@ TEST_F(VentanaKTC, WindowsOfTheCatalogPlugInByName) {
         usu = m;
         ++usuAbierto;
     });
-    ctx.Ventanas.RegistraConMiembros(kVentanaCaracteristica, [&](KstrContexto&, const QVariantHash& m) { cxp = m; });
+    // The editor takes the keyboard and closes (as it does right after a paste).
+    ctx.Ventanas.RegistraConMiembros(kVentanaCaracteristica, [&](KstrContexto&, const QVariantHash& m) {
+        cxp = m;
+        QWidget otra;
+        otra.show();
+        otra.activateWindow();
+        test::EsperaQue([&] { return QApplication::activeWindow() == &otra; });
+    });
     ctx.Ventanas.RegistraConMiembros(kVentanaListados, [&](KstrContexto&, const QVariantHash& m) { rep = m; });
     KTC& k = Abre("OPER:" + Rellena("ADMIN", 8) + "MAQI:" + Rellena("M1", 8) + "PART:" + Rellena("P1", 16) +
                   "FORM:" + Rellena("F1", 8));
@@ -382,6 +389,8 @@ TEST_F(VentanaKTC, WindowsOfTheCatalogPlugInByName) {
     EXPECT_EQ(cxp["KTCAncho"].toString(), "1");
     EXPECT_FALSE(cxp["DirectoKestrion"].toBool());
     EXPECT_EQ(Actual(k.DBGrid1, 0), "LARGO");   // repositioned after the editor closes
+    EXPECT_TRUE(test::EsperaQue([&] { return QApplication::activeWindow() == &k; }))
+        << "the configurator does not take the keyboard back";
     k.cmdRepo3->click();
     EXPECT_EQ(rep["Reporte"].toString(), "KTCxF");
     k.cmdRepo1->click();

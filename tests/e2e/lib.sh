@@ -273,12 +273,19 @@ e2e_cierra() {
 #                              sheet; CMD run on it first), the program started, ADMIN logged in with the printed
 #                              password changed to "planta-2024" (E2E_CLAVE); the station list is open
 #   e2e_abre_hoja_muestra      station, machine, product and format taken with Enter: the sample
-#                              sheet F1/M1/P1 is open and the main window has the keyboard
+#                              sheet F1/M1/P1 (E2E_HOJA) is open, no list and no message box on screen
 #   e2e_abre_grafica N TITULO  chart N by its button (on the current column), its window TITULO shown
 #   e2e_clic_hasta QUE X Y CMD...  clicks X,Y of the main window until CMD holds
 #   e2e_clic_etiqueta N K      waits for N labels on the plant map and clicks the K-th from the left
 #   e2e_imagen_quieta W        true when window W's picture reads the same twice over a poll step
 #   e2e_colores W              the number of colours in window W's picture
+#   e2e_menu N K               opens menu N of the main window's bar (1 = first) with the keyboard
+#                              (Alt, arrows) and chooses its K-th enabled entry
+#   e2e_espera_otra TITULO W...  waits for a window whose title matches, other than the windows W,
+#                              to hold the keyboard and stand still; E2E_VENTANA
+#   e2e_espera_archivo F       waits for file F to exist and be non-empty
+#   e2e_espera_sql BASE CONSULTA ESPERADO   waits for the query's answer to read ESPERADO
+E2E_NUEVA_CLAVE=planta-2024
 
 e2e_entra_admin() {
   E2E_PLANTA="$E2E_RAIZ/planta"
@@ -286,27 +293,74 @@ e2e_entra_admin() {
   E2E_HOJA="$E2E_PLANTA/F1/M1/P1.mdb"
   [ $# -eq 0 ] || "$@"
   e2e_arranca "$E2E_PLANTA"
-  e2e_primer_ingreso "planta-2024"
-  E2E_CLAVE="planta-2024"
+  e2e_primer_ingreso "$E2E_NUEVA_CLAVE"
+  E2E_CLAVE="$E2E_NUEVA_CLAVE"
   e2e_espera_lista                  # the station list, guided
+  e2e_principal || e2e_falla "no main window after the login"
 }
 
 e2e_abre_hoja_muestra() {
-  local nivel anterior
-  for nivel in estacion maquina producto; do
+  local i
+  for i in estación máquina producto formato; do
     e2e_espera_lista
-    anterior=$E2E_LISTA
     e2e_tecla Return
-    # each list is a pop-up of its own: the next level's list is another window
-    e2e_espera "the list after the $nivel" e2e_hay_otra_lista "$anterior"
+    [ "$i" = formato ] || e2e_espera "the list after the $i" e2e_lista_cambio
   done
-  e2e_tecla Return                  # the format: the sheet opens
   e2e_espera_sin_lista
-  e2e_espera "the main window to get the keyboard" e2e_principal_con_foco
-  e2e_espera "the opened sheet to settle" e2e_imagen_quieta "$E2E_PRINCIPAL"
   e2e_sin_mensajes
+  e2e_espera "the sheet to have the keyboard" e2e_principal_con_foco
+  e2e_espera "the sheet's samples on screen" e2e_hoja_vista
+  e2e_espera "the sheet to be loaded" e2e_ociosa
 }
-e2e_principal_con_foco() { e2e_principal && E2E_VENTANA=$E2E_PRINCIPAL && e2e_tiene_foco; }
+# The main window shows samples: values within their limits are drawn in the colour code's green.
+e2e_hoja_vista() {
+  local png="$E2E_RAIZ/principal.png"
+  import -window "$E2E_PRINCIPAL" "$png" 2>/dev/null || return 1
+  [ "$(convert "$png" -fill black +opaque '#008F00' -format '%[fx:maxima.g > 0]' info:)" = 1 ]
+}
+# The program is idle: its processor time stays the same for a second and a half, longer
+# than the pause the program makes by itself while it opens a sheet (one second, with nothing
+# done). This follows a sign that the work began; keys typed then reach the widget that has
+# the keyboard.
+e2e_cpu() { awk '{print $14 + $15}' "/proc/$E2E_PID/stat" 2>/dev/null; }
+e2e_ociosa() {
+  local antes i
+  antes=$(e2e_cpu)
+  [ -n "$antes" ] || return 1
+  for i in 1 2 3; do
+    sleep 0.5
+    [ "$antes" = "$(e2e_cpu)" ] || return 1
+  done
+}
+# The list window seen last was closed and, while the cascade goes on, another opened.
+e2e_lista_cambio() {
+  local antes=$E2E_LISTA
+  if e2e_hay_lista && [ "$E2E_LISTA" != "$antes" ]; then return 0; fi
+  E2E_LISTA=$antes
+  return 1
+}
+e2e_principal_con_foco() {
+  e2e_principal && E2E_VENTANA=$E2E_PRINCIPAL && e2e_tiene_foco
+}
+
+e2e_menu() {
+  local n="$1" k="$2" i
+  e2e_espera "the main window to have the keyboard" e2e_principal_con_foco
+  e2e_tecla alt
+  for ((i = 1; i < n; i++)); do e2e_tecla Right; done
+  e2e_tecla Down
+  e2e_espera "the menu to open" e2e_hay_menu
+  for ((i = 1; i < k; i++)); do e2e_tecla Down; done
+  e2e_tecla Return
+}
+e2e_hay_menu() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null); do
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q -e _POPUP_MENU -e _DROPDOWN_MENU && return 0
+  done
+  return 1
+}
+
 # An open drop-down list other than window $1 (the one that was open before).
 e2e_hay_otra_lista() {
   local w
@@ -389,3 +443,38 @@ e2e_clic_etiqueta() {
 }
 e2e_hay_etiquetas() { e2e_etiquetas_mapa && [ ${#E2E_ETIQUETAS[@]} -eq "$1" ]; }
 e2e_no_hay_etiquetas() { ! e2e_etiquetas_mapa; }
+e2e_hay_otra() {
+  local titulo="$1" w x; shift
+  for w in $(e2e_ventanas "$titulo"); do
+    for x in "$@"; do [ "$w" = "$x" ] && continue 2; done
+    E2E_VENTANA=$w
+    return 0
+  done
+  return 1
+}
+e2e_espera_otra() {
+  local titulo="$1"; shift
+  e2e_espera "a new window '$titulo'" e2e_hay_otra "$titulo" "$@"
+  e2e_espera "window '$titulo' to get the keyboard" e2e_tiene_foco
+  e2e_espera "window '$titulo' to settle" e2e_quieta
+}
+
+e2e_archivo_listo() { [ -s "$1" ]; }
+e2e_espera_archivo() { e2e_espera "file $1" e2e_archivo_listo "$1"; }
+
+e2e_sql_es() { [ "$(e2e_sql "$1" "$2" 2>/dev/null)" = "$3" ]; }
+e2e_espera_sql() {
+  e2e_espera "[$3] from $2" e2e_sql_es "$1" "$2" "$3"
+  e2e_log "ok: $2 = $3"
+}
+# Clicks at X,Y of a window laid out at BASE_W x BASE_H pixels and scaled with its size (the
+# configurator and its listing window place their controls so).
+e2e_clic_escalado() {
+  local w="$1" x="$2" y="$3" bw="$4" bh="$5" g ancho alto
+  g=$(xwininfo -id "$w")
+  ancho=$(awk '/Width:/ {print $2}' <<<"$g"); alto=$(awk '/Height:/ {print $2}' <<<"$g")
+  xdotool mousemove --window "$w" --sync $((x * ancho / bw)) $((y * alto / bh)) click 1
+}
+# Waits until window W is no longer shown.
+e2e_ventana_ida() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
+e2e_espera_sin_ventana_id() { e2e_espera "window $1 to go" e2e_ventana_ida "$1"; }

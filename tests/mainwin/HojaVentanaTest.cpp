@@ -82,6 +82,12 @@ TEST_F(Hoja, SampleSheetOpensOnItsAddNewRowAndClosesWhenAListIsEntered) {
     QApplication::processEvents();
     ASSERT_TRUE(w.grab().toImage().save(test::CarpetaArtefactos() + "/hoja_abierta.png"));
 
+    // While the window is idle the rest of the sheet is read (its newest rows were read from
+    // the end), so the reading ends instead of asking again and again for a row it holds.
+    const long filas = g->Filas();
+    ESPERA_QUE(w.Data2.Recordset().TodoLeido());
+    EXPECT_EQ(g->Filas(), filas);
+
     // Entering any selection list closes the sheet.
     w.activateWindow();
     QApplication::processEvents();
