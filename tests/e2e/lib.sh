@@ -59,8 +59,22 @@ e2e_inicio() {
   for p in xwininfo xprop openbox sqlite3 import convert; do
     command -v "$p" >/dev/null || e2e_falla "$p is missing: run scripts/setup.sh"
   done
-  # The programs, the window manager and the tools keep their settings in the road's folder.
+  # The programs, the window manager and the tools keep their settings in the road's folder,
+  # and every window draws with the fonts scripts/setup.sh installs, whatever else the machine
+  # has, so the places the roads click are the same everywhere.
   export HOME="$E2E_RAIZ"
+  export FONTCONFIG_FILE="$E2E_RAIZ/fonts.conf"
+  cat >"$FONTCONFIG_FILE" <<FIN
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <dir>/usr/share/fonts/truetype/dejavu</dir>
+  <cachedir>$E2E_RAIZ/fontconfig</cachedir>
+  <match target="pattern">
+    <edit name="family" mode="prepend" binding="strong"><string>DejaVu Sans</string></edit>
+  </match>
+</fontconfig>
+FIN
   local fd="$E2E_RAIZ/pantalla"
   # -displayfd writes the number of a display that was free, so parallel runs never meet.
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fd" >"$E2E_ARTEFACTOS/xvfb.log" 2>&1 &
