@@ -22,6 +22,9 @@
 #   e2e_sin_mensajes           fails when a message box is on screen
 #   e2e_foto NOMBRE            keeps a screenshot in the artefacts
 #   e2e_sql BASE CONSULTA      the answer of sqlite3
+#   e2e_espera_sql BASE CONSULTA RESPUESTA   waits until the query answers so
+#   e2e_color X Y              the colour on screen at X,Y of the main window's inside
+#   e2e_espera_principal       waits for the main window to hold the keyboard
 #   e2e_igual ESPERADO OBTENIDO QUE   fails when the two differ
 #   e2e_cierra                 closes the program by its window and waits for it to end
 set -euo pipefail
@@ -243,6 +246,26 @@ e2e_tecla() { xdotool key --delay 60 "$@"; }
 e2e_foto() { import -window root "$E2E_ARTEFACTOS/$1.png" 2>/dev/null || true; }
 
 e2e_sql() { sqlite3 -batch "$1" "$2"; }
+# Waits until the query's answer is the one given (the program writes while it runs: a locked
+# file is read again).
+e2e_da() { [ "$(sqlite3 -batch "$1" "$2" 2>/dev/null)" = "$3" ]; }
+e2e_espera_sql() { e2e_espera "[$3] from $2" e2e_da "$@"; }
+
+# Colour (#RRGGBB) of the screen at X,Y of the main window's inside.
+e2e_color() {
+  e2e_principal || e2e_falla "no main window"
+  local g x y
+  g=$(xwininfo -id "$E2E_PRINCIPAL")
+  x=$(( $(awk '/Absolute upper-left X/ {print $4}' <<<"$g") + $1 ))
+  y=$(( $(awk '/Absolute upper-left Y/ {print $4}' <<<"$g") + $2 ))
+  import -window root -crop "1x1+$x+$y" +repage -depth 8 txt:- 2>/dev/null | awk 'NR == 2 {print $3}'
+}
+# Waits for the main window to hold the keyboard again (after a dialog of it closed).
+e2e_espera_principal() {
+  e2e_espera "the main window" e2e_principal
+  E2E_VENTANA=$E2E_PRINCIPAL
+  e2e_espera "the main window to get the keyboard" e2e_tiene_foco
+}
 
 e2e_igual() {
   [ "$1" = "$2" ] || e2e_falla "$3: expected [$1], got [$2]"
