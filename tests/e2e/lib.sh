@@ -21,8 +21,8 @@
 #   e2e_mensaje                waits for a message box with the keyboard; E2E_MENSAJE its window
 #   e2e_sin_mensajes           fails when a message box is on screen
 #   e2e_foto NOMBRE            keeps a screenshot in the artefacts
-#   e2e_sql BASE CONSULTA      the answer of sqlite3
-#   e2e_espera_sql BASE CONSULTA RESPUESTA   waits until the query answers so
+#   e2e_sql BASE CONSULTA      the answer of sqlite3 (read a file only while the program is not
+#                              running: another process on a sheet it has open is no step)
 #   e2e_color X Y              the colour on screen at X,Y of the main window's inside
 #   e2e_espera_principal       waits for the main window to hold the keyboard
 #   e2e_igual ESPERADO OBTENIDO QUE   fails when the two differ
@@ -246,10 +246,6 @@ e2e_tecla() { xdotool key --delay 60 "$@"; }
 e2e_foto() { import -window root "$E2E_ARTEFACTOS/$1.png" 2>/dev/null || true; }
 
 e2e_sql() { sqlite3 -batch "$1" "$2"; }
-# Waits until the query's answer is the one given (the program writes while it runs: a locked
-# file is read again).
-e2e_da() { [ "$(sqlite3 -batch "$1" "$2" 2>/dev/null)" = "$3" ]; }
-e2e_espera_sql() { e2e_espera "[$3] from $2" e2e_da "$@"; }
 
 # Colour (#RRGGBB) of the screen at X,Y of the main window's inside.
 e2e_color() {
