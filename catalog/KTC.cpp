@@ -557,7 +557,7 @@ void KTC::Conectar() {
             ctx_.ui->Mensaje(ctx_.Lang.T(TextoExiste(nivel_), 44) + hijo + " => " + padre.trimmed() + "\n",
                              mb::Exclamation);
         } else if (r == ktc::Enlace::SinPadre) {
-            ctx_.ui->Mensaje(ctx_.Lang.T(92, 44), mb::Exclamation);
+            ctx_.ui->Mensaje(ctx_.Lang.T(98, 44), mb::Exclamation);
         } else {
             Espera(0.8);
             FormatoGrid1(0);

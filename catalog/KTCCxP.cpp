@@ -1,7 +1,12 @@
 #include "catalog/KTCCxP.h"
 
 #include "catalog/KTC.h"
+#include "catalog/KTCCat.h"
+#include "catalog/KTCCnx.h"
+#include "catalog/KTCCopia.h"
+#include "catalog/KTCCopiaProc.h"
 #include "catalog/KTCESP.h"
+#include "catalog/KTCTxt.h"
 #include "core/base/Reloj.h"
 #include "core/base/Rutinas.h"
 #include "core/db/BaseDatos.h"
@@ -146,9 +151,11 @@ void KTCCxP::Construye() {
     cmdEliminar = boton("cmdEliminar");
     cmdCancel = boton("cmdCancel");
     cmdAceptar = boton("cmdAceptar");
-    // The editors of lookup lists, instrument connections and reaction texts and the copy of
-    // settings are not part of this build.
-    for (QPushButton* b : {cmdCat, cmdCnx, cmdTextos, bCopiar, bPegar}) b->setEnabled(false);
+    // The text editor, the lookup list and connection editors and the paste dialog are found
+    // by name; paste waits for a copy. The list and connection buttons follow the capture mode.
+    cmdTextos->setEnabled(ctx_.Ventanas.BuscaConMiembros(kVentanaTextos) != nullptr);
+    bCopiar->setEnabled(ctx_.Ventanas.BuscaConMiembros(kVentanaCopia) != nullptr);
+    bPegar->setEnabled(false);
 
     for (int i : {4, 5}) {
         QFont f = Label1[size_t(i)]->font();
@@ -267,7 +274,12 @@ void KTCCxP::Construye() {
     connect(captura, &QButtonGroup::idClicked, this, [this](int) { PrendeApagaCaptura(); });
     connect(cmdAceptar, &QPushButton::clicked, this, &KTCCxP::cmdAceptar_Click);
     connect(cmdEliminar, &QPushButton::clicked, this, &KTCCxP::cmdEliminar_Click);
+    connect(cmdCat, &QPushButton::clicked, this, &KTCCxP::cmdCat_Click);
+    connect(cmdCnx, &QPushButton::clicked, this, &KTCCxP::cmdCnx_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cmdTextos, &QPushButton::clicked, this, &KTCCxP::cmdTextos_Click);
+    connect(bCopiar, &QPushButton::clicked, this, &KTCCxP::bCopiar_Click);
+    connect(bPegar, &QPushButton::clicked, this, &KTCCxP::bPegar_Click);
 }
 
 void KTCCxP::Textos() {
@@ -343,11 +355,52 @@ bool KTCCxP::Carga() {
         LeeAjustes(cnx, k, a);
         ACajas(a);
         recordadas_ = LimitesDe(a);
+        const Claves d = ClavesEtiquetas();
+        ctx_.DestinoMaquina = d.maquina;
+        ctx_.DestinoProducto = d.producto;
+        ctx_.DestinoCaracteristica = d.caracteristica;
+        bPegar->setEnabled(bCopiar->isEnabled() && ktccopia::PegaActua(Copiadas(), d));
     } catch (const std::exception& e) {
         Reporta("Form_Load", e);
     }
     cnx.Close();
     return true;
+}
+
+Claves KTCCxP::Copiadas() const { return {ctx_.CopiaMaquina, ctx_.CopiaProducto, ctx_.CopiaCaracteristica}; }
+
+void KTCCxP::bCopiar_Click() {
+    const Claves k = ClavesEtiquetas();
+    ctx_.CopiaMaquina = k.maquina;
+    ctx_.CopiaProducto = k.producto;
+    ctx_.CopiaCaracteristica = k.caracteristica;
+    bPegar->setEnabled(false);
+}
+
+void KTCCxP::bPegar_Click() {
+    const Claves k = ClavesEtiquetas();
+    ctx_.DestinoMaquina = k.maquina;
+    ctx_.DestinoProducto = k.producto;
+    ctx_.DestinoCaracteristica = k.caracteristica;
+    const auto* abre = ctx_.Ventanas.BuscaConMiembros(kVentanaCopia);
+    if (!abre || !ktccopia::PegaActua(Copiadas(), k)) return;
+    try {
+        (*abre)(ctx_, {});
+    } catch (const std::exception& e) {
+        Reporta("bPegar_Click", e);
+    }
+    // The pasted settings are in the catalog: this editor's boxes are not written over them.
+    reject();
+}
+
+void KTCCxP::cmdTextos_Click() {
+    const auto* abre = ctx_.Ventanas.BuscaConMiembros(kVentanaTextos);
+    if (!abre) return;
+    try {
+        (*abre)(ctx_, {{"Editor", QVariant::fromValue<QObject*>(this)}});
+    } catch (const std::exception& e) {
+        Reporta("cmdTextos_Click", e);
+    }
 }
 
 void KTCCxP::ACajas(const Ajustes& a) {
@@ -413,8 +466,10 @@ void KTCCxP::PrendeApagaCaptura() {
     const bool manual = optCaptu[0]->isChecked(), automatica = optCaptu[1]->isChecked(),
                calculada = optCaptu[2]->isChecked();
     txtCatal->setEnabled(manual);
+    cmdCat->setEnabled(manual && ctx_.Ventanas.BuscaConMiembros(kVentanaListas));
     for (QWidget* w : std::initializer_list<QWidget*>{txtConex, cboPuert, txtCanal, chkBusca, Label1[11], Label1[12]})
         w->setEnabled(automatica);
+    cmdCnx->setEnabled(automatica && ctx_.Ventanas.BuscaConMiembros(kVentanaConexiones));
     txtFormu->setEnabled(calculada);
     cboRetyp->setEnabled(manual || automatica);
 }
@@ -441,6 +496,20 @@ void KTCCxP::Label1_Click(int indice) {
     cnx.Close();
 }
 
+void KTCCxP::cmdCat_Click() { AbrePorNombre(kVentanaListas, "cmdCat_Click"); }
+
+void KTCCxP::cmdCnx_Click() { AbrePorNombre(kVentanaConexiones, "cmdCnx_Click"); }
+
+void KTCCxP::AbrePorNombre(const QString& ventana, const QString& rutina) {
+    const auto* abre = ctx_.Ventanas.BuscaConMiembros(ventana);
+    if (!abre) return;
+    try {
+        (*abre)(ctx_, {{"Editor", QVariant::fromValue<QObject*>(this)}});
+    } catch (const std::exception& e) {
+        Reporta(rutina, e);
+    }
+}
+
 void KTCCxP::cmdAceptar_Click() {
     Ajustes a = DeCajas();
     PreparaAcepta(a);
@@ -464,7 +533,7 @@ void KTCCxP::cmdAceptar_Click() {
 }
 
 void KTCCxP::cmdEliminar_Click() {
-    if (ctx_.ui->Mensaje(ctx_.Lang.T(93, 44), mb::YesNo | mb::Question | mb::DefaultButton2) != Respuesta::Yes) return;
+    if (ctx_.ui->Mensaje(ctx_.Lang.T(92, 44), mb::YesNo | mb::Question | mb::DefaultButton2) != Respuesta::Yes) return;
     ado::Connection cnx;
     if (!OpenDBOK(ctx_.Cnx.StrCnxConf, cnx, ctx_.Cnx, *ctx_.ui, ctx_.Lang)) return;
     try {

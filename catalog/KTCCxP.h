@@ -6,7 +6,8 @@
 // At load it decides which row is edited: the row of the machine and product, or, after a
 // question, a general row for any machine or product; a row it needs is created at once with
 // the defaults. Accept and delete write all their rows in one transaction; a failure is shown
-// and leaves the window open with the catalog as it was.
+// and leaves the window open with the catalog as it was. The text editor and the paste dialog
+// are found by name in the program's window registry; their buttons stay disabled without them.
 #include "catalog/KTCCxPProc.h"
 #include "mainwin/Contexto.h"
 
@@ -54,6 +55,16 @@ public:
 
     void cmdAceptar_Click();
     void cmdEliminar_Click();
+    // The lookup list and instrument connection editors, found by name; a double click there
+    // fills txtCatal, or txtConex with automatic capture chosen.
+    void cmdCat_Click();
+    void cmdCnx_Click();
+    // Copy remembers the shown keys program-wide; paste opens the paste dialog for the shown
+    // keys, then closes this editor without writing its boxes.
+    void bCopiar_Click();
+    void bPegar_Click();
+    // Opens the text editor; a double-click there fills the first empty txtInfo box.
+    void cmdTextos_Click();
     // A click on the heading of the specification limits (4) or the control limits (5) opens the history.
     void Label1_Click(int indice);
     void PrendeApagaCaptura();
@@ -68,7 +79,10 @@ private:
     void ACajas(const ktccxp::Ajustes& a);
     ktccxp::Ajustes DeCajas() const;
     ktccxp::Claves ClavesEtiquetas() const;
+    ktccxp::Claves Copiadas() const;
     void Reporta(const QString& rutina, const std::exception& e);
+    // Shows window `ventana` of the registry with this editor as its member "Editor".
+    void AbrePorNombre(const QString& ventana, const QString& rutina);
 
     KstrContexto& ctx_;
     ktccxp::Limites recordadas_{};

@@ -180,7 +180,7 @@ ClaveRevisada GoodClave(const QString& tecleada, Nivel n, int idioma, const Tabl
         r.avisos << aviso;
     }
     if (limpia.isEmpty()) {
-        r.avisos << lang.T(89, 44);
+        r.avisos << lang.T(67, 44);
         r.clave = kCancelada;
         return r;
     }

@@ -58,15 +58,16 @@ std::vector<Listado> Construye() {
     r.push_back({"KTAxC", 14, 44, "AXC",
                  {T("AXC.AXCTABLA", 8, 8), T("AXC.AXCCLAVE", 94, 12), T("AXC.AXCDESC1", 95, 20), T("AXC.AXCDESC2", 95, 20),
                   T("AXC.AXCDESC3", 95, 20), T("AXC.AXCDESC4", 95, 20), T("AXC.AXCDESC5", 95, 20), N("AXC.AXCVALOR", 96)}});
-    // Baud rate, data and stop bits are kept as texts: they are read as numbers.
+    // Baud rate, data and stop bits are kept as texts: they are read as numbers. Each field is
+    // captioned with the text that names it in the connections grids.
     r.push_back({"KTIns", 15, 61, "INS",
                  {T("INS.INSCLAVE", 1, 8),  T("INS.INSDESCR", 2, 24), T("INS.INSTIPOC", 3, 8),
                   N("INS.INSBAUDI", 4, 6, "CAST(INS.INSBAUDI AS FLOAT)"), T("INS.INSPARID", 5, 2),
                   N("INS.INSBDATO", 6, 3, "CAST(INS.INSBDATO AS FLOAT)"),
                   N("INS.INSBPARO", 7, 3, "CAST(INS.INSBPARO AS FLOAT)"), T("INS.INSHNDSH", 8, 3),
-                  T("INS.INSDTRA", 9, 3),   T("INS.INSRTSA", 10, 3), N("INS.INSBUFFE", 11, 6),
-                  N("INS.INSRCVTH", 12, 4), T("INS.INSRMTIP", 13, 14), N("INS.INSTCPPR", 14, 6),
-                  T("INS.INSCINIC", 15, 10), T("INS.INSCDATO", 16, 10), N("INS.INSINICI", 17, 4),
+                  T("INS.INSDTRA", 9, 3),   T("INS.INSRTSA", 10, 3), N("INS.INSBUFFE", 13, 6),
+                  N("INS.INSRCVTH", 14, 4), T("INS.INSRMTIP", 15, 14), N("INS.INSTCPPR", 16, 6),
+                  T("INS.INSCINIC", 11, 10), T("INS.INSCDATO", 12, 10), N("INS.INSINICI", 17, 4),
                   T("INS.INSTERMI", 18, 4), T("INS.INSTABLA", 19, 8)}});
     return r;
 }

@@ -107,6 +107,10 @@ struct KstrContexto {
     // The program's clock: the system clock unless a test puts its own.
     Reloj* RelojPropio = nullptr;
     Reloj& Hora() const { return RelojPropio ? *RelojPropio : RelojDelSistema(); }
+    // Copy and paste of characteristic settings: the keys the last copy remembered and those
+    // of the settings editor that loaded or pasted last; empty at start, kept for the run.
+    QString CopiaMaquina, CopiaProducto, CopiaCaracteristica;
+    QString DestinoMaquina, DestinoProducto, DestinoCaracteristica;
     QDateTime FechaCambioRangos{QDate(2999, 12, 31), QTime(0, 0)};
     QDateTime FechaCambioMonitor{QDate(2999, 12, 31), QTime(0, 0)};
 };

@@ -1,7 +1,9 @@
 #include "mainwin/DialBusc.h"
 
 #include "mainwin/DialBuscProc.h"
-#include "mainwin/KSTRMain.h"
+#include "mainwin/PrincipalHoja.h"
+#include "platform/widgets/grid/DBGrid.h"
+#include "platform/widgets/grid/EnlaceDatos.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -11,8 +13,8 @@
 
 namespace kstr {
 
-DialBusc::DialBusc(KstrContexto& ctx, KSTRMain& principal)
-    : QDialog(&principal, Qt::Tool), ctx_(ctx), w_(principal) {
+DialBusc::DialBusc(KstrContexto& ctx, PrincipalHoja& principal)
+    : QDialog(&principal.Ventana(), Qt::Tool), ctx_(ctx), w_(principal) {
     setObjectName("DialBusc");
     setModal(false);
     setWindowTitle(ctx.Lang.T(35, 1).mid(1));
@@ -41,7 +43,7 @@ bool DialBusc::event(QEvent* e) {
 
 void DialBusc::Form_Activate() {
     if (!Text1->text().trimmed().isEmpty()) return;
-    const int k = w_.Table2->ColumnaActual();
+    const int k = w_.Grid().ColumnaActual();
     const EstadoHoja& h = ctx_.Hoja;
     const ColCarac* c = k - 5 >= 1 && k - 5 <= h.NumColumnas() ? &h.Columnas[size_t(k - 5)] : nullptr;
     const PlantillaBusqueda p = PlantillaDe(k, c, ctx_.Cnx.TipoCnx);
@@ -50,8 +52,8 @@ void DialBusc::Form_Activate() {
 }
 
 void DialBusc::bFind_Click(int i) {
-    if (!w_.Data2.TieneRecordset()) return;
-    if (BuscaEnHoja(w_.Data2.Recordset(), Text1->text(), Sentido(i))) w_.Table2->Sincroniza();
+    if (!w_.Datos().TieneRecordset()) return;
+    if (BuscaEnHoja(w_.Datos().Recordset(), Text1->text(), Sentido(i))) w_.Grid().Sincroniza();
 }
 
 }  // namespace kstr

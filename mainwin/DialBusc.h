@@ -13,12 +13,12 @@ class QPushButton;
 
 namespace kstr {
 
-class KSTRMain;
+class PrincipalHoja;
 
 class DialBusc : public QDialog {
     Q_OBJECT
 public:
-    DialBusc(KstrContexto& ctx, KSTRMain& principal);
+    DialBusc(KstrContexto& ctx, PrincipalHoja& principal);
 
     QLineEdit* Text1;
     std::array<QPushButton*, 3> bFind{};   // first, previous, next
@@ -32,7 +32,7 @@ protected:
 
 private:
     KstrContexto& ctx_;
-    KSTRMain& w_;
+    PrincipalHoja& w_;
 };
 
 }  // namespace kstr

@@ -2,15 +2,19 @@
 // The data sheet of the main window: opening, creating and closing it (ComboForm_Close,
 // CerrarHojaDatos), the grid's layout (InitTabla) and reread (RefrescaTabla2), the footer
 // that describes the current column, the row and cell colours and the supervisors' review
-// marks. It works on the main window's own controls (Table2, Data2, the footer labels, the
-// lists, menus and timers) and keeps the sixteen lists of allowed values of the grid.
+// marks. It reaches the main window only through PrincipalHoja (its grid, data control and
+// note box, the lists, footer, menus, ports and clocks) and keeps the sixteen lists of allowed
+// values of the grid. What the opening and the layout decide runs in HojaVentanaProc; this
+// class does the widget work those steps hand back.
 //
 // One is attached to a main window by Adjunta, which gives the window its sheet part (opening,
 // closing, minute tick); RegistraHojaDatos registers its menu operations ("MFixCar1", "Mbuscar").
 #include "mainwin/Contexto.h"
 #include "mainwin/Cascada.h"
 #include "mainwin/HojaVentanaPieProc.h"
+#include "mainwin/HojaVentanaProc.h"
 #include "mainwin/HojaVentanaTablaProc.h"
+#include "mainwin/PrincipalHoja.h"
 #include "platform/widgets/grid/DBGrid.h"
 
 #include <QObject>
@@ -26,13 +30,12 @@ namespace kstr {
 
 class DBDropDown;
 class DialBusc;
-class KSTRMain;
 
-class HojaVentana : public QObject {
+class HojaVentana : public QObject, private VistaApertura, private VistaTabla {
     Q_OBJECT
 public:
     // The sheet part of `w` (made on the first call).
-    static HojaVentana& Adjunta(KSTRMain& w, KstrContexto& ctx);
+    static HojaVentana& Adjunta(PrincipalHoja& w, KstrContexto& ctx);
     static HojaVentana* De(QWidget* principal);
 
     // Opens, creates or rebuilds the sheet of the current selection; every refusal or failure
@@ -92,7 +95,43 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    HojaVentana(KSTRMain& w, KstrContexto& ctx);
+    HojaVentana(PrincipalHoja& w, KstrContexto& ctx);
+    // ---- the opening's widget work (VistaApertura)
+    void ResaltaFormato(bool on) override;
+    int ConteoEleccion() override;
+    void ListasActivas(bool on) override;
+    void FocoFormato() override;
+    void LlenaCaracteristicas(const ConsultaLista& q) override;
+    void Progreso(const QString& texto) override;
+    void Eventos() override;
+    void Enlaza(const EnlaceHojaDatos& e) override;
+    void Dispone() override;
+    void OcultaMapa() override;
+    void MuestraHoja() override;
+    void DisponeVentanas(bool monitor) override;
+    void RelojRangos() override;
+    void UltimaFila() override;
+    void Refresco(int ms) override;
+    void TerminaPrograma() override;
+    // ---- the layout's widget work (VistaTabla)
+    void Reconstruye() override;
+    void QuitaPaneles() override;
+    void ColumnaFija(const ColumnaFijaHoja& f) override;
+    void SueltaListas() override;
+    void ColumnaCaracteristica(int k, const AjusteCaracteristica& a) override;
+    void LlenaLista(int par, const ConsultaLista& q) override;
+    int FilasDeLista(int par) override;
+    void SueltaLista(int par) override;
+    void AdjuntaLista(int par, int k, double alto, const QStringList& titulos) override;
+    void PermiteEdicion() override;
+    int ColumnasGrid() override;
+    bool VistaFija() override;
+    bool VistaAuditoria() override;
+    void QuitaVistaFija() override;
+    void Paneles(const std::vector<PanelHoja>& p) override;
+    void ColumnaVisible(int k, bool visible) override;
+    void MuestraGrid(int fondo, int texto, bool estiloFila) override;
+
     // Runs the main window's operation `nombre` when this build has it.
     void Operacion(const QString& nombre, int indice = 0);
     void AntesEditar(int k, int tecla, bool& cancela);
@@ -121,8 +160,6 @@ private:
     void LeeRestoHoja();
     void EnlazaGrid();
     QDateTime FechaFila() const;
-    void AplicaPie(const PieHoja& p);
-    void AplicaLimites(const PieHoja& p);
     QColor Color(int codigo) const;
     void EstiloFila(Marcador m, EstiloCelda& e);
     void EstiloCelda_(Marcador m, int col, EstiloCelda& e);
@@ -130,7 +167,7 @@ private:
     void Monitores();
     void Reporta(const QString& texto, int estilo);
 
-    KSTRMain& w_;
+    PrincipalHoja& w_;
     KstrContexto& ctx_;
     bool abierta_ = false;
     int listas_ = 0;

@@ -12,7 +12,6 @@
 #include "mainwin/HojaVentanaEdicionProc.h"
 #include "mainwin/HojaVentanaProc.h"
 #include "mainwin/HojaVentana.h"
-#include "mainwin/KSTRMain.h"
 #include "core/db/LecturaCatalogo.h"
 #include "mainwin/VentanasPrograma.h"
 #include "platform/widgets/Teclas.h"
@@ -34,8 +33,6 @@
 namespace kstr {
 
 namespace {
-
-void Eventos() { QCoreApplication::processEvents(); }
 
 bool Vacio(const QVariant& v) { return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty(); }
 
@@ -61,13 +58,13 @@ const QString kTextoBloqueo =
 // ------------------------------------------------------------------ may this cell be edited
 
 bool HojaVentana::PuedeEditar(int k) {
-    DBGrid* g = w_.Table2;
+    DBGrid* g = &w_.Grid();
     CeldaActual c;
     c.k = k;
     c.filaNueva = g->EnFilaNueva();
     c.vacia = c.filaNueva || Vacio(g->Col(k).Valor());
     c.fechaFila = c.filaNueva ? QDateTime() : FechaDe(g->Col(1).Valor());
-    const PermisoEdicion p = AntesColEditOK(ctx_, c, ctx_.Hora().Ahora(), w_.MSerial->isChecked(), CapturaEquipo);
+    const PermisoEdicion p = AntesColEditOK(ctx_, c, ctx_.Hora().Ahora(), w_.Marcado(MarcaHoja::CapturaDirecta), CapturaEquipo);
     if (p.usaCaptura) CapturaEquipo = false;
     if (!p.permitido) Aviso(p.mensaje);
     return p.permitido;
@@ -82,7 +79,7 @@ void HojaVentana::Aviso(const QString& texto) {
 bool HojaVentana::CreaRenglon() {
     try {
         if (ctx_.Poder.Monitor) ctx_.RenglonNuevo = true;
-        ado::Recordset& rs = w_.Data2.Recordset();
+        ado::Recordset& rs = w_.Datos().Recordset();
         const QDateTime ahora = ctx_.Hora().Ahora();
         rs.AddNew();
         if (ctx_.Cnx.TipoCnx == kSybase9 && NullCero(rs.Value("N")) == 0) rs.SetValue("N", qlonglong(rs.RecordCount()));
@@ -93,23 +90,21 @@ bool HojaVentana::CreaRenglon() {
         EscribeSinBloqueo([&] { rs.Update(); });
         rs.MoveLast();
         renglonCreado_ = long(NullCero(rs.Value("N")));
-        w_.Table2->Sincroniza();
+        w_.Grid().Sincroniza();
         if (ctx_.Poder.Monitor) {
-            w_.Timer3->stop();
-            w_.Timer3->setInterval(20);
-            w_.Timer3->start();
+            w_.RefrescoGraficas(20);
         }
         return true;
     } catch (const ErrorVB& e) {
         try {
-            w_.Data2.Recordset().CancelUpdate();
+            w_.Datos().Recordset().CancelUpdate();
         } catch (const ErrorVB&) {
         }
         if (e.Numero() == ado::err::Bloqueado) {
             ctx_.ui->Mensaje(e.Descripcion(), mb::Exclamation);
         } else if (e.Numero() == ado::err::FalloNoEspecificado) {
             ctx_.ui->Mensaje(ctx_.Lang.T(84, 0), mb::Information);
-            if (w_.Table2->ColumnaActual() < 6) w_.Table2->PonColumnaActual(6);
+            if (w_.Grid().ColumnaActual() < 6) w_.Grid().PonColumnaActual(6);
             Operacion(op::ActualizaT);
         }
         return false;
@@ -121,7 +116,7 @@ void HojaVentana::AntesEditar(int k, int tecla, bool& cancela) {
         cancela = true;
         return;
     }
-    if (!w_.Table2->EnFilaNueva()) return;
+    if (!w_.Grid().EnFilaNueva()) return;
     if (tecla == 0) {
         cancela = true;
         return;
@@ -132,7 +127,7 @@ void HojaVentana::AntesEditar(int k, int tecla, bool& cancela) {
 
 void HojaVentana::EscribeSinBloqueo(const std::function<void()>& escribe) {
     // The grid's own connection never waits long for a lock: the window would stand still.
-    if (w_.Data2.Conexion().IsOpen()) w_.Data2.Conexion().PonEsperaBloqueo(kEsperaBloqueoMs);
+    if (w_.Datos().Conexion().IsOpen()) w_.Datos().Conexion().PonEsperaBloqueo(kEsperaBloqueoMs);
     if (!EscribeSiLibre(escribe, PausaResponsiva, IntentosBloqueo))
         throw ErrorVB(ado::err::Bloqueado, kTextoBloqueo, ado::kFuenteAdo);
 }
@@ -166,7 +161,7 @@ bool HojaVentana::GrabaLogHoja(const QString& accion) {
 }
 
 void HojaVentana::AntesActualizar(int k, const QVariant& anterior, bool& cancela) {
-    DBGrid* g = w_.Table2;
+    DBGrid* g = &w_.Grid();
     try {
         Columna& col = g->Col(k);
         const QString anteriorTexto = FormatoCelda(anterior, col.FormatoNumero());
@@ -185,15 +180,7 @@ void HojaVentana::AntesActualizar(int k, const QVariant& anterior, bool& cancela
             return;
         }
         if (!r.acepta) {
-            for (auto [l, rojo] : {std::pair{w_.PieLInL, r.rojoInferior}, std::pair{w_.PieUInL, r.rojoSuperior}}) {
-                if (!rojo) continue;
-                QPalette p = l->palette();
-                p.setColor(QPalette::Window, QColor(255, 0, 0));
-                l->setPalette(p);
-            }
-            w_.Timer4->stop();
-            w_.Timer4->setInterval(1000);
-            w_.Timer4->start();
+            w_.MarcaLimitesRebasados(r.rojoInferior, r.rojoSuperior);
             ctx_.ui->Beep();
             cancela = true;
             return;
@@ -236,7 +223,7 @@ void HojaVentana::SolicitudExterna(int k, const QString& nuevo, const QVariant& 
     const int c = k - 5;
     if (c < 1 || c > h.NumColumnas()) return;
     const ColCarac& x = h.Columnas[size_t(c)];
-    DBGrid* g = w_.Table2;
+    DBGrid* g = &w_.Grid();
     const QString solicitud = g->Col(6).Texto().trimmed();
     if (x.Clave == "ENRQST" || solicitud.isEmpty() || !anterior.isValid() || anterior.isNull() ||
         anterior.toString().trimmed() == nuevo)
@@ -271,7 +258,7 @@ void HojaVentana::SolicitudExterna(int k, const QString& nuevo, const QVariant& 
 }
 
 void HojaVentana::DespuesActualizar(int k) {
-    DBGrid* g = w_.Table2;
+    DBGrid* g = &w_.Grid();
     renglonCreado_.reset();
     try {
         const QDateTime fecha = FechaDe(g->Col(1).Valor());
@@ -283,18 +270,12 @@ void HojaVentana::DespuesActualizar(int k) {
         if (c < 1 || c > ctx_.Hoja.NumColumnas()) return;
         const ColCarac x = ctx_.Hoja.Columnas[size_t(c)];
         const QString texto = g->Col(k).Texto();
-        const bool directa = w_.MSerial->isChecked();
+        const bool directa = w_.Marcado(MarcaHoja::CapturaDirecta);
         if (ctx_.Inst.MuestraBannerValor) {
-            QLineEdit* b = w_.BannerValor;
-            b->setText(texto);
-            if (const auto d = BannerDe(x.Ancho, g->Col(k).Izquierda() + g->x() * 15.0))
-                b->setGeometry(int(d->izquierda / 15), b->y(), int(d->ancho / 15), b->height() > 0 ? b->height() : 30);
-            b->move(b->x(), int((g->y() * 15.0 + g->TopFila(g->Fila()) - 60) / 15));
-            b->show();
-            b->raise();
-            w_.TimerBanner->start(2000);
+            w_.MuestraBanner(texto, BannerDe(x.Ancho, g->Col(k).Izquierda() + g->x() * 15.0),
+                             g->y() * 15.0 + g->TopFila(g->Fila()) - 60);
         }
-        PuertoSerie* puerto = x.Puerto >= 1 && x.Puerto <= 8 ? w_.Comm[size_t(x.Puerto)] : nullptr;
+        PuertoSerie* puerto = w_.Puerto(x.Puerto);
         if (puerto && PulsaAlarma(x, texto, directa)) {
             puerto->PonDTR(false);
             Espera(0.01, ctx_.Hora());
@@ -328,7 +309,7 @@ void HojaVentana::Replica(const ColCarac& c, const QString& texto) {
 }
 
 void HojaVentana::MueveCursor(const QString& tecla) {
-    DBGrid* g = w_.Table2;
+    DBGrid* g = &w_.Grid();
     if (!abierta_ || g->Editando()) return;
     const std::vector<int> orden = g->ColumnasMostradas();
     const auto pos = std::find(orden.begin(), orden.end(), g->ColumnaActual());
@@ -348,13 +329,13 @@ void HojaVentana::MueveCursor(const QString& tecla) {
 
 void HojaVentana::MonitorRowActual() {
     // The add-new row is no stored row: there is nothing to check.
-    if (!w_.Data2.TieneRecordset() || w_.Table2->EnFilaNueva()) return;
-    ado::Recordset& rs = w_.Data2.Recordset();
+    if (!w_.Datos().TieneRecordset() || w_.Grid().EnFilaNueva()) return;
+    ado::Recordset& rs = w_.Datos().Recordset();
     // Bits a lock keeps out now are stored by a later check: no long wait for it.
-    if (w_.Data2.Conexion().IsOpen()) w_.Data2.Conexion().PonEsperaBloqueo(kEsperaBloqueoMs);
+    if (w_.Datos().Conexion().IsOpen()) w_.Datos().Conexion().PonEsperaBloqueo(kEsperaBloqueoMs);
     for (int intento = 0;; ++intento) {
         try {
-            if (MonitorRow(rs, ctx_.Hoja)) w_.Table2->Sincroniza();
+            if (MonitorRow(rs, ctx_.Hoja)) w_.Grid().Sincroniza();
             return;
         } catch (const ErrorVB& e) {
             const long n = e.Numero();
@@ -378,7 +359,7 @@ void HojaVentana::MonitorRowActual() {
 // ------------------------------------------------------------------ the instrument's entry
 
 bool HojaVentana::ValorCapturado(int k, const QString& texto) {
-    DBGrid* g = w_.Table2;
+    DBGrid* g = &w_.Grid();
     if (!abierta_ || k < 0 || k >= g->Columnas()) return false;
     if (g->Editando()) g->CancelaEdicion();
     if (g->ColumnaActual() != k && !g->PonColumnaActual(k)) return false;
@@ -398,7 +379,7 @@ bool HojaVentana::ValorCapturado(int k, const QString& texto) {
 // ------------------------------------------------------------------ row and column change
 
 void HojaVentana::CambioFila(MarcadorNulo anterior, int colAnterior) {
-    DBGrid* g = w_.Table2;
+    DBGrid* g = &w_.Grid();
     if (!abierta_) return;
     // Leaving the row a typed key created keeps it, as any stored row.
     if (renglonCreado_ && (g->EnFilaNueva() || long(NullCero(g->Col(0).Valor())) != *renglonCreado_))
@@ -407,8 +388,8 @@ void HojaVentana::CambioFila(MarcadorNulo anterior, int colAnterior) {
         const QDateTime d = FechaFila();
         const bool nueva = g->EnFilaNueva();
         // A user without the right works only on the newest row and the add-new row.
-        if (!ctx_.Poder.Poder4 && !nueva && (!anterior || g->Marcador() != anterior) && w_.Data2.TieneRecordset()) {
-            ado::Recordset& rs = w_.Data2.Recordset();
+        if (!ctx_.Poder.Poder4 && !nueva && (!anterior || g->Marcador() != anterior) && w_.Datos().TieneRecordset()) {
+            ado::Recordset& rs = w_.Datos().Recordset();
             if (rs.RecordCount() > 0 && rs.AbsolutePosition() != rs.RecordCount()) {
                 rs.MoveLast();
                 g->Sincroniza();
@@ -416,7 +397,7 @@ void HojaVentana::CambioFila(MarcadorNulo anterior, int colAnterior) {
             }
         }
         const bool cambioFila = !anterior || g->Marcador() != anterior || nueva;
-        w_.Bitacora->setPlainText(nueva ? QString() : TextoCampo(g->Col(4).Valor(), false));
+        w_.Nota().setPlainText(nueva ? QString() : TextoCampo(g->Col(4).Valor(), false));
         const int k = g->ColumnaActual();
         const int c = k - 5;
         const bool caracteristica = c >= 1 && c <= ctx_.Hoja.NumColumnas();
@@ -432,9 +413,9 @@ void HojaVentana::CambioFila(MarcadorNulo anterior, int colAnterior) {
             if (caracteristica) {
                 const ColCarac& x = ctx_.Hoja.Columnas[size_t(c)];
                 AceptaDato = true;
-                if (x.Captura == "A" && w_.MSerial->isChecked()) {
+                if (x.Captura == "A" && w_.Marcado(MarcaHoja::CapturaDirecta)) {
                     if (x.Equipo.trimmed() == "CLOSE") {
-                        if (x.Puerto >= 1 && x.Puerto <= 8) w_.Comm[size_t(x.Puerto)]->Cierra();
+                        if (PuertoSerie* p = w_.Puerto(x.Puerto)) p->Cierra();
                         Eventos();
                     } else if (x.Puerto >= 1) {
                         Operacion(op::ComAbre, x.Puerto);
@@ -460,7 +441,7 @@ void HojaVentana::CambioFila(MarcadorNulo anterior, int colAnterior) {
 // ------------------------------------------------------------------ keys and grid errors
 
 void HojaVentana::TeclaAbajo(int& codigo, int shift) {
-    DBGrid* g = w_.Table2;
+    DBGrid* g = &w_.Grid();
     try {
         if (codigo == 13) {
             EnterPulsado = true;
@@ -490,7 +471,7 @@ void HojaVentana::TeclaPulsada(int& caracter) {
 void HojaVentana::ErrorDatos(int codigo, int& respuesta) {
     if (codigo != grid::ErrorGrabar) return;
     // A value the lock kept out stays in its cell, as typed, for the user to store again.
-    if (const ErrorVB* e = w_.Table2->UltimoErrorDatos(); e && e->Numero() == ado::err::Bloqueado) {
+    if (const ErrorVB* e = w_.Grid().UltimoErrorDatos(); e && e->Numero() == ado::err::Bloqueado) {
         ctx_.ui->Mensaje(e->Descripcion(), mb::Exclamation);
         respuesta = 0;
         return;
@@ -513,11 +494,11 @@ void HojaVentana::ErrorDatos(int codigo, int& respuesta) {
 // The row that a refused edit created goes again while it holds no value, so a refusal
 // leaves no empty sample behind.
 void HojaVentana::QuitaRenglonVacio() {
-    if (!renglonCreado_ || !abierta_ || !w_.Data2.TieneRecordset() || w_.Table2->Editando()) return;
+    if (!renglonCreado_ || !abierta_ || !w_.Datos().TieneRecordset() || w_.Grid().Editando()) return;
     const long n = *renglonCreado_;
     renglonCreado_.reset();
     try {
-        ado::Recordset& rs = w_.Data2.Recordset();
+        ado::Recordset& rs = w_.Datos().Recordset();
         rs.MoveFirst();
         if (!rs.Find("N=" + QString::number(n)) || rs.Eof()) return;
         for (int i = 0; i < rs.FieldCount(); ++i) {
@@ -540,7 +521,7 @@ bool HojaVentana::eventFilter(QObject* o, QEvent* e) {
     if (!grid_ || !grid_->Fuente()) return QObject::eventFilter(o, e);
     const bool hayFilas = abierta_ && grid_->Filas() > 0;
     if (o == etiquetaNota_ && e->type() == QEvent::MouseButtonRelease && hayFilas) {
-        w_.Bitacora->setFocus(Qt::MouseFocusReason);
+        w_.Nota().setFocus(Qt::MouseFocusReason);
     } else if (o == nota_ && hayFilas) {
         if (e->type() == QEvent::FocusIn) NotaRecibeFoco();
         else if (e->type() == QEvent::FocusOut) NotaPierdeFoco();
@@ -550,21 +531,21 @@ bool HojaVentana::eventFilter(QObject* o, QEvent* e) {
 }
 
 void HojaVentana::NotaRecibeFoco() {
-    if (!w_.Data2.TieneRecordset() || w_.Table2->EnFilaNueva()) {
+    if (!w_.Datos().TieneRecordset() || w_.Grid().EnFilaNueva()) {
         NotaRenglon = 0;
     } else {
-        NotaRenglon = qint64(NullCero(w_.Table2->Col(0).Valor()));
+        NotaRenglon = qint64(NullCero(w_.Grid().Col(0).Valor()));
     }
-    w_.Bitacora->resize(w_.Bitacora->width(), 900 / 15);
+    w_.Nota().resize(w_.Nota().width(), 900 / 15);
     // A note the user may not change takes no edit by any road (keys, cut, paste, its menu,
     // a drop); the keys still say why.
-    const bool guardada = NotaRenglon > 0 && !TextoCampo(w_.Table2->Col(4).Valor()).isEmpty();
-    w_.Bitacora->setReadOnly(!ctx_.Poder.Captura || (guardada && !ctx_.Poder.Modifica));
+    const bool guardada = NotaRenglon > 0 && !TextoCampo(w_.Grid().Col(4).Valor()).isEmpty();
+    w_.Nota().setReadOnly(!ctx_.Poder.Captura || (guardada && !ctx_.Poder.Modifica));
 }
 
 // True when the key is discarded.
 bool HojaVentana::NotaTecla(QKeyEvent* e) {
-    const bool guardada = !w_.Table2->EnFilaNueva() && !TextoCampo(w_.Table2->Col(4).Valor()).isEmpty();
+    const bool guardada = !w_.Grid().EnFilaNueva() && !TextoCampo(w_.Grid().Col(4).Valor()).isEmpty();
     if (e->key() == Qt::Key_Delete && guardada && !ctx_.Poder.Modifica) {
         Aviso(ctx_.Lang.T(70, 0));
         return true;
@@ -582,22 +563,22 @@ bool HojaVentana::NotaTecla(QKeyEvent* e) {
 }
 
 void HojaVentana::NotaPierdeFoco() {
-    w_.Bitacora->resize(w_.Bitacora->width(), 315 / 15);
-    if (!ctx_.Poder.Captura || NotaRenglon <= 0 || !w_.Data2.TieneRecordset()) return;
+    w_.Nota().resize(w_.Nota().width(), 315 / 15);
+    if (!ctx_.Poder.Captura || NotaRenglon <= 0 || !w_.Datos().TieneRecordset()) return;
     try {
-        ado::Recordset& rs = w_.Data2.Recordset();
+        ado::Recordset& rs = w_.Datos().Recordset();
         rs.MoveFirst();
         if (!rs.Find("N=" + QString::number(NotaRenglon))) return;
-        const QString nueva = w_.Bitacora->toPlainText().trimmed();
+        const QString nueva = w_.Nota().toPlainText().trimmed();
         const QString vieja = TextoCampo(rs.Value("BITACORA"));
         if (nueva == vieja) return;
         if (!vieja.isEmpty() && !ctx_.Poder.Modifica) {
-            w_.Bitacora->setPlainText(vieja);
+            w_.Nota().setPlainText(vieja);
             return;
         }
         rs.SetValue("BITACORA", nueva.isEmpty() ? QVariant() : QVariant(nueva));
         rs.Update();
-        w_.Table2->Sincroniza();
+        w_.Grid().Sincroniza();
         // A stored note that changes is a change of a stored value: it goes to the change log.
         if (!vieja.isEmpty())
             GrabaLogHoja(nueva.isEmpty() ? AccionBorrado(ctx_.Lang, long(NotaRenglon), QString(), vieja)
@@ -612,7 +593,7 @@ void HojaVentana::NotaPierdeFoco() {
 // ------------------------------------------------------------------ menus and the monitor's clock
 
 void HojaVentana::MFixCar1_Click() {
-    if (w_.MFixCar1->isChecked()) {
+    if (w_.Marcado(MarcaHoja::ColumnasFijas)) {
         SolicitudEntrada s;
         s.prompt = ctx_.Lang.T(71, 0);
         s.titulo = ctx_.Lang.T(8, 1).mid(1);
@@ -620,8 +601,8 @@ void HojaVentana::MFixCar1_Click() {
         const ResultadoEntrada r = ctx_.ui->Entrada(s);
         const int n = int(ValNum(r.texto));
         ColumnasFijas = int16_t(n <= 0 ? 1 : std::min(n, 32767));
-        if (!FijasValidas(w_.Table2->Columnas(), ColumnasFijas)) {
-            w_.MFixCar1->setChecked(false);
+        if (!FijasValidas(w_.Grid().Columnas(), ColumnasFijas)) {
+            w_.Marca(MarcaHoja::ColumnasFijas, false);
             return;
         }
     }
@@ -637,11 +618,11 @@ void HojaVentana::Mbuscar_Click() {
 
 void HojaVentana::Timer2_Timer() {
     ++minutos_;
-    w_.Timer2->setProperty("Tag", QString::number(minutos_));
+    w_.RelojRangos().setProperty("Tag", QString::number(minutos_));
     if (minutos_ < (ctx_.Inst.MonitorPesoProm ? 5 : 20)) return;
     minutos_ = 0;
-    w_.Timer2->setProperty("Tag", QStringLiteral("0"));
-    if (w_.Data2.CadenaConexion().isEmpty()) return;
+    w_.RelojRangos().setProperty("Tag", QStringLiteral("0"));
+    if (w_.Datos().CadenaConexion().isEmpty()) return;
     ctx_.ui->Beep();
     MonitorRangos(ctx_);
     ctx_.ui->Beep();
@@ -650,10 +631,10 @@ void HojaVentana::Timer2_Timer() {
 // The rows the opening left unread are read while the window is idle, a batch at a time, so
 // the first edit finds the whole sheet in memory.
 void HojaVentana::LeeRestoHoja() {
-    if (!abierta_ || !w_.Data2.TieneRecordset() || w_.Data2.Recordset().TodoLeido()) return;
+    if (!abierta_ || !w_.Datos().TieneRecordset() || w_.Datos().Recordset().TodoLeido()) return;
     QTimer::singleShot(0, this, [this] {
-        if (!abierta_ || !w_.Data2.TieneRecordset()) return;
-        ado::Recordset& rs = w_.Data2.Recordset();
+        if (!abierta_ || !w_.Datos().TieneRecordset()) return;
+        ado::Recordset& rs = w_.Datos().Recordset();
         leidas_ = std::min(leidas_ + 4096, rs.RecordCount());
         try {
             if (leidas_ > 0) rs.ValorEn(leidas_, 0);

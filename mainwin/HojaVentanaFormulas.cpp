@@ -7,7 +7,6 @@
 #include "mainwin/DialRCal.h"
 #include "mainwin/HojaVentana.h"
 #include "mainwin/HojaVentanaProc.h"
-#include "mainwin/KSTRMain.h"
 #include "platform/ErrorVB.h"
 #include "platform/ports/PuertoSerie.h"
 
@@ -24,12 +23,12 @@ OpcionesFormula Opciones(const KstrContexto& ctx) {
 }  // namespace
 
 void HojaVentana::RecalculaFilaActual(int colAbs) {
-    DBGrid* g = w_.Table2;
-    if (!abierta_ || !w_.Data2.TieneRecordset() || g->EnFilaNueva()) return;
+    DBGrid* g = &w_.Grid();
+    if (!abierta_ || !w_.Datos().TieneRecordset() || g->EnFilaNueva()) return;
     const EstadoHoja& h = ctx_.Hoja;
     const std::vector<int> columnas = ColumnasRecalculo(h, colAbs > 0, g->ColumnaActual() - 5);
     if (columnas.empty()) return;
-    ado::Recordset& rs = w_.Data2.Recordset();
+    ado::Recordset& rs = w_.Datos().Recordset();
     FilasRecordset filas(rs);
     const OpcionesFormula o = Opciones(ctx_);
     bool cambio = false;
@@ -49,7 +48,7 @@ void HojaVentana::RecalculaFilaActual(int colAbs) {
             const ColCarac& x = h.Columnas[size_t(i)];
             const QString t = v.toString();
             if (x.Equipo.trimmed() == "MX8S" && (t == "A" || t == "R") && x.Puerto >= 1 && x.Puerto <= 8) {
-                PuertoSerie* p = w_.Comm[size_t(x.Puerto)];
+                PuertoSerie* p = w_.Puerto(x.Puerto);
                 if (p && p->EstaAbierto()) p->Escribe(t == "A" ? QStringLiteral("St82\r") : QStringLiteral("St85\r"));
             }
         }
@@ -67,14 +66,14 @@ void HojaVentana::RecalculaFilaActual(int colAbs) {
 }
 
 void HojaVentana::MRecalc_Click() {
-    DBGrid* g = w_.Table2;
-    if (!abierta_ || !w_.Data2.TieneRecordset()) return;
+    DBGrid* g = &w_.Grid();
+    if (!abierta_ || !w_.Datos().TieneRecordset()) return;
     if (g->EditaPendiente() && !g->Actualiza()) return;
     const int actual = g->ColumnaActual() - 5;
     const long n = g->EnFilaNueva() ? 0 : long(NullCero(g->Col(0).Valor()));
     RangoRecalculo r;
     {
-        DialRCal d(ctx_, n, &w_);
+        DialRCal d(ctx_, n, &w_.Ventana());
         d.exec();
         r = d.Rango;
     }

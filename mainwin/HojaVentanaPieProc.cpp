@@ -2,6 +2,7 @@
 
 #include "core/sheet/HistoriaLimites.h"
 #include "core/base/Rutinas.h"
+#include "core/settings/Configuracion.h"
 #include "core/output/Salida.h"
 #include "core/stats/TablasEstadisticas.h"
 
@@ -36,6 +37,12 @@ QString Formulario(const KstrContexto& ctx, const ColCarac& c, bool capturaDirec
 }
 
 }  // namespace
+
+QColor ColorDeCodigo(const KstrContexto& ctx, int codigo) {
+    if (codigo >= 1 && codigo <= 5) return ColorQt(ctx.ColoresFondo[size_t(codigo)]);
+    if (codigo >= 11 && codigo <= 15) return ColorQt(ctx.ColoresFrente[size_t(codigo - 10)]);
+    return {};
+}
 
 void PieFila(PieHoja& p, const KstrContexto& ctx, int c, const QDateTime& d) {
     const EstadoHoja& h = ctx.Hoja;

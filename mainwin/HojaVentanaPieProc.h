@@ -6,11 +6,15 @@
 // colour code: backgrounds 1 to 5, text colours 11 to 15.
 #include "mainwin/Contexto.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QString>
 #include <optional>
 
 namespace kstr {
+
+// The colour of code `codigo` in the context's colour code; an invalid colour for any other.
+QColor ColorDeCodigo(const KstrContexto& ctx, int codigo);
 
 struct EtiquetaPie {
     QString texto;

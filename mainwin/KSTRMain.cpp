@@ -11,6 +11,7 @@
 #include "mainwin/DialIdioma.h"
 #include "mainwin/DialTurn.h"
 #include "mainwin/FrmDirec.h"
+#include "mainwin/HojaVentanaPieProc.h"
 #include "mainwin/ListasSeleccion.h"
 #include "mainwin/RutinasVentana.h"
 #include "mainwin/VentanasPrograma.h"
@@ -1009,5 +1010,135 @@ void KSTRMain::closeEvent(QCloseEvent* e) {
     if (ctx_.CnxConf.IsOpen()) ctx_.CnxConf.Close();
     e->accept();
 }
+
+// ------------------------------------------------------------------ the sheet part's window
+
+void KSTRMain::EnlazaHoja(const EnlaceHoja& e) {
+    Hoja.Abre = e.Abre;
+    Hoja.Cierra = e.Cierra;
+    Hoja.Minuto = e.Minuto;
+    Caracteristica = e.Caracteristica;
+    if (Listas) Listas->ReiniciaFechasCambio = e.ReiniciaFechasCambio;
+}
+
+int KSTRMain::ConteoEleccion() const { return Listas ? Listas->ConteoEleccion() : 2; }
+
+void KSTRMain::ResaltaFormato(bool on) { ListasSeleccion::Resalta(LabelForm, on); }
+
+void KSTRMain::FocoFormato() { ComboForm->setFocus(); }
+
+void KSTRMain::LlenaCaracteristicas(const ConsultaLista& q) {
+    if (Listas) Listas->LlenaCaracteristicas(q);
+}
+
+void KSTRMain::TextoCaracteristica(const QString& t) { LabelCara->setText(t); }
+
+void KSTRMain::MuestraPie(const PieHoja& p, bool completo) {
+    if (completo) {
+        PieNume->setText(p.Nume);
+        PieNomb->setText(p.Nomb);
+        PieCapt->setText(p.Capt);
+        PieForm->setText(p.Form);
+        PieAnal->setText(p.Anal);
+        PieEtap->setText(p.Etap);
+        PieCrit->setText(p.Crit);
+        PieTMue->setText(p.TMue);
+    } else {
+        PieNomb->setText(p.Nomb);
+    }
+    const std::pair<QLabel*, const EtiquetaPie*> etiquetas[] = {{PieUSpL, &p.USpL}, {PieLSpL, &p.LSpL},
+                                                                {PieUCoL, &p.UCoL}, {PieLCoL, &p.LCoL},
+                                                                {PieUInL, &p.UInL}, {PieLInL, &p.LInL}};
+    for (auto [l, e] : etiquetas) {
+        l->setText(e->texto);
+        if (e->visible) l->setVisible(*e->visible);
+        if (!e->frente && !e->fondo) continue;
+        QPalette pal = l->palette();
+        if (e->frente) pal.setColor(QPalette::WindowText, ColorDeCodigo(ctx_, e->frente));
+        if (e->fondo) pal.setColor(QPalette::Window, ColorDeCodigo(ctx_, e->fondo));
+        l->setPalette(pal);
+    }
+    if (p.TextoCara && ComboCara) ComboCara->PonTexto(*p.TextoCara);
+    if (completo && p.Origen) bConf->setText(*p.Origen);
+}
+
+void KSTRMain::MarcaLimitesRebasados(bool inferior, bool superior) {
+    for (auto [l, rojo] : {std::pair{PieLInL, inferior}, std::pair{PieUInL, superior}}) {
+        if (!rojo) continue;
+        QPalette p = l->palette();
+        p.setColor(QPalette::Window, QColor(255, 0, 0));
+        l->setPalette(p);
+    }
+    Timer4->stop();
+    Timer4->setInterval(1000);
+    Timer4->start();
+}
+
+void KSTRMain::MuestraBanner(const QString& texto, const std::optional<Banner>& d, double arriba) {
+    QLineEdit* b = BannerValor;
+    b->setText(texto);
+    if (d) b->setGeometry(int(d->izquierda / 15), b->y(), int(d->ancho / 15), b->height() > 0 ? b->height() : 30);
+    b->move(b->x(), int(arriba / 15));
+    b->show();
+    b->raise();
+    TimerBanner->start(2000);
+}
+
+QAction* KSTRMain::EntradaDe(MarcaHoja m) const {
+    switch (m) {
+        case MarcaHoja::CapturaDirecta: return MSerial;
+        case MarcaHoja::ColumnasFijas: return MFixCar1;
+        case MarcaHoja::Auditoria: return MAuditoria;
+        case MarcaHoja::Refresco: return MTempor;
+        case MarcaHoja::Mapa: return MMapa;
+    }
+    return nullptr;
+}
+
+bool KSTRMain::Marcado(MarcaHoja m) const { return EntradaDe(m)->isChecked(); }
+
+void KSTRMain::Marca(MarcaHoja m, bool on) { EntradaDe(m)->setChecked(on); }
+
+void KSTRMain::PartesHoja(bool abierta) {
+    if (abierta) {
+        LabelBita->show();
+        Bitacora->show();
+        Frame2->show();
+        AplicaDerechosHoja();
+        return;
+    }
+    for (QWidget* x : std::initializer_list<QWidget*>{Table2, LabelBita, Bitacora, Frame2, bConf}) x->hide();
+    for (size_t i = 1; i < BotonGraf.size(); ++i) BotonGraf[i]->hide();
+    for (QMenu* m : {MReportes, MGraficas, MRenglon, MInfo, MDatos}) m->setEnabled(false);
+}
+
+void KSTRMain::OcultaMapa() {
+    MMapa->setChecked(false);
+    Mapa->hide();
+    Mapa->setProperty("Tag", QString());
+    for (size_t i = 1; i < lblMapa.size(); ++i) {
+        lblMapa[i]->hide();
+        lblMapa[i]->setProperty("Tag", QString());
+    }
+}
+
+PuertoSerie* KSTRMain::Puerto(int p) { return p >= 1 && p <= 8 ? Comm[size_t(p)] : nullptr; }
+
+void KSTRMain::CierraPuertos() {
+    for (int i = 1; i <= 8; ++i) {
+        if (Comm[size_t(i)]->EstaAbierto()) Comm[size_t(i)]->Cierra();
+        if (Socket[size_t(i)]->Estado() == 7) Socket[size_t(i)]->Cierra();
+    }
+}
+
+void KSTRMain::ArrancaRefresco(int ms) { Timer1->start(ms); }
+
+void KSTRMain::RefrescoGraficas(int ms) {
+    Timer3->stop();
+    Timer3->setInterval(ms);
+    Timer3->start();
+}
+
+void KSTRMain::MosaicoVentanas() { Mosaico(this, VentanasAbiertas()); }
 
 }  // namespace kstr

@@ -7,7 +7,8 @@
 //
 // Entries whose window or operation another part of the program provides are routed through
 // VentanasPrograma and stay disabled while it is not registered. The window itself keeps no
-// sheet logic: what it needs of the open sheet's characteristics it asks of Caracteristica.
+// sheet logic: what it needs of the open sheet's characteristics it asks of Caracteristica,
+// and the sheet part reaches it only through PrincipalHoja.
 //   windows:    KTC (Comando), KTCCxP (members), Dialimpr, RHoja, RepoXSR, Certifi, RPareto,
 //               Export, Auditoria, RBitaco, RDefect, RHabilid (Modo), RTonelaje, RTarimas
 //               (Ordenado), RIndices, RCarta, RCumplen, ImpoArch, DialBuscG
@@ -18,6 +19,7 @@
 #include "mainwin/Contexto.h"
 #include "mainwin/EleccionUsuario.h"
 #include "mainwin/KSTRMainProc.h"
+#include "mainwin/PrincipalHoja.h"
 #include "mainwin/VentanasCompartidasProc.h"
 #include "platform/widgets/grid/DBCombo.h"
 #include "platform/widgets/grid/DBGrid.h"
@@ -46,16 +48,7 @@ class PuertoSerie;
 class ClienteTcp;
 class ListasSeleccion;
 
-// What the frame needs of one characteristic of the open sheet (its column record).
-struct CaracteristicaHoja {
-    QString Origen;     // "MP", "*P", "M*", "**": catalog row its settings come from
-    QString Captura;    // capture mode: "M" manual, "A" automatic, "C" formula
-    ClavesAviso Textos; // information, limits, runs and adherence texts (names or documents)
-    int Posicion = 0;   // column position in the format
-    int Ancho = 1;      // width class 1..3
-};
-
-class KSTRMain : public QMainWindow {
+class KSTRMain : public QMainWindow, public PrincipalHoja {
     Q_OBJECT
 public:
     explicit KSTRMain(KstrContexto& ctx, QWidget* parent = nullptr);
@@ -141,12 +134,38 @@ public:
     // once the sheet shows.
     void AplicaDerechosHoja();
     // Turns the six selection lists and their captions on or off.
-    void CombosEnable(bool on);
+    void CombosEnable(bool on) override;
     // Lays the window out for its size (the resize rule).
-    void Acomoda();
+    void Acomoda() override;
     // False for an entry whose window or operation is not in this build; code that enables
     // entries by the user's rights enables only what is available.
     bool Disponible(const QAction* entrada) const;
+
+    // ---- what the sheet part reaches of the window (PrincipalHoja)
+    QWidget& Ventana() override { return *this; }
+    void EnlazaHoja(const EnlaceHoja& e) override;
+    DBGrid& Grid() override { return *Table2; }
+    EnlaceDatos& Datos() override { return Data2; }
+    QPlainTextEdit& Nota() override { return *Bitacora; }
+    QLabel& EtiquetaNota() override { return *LabelBita; }
+    int ConteoEleccion() const override;
+    void ResaltaFormato(bool on) override;
+    void FocoFormato() override;
+    void LlenaCaracteristicas(const ConsultaLista& q) override;
+    void TextoCaracteristica(const QString& t) override;
+    void MuestraPie(const PieHoja& p, bool completo) override;
+    void MarcaLimitesRebasados(bool inferior, bool superior) override;
+    void MuestraBanner(const QString& texto, const std::optional<Banner>& d, double arriba) override;
+    bool Marcado(MarcaHoja m) const override;
+    void Marca(MarcaHoja m, bool on) override;
+    void PartesHoja(bool abierta) override;
+    void OcultaMapa() override;
+    PuertoSerie* Puerto(int p) override;
+    void CierraPuertos() override;
+    QTimer& RelojRangos() override { return *Timer2; }
+    void ArrancaRefresco(int ms) override;
+    void RefrescoGraficas(int ms) override;
+    void MosaicoVentanas() override;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -177,6 +196,7 @@ private:
     void GuardaCambioPendiente();
     void AbreDocumentoMenu(const QString& ruta, const QString& rutina);
     std::optional<CaracteristicaHoja> DatosDe(int colAbs) const;
+    QAction* EntradaDe(MarcaHoja m) const;
 
     void MDataBase_Click();
     void MDirectorios_Click();

@@ -2,8 +2,12 @@
 // to the main window or runs the command-line mode. Windows of other libraries are registered
 // here as they are linked in.
 #include "catalog/KTC.h"
+#include "catalog/KTCCat.h"
+#include "catalog/KTCCnx.h"
+#include "catalog/KTCCopia.h"
 #include "catalog/KTCCxP.h"
 #include "catalog/KTCRep.h"
+#include "catalog/KTCTxt.h"
 #include "catalog/KTCUsu.h"
 #include "charts/GrVar.h"
 #include "charts/RutaAlarma.h"
@@ -47,6 +51,10 @@ int main(int argc, char** argv) {
     kstr::RegistraListados(ctx.Ventanas);
     kstr::RegistraUsuario(ctx.Ventanas);
     kstr::RegistraCaracteristica(ctx.Ventanas);
+    kstr::RegistraTextos(ctx.Ventanas);
+    kstr::RegistraCopia(ctx.Ventanas);
+    kstr::RegistraListas(ctx.Ventanas);
+    kstr::RegistraConexiones(ctx.Ventanas);
     kstr::RegistraCapturaDirecta(ctx.Ventanas);
     ctx.Ventanas.RegistraPrincipal([](kstr::KstrContexto& c) {
         auto* w = new kstr::KSTRMain(c);

@@ -24,17 +24,8 @@ namespace {
 
 class EditorCxP : public CatalogoKTC {
 protected:
-    std::unique_ptr<KTCCxP> Abre(const QString& maquina, const QString& producto, const QString& carac = "DIAM") {
-        auto w = std::make_unique<KTCCxP>(ctx);
-        w->KTCtxtMaqui = maquina.leftJustified(8, ' ') + ": Máquina";
-        w->KTCtxtProdu = producto.leftJustified(16, ' ') + ": Producto";
-        w->KTCtxtForma = "F1      : Formato 1";
-        w->KTCtxtCarac = carac.leftJustified(8, ' ') + ": Diámetro";
-        w->KTCPosic = "1";
-        w->KTCAncho = "1";
-        EXPECT_TRUE(w->Carga());
-        w->show();
-        return w;
+    std::unique_ptr<KTCCxP> Abre(const QString& maquina, const QString& producto) {
+        return AbreEditorCxP(ctx, maquina, producto, "DIAM");
     }
     QVariant Cxp(const QString& m, const QString& p, const QString& c) {
         return Valor("SELECT " + c + " FROM CXP WHERE CXPMAQUI = ? AND CXPPRODU = ? AND CXPCARAC = 'DIAM'", {m, p});
@@ -124,7 +115,7 @@ TEST_F(EditorCxP, DeleteAsksAndRemovesTheSettingsWithTheirHistory) {
     w = Abre("***", "***");
     ui.Responde(Respuesta::No);
     w->cmdEliminar->click();
-    EXPECT_EQ(ui.Mostrados.back().texto, "[44.93]");
+    EXPECT_EQ(ui.Mostrados.back().texto, "[44.92]");
     EXPECT_FALSE(Cxp("***", "***", "CXPCARAC").isNull());
     ui.Responde(Respuesta::Yes);
     w->cmdEliminar->click();

@@ -13,10 +13,6 @@ using namespace kstr::test;
 
 namespace {
 
-QWidget* Foco(QWidget* respaldo) {
-    QWidget* f = QApplication::focusWidget();
-    return f ? f : respaldo;
-}
 void Escribe(QWidget* w, const QString& texto) {
     for (QChar c : texto) QTest::keyClick(Foco(w), c.toLatin1());
     QTest::keyClick(Foco(w), Qt::Key_Return);

@@ -62,11 +62,11 @@ TEST_F(ReglasKTC, KeyRulesCleanRefuseAndExplain) {
         {"ωμ-1", Nivel::PXM, 4, "ΩΜ1", 1, "(Unicode 45) [44.66] ΩΜ-1"},
         {"ωμ 1", Nivel::MXE, 5, "ΩΜ1", 1, "(Unicode 32)"},
         // Nothing left after cleaning, or nothing typed: refused, never an empty key.
-        {"", Nivel::EXU, 1, ktc::kCancelada, 1, "[44.89]"},
-        {"   ", Nivel::USU, 1, ktc::kCancelada, 1, "[44.89]"},
-        {"***", Nivel::CXF, 1, ktc::kCancelada, 4, "[44.89]"},
-        {"../", Nivel::FXP, 1, ktc::kCancelada, 4, "[44.89]"},
-        {"../", Nivel::FXP, 4, ktc::kCancelada, 4, "[44.89]"},
+        {"", Nivel::EXU, 1, ktc::kCancelada, 1, "[44.67]"},
+        {"   ", Nivel::USU, 1, ktc::kCancelada, 1, "[44.67]"},
+        {"***", Nivel::CXF, 1, ktc::kCancelada, 4, "[44.67]"},
+        {"../", Nivel::FXP, 1, ktc::kCancelada, 4, "[44.67]"},
+        {"../", Nivel::FXP, 4, ktc::kCancelada, 4, "[44.67]"},
         {"a/../b", Nivel::MXE, 1, "AB", 4, "A/..[/]B"},
         {"o'brien", Nivel::PXM, 4, "OBRIEN", 1, "O[']BRIEN"},
     };

@@ -27,10 +27,6 @@ namespace {
 
 QString Rellena(const QString& s, int n) { return s.leftJustified(n, ' '); }
 
-QWidget* Foco(QWidget* respaldo) {
-    QWidget* f = QApplication::focusWidget();
-    return f ? f : respaldo;
-}
 void Pulsa(QWidget* respaldo, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(Foco(respaldo), k, m); }
 void Escribe(QWidget* respaldo, const QString& texto) {
     for (QChar c : texto) QTest::keyClick(Foco(respaldo), c.toLatin1());
@@ -184,7 +180,7 @@ TEST_F(VentanaKTC, RefusedOrEmptyKeyKeepsTheRowInEditAndStoresNothing) {
     struct Caso {
         QString tecleado;
         QString aviso;
-    } casos[] = {{"***", "[44.89]"}, {"fecha", "[44.78]"}};
+    } casos[] = {{"***", "[44.67]"}, {"fecha", "[44.78]"}};
     for (const auto& c : casos) {
         ui.Limpia();
         NuevaFila(c.tecleado);
@@ -200,7 +196,7 @@ TEST_F(VentanaKTC, RefusedOrEmptyKeyKeepsTheRowInEditAndStoresNothing) {
     Escribe(k.DBGrid2, "x");
     Pulsa(k.DBGrid2, Qt::Key_Backspace);
     Pulsa(k.DBGrid2, Qt::Key_Return);
-    EXPECT_TRUE(ui.Mostro("[44.89]"));
+    EXPECT_TRUE(ui.Mostro("[44.67]"));
     EXPECT_TRUE(k.DBGrid2->Editando());
     EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM CAR"), antes);
     Pulsa(k.DBGrid2, Qt::Key_Escape);

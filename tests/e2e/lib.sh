@@ -10,6 +10,7 @@
 #   e2e_inicio                 a display of its own (Xvfb, number picked free) with a window manager
 #   e2e_planta_nueva DIR       a fresh plant folder; sets E2E_CLAVE to the administrator's password
 #   e2e_arranca DIR            starts kstr2012 on the plant DIR; E2E_PID its process
+#   e2e_primer_ingreso CLAVE   the first login as ADMIN with $E2E_CLAVE, changed to CLAVE
 #   e2e_espera_ventana TITULO  waits for a visible window whose title matches (regex) to hold the
 #                              keyboard and stand still; E2E_VENTANA
 #   e2e_espera_sin_ventana T   waits until no visible window's title matches
@@ -17,6 +18,7 @@
 #   e2e_espera_sin_lista       waits until no drop-down list is open
 #   e2e_clic_lista FILA        clicks row FILA (1 = first) of the open drop-down list
 #   e2e_clic X Y               clicks at X,Y of the main window's inside
+#   e2e_clic_en X Y / e2e_doble_clic_en X Y   (double) clicks at X,Y inside window $E2E_VENTANA
 #   e2e_teclea TEXTO / e2e_tecla KEY...   types into / presses keys in the window with the focus
 #   e2e_mensaje                waits for a message box with the keyboard; E2E_MENSAJE its window
 #   e2e_sin_mensajes           fails when a message box is on screen
@@ -113,6 +115,24 @@ e2e_arranca() {
   KSTR_HOME="$1" "$E2E_KSTR2012" >>"$E2E_ARTEFACTOS/kstr2012.log" 2>&1 &
   E2E_PID=$!
   E2E_PIDS+=($E2E_PID)
+}
+
+# The user list is entered as the window shows; its only user asks his password, which must
+# be changed at this first login.
+e2e_primer_ingreso() {
+  e2e_espera_ventana '^ADMIN$'
+  e2e_teclea "$E2E_CLAVE"
+  e2e_tecla Return
+  e2e_mensaje
+  e2e_tecla Return
+  e2e_espera_sin_ventana '^kstr2012$'
+  e2e_espera_ventana '^ADMIN$'
+  e2e_teclea "$1"
+  e2e_tecla Tab
+  e2e_teclea "$1"
+  e2e_tecla Return
+  e2e_espera_sin_ventana '^ADMIN$'
+  e2e_sin_mensajes
 }
 
 # Visible windows of the program whose title (as the window manager shows it) matches the
@@ -237,6 +257,9 @@ e2e_clic() {
   e2e_principal || e2e_falla "no main window"
   xdotool mousemove --window "$E2E_PRINCIPAL" --sync "$1" "$2" click 1
 }
+
+e2e_clic_en() { xdotool mousemove --window "$E2E_VENTANA" --sync "$1" "$2" click 1; }
+e2e_doble_clic_en() { xdotool mousemove --window "$E2E_VENTANA" --sync "$1" "$2" click --repeat 2 --delay 80 1; }
 
 # Keys go to the window with the focus, one at a time with a short pause between them, as a
 # quick typist sends them.

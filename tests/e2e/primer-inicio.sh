@@ -34,20 +34,10 @@ espera_hoja() {
   e2e_espera_principal
 }
 
-# ---- login: the user list is entered as the window shows; its only user asks his password
+# ---- login: the user list is entered as the window shows; its only user asks his password,
+# which must be changed
 e2e_arranca "$planta"
-e2e_espera_ventana '^ADMIN$'
-e2e_teclea "$E2E_CLAVE"
-e2e_tecla Return
-e2e_mensaje                       # the initial password must be changed
-e2e_tecla Return
-e2e_espera_sin_ventana '^kstr2012$'
-e2e_espera_ventana '^ADMIN$'
-e2e_teclea "planta-2024"
-e2e_tecla Tab
-e2e_teclea "planta-2024"
-e2e_tecla Return
-e2e_espera_sin_ventana '^ADMIN$'
+e2e_primer_ingreso "planta-2024"
 
 # ---- station and machine with the mouse, product and format with Enter; the lists are
 # entered through the cascade, so a pick moves on

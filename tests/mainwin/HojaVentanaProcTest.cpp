@@ -1,16 +1,19 @@
 // What the sheet's opening, layout and footer compute, without the window: the format and
 // its columns read with their keys bound, the server statements, the messages of failures,
 // the panes and column settings, the footer's texts and colours, the cell and row colours
-// and the review bits.
+// and the review bits; and the whole opening, run on a sample plant with the window's part
+// recorded.
 #include "ApoyoUsuarios.h"
 
 #include "core/sheet/HistoriaLimites.h"
 #include "core/sheet/HojaDatos.h"
+#include "core/sheet/HojaEjemplo.h"
 #include "mainwin/HojaVentanaProc.h"
 #include "mainwin/HojaVentanaPieProc.h"
 #include "mainwin/HojaVentanaTablaProc.h"
 #include "platform/ado/Error.h"
 
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace kstr;
@@ -321,4 +324,123 @@ TEST(PieHoja, CellsAndRowsTakeTheColoursOfTheirValuesAndStatus) {
         {3, 0, std::nullopt},
     };
     for (const auto& r : revisiones) EXPECT_EQ(FlagsTrasRevision(r.flags, r.bit), r.queda) << r.flags << " " << r.bit;
+}
+
+namespace {
+
+// The window's side of the opening and the layout, as a list of the steps handed back.
+struct VistaGrabada : VistaApertura, VistaTabla {
+    explicit VistaGrabada(KstrContexto& c) : ctx(c) {}
+    void Anota(const QString& paso) { pasos << paso; }
+    void ResaltaFormato(bool on) override { Anota(QString("ResaltaFormato %1").arg(on)); }
+    int ConteoEleccion() override { return 2; }
+    void ListasActivas(bool on) override { Anota(QString("ListasActivas %1").arg(on)); }
+    void FocoFormato() override { Anota("FocoFormato"); }
+    void LlenaCaracteristicas(const ConsultaLista& q) override { Anota("LlenaCaracteristicas " + q.Texto()); }
+    void Progreso(const QString& texto) override { Anota("Progreso " + texto); }
+    void Eventos() override {}
+    void Enlaza(const EnlaceHojaDatos& e) override {
+        Anota("Enlaza " + e.Registros);
+        enlace = e;
+    }
+    void Dispone() override {
+        Anota("Dispone");
+        DisponeTabla(ctx, *this, 1);
+    }
+    void OcultaMapa() override { Anota("OcultaMapa"); }
+    void MuestraHoja() override { Anota("MuestraHoja"); }
+    void DisponeVentanas(bool monitor) override { Anota(QString("DisponeVentanas %1").arg(monitor)); }
+    void RelojRangos() override { Anota("RelojRangos"); }
+    void UltimaFila() override { Anota("UltimaFila"); }
+    void Refresco(int ms) override { Anota(QString("Refresco %1").arg(ms)); }
+    void TerminaPrograma() override { Anota("TerminaPrograma"); }
+    // The layout: only what it decides is kept.
+    void Reconstruye() override {}
+    void QuitaPaneles() override {}
+    void ColumnaFija(const ColumnaFijaHoja&) override {}
+    void SueltaListas() override {}
+    void ColumnaCaracteristica(int k, const AjusteCaracteristica&) override { tabla << QString("columna %1").arg(k); }
+    void LlenaLista(int, const ConsultaLista&) override {}
+    int FilasDeLista(int) override { return 0; }
+    void SueltaLista(int) override {}
+    void AdjuntaLista(int, int, double, const QStringList&) override {}
+    void PermiteEdicion() override {}
+    int ColumnasGrid() override { return 6 + ctx.Hoja.NumColumnas(); }
+    bool VistaFija() override { return false; }
+    bool VistaAuditoria() override { return false; }
+    void QuitaVistaFija() override {}
+    void Paneles(const std::vector<PanelHoja>& p) override {
+        for (const PanelHoja& x : p) tabla << "panel " + x.mascara;
+    }
+    void ColumnaVisible(int, bool) override {}
+    void MuestraGrid(int fondo, int texto, bool estiloFila) override {
+        tabla << QString("grid %1 %2 %3").arg(fondo).arg(texto).arg(estiloFila);
+    }
+
+    KstrContexto& ctx;
+    QStringList pasos, tabla;
+    EnlaceHojaDatos enlace;
+};
+
+// A clock whose waits pass at once.
+struct RelojQueAvanza : test::RelojFijo {
+    void Pausa(double s, bool) override { ahora = ahora.addMSecs(qint64(s * 1000)); }
+};
+
+// The sample plant's catalog with its sample sheet F1/M1/P1, the administrator at station E1.
+struct AperturaPlanta : ::testing::Test {
+    void SetUp() override {
+        ctx.RelojPropio = &reloj;
+        ASSERT_TRUE(CreaHojaEjemplo(ctx.Cnx.DirDatos, QString(), QDate(2024, 5, 2)));
+        k.Sql("UPDATE USU SET USUESTAC = NULL");
+        ctx.Usuario = "ADMIN", ctx.Estacion = "E1", ctx.Maquina = "M1", ctx.Producto = "P1", ctx.Formato = "F1";
+    }
+    ContextoCatalogo k;
+    KstrContexto& ctx = k.ctx;
+    RelojQueAvanza reloj;
+    VistaGrabada v{ctx};
+};
+
+}  // namespace
+
+TEST_F(AperturaPlanta, TheSampleSheetOpensStepByStep) {
+    ASSERT_TRUE(AbreHoja(ctx, v)) << k.ui.Textos().join("|").toStdString();
+    EXPECT_EQ(k.ui.Textos(), QStringList());
+    const QString campos = "N,Fecha,Turno,Operador,Bitacora,Flags,[DIAM],[LARGO],[PESO],[RAYAS]";
+    EXPECT_EQ(v.pasos, (QStringList{"ResaltaFormato 0", "ListasActivas 0",
+                                    "LlenaCaracteristicas " + ConsultaCaracteristicas(ctx).Texto(),
+                                    "Progreso DIAM", "Progreso LARGO", "Progreso PESO", "Progreso RAYAS",
+                                    "Progreso " + T(ctx, 21, 0), "Progreso Connecting ...",
+                                    "Enlaza Select " + campos + " from Datos order by Fecha,N",
+                                    "Progreso " + T(ctx, 21, 0), "Dispone", "OcultaMapa", "MuestraHoja",
+                                    "DisponeVentanas 0", "RelojRangos", "UltimaFila", "ListasActivas 1"}));
+    EXPECT_TRUE(v.enlace.Cadena.contains("F1/M1/P1.mdb")) << v.enlace.Cadena.toStdString();
+    EXPECT_EQ(v.tabla, (QStringList{"columna 6", "columna 7", "columna 8", "columna 9", "panel 1111000000",
+                                    "panel 0000001111", "grid 1 11 0"}));
+    EXPECT_EQ(ctx.DescFormato[1], "Control dimensional");
+    EXPECT_EQ(k.Valor("SELECT USUESTAC FROM USU WHERE USUCLAVE = 'ADMIN'").toString(), "E1");
+    EXPECT_EQ(k.ui.nivelOcupado, 0);
+}
+
+TEST_F(AperturaPlanta, AMissingSheetAnsweredNoCreatesNothing) {
+    ctx.Maquina = "M2", ctx.Producto = "P2";
+    const QString ruta = ctx.Cnx.DirDatos + "F1/M2/P2.mdb";
+    k.ui.Responde(Respuesta::Cancel);
+    EXPECT_FALSE(AbreHoja(ctx, v));
+    EXPECT_TRUE(k.ui.Mostro(ruta + "\n\n" + T(ctx, 40, 0))) << k.ui.Textos().join("|").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(ruta));
+    EXPECT_FALSE(QFileInfo::exists(ctx.Cnx.DirDatos + "F1/M2"));
+    EXPECT_FALSE(v.pasos.contains("Dispone"));
+    EXPECT_EQ(v.pasos.filter("Enlaza").size(), 0);
+    EXPECT_EQ(v.pasos.last(), "ListasActivas 1");
+    EXPECT_EQ(k.ui.nivelOcupado, 0);
+}
+
+TEST_F(AperturaPlanta, AFailingCatalogStopsWithItsMessageAndTheListsBack) {
+    k.Sql("ALTER TABLE CAR RENAME TO CAR_VIEJA");
+    EXPECT_FALSE(AbreHoja(ctx, v));
+    ASSERT_EQ(k.ui.Textos().size(), 1);
+    EXPECT_TRUE(k.ui.Textos()[0].startsWith("KSTRMain. ComboForm_Close.\n\n")) << k.ui.Textos()[0].toStdString();
+    EXPECT_EQ(v.pasos, (QStringList{"ResaltaFormato 0", "ListasActivas 0", "ListasActivas 1"}));
+    EXPECT_EQ(k.ui.nivelOcupado, 0);
 }

@@ -40,6 +40,32 @@ void Columna::PonAlineacionTitulo(Alineacion a) {
     if (g_->modelo_) emit g_->modelo_->headerDataChanged(Qt::Horizontal, indice_, indice_);
 }
 
+Columna::Columna(DBGrid* g, int i) : g_(g), indice_(i) {}
+
+Columna::~Columna() = default;
+
+void Columna::PonValores(std::vector<ValorOfrecido> v) {
+    valores_ = std::move(v);
+    listaValores_.reset();
+    filasValores_.reset();
+    if (!valores_.empty()) {
+        filasValores_ = std::make_unique<FuenteMemoria>(std::initializer_list<QString>{"Texto"});
+        for (const ValorOfrecido& x : valores_) filasValores_->Agrega({x.texto});
+        filasValores_->PonSoloLectura(true);
+        listaValores_ = std::make_unique<DBDropDown>(g_);
+        listaValores_->setObjectName(QString("ListaValores_%1").arg(indice_));
+        listaValores_->PonFuente(filasValores_.get());
+        listaValores_->PonTitulosVisibles(false);
+        listaValores_->PonTamano(std::max(ancho_, 900.0), std::min<double>(3240, 240.0 * double(valores_.size()) + 120));
+    }
+    g_->RepintaTodo();
+}
+
+void Columna::PonCasilla(bool s) {
+    casilla_ = s;
+    g_->RepintaTodo();
+}
+
 void Columna::PonPideEstilo(bool s) {
     pideEstilo_ = s;
     g_->RepintaTodo();
@@ -561,13 +587,55 @@ QString DBGrid::TextoMostrado(int fila, int col) const {
     if (!fuente_ || col < 0 || col >= Columnas() || fila < 0 || fila >= filasModelo_) return {};
     const Columna& c = *columnas_[size_t(col)];
     if (c.Campo() < 0) return {};
-    return FormatoCelda(fuente_->Valor(fila, c.Campo()), c.FormatoNumero());
+    const QVariant v = fuente_->Valor(fila, c.Campo());
+    if (!c.Valores().empty()) return TextoOfrecido(c, v);
+    return FormatoCelda(v, c.FormatoNumero());
 }
 
 QString DBGrid::TextoCrudo(int fila, int col) const {
     if (!fuente_ || col < 0 || col >= Columnas() || fila < 0 || fila >= filasModelo_) return {};
     const Columna& c = *columnas_[size_t(col)];
-    return c.Campo() < 0 ? QString() : TextoDeValor(fuente_->Valor(fila, c.Campo()));
+    if (c.Campo() < 0) return {};
+    const QVariant v = fuente_->Valor(fila, c.Campo());
+    return c.Valores().empty() ? TextoDeValor(v) : TextoOfrecido(c, v);
+}
+
+QString DBGrid::TextoOfrecido(const Columna& c, const QVariant& v) {
+    const QString t = TextoDeValor(v).trimmed();
+    for (const Columna::ValorOfrecido& x : c.Valores())
+        if (TextoDeValor(x.valor).trimmed().compare(t, Qt::CaseInsensitive) == 0) return x.texto;
+    return TextoDeValor(v);
+}
+
+QVariant DBGrid::ValorOfrecido(const Columna& c, const QVariant& edicion) {
+    if (c.Valores().empty() || edicion.typeId() != QMetaType::QString) return edicion;
+    const QString t = edicion.toString().trimmed();
+    for (const Columna::ValorOfrecido& x : c.Valores())
+        if (x.texto.trimmed().compare(t, Qt::CaseInsensitive) == 0) return x.valor;
+    for (const Columna::ValorOfrecido& x : c.Valores())
+        if (TextoDeValor(x.valor).trimmed().compare(t, Qt::CaseInsensitive) == 0) return x.valor;
+    return edicion;
+}
+
+bool DBGrid::EsCasilla(int col) const { return col >= 0 && col < Columnas() && columnas_[size_t(col)]->Casilla(); }
+
+bool DBGrid::AlternaCasilla() {
+    if (editando_ || !EsCasilla(col_) || !PuedeEditar(col_)) return false;
+    bool cancela = false;
+    if (AntesEditarColumna) {
+        AntesEditarColumna(col_, ' ', cancela);
+        Sincroniza();
+    }
+    if (cancela || editando_ || !PuedeEditar(col_)) return false;
+    if (EnFilaNueva() && !CreaFilaNueva()) return false;
+    const int campo = columnas_[size_t(col_)]->Campo();
+    const QVariant actual = campo >= 0 && fila_ < filasModelo_ ? fuente_->Valor(fila_, campo) : QVariant();
+    editando_ = true;
+    modificado_ = true;
+    valorEdicion_ = !Marcada(actual);
+    if (ConfirmaEdicion()) return true;
+    CancelaEdicion();
+    return false;
 }
 
 // ---- filters
@@ -669,6 +737,7 @@ bool DBGrid::PuedeEditar(int col) const {
 }
 
 bool DBGrid::IniciaEdicion(int tecla, const QString* texto) {
+    if (EsCasilla(col_)) return (tecla == ' ' || (tecla == 0 && !texto)) && AlternaCasilla();
     if (editando_ || !PuedeEditar(col_)) return false;
     bool cancela = false;
     if (AntesEditarColumna) {
@@ -795,6 +864,7 @@ bool DBGrid::ConfirmaEdicion() {
     if (confirmando_) return false;
     const int col = col_;
     const int campo = columnas_[size_t(col)]->Campo();
+    valorEdicion_ = ValorOfrecido(*columnas_[size_t(col)], valorEdicion_);
     const QVariant anterior = EnFilaNueva() || campo < 0 ? QVariant() : fuente_->Valor(fila_, campo);
     bool cancela = false;
     if (AntesActualizarColumna) {

@@ -47,6 +47,7 @@ class Interaccion;
 class ErrorVB;
 class DBGrid;
 class DBDropDown;
+class FuenteMemoria;
 
 namespace detalle {
 class ModeloGrid;
@@ -79,6 +80,7 @@ int CodigoTecla(int teclaQt);
 // One column of a grid. Owned by its grid; valid until the columns are rebuilt.
 class Columna {
 public:
+    ~Columna();
     int Indice() const { return indice_; }
     QString Titulo() const { return titulo_; }
     void PonTitulo(const QString& t);
@@ -108,8 +110,22 @@ public:
     bool Bloqueada() const { return bloqueada_; }
     void PonBloqueada(bool b) { bloqueada_ = b; }
     // A list of allowed values offered while the cell is edited (not owned).
-    DBDropDown* Lista() const { return lista_; }
+    DBDropDown* Lista() const { return lista_ ? lista_ : listaValores_.get(); }
     void PonLista(DBDropDown* l) { lista_ = l; }
+    // Values the column offers, each stored value with the text shown for it: a cell shows
+    // the text of its value, an edit starts from that text, and a text (or value) typed or
+    // chosen from the list the cell's button drops open stores its value; anything else
+    // typed is stored as typed.
+    struct ValorOfrecido {
+        QVariant valor;
+        QString texto;
+    };
+    void PonValores(std::vector<ValorOfrecido> v);
+    const std::vector<ValorOfrecido>& Valores() const { return valores_; }
+    // A check box: a cell shows a box, ticked for a true value; a click on the cell, Space
+    // or F2 stores the opposite value through the usual update events.
+    bool Casilla() const { return casilla_; }
+    void PonCasilla(bool s);
 
     // Current row: the shown text (the edit text while the cell is edited) and the value.
     QString Texto() const;
@@ -129,7 +145,7 @@ public:
 
 private:
     friend class DBGrid;
-    Columna(DBGrid* g, int i) : g_(g), indice_(i) {}
+    Columna(DBGrid* g, int i);
     DBGrid* g_;
     int indice_;
     QString titulo_;
@@ -146,6 +162,10 @@ private:
     bool bloqueada_ = false;
     DBDropDown* lista_ = nullptr;
     QString filtro_;
+    std::vector<ValorOfrecido> valores_;
+    std::unique_ptr<FuenteMemoria> filasValores_;
+    std::unique_ptr<DBDropDown> listaValores_;
+    bool casilla_ = false;
 };
 
 struct OpcionesImpresion {
@@ -332,6 +352,11 @@ private:
     bool ConfirmaEdicion();
     void ReportaErrorDatos(const ErrorVB& e);
     QString TextoCrudo(int fila, int col) const;
+    // The shown text of value `v` in a column that offers values, and the value of an edit.
+    static QString TextoOfrecido(const Columna& c, const QVariant& v);
+    static QVariant ValorOfrecido(const Columna& c, const QVariant& edicion);
+    bool EsCasilla(int col) const;
+    bool AlternaCasilla();
     QString TextoEdicion() const;
     void PonEdicion(const QVariant& v);
     void ClicFila(int fila, Qt::KeyboardModifiers m, bool enSelector);

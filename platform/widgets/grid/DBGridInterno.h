@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
@@ -75,6 +76,18 @@ inline QString TextoDeValor(const QVariant& v) {
 }
 
 inline bool Vacio(const QVariant& v) { return v.isNull() || !v.isValid() || v.toString().isEmpty(); }
+
+// True for a ticked check box: a true value, a number other than 0, or "True", "Yes", "-1".
+inline bool Marcada(const QVariant& v) {
+    if (v.isNull() || !v.isValid()) return false;
+    if (v.typeId() == QMetaType::Bool) return v.toBool();
+    if (EsNumero(v)) return v.toDouble() != 0;
+    const QString t = v.toString().trimmed().toLower();
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    if (ok) return d != 0;
+    return t == "true" || t == "yes" || t == "verdadero";
+}
 
 }  // namespace
 
@@ -194,8 +207,19 @@ public:
         p->setPen(*e.texto);
         p->setFont(opt.font);
         const QRect r = opt.rect.adjusted(3, 0, -3, 0);
-        p->drawText(r, int(AlineacionQt(c.Alin(), EsNumero(valor))),
-                    opt.fontMetrics.elidedText(texto, Qt::ElideRight, r.width()));
+        if (c.Casilla()) {
+            if (fila < g_->filasModelo_) {
+                QStyleOptionButton b;
+                const int lado = std::min(opt.rect.height() - 4, 14);
+                b.rect = QRect(0, 0, lado, lado);
+                b.rect.moveCenter(opt.rect.center());
+                b.state = QStyle::State_Enabled | (Marcada(valor) ? QStyle::State_On : QStyle::State_Off);
+                g_->style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &b, p, g_);
+            }
+        } else {
+            p->drawText(r, int(AlineacionQt(c.Alin(), EsNumero(valor))),
+                        opt.fontMetrics.elidedText(texto, Qt::ElideRight, r.width()));
+        }
         if (fila == g_->fila_ && col == g_->col_) {
             QPen pen(g_->palette().color(QPalette::Highlight));
             pen.setWidth(2);

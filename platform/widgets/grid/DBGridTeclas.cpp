@@ -107,9 +107,10 @@ bool DBGrid::Filtra(QObject* o, QEvent* e) {
             if (m->button() == Qt::LeftButton || m->button() == Qt::RightButton) {
                 if (m->button() == Qt::LeftButton) ClicFila(i.row(), m->modifiers(), false);
                 panel->setFocus();
-                if (MueveA(i.row(), i.column()) && e->type() == QEvent::MouseButtonDblClick &&
-                    m->button() == Qt::LeftButton)
-                    Edita();
+                if (MueveA(i.row(), i.column()) && m->button() == Qt::LeftButton) {
+                    if (EsCasilla(col_)) AlternaCasilla();
+                    else if (e->type() == QEvent::MouseButtonDblClick) Edita();
+                }
             }
             return true;
         }

@@ -765,3 +765,58 @@ TEST(DBGrid, EndingAnEditKeepsTheFocusInTheGrid) {
     EXPECT_EQ(enfocada, 0);
     EXPECT_TRUE(grid->isAncestorOf(QApplication::focusWidget()));
 }
+
+TEST(DBGrid, OfferedValuesShowTheirTextAndStoreTheirValue) {
+    VentanaGrid v;
+    FuenteMuda f({"K", "P"});
+    f.Agrega({"A", 1});
+    f.Agrega({"B", 7});
+    v.grid->PonFuente(&f);
+    Columna& c = v.grid->Col(1);
+    c.PonValores({{0, "None"}, {1, "XOn/XOff"}, {3, "Both"}});
+    ASSERT_NE(c.Lista(), nullptr);
+    EXPECT_EQ(v.grid->TextoMostrado(0, 1), "XOn/XOff");
+    EXPECT_EQ(v.grid->TextoMostrado(1, 1), "7");   // a value not offered shows as stored
+    struct Caso {
+        QString tecleado;
+        QVariant guardado;
+    } casos[] = {{"both", 3}, {"0", 0}, {"9", "9"}};
+    for (const Caso& k : casos) {
+        ASSERT_TRUE(v.grid->MueveA(0, 1));
+        Pulsa(v.grid, Qt::Key_F2);
+        Pulsa(v.grid, Qt::Key_A, Qt::ControlModifier);
+        Escribe(v.grid, k.tecleado);
+        Pulsa(v.grid, Qt::Key_Return);
+        EXPECT_EQ(f.filas[0][1], k.guardado) << k.tecleado.toStdString();
+    }
+    // An edit starts from the shown text.
+    f.filas[0][1] = 1;
+    ASSERT_TRUE(v.grid->MueveA(0, 1));
+    Pulsa(v.grid, Qt::Key_F2);
+    EXPECT_EQ(c.Texto(), "XOn/XOff");
+    Pulsa(v.grid, Qt::Key_Escape);
+}
+
+TEST(DBGrid, CheckBoxCellToggledByClickAndSpace) {
+    VentanaGrid v;
+    FuenteMuda f({"K", "B"});
+    f.Agrega({"A", true});
+    v.grid->PonFuente(&f);
+    v.grid->Col(1).PonCasilla(true);
+    QStringList eventos;
+    v.grid->AntesActualizarColumna = [&](int col, const QVariant& antes, bool&) {
+        eventos << QString("%1 %2").arg(col).arg(antes.toString());
+    };
+    auto* vista = v.grid->findChild<QTableView*>();
+    const QRect r = vista->visualRect(vista->model()->index(0, 1));
+    QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(f.filas[0][1], QVariant(false));
+    Pulsa(v.grid, Qt::Key_Space);
+    EXPECT_EQ(f.filas[0][1], QVariant(true));
+    EXPECT_EQ(eventos, (QStringList{"1 true", "1 false"}));
+    EXPECT_FALSE(v.grid->Editando());
+    // Other keys leave the box alone.
+    Pulsa(v.grid, Qt::Key_X);
+    Pulsa(v.grid, Qt::Key_Delete);
+    EXPECT_EQ(f.filas[0][1], QVariant(true));
+}
