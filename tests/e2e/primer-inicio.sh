@@ -33,6 +33,14 @@ espera_hoja() {
   e2e_espera "the lists enabled once the sheet is open" blanco_en $X_IZQ $Y_OPER
   e2e_espera_principal
 }
+# Product and format with Enter, once the product list is open; then the sheet opens.
+producto_y_formato() {
+  e2e_espera_lista                # the product list
+  e2e_tecla Return
+  e2e_espera_lista                # the format list
+  e2e_tecla Return
+  espera_hoja
+}
 
 # ---- login: the user list is entered as the window shows; its only user asks his password,
 # which must be changed
@@ -46,11 +54,7 @@ e2e_sin_mensajes
 e2e_clic_lista 1
 e2e_espera_lista                  # the machine list
 e2e_clic_lista 1
-e2e_espera_lista                  # the product list
-e2e_tecla Return
-e2e_espera_lista                  # the format list
-e2e_tecla Return
-espera_hoja
+producto_y_formato
 e2e_sin_mensajes
 e2e_foto hoja-abierta
 
@@ -94,11 +98,7 @@ e2e_sin_mensajes
 e2e_clic_lista 1
 e2e_espera_lista                  # the pick moved on to the machine list
 e2e_tecla Escape                  # entered through the cascade: Escape takes the machine too
-e2e_espera_lista                  # the product list
-e2e_tecla Return
-e2e_espera_lista                  # the format list
-e2e_tecla Return
-espera_hoja
+producto_y_formato
 # A direct click into the station list closes the sheet and drops the list open; a pick
 # there only shows the row
 e2e_clic $X_IZQ $Y_ESTA
@@ -113,11 +113,7 @@ e2e_clic_lista 1                  # the second drop-down makes this pick a choic
 e2e_espera_lista                  # the machine list
 e2e_igual 0 "$(blanco_en $X_IZQ $Y_MAQI && echo 0 || echo 1)" "the pick after a second drop-down enters the machine list"
 e2e_tecla Return
-e2e_espera_lista                  # the product list
-e2e_tecla Return
-e2e_espera_lista                  # the format list
-e2e_tecla Return
-espera_hoja
+producto_y_formato
 e2e_sin_mensajes
 e2e_foto hoja-de-nuevo
 e2e_cierra
