@@ -23,7 +23,10 @@
 #   e2e_mensaje                waits for a message box with the keyboard; E2E_MENSAJE its window
 #   e2e_sin_mensajes           fails when a message box is on screen
 #   e2e_foto NOMBRE            keeps a screenshot in the artefacts
-#   e2e_sql BASE CONSULTA      the answer of sqlite3
+#   e2e_sql BASE CONSULTA      the answer of sqlite3 (read a file only while the program is not
+#                              running: another process on a sheet it has open is no step)
+#   e2e_color X Y              the colour on screen at X,Y of the main window's inside
+#   e2e_espera_principal       waits for the main window to hold the keyboard
 #   e2e_igual ESPERADO OBTENIDO QUE   fails when the two differ
 #   e2e_cierra                 closes the program by its window and waits for it to end
 set -euo pipefail
@@ -61,8 +64,22 @@ e2e_inicio() {
   for p in xwininfo xprop openbox sqlite3 import convert; do
     command -v "$p" >/dev/null || e2e_falla "$p is missing: run scripts/setup.sh"
   done
-  # The programs, the window manager and the tools keep their settings in the road's folder.
+  # The programs, the window manager and the tools keep their settings in the road's folder,
+  # and every window draws with the fonts scripts/setup.sh installs, whatever else the machine
+  # has, so the places the roads click are the same everywhere.
   export HOME="$E2E_RAIZ"
+  export FONTCONFIG_FILE="$E2E_RAIZ/fonts.conf"
+  cat >"$FONTCONFIG_FILE" <<FIN
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <dir>/usr/share/fonts/truetype/dejavu</dir>
+  <cachedir>$E2E_RAIZ/fontconfig</cachedir>
+  <match target="pattern">
+    <edit name="family" mode="prepend" binding="strong"><string>DejaVu Sans</string></edit>
+  </match>
+</fontconfig>
+FIN
   local fd="$E2E_RAIZ/pantalla"
   # -displayfd writes the number of a display that was free, so parallel runs never meet.
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fd" >"$E2E_ARTEFACTOS/xvfb.log" 2>&1 &
@@ -252,6 +269,22 @@ e2e_tecla() { xdotool key --delay 60 "$@"; }
 e2e_foto() { import -window root "$E2E_ARTEFACTOS/$1.png" 2>/dev/null || true; }
 
 e2e_sql() { sqlite3 -batch "$1" "$2"; }
+
+# Colour (#RRGGBB) of the screen at X,Y of the main window's inside.
+e2e_color() {
+  e2e_principal || e2e_falla "no main window"
+  local g x y
+  g=$(xwininfo -id "$E2E_PRINCIPAL")
+  x=$(( $(awk '/Absolute upper-left X/ {print $4}' <<<"$g") + $1 ))
+  y=$(( $(awk '/Absolute upper-left Y/ {print $4}' <<<"$g") + $2 ))
+  import -window root -crop "1x1+$x+$y" +repage -depth 8 txt:- 2>/dev/null | awk 'NR == 2 {print $3}'
+}
+# Waits for the main window to hold the keyboard again (after a dialog of it closed).
+e2e_espera_principal() {
+  e2e_espera "the main window" e2e_principal
+  E2E_VENTANA=$E2E_PRINCIPAL
+  e2e_espera "the main window to get the keyboard" e2e_tiene_foco
+}
 
 e2e_igual() {
   [ "$1" = "$2" ] || e2e_falla "$3: expected [$1], got [$2]"

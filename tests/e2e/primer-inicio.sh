@@ -1,33 +1,130 @@
 #!/usr/bin/env bash
 # The first start as a new user makes it, on a real display with real input: log in as ADMIN
 # with the password printed for the fresh plant and change it, walk station, machine, product
-# and format with the mouse and with Enter, type values into the sheet (within the limits,
-# beyond the capture limits, a text, a decimal comma), press Home and type, close, start
-# again and read the sheet file and its change log.
+# and format with the mouse and with Enter, type values into the sheet (a change of a stored
+# value, a new row within the limits, with Home and a key in front, and with a decimal comma,
+# a value beyond the capture limits, a text), close the sheet, quit, start again
+# with the new password, walk the cascade again (a station picked after a direct click into
+# its list only once the list has dropped open again), and read the sheet file and its
+# change log.
 # usage: primer-inicio.sh <kstr2012> <kstrplanta> <plant-template>
 E2E_KSTR2012="$1" E2E_KSTRPLANTA="$2" E2E_PLANTILLA="$3"
 source "$(dirname "$0")/lib.sh"
+
+# Middles of the boxes of the selection lists, inside the main window (DejaVu Sans).
+X_IZQ=300 X_DER=1000 Y_OPER=33 Y_ESTA=57 Y_MAQI=81
+BLANCO='#FFFFFF'   # an enabled box; a disabled one is grey
 
 e2e_inicio
 planta="$E2E_RAIZ/planta"
 e2e_planta_nueva "$planta"
 hoja="$planta/F1/M1/P1.mdb"
 filas=$(e2e_sql "$hoja" "SELECT count(*) FROM Datos")
+ultima=$(e2e_sql "$hoja" "SELECT max(N) FROM Datos")
+antes=$(e2e_sql "$hoja" "SELECT printf('%.3f', DIAM) FROM Datos WHERE N = $ultima")
+
+# The files are read only while the program is not running (another process reading a
+# sheet it has open is a road of its own). The sheet is open once the grid shows (white where
+# the map was) and the lists are enabled again, the last step of the opening.
+X_REJILLA=900 Y_REJILLA=560
+blanco_en() { [ "$(e2e_color "$1" "$2")" = "$BLANCO" ]; }
+espera_hoja() {
+  e2e_espera "the sheet's grid" blanco_en $X_REJILLA $Y_REJILLA
+  e2e_espera "the lists enabled once the sheet is open" blanco_en $X_IZQ $Y_OPER
+  e2e_espera_principal
+}
+# Product and format with Enter, once the product list is open; then the sheet opens.
+producto_y_formato() {
+  e2e_espera_lista                # the product list
+  e2e_tecla Return
+  e2e_espera_lista                # the format list
+  e2e_tecla Return
+  espera_hoja
+}
 
 # ---- login: the user list is entered as the window shows; its only user asks his password,
 # which must be changed
 e2e_arranca "$planta"
 e2e_primer_ingreso "planta-2024"
 
-# ---- station and machine with the mouse, product and format with Enter
-e2e_espera_lista                  # the station list, guided: a pick moves on
+# ---- station and machine with the mouse, product and format with Enter; the lists are
+# entered through the cascade, so a pick moves on
+e2e_espera_lista                  # the station list
+e2e_sin_mensajes
 e2e_clic_lista 1
 e2e_espera_lista                  # the machine list
 e2e_clic_lista 1
-e2e_espera_lista                  # the product list
-e2e_tecla Return
-e2e_espera_lista                  # the format list
-e2e_tecla Return
-e2e_espera_sin_lista
+producto_y_formato
 e2e_sin_mensajes
 e2e_foto hoja-abierta
+
+# ---- the sheet opens on the add-new row, first characteristic; the last stored row gets a
+# new diameter
+e2e_tecla Up
+e2e_teclea "10.02"
+e2e_tecla Return                  # stored and logged; Enter moves right
+# A new row on the add-new row: a diameter within the limits, its first digit put in front
+# after Home, and a length with a decimal comma
+e2e_tecla Down Left
+e2e_teclea "0.01"
+e2e_tecla Home
+e2e_teclea "1"
+e2e_tecla Return
+e2e_teclea "49,9"
+e2e_tecla Return
+# Beyond the capture limits: refused, the cell stays in edit; Escape gives it up
+e2e_teclea "1000000"
+e2e_tecla Return Escape
+# A text in a number column: a warning, and nothing stored
+e2e_teclea "abc"
+e2e_tecla Return
+e2e_mensaje
+e2e_tecla Return
+e2e_espera_principal              # the keyboard is back in the sheet, not in a list
+e2e_sin_mensajes
+e2e_foto valores
+
+# ---- quitting closes the sheet (its status monitor runs)
+e2e_cierra
+
+# ---- start again with the new password: no change is asked; the cascade to the sheet
+e2e_arranca "$planta"
+e2e_espera_ventana '^ADMIN$'
+e2e_teclea "planta-2024"
+e2e_tecla Return
+e2e_espera_sin_ventana '^ADMIN$'
+e2e_espera_lista                  # the station list, entered through the cascade
+e2e_sin_mensajes
+e2e_clic_lista 1
+e2e_espera_lista                  # the pick moved on to the machine list
+e2e_tecla Escape                  # entered through the cascade: Escape takes the machine too
+producto_y_formato
+# A direct click into the station list closes the sheet and drops the list open; a pick
+# there only shows the row
+e2e_clic $X_IZQ $Y_ESTA
+e2e_espera_lista
+e2e_clic_lista 1
+e2e_espera_sin_lista
+e2e_tecla F4                      # the list drops open once more (the key goes to its box)
+e2e_espera_lista
+# Everything the first pick did has been done by now: the machine list was not entered
+e2e_igual 1 "$(blanco_en $X_IZQ $Y_MAQI && echo 0 || echo 1)" "a pick after a direct entry leaves the machine list closed"
+e2e_clic_lista 1                  # the second drop-down makes this pick a choice
+e2e_espera_lista                  # the machine list
+e2e_igual 0 "$(blanco_en $X_IZQ $Y_MAQI && echo 0 || echo 1)" "the pick after a second drop-down enters the machine list"
+e2e_tecla Return
+producto_y_formato
+e2e_sin_mensajes
+e2e_foto hoja-de-nuevo
+e2e_cierra
+
+# ---- what the sheet file keeps: the changed diameter, the new row with the accepted values
+# only
+nueva=$((ultima + 1))
+e2e_igual "10.020" "$(e2e_sql "$hoja" "SELECT printf('%.3f', DIAM) FROM Datos WHERE N = $ultima")" "the changed diameter"
+e2e_igual "10.01|49.9||ADMIN" "$(e2e_sql "$hoja" "SELECT DIAM, LARGO, PESO, OPERADOR FROM Datos WHERE N = $nueva")" "the new row"
+e2e_igual "$((filas + 1))" "$(e2e_sql "$hoja" "SELECT count(*) FROM Datos")" "one new row"
+log=$(e2e_sql "$hoja" "SELECT USUARIO || '|' || ACCION FROM Log ORDER BY FECHA")
+e2e_log "change log: $log"
+grep -q "^ADMIN|.* N=$ultima DIAM $antes .* 10.020$" <<<"$log" || e2e_falla "the change of the diameter is not logged"
+e2e_igual 0 "$(grep -c -e "N=$nueva" -e LARGO -e PESO <<<"$log")" "new values and refused ones are not logged"

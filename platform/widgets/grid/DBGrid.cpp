@@ -808,7 +808,9 @@ void DBGrid::CierraEditor() {
     modificado_ = false;
     valorEdicion_ = QVariant();
     if (editor_) {
-        const bool teniaFoco = editor_->hasFocus();
+        // Also while another window is active (a message about the typed value): the window
+        // keeps the editor as its focus widget and gives the focus to it when it is active again.
+        const bool teniaFoco = editor_->hasFocus() || editor_->window()->focusWidget() == editor_;
         detalle::EditorCelda* e = editor_;
         editor_ = nullptr;
         e->removeEventFilter(this);

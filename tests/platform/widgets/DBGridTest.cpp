@@ -7,6 +7,7 @@
 #include "platform/Interaccion.h"
 #include "platform/Texto.h"
 #include "platform/widgets/grid/DBDropDown.h"
+#include "support/EsperaQue.h"
 #include "support/Planta.h"
 
 #include <QFile>
@@ -747,6 +748,22 @@ TEST(DBGrid, EndingAnEditKeepsTheFocusInTheGrid) {
         EXPECT_EQ(enfocada, 0) << fin;
         EXPECT_TRUE(grid->isAncestorOf(QApplication::focusWidget())) << fin;
     }
+    // An edit that ends while another window has the keyboard (a message box about the typed
+    // value) leaves the focus in the grid for when the window is active again.
+    Escribe(grid, "4");
+    ASSERT_TRUE(grid->Editando());
+    QWidget caja;
+    caja.resize(200, 80);
+    caja.show();
+    caja.activateWindow();
+    ESPERA_QUE(caja.isActiveWindow());
+    grid->MueveA(2, 2);
+    EXPECT_FALSE(grid->Editando());
+    caja.hide();
+    ventana.activateWindow();
+    ESPERA_QUE(ventana.isActiveWindow());
+    EXPECT_EQ(enfocada, 0);
+    EXPECT_TRUE(grid->isAncestorOf(QApplication::focusWidget()));
 }
 
 TEST(DBGrid, OfferedValuesShowTheirTextAndStoreTheirValue) {
