@@ -176,6 +176,13 @@ private:
     long leidas_ = 0;   // rows of the sheet read so far while the window is idle
     QPointer<DialBusc> busca_;
     std::optional<long> renglonCreado_;  // N of the row the edit under way created
+    // The change-log line of the value being stored, taken back if the database refuses it.
+    struct LineaLog {
+        QString accion;
+        QDateTime desde;
+    };
+    std::optional<LineaLog> logSinGuardar_;
+    void QuitaLogSinGuardar();
     QPointer<DBGrid> grid_;              // the window's grid, its note box and its caption
     QPointer<QWidget> nota_, etiquetaNota_;
 };

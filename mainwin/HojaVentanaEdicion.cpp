@@ -205,9 +205,15 @@ void HojaVentana::AntesActualizar(int k, const QVariant& anterior, bool& cancela
             }
         }
         // A change the lock keeps out of the log is not stored either: it stays in edit.
-        if (!r.accion.isEmpty() && !GrabaLogHoja(r.accion)) {
-            cancela = true;
-            return;
+        logSinGuardar_.reset();
+        if (!r.accion.isEmpty()) {
+            const QDateTime ahora = ctx_.Hora().Ahora();
+            const QDateTime desde(ahora.date(), QTime(ahora.time().hour(), ahora.time().minute(), ahora.time().second()));
+            if (!GrabaLogHoja(r.accion)) {
+                cancela = true;
+                return;
+            }
+            logSinGuardar_ = LineaLog{r.accion, desde};
         }
     } catch (const ErrorVB& e) {
         // An unexpected failure keeps the cell in edit and says why.
@@ -260,6 +266,7 @@ void HojaVentana::SolicitudExterna(int k, const QString& nuevo, const QVariant& 
 void HojaVentana::DespuesActualizar(int k) {
     DBGrid* g = &w_.Grid();
     renglonCreado_.reset();
+    logSinGuardar_.reset();
     try {
         const QDateTime fecha = FechaDe(g->Col(1).Valor());
         if (fecha.isValid()) {
@@ -468,8 +475,21 @@ void HojaVentana::TeclaPulsada(int& caracter) {
     caracter = 0;
 }
 
+// A value that was logged and then not stored leaves no line: the log tells only what the
+// sheet holds (a value kept out by a lock is logged again when it is stored).
+void HojaVentana::QuitaLogSinGuardar() {
+    if (!logSinGuardar_) return;
+    const LineaLog l = *logSinGuardar_;
+    logSinGuardar_.reset();
+    if (!OpenDBOK(ctx_.Cnx.StrCnxDatos, ctx_.CnxDatos, ctx_.Cnx, *ctx_.ui, ctx_.Lang)) return;
+    ctx_.CnxDatos.PonEsperaBloqueo(kEsperaBloqueoMs);
+    QuitaLog(ctx_.CnxDatos, ctx_.Hoja, l.accion, l.desde, EntornoDe(ctx_));
+    ctx_.CnxDatos.Close();
+}
+
 void HojaVentana::ErrorDatos(int codigo, int& respuesta) {
     if (codigo != grid::ErrorGrabar) return;
+    QuitaLogSinGuardar();
     // A value the lock kept out stays in its cell, as typed, for the user to store again.
     if (const ErrorVB* e = w_.Grid().UltimoErrorDatos(); e && e->Numero() == ado::err::Bloqueado) {
         ctx_.ui->Mensaje(e->Descripcion(), mb::Exclamation);

@@ -594,12 +594,33 @@ bool GrabaAudit(ado::Connection& cnx, const EstadoHoja& h, const QString& selecc
     }
 }
 
+namespace {
+QString TablaLog(const QString& tipo, const EstadoHoja& h) {
+    return tipo == kJet4 ? QString("Log")
+                         : TablaSQL(tipo, ("Log_" + h.Formato.trimmed() + "_" + h.Maquina.trimmed() + "_" +
+                                           h.Producto.trimmed())
+                                              .toUpper());
+}
+}  // namespace
+
+bool QuitaLog(ado::Connection& cnx, const EstadoHoja& h, const QString& accion, const QDateTime& desde,
+              const EntornoHoja& e) {
+    const QString tipo = e.Cnx->TipoCnx;
+    const QString nombre = TablaLog(tipo, h);
+    try {
+        if (!TablaExiste(cnx, tipo, nombre)) return true;
+        cnx.Execute("DELETE FROM " + nombre + " WHERE Usuario = ? AND Accion = ? AND Fecha >= ?",
+                    {e.Usuario, accion.left(250), desde});
+        return true;
+    } catch (const ErrorVB&) {
+        return false;
+    }
+}
+
 bool GrabaLog(ado::Connection& cnx, const EstadoHoja& h, const QString& accion, const EntornoHoja& e) {
     PunteroOcupado ocupado(*e.ui);
     const QString tipo = e.Cnx->TipoCnx;
-    const QString nombre =
-        tipo == kJet4 ? QString("Log")
-                      : TablaSQL(tipo, ("Log_" + h.Formato.trimmed() + "_" + h.Maquina.trimmed() + "_" + h.Producto.trimmed()).toUpper());
+    const QString nombre = TablaLog(tipo, h);
     Ejecutor x(cnx, e, "Module1. GrabaLog(" + accion + ")");
     try {
         if (!TablaExiste(cnx, tipo, nombre)) x.Corre(SentenciaCreaLog(tipo, nombre));

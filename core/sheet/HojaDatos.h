@@ -7,6 +7,7 @@
 // work stops half-way.
 #include "core/sheet/EstadoHoja.h"
 
+#include <QDateTime>
 #include <QVariantList>
 
 namespace kstr {
@@ -65,5 +66,9 @@ bool GrabaAudit(ado::Connection& cnxDatos, const EstadoHoja& h, const QString& s
 // sheet's log table, creating it when missing. Texts go in as parameters. A failure is shown
 // ("Module1. GrabaLog(" + accion + ")") and answered false; the caller goes on.
 bool GrabaLog(ado::Connection& cnxDatos, const EstadoHoja& h, const QString& accion, const EntornoHoja& e);
+// Takes back the change-log line `accion` written by this user since `desde` (to the second)
+// for a change the database then refused; false when it could not (the line stays).
+bool QuitaLog(ado::Connection& cnxDatos, const EstadoHoja& h, const QString& accion, const QDateTime& desde,
+              const EntornoHoja& e);
 
 }  // namespace kstr

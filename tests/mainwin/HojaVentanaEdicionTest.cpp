@@ -479,12 +479,20 @@ TEST_F(HojaEdicion, AWriteTheDatabaseRefusesIsReportedOnceUndoneAndLeavesNoEmpty
     Pulsa(g, Qt::Key_Return);
     g->MueveA(0, 6);
     EXPECT_EQ(ui.Textos().size(), 1);
-    // A stored row's number refused the same way keeps its row.
+    // A stored row's number refused the same way keeps its row, and the change log keeps no
+    // line for a change the sheet does not hold.
+    const QStringList log = Log();
     g->MueveA(FilaDeN(g, 300), 0);
     Teclea(g, "301");
     ESPERA_QUE(!g->Editando());
     EXPECT_EQ(ui.Textos().size(), 2);
     EXPECT_EQ(Hoja("SELECT N FROM Datos ORDER BY N"), filas);
+    EXPECT_EQ(Log(), log);
+    // A value the sheet then takes is logged as before.
+    g->MueveA(FilaDeN(g, 300), 6);
+    Teclea(g, "10.25");
+    ESPERA_QUE(!g->Editando());
+    EXPECT_EQ(Log().size(), log.size() + 1) << Log().join("|").toStdString();
 }
 
 TEST_F(HojaEdicion, AWriteLockedByAnotherStationIsRetriedThenReportedOnceAndTheTypedValueStays) {
