@@ -223,7 +223,15 @@ void CreaBase(const QString& ruta, const QString& clave, const std::vector<Tabla
         r.ClaveBD = clave;
         c.Open(ConnStr(r, kJet4, ruta));
         c.BeginTrans();
-        for (const auto& t : tablas) c.Execute(SentenciaCreacion(kJet4, t));
+        // Beyond the keys: the listings of characteristic settings sort by product, and
+        // without this index a large catalog is sorted whole before the first page shows.
+        static const std::pair<const char*, const char*> indices[] = {
+            {"CXP", "CREATE INDEX [CXP_PRODU] ON [CXP] ([CXPPRODU])"}};
+        for (const auto& t : tablas) {
+            c.Execute(SentenciaCreacion(kJet4, t));
+            for (const auto& [tabla, indice] : indices)
+                if (t.nombre == tabla) c.Execute(indice);
+        }
         c.CommitTrans();
     } catch (...) {
         QFile::remove(ruta);
