@@ -208,7 +208,7 @@ void HojaVentana::AntesActualizar(int k, const QVariant& anterior, bool& cancela
         logSinGuardar_.reset();
         if (!r.accion.isEmpty()) {
             const QDateTime ahora = ctx_.Hora().Ahora();
-            const QDateTime desde(ahora.date(), QTime(ahora.time().hour(), ahora.time().minute(), ahora.time().second()));
+            const QDateTime desde = ahora.addMSecs(-ahora.time().msec());
             if (!GrabaLogHoja(r.accion)) {
                 cancela = true;
                 return;

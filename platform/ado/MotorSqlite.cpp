@@ -430,15 +430,12 @@ MotorSqlite::~MotorSqlite() {
 // could then take itself for the file's last user and remove its log under them.
 void MotorSqlite::CompruebaCabecera() const {
     sqlite3_file* f = nullptr;
-    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods)
-        Lanza(err::FalloNoEspecificado, "Could not use '" + ruta_ + "'; file already in use or not accessible.",
-              kFuenteSqlite);
     sqlite3_int64 tam = 0;
-    if (f->pMethods->xFileSize(f, &tam) != SQLITE_OK)
-        Lanza(err::FalloNoEspecificado, "Could not use '" + ruta_ + "'; file already in use or not accessible.",
-              kFuenteSqlite);
     QByteArray h(100, '\0');
-    const int leidos = f->pMethods->xRead(f, h.data(), 100, 0);
+    int leidos = SQLITE_ERROR;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &f) == SQLITE_OK && f && f->pMethods &&
+        f->pMethods->xFileSize(f, &tam) == SQLITE_OK)
+        leidos = f->pMethods->xRead(f, h.data(), 100, 0);
     if (leidos != SQLITE_OK && leidos != SQLITE_IOERR_SHORT_READ)
         Lanza(err::FalloNoEspecificado, "Could not use '" + ruta_ + "'; file already in use or not accessible.",
               kFuenteSqlite);
