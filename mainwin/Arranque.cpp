@@ -10,6 +10,7 @@
 #include "mainwin/VentanasPrograma.h"
 #include "platform/ErrorVB.h"
 #include "platform/Texto.h"
+#include "platform/widgets/grid/FormatoCelda.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -100,6 +101,7 @@ bool Arranque::Carga(const QString& dirPrograma, InstanciaUnica* instancia) {
             const QStringList rechazos = LeeInstalacion(leyendo, ctx_.Inst);
             leyendo = d.DirParam + "KTLang.ZUL";
             if (!InitIdioma(d.DirParam, ctx_.Inst.Edicion, ctx_.Lang, ui)) return Fin(salida::Error);
+            PonIdiomaFechas(ctx_.Lang.Idioma);
             if (!rechazos.isEmpty())
                 ui.Mensaje(TextoO(3, 90, "Settings of %1 that were refused; their defaults are used:")
                                    .arg(d.DirParam + "KTInstal.ZUL") +
