@@ -9,11 +9,13 @@
 #include "mainwin/InstanciaUnica.h"
 #include "mainwin/VentanasPrograma.h"
 #include "platform/ErrorVB.h"
+#include "platform/Idiomas.h"
 #include "platform/Texto.h"
 #include "platform/widgets/grid/FormatoCelda.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHash>
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <memory>
@@ -44,8 +46,23 @@ bool SoloLectura(const QFileInfo& fi) {
 }
 }  // namespace
 
+namespace {
+// Texts of the file dialog that Qt's Spanish translation lacks (the kinds of entry).
+class TraduccionFaltante : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char* contexto, const char* texto, const char*, int) const override {
+        if (qstrcmp(contexto, "QAbstractFileIconProvider") != 0) return {};
+        static const QHash<QByteArray, QString> textos = {
+            {"Folder", "Carpeta"}, {"Drive", "Unidad"}, {"Shortcut", "Acceso directo"}, {"Unknown", "Desconocido"}};
+        return textos.value(texto);
+    }
+};
+}  // namespace
+
 bool InstalaTraduccionQt(int idioma) {
     static QTranslator* actual = nullptr;
+    static TraduccionFaltante faltante;
     auto nueva = std::make_unique<QTranslator>();
     const QLocale l(idioma == 1 ? QLocale::Spanish : QLocale::English);
     if (!nueva->load(l, "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) return false;
@@ -53,8 +70,11 @@ bool InstalaTraduccionQt(int idioma) {
         QCoreApplication::removeTranslator(actual);
         delete actual;
     }
+    QCoreApplication::removeTranslator(&faltante);
     actual = nueva.release();
+    if (idioma == 1) QCoreApplication::installTranslator(&faltante);
     QCoreApplication::installTranslator(actual);
+    QLocale::setDefault(LocaleIdioma(idioma));
     return true;
 }
 

@@ -28,8 +28,10 @@ enum class ModoComando { Normal, Configurador, Bitacoras, Defectos, Habilidad };
 ModoComando ModoDeComando(const QStringList& argumentos);
 
 // Qt's own texts (standard buttons, its dialogs) in the interface language: Spanish for
-// language 1, English for 2 and the others, from the system's Qt translations. False when the
-// translation is not installed (Qt's English stays).
+// language 1, English for 2 and the others, from the system's Qt translations, with the few
+// texts of the file dialog they lack; Qt's names of days and months (calendars, the file
+// dialog) follow the interface language too. False when the translation is not installed
+// (Qt's English stays).
 bool InstalaTraduccionQt(int idioma);
 
 class Arranque {
