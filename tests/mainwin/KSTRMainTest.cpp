@@ -493,7 +493,11 @@ TEST_F(Principal, HelpOpensTheShippedManualFromEveryWindow) {
     };
     w.show();
     const QString manual = ctx.Dir.DirPrograma + "KSTR2012.pdf";
-    EXPECT_TRUE(QFileInfo(manual).size() > 0) << "the manual ships with the installation";
+    // Each language names its own manual, and each ships.
+    for (int idioma = 1; idioma <= ctx.Lang.Idiomas(); ++idioma) {
+        const QString nombre = ctx.Lang.Texto(idioma, 43, 1);
+        EXPECT_TRUE(QFileInfo(ctx.Dir.DirPrograma + nombre).size() > 0) << idioma << " " << nombre.toStdString();
+    }
     w.MHelpF1->trigger();
     w.MHelpPDF->trigger();
     QTest::keyClick(&w, Qt::Key_F1);
