@@ -5,7 +5,9 @@
 #include "core/LienzoPrueba.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 using namespace kstr;
 
@@ -125,4 +127,36 @@ TEST_F(Dibujo, FlatDataShowsDashesAtTheRightEdge) {
     ASSERT_EQ(guiones.size(), 2u);
     for (const Trazo& t : guiones) EXPECT_NEAR(t.x2, 636, 0.01);
     EXPECT_EQ(r.Indice, 9.99);
+}
+
+// Each label of the two vertical scales (right-aligned 11 units left of the first segment)
+// stands level with its tick on the frame, in both layouts and for scales of several sizes,
+// and the lowest one stays inside the page.
+TEST_F(Dibujo, ScaleLabelsAreLevelWithTheirTicks) {
+    struct Caso { bool monitor; double paso; double base; } casos[] = {
+        {false, 0.01, 0}, {false, 37.5, -500}, {true, 0.01, 0}, {true, 2.5, 1000}};
+    for (const Caso& c : casos) {
+        l.R().clear();
+        filas.clear();
+        Valores(50, c.paso);
+        for (FilaGVar& f : filas) *f.Valor += c.base;
+        Dibuja(c.monitor);
+        const DisposicionGVar g = DisposicionGVar::De(c.monitor);
+        for (auto [top, bottom, divisiones] : {std::tuple{g.SupTop, g.SupBottom, 8}, std::tuple{g.InfTop, g.InfBottom, 6}}) {
+            std::vector<double> marcas, rotulos;
+            for (const Trazo& t : l.De(Trazo::Tipo::Linea))
+                if (t.x1 == 55 && t.x2 == 59 && t.y1 == t.y2 && t.y1 > top - 10 && t.y1 < bottom + 10) marcas.push_back(t.y1);
+            for (const Trazo& t : l.Textos())
+                if (std::fabs(t.x2 - 49) < 0.01 && t.y2 > top - 10 && t.y1 < bottom + 10) {
+                    rotulos.push_back((t.y1 + t.y2) / 2);
+                    EXPECT_LE(t.y2, 480) << t.texto.toStdString();
+                }
+            ASSERT_EQ(marcas.size(), size_t(divisiones + 1)) << top;
+            ASSERT_EQ(rotulos.size(), size_t(divisiones + 1)) << top;
+            std::sort(marcas.begin(), marcas.end());
+            std::sort(rotulos.begin(), rotulos.end());
+            for (size_t i = 0; i < marcas.size(); ++i)
+                EXPECT_NEAR(rotulos[i], marcas[i], 2.0) << "monitor " << c.monitor << " step " << c.paso << " top " << top;
+        }
+    }
 }
