@@ -14,6 +14,8 @@ DisposicionGVar DisposicionGVar::De(bool monitor) {
 
 namespace {
 int Entero(double v) { return int(std::lround(v)); }
+constexpr double kFinEtiquetas = 511;    // point labels end short of the legend boxes
+constexpr double kHuecoEtiquetas = 3;    // least room between two point labels
 }  // namespace
 
 int YValor(double v, int top, int bottom, double maximo, double minimo) {
@@ -224,10 +226,19 @@ void DibujaGVar(Salida& s, const ResultadoGVar& r, const DibujoGVar& d, GrafParm
         if (gp.MarcarCada < necesario) gp.MarcarCada = int16_t(std::min(necesario, 32767));
         const int cada = std::max<int>(1, gp.MarcarCada);
         const int yEt = d.Monitor ? inf.top - 30 : g.EtiquetaY;
+        // Labels differ in width: one that would touch the one before is left out, and none
+        // runs into the legend.
+        double finPrevio = -1e9;
         for (int i = cada; i <= t.k; i += cada) {
             const int x = Entero(xL + w * (i - 0.5));
-            o.ForeColor = s.Color(15);
-            s.TextoCen(x, yEt, i == t.k ? etiquetas[size_t(i)] : etiqueta(i));
+            const QString texto = i == t.k ? etiquetas[size_t(i)] : etiqueta(i);
+            const double ancho = o.TextWidth(texto);
+            const int xc = std::min(x, Entero(kFinEtiquetas - ancho / 2));
+            if (xc - ancho / 2 >= finPrevio + kHuecoEtiquetas) {
+                o.ForeColor = s.Color(15);
+                s.TextoCen(xc, yEt, texto);
+                finPrevio = xc + ancho / 2;
+            }
             if (gp.MallaVertical.trimmed() == "S") {
                 s.EstiloLinea(2);
                 if (d.Monitor) {

@@ -321,21 +321,49 @@ void EtiquetaPunto(std::vector<QString>& etiquetas, int32_t i, const CampoFila& 
     };
     const QString modo = gp.Etiqueta;
     if (modo == "F") {
-        for (QChar c : gp.PatronFecha.trimmed()) {
+        // Two parts that follow each other with no character between them get a separator,
+        // so that numbers never run together: "/" between date parts, ":" between time
+        // parts, a blank otherwise; an hour that no minute or second follows reads "7h".
+        const QString patron = gp.PatronFecha.trimmed();
+        auto clase = [](QChar c) -> char {
+            switch (c.unicode()) {
+            case 'A': case 'Y': case 'M': case 'W': case 'D': return 'F';
+            case 'H': case 'm': case 's': return 'H';
+            case 'T': case 'S': return 'T';
+            default: return 0;
+            }
+        };
+        char previa = 0;   // class of the part just written, 0 after any other character
+        for (qsizetype k = 0; k < patron.size(); ++k) {
+            const QChar c = patron[k];
+            const char cl = clase(c);
+            if (!cl) {
+                e += c;
+                previa = 0;
+                continue;
+            }
             paso([&] {
+                QString parte;
                 switch (c.unicode()) {
                 case 'A':
-                case 'Y': e += QString::number(fecha().date().year()).right(2); break;
-                case 'M': e += QString::number(fecha().date().month()); break;
-                case 'W': e += QString::number(SemanaDelAnio(fecha().date())); break;
-                case 'D': e += QString::number(fecha().date().day()); break;
+                case 'Y': parte = QString::number(fecha().date().year()).right(2); break;
+                case 'M': parte = QString::number(fecha().date().month()); break;
+                case 'W': parte = QString::number(SemanaDelAnio(fecha().date())); break;
+                case 'D': parte = QString::number(fecha().date().day()); break;
                 case 'T':
-                case 'S': e += fila("TURNO").toString(); break;
-                case 'H': e += QString::number(fecha().time().hour()); break;
-                case 'm': e += QString::number(fecha().time().minute()).rightJustified(2, '0'); break;
-                case 's': e += QString::number(fecha().time().second()).rightJustified(2, '0'); break;
-                default: e += c;
+                case 'S': parte = fila("TURNO").toString(); break;
+                case 'H': {
+                    parte = QString::number(fecha().time().hour());
+                    const QChar sig = k + 1 < patron.size() ? patron[k + 1] : QChar();
+                    if (sig.isNull() || (clase(sig) && clase(sig) != 'H')) parte += 'h';
+                    break;
                 }
+                case 'm': parte = QString::number(fecha().time().minute()).rightJustified(2, '0'); break;
+                case 's': parte = QString::number(fecha().time().second()).rightJustified(2, '0'); break;
+                }
+                if (previa) e += previa == cl ? (cl == 'F' ? "/" : cl == 'H' ? ":" : " ") : " ";
+                e += parte;
+                previa = cl;
             });
         }
     } else if (modo == "A") {

@@ -69,7 +69,8 @@ QString TrazosAlarma(int32_t bitAlarma);
 // null); throws when the row has no such field.
 using CampoFila = std::function<QVariant(const QString& campo)>;
 // Sets etiquetas[i] from the current row by GrafParm.Etiqueta; every step that fails is
-// skipped and the label keeps what it got. `columnas` holds the keys of the characteristic
+// skipped and the label keeps what it got. Date patterns: parts that follow each other
+// directly are separated ("MDH" reads "11/25 16h", "DHm" "25 16:05"). `columnas` holds the keys of the characteristic
 // columns, 1-based (entry 0 unused).
 void EtiquetaPunto(std::vector<QString>& etiquetas, int32_t i, const CampoFila& fila, const GrafParmRec& gp,
                    const QStringList& columnas);

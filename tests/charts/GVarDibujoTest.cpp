@@ -160,3 +160,34 @@ TEST_F(Dibujo, ScaleLabelsAreLevelWithTheirTicks) {
         }
     }
 }
+
+// Date labels of the default pattern read as dates, and labels of different widths never
+// overlap one another nor run into the legend, whatever the label step.
+TEST_F(Dibujo, DateLabelsAreReadableAndNeverOverlap) {
+    struct Caso { int puntos; int cada; bool monitor; } casos[] = {{10, 1, false}, {30, 1, false}, {100, 1, true}, {30, 4, false}};
+    for (const Caso& c : casos) {
+        l.R().clear();
+        filas.clear();
+        col.TSubG = 1;
+        l.graf.Etiqueta = "F";
+        l.graf.PatronFecha = "MDH";
+        l.graf.MarcarCada = int16_t(c.cada);
+        // Wide labels first (12/25 16h), narrow ones last (1/1 1h): the step follows the last.
+        Valores(c.puntos);
+        for (int i = 0; i < c.puntos; ++i)
+            filas[size_t(i)].FechaV = i < c.puntos / 2 ? QDateTime(QDate(2024, 12, 25), QTime(16, i % 60))
+                                                      : QDateTime(QDate(2025, 1, 1), QTime(1, i % 60));
+        Dibuja(c.monitor);
+        const double y = c.monitor ? DisposicionGVar::De(true).InfTop - 30 : DisposicionGVar::De(false).EtiquetaY;
+        std::vector<Trazo> et = TextosEn(y);
+        ASSERT_GE(et.size(), 2u) << c.puntos;
+        std::sort(et.begin(), et.end(), [](const Trazo& a, const Trazo& b) { return a.x1 < b.x1; });
+        for (size_t i = 0; i < et.size(); ++i) {
+            EXPECT_TRUE(et[i].texto == "12/25 16h" || et[i].texto == "1/1 1h") << et[i].texto.toStdString();
+            EXPECT_LE(et[i].x2, 512) << et[i].texto.toStdString();
+            if (i > 0) {
+                EXPECT_GT(et[i].x1, et[i - 1].x2) << c.puntos << " " << i;
+            }
+        }
+    }
+}

@@ -228,8 +228,12 @@ TEST(EtiquetaPunto, ModesAndDatePatterns) {
         return it->second;
     };
     struct Caso { const char* modo; const char* patron; int col; const char* r; } casos[] = {
-        {"F", "D/M/A", 1, "5/3/24"}, {"F", "DD/MM", 1, "55/33"}, {"F", "Hhm", 1, "7h05"}, {"F", " Hms ", 1, "70509"},
+        {"F", "D/M/A", 1, "5/3/24"}, {"F", "DD/MM", 1, "5/5/3/3"}, {"F", "Hhm", 1, "7h05"}, {"F", " Hms ", 1, "7:05:09"},
         {"F", "Y-W", 1, "24-10"},    {"F", "T|S", 1, "2|2"},     {"A", "", 1, "17"},       {"R", "", 1, "3"},
+        // Parts written next to each other never run together.
+        {"F", "MDH", 1, "3/5 7h"},   {"F", "MDHm", 1, "3/5 7:05"}, {"F", "DMY", 1, "5/3/24"}, {"F", "YMDHms", 1, "24/3/5 7:05:09"},
+        {"F", "HD", 1, "7h 5"},      {"F", "DT", 1, "5 2"},      {"F", "H", 1, "7h"},      {"F", "WH", 1, "10 7h"},
+        {"F", "D-H", 1, "5-7h"},     {"F", "TH", 1, "2 7h"},
         {"C", "", 1, "12.5"},        {"C", "", 2, ""},           {"C", "", 3, ""},         {"Z", "", 1, ""},
     };
     for (const auto& c : casos) {
