@@ -32,6 +32,12 @@ struct Panel {
 
 QString T27(const Salida& s, int i) { return s.Lang.Texto(s.GrafParm.IdiomaGraf, i, 27); }
 
+// The text cut at its end to at most `ancho` units.
+QString Recorta(ObjSalida& o, QString texto, double ancho) {
+    while (!texto.isEmpty() && o.TextWidth(texto) > ancho) texto.chop(1);
+    return texto;
+}
+
 void Leyenda(Salida& s, const ResultadoGVar& r, const TramoGVar& t, const DibujoGVar& d) {
     ObjSalida& o = s.O();
     const QString fmt = d.Col->FmtEstad.trimmed().isEmpty() ? QString("0.000") : d.Col->FmtEstad.trimmed();
@@ -47,16 +53,15 @@ void Leyenda(Salida& s, const ResultadoGVar& r, const TramoGVar& t, const Dibujo
         o.ForeColor = s.Color(10);
         s.TextoIzq(516, yTitulo, T27(s, titulo));
         int i = 0;
-        for (double v : valores) {
-            s.TextoIzq(xEt, y0 + paso * i, T27(s, item0 + i));
-            s.TextoDer(xVal, y0 + paso * i, num(v));
+        // A label too long for its line is cut short of its value.
+        auto renglon = [&](const QString& valor) {
+            const double ancho = xVal - o.TextWidth(valor) - 3 - xEt;
+            s.TextoIzq(xEt, y0 + paso * i, Recorta(o, T27(s, item0 + i), ancho));
+            s.TextoDer(xVal, y0 + paso * i, valor);
             ++i;
-        }
-        for (int c : {sobre, bajo}) {
-            s.TextoIzq(xEt, y0 + paso * i, T27(s, item0 + i));
-            s.TextoDer(xVal, y0 + paso * i, cuenta(c));
-            ++i;
-        }
+        };
+        for (double v : valores) renglon(num(v));
+        for (int c : {sobre, bajo}) renglon(cuenta(c));
     };
     if (!d.Monitor) {
         s.RectanguloDegradado(513, 85, 637, 254, s.Color(5), true);
@@ -225,7 +230,10 @@ void DibujaGVar(Salida& s, const ResultadoGVar& r, const DibujoGVar& d, GrafParm
         const int necesario = Entero(Divide(o.TextWidth(etiqueta(t.k)), xR - xL) * ranuras * 1.33);
         if (gp.MarcarCada < necesario) gp.MarcarCada = int16_t(std::min(necesario, 32767));
         const int cada = std::max<int>(1, gp.MarcarCada);
-        const int yEt = d.Monitor ? inf.top - 30 : g.EtiquetaY;
+        // In the normal layout the row of labels stands in the middle of the gap between the
+        // two panels' frames, so that a tall font touches neither.
+        const double hueco = (sup.bottom + 5 * bd + 2 + inf.top - 5 * bi - 2) / 2;
+        const int yEt = d.Monitor ? inf.top - 30 : std::min(g.EtiquetaY, Entero(hueco - o.TextHeight("0") / 2));
         // Labels differ in width: one that would touch the one before is left out, and none
         // runs into the legend.
         double finPrevio = -1e9;

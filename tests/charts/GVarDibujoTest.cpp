@@ -178,9 +178,24 @@ TEST_F(Dibujo, DateLabelsAreReadableAndNeverOverlap) {
             filas[size_t(i)].FechaV = i < c.puntos / 2 ? QDateTime(QDate(2024, 12, 25), QTime(16, i % 60))
                                                       : QDateTime(QDate(2025, 1, 1), QTime(1, i % 60));
         Dibuja(c.monitor);
-        const double y = c.monitor ? DisposicionGVar::De(true).InfTop - 30 : DisposicionGVar::De(false).EtiquetaY;
-        std::vector<Trazo> et = TextosEn(y);
+        const DisposicionGVar g = DisposicionGVar::De(c.monitor);
+        std::vector<Trazo> et;
+        for (const Trazo& t : l.Textos())
+            if (t.texto.contains('/')) et.push_back(t);
         ASSERT_GE(et.size(), 2u) << c.puntos;
+        // One row between the two panels' frames: in the middle of the gap in the normal
+        // layout, clear of both in the monitor layout.
+        const double bajoSup = g.SupBottom + 0.005 * (g.SupBottom - g.SupTop) * 5 + 2;
+        const double sobreInf = g.InfTop - 0.005 * (g.InfBottom - g.InfTop) * 5 - 2;
+        for (const Trazo& t : et) {
+            EXPECT_EQ(t.y1, et[0].y1);
+            if (c.monitor) {
+                EXPECT_GE(t.y1, bajoSup);
+                EXPECT_LE(t.y2, sobreInf);
+            } else {
+                EXPECT_NEAR((t.y1 + t.y2) / 2, (bajoSup + sobreInf) / 2, 1.0);
+            }
+        }
         std::sort(et.begin(), et.end(), [](const Trazo& a, const Trazo& b) { return a.x1 < b.x1; });
         for (size_t i = 0; i < et.size(); ++i) {
             EXPECT_TRUE(et[i].texto == "12/25 16h" || et[i].texto == "1/1 1h") << et[i].texto.toStdString();
@@ -189,5 +204,29 @@ TEST_F(Dibujo, DateLabelsAreReadableAndNeverOverlap) {
                 EXPECT_GT(et[i].x1, et[i - 1].x2) << c.puntos << " " << i;
             }
         }
+    }
+}
+
+// A legend label too long for its line is cut short of its value, in both layouts.
+TEST_F(Dibujo, LongLegendLabelsStopShortOfTheirValues) {
+    for (int i = 10; i <= 24; ++i) l.lang.Pon(1, i, 27, "Límite superior de control del proceso");
+    for (bool monitor : {false, true}) {
+        l.R().clear();
+        filas.clear();
+        Valores(25);
+        Dibuja(monitor);
+        const double xEt = monitor ? 519 : 520;
+        int lineas = 0;
+        for (const Trazo& et : l.Textos()) {
+            if (std::fabs(et.x1 - xEt) > 0.01 || !QString("Límite superior de control del proceso").startsWith(et.texto))
+                continue;
+            for (const Trazo& v : TextosEn(et.y1))
+                if (v.x1 > et.x1 + 0.01) {
+                    ++lineas;
+                    EXPECT_LT(et.x2, v.x1) << et.texto.toStdString() << " | " << v.texto.toStdString();
+                    EXPECT_GT(et.texto.size(), 3);   // cut, not dropped
+                }
+        }
+        EXPECT_EQ(lineas, monitor ? 10 : 16);
     }
 }
