@@ -15,7 +15,6 @@ DisposicionGVar DisposicionGVar::De(bool monitor) {
 namespace {
 int Entero(double v) { return int(std::lround(v)); }
 constexpr double kFinEtiquetas = 511;    // point labels end short of the legend boxes
-constexpr double kHuecoEtiquetas = 3;    // least room between two point labels
 }  // namespace
 
 int YValor(double v, int top, int bottom, double maximo, double minimo) {
@@ -211,8 +210,7 @@ void DibujaGVar(Salida& s, const ResultadoGVar& r, const DibujoGVar& d, GrafParm
                    r.Modo == ModoGVar::IRm ? 2 : 1);
         if (primero) s.Escala("V", inf.min, inf.max, xL - 11, inf.top, xL - 11, inf.bottom, 6);
 
-        // Point labels and grid: only the labels drawn are made, and the last one, whose width
-        // sets how many points a label needs.
+        // Point labels and grid.
         std::vector<QString> etiquetas(size_t(t.k + 1));
         auto etiqueta = [&](int i) {
             const FilaGVar& f = (*d.Filas)[t.FilaUltima[size_t(i)]];
@@ -226,39 +224,23 @@ void DibujaGVar(Salida& s, const ResultadoGVar& r, const DibujoGVar& d, GrafParm
             }, gp, d.Claves);
             return etiquetas[size_t(i)];
         };
-        const double w = Divide(xR - xL, ranuras);
-        const int necesario = Entero(Divide(o.TextWidth(etiqueta(t.k)), xR - xL) * ranuras * 1.33);
-        if (gp.MarcarCada < necesario) gp.MarcarCada = int16_t(std::min(necesario, 32767));
-        const int cada = std::max<int>(1, gp.MarcarCada);
         // In the normal layout the row of labels stands in the middle of the gap between the
         // two panels' frames, so that a tall font touches neither.
         const double hueco = (sup.bottom + 5 * bd + 2 + inf.top - 5 * bi - 2) / 2;
         const int yEt = d.Monitor ? inf.top - 30 : std::min(g.EtiquetaY, Entero(hueco - o.TextHeight("0") / 2));
-        // Labels differ in width: one that would touch the one before is left out, and none
-        // runs into the legend.
-        double finPrevio = -1e9;
-        for (int i = cada; i <= t.k; i += cada) {
-            const int x = Entero(xL + w * (i - 0.5));
-            const QString texto = i == t.k ? etiquetas[size_t(i)] : etiqueta(i);
-            const double ancho = o.TextWidth(texto);
-            const int xc = std::min(x, Entero(kFinEtiquetas - ancho / 2));
-            if (xc - ancho / 2 >= finPrevio + kHuecoEtiquetas) {
-                o.ForeColor = s.Color(15);
-                s.TextoCen(xc, yEt, texto);
-                finPrevio = xc + ancho / 2;
+        const bool malla = gp.MallaVertical.trimmed() == "S";
+        EtiquetasEje(s, gp, xL, xR, ranuras, t.k, yEt, kFinEtiquetas, etiqueta, [&](int x) {
+            if (!malla) return;
+            s.EstiloLinea(2);
+            if (d.Monitor) {
+                o.Linea(x, 8, x, 273, s.Color(11));
+                o.Linea(x, inf.top - 6, x, inf.bottom + 6, s.Color(11));
+            } else {
+                o.Linea(x, 88, x, 289, s.Color(11));
+                o.Linea(x, inf.top - 4, x, inf.bottom + 4, s.Color(11));
             }
-            if (gp.MallaVertical.trimmed() == "S") {
-                s.EstiloLinea(2);
-                if (d.Monitor) {
-                    o.Linea(x, 8, x, 273, s.Color(11));
-                    o.Linea(x, inf.top - 6, x, inf.bottom + 6, s.Color(11));
-                } else {
-                    o.Linea(x, 88, x, 289, s.Color(11));
-                    o.Linea(x, inf.top - 4, x, inf.bottom + 4, s.Color(11));
-                }
-                s.EstiloLinea(0);
-            }
-        }
+            s.EstiloLinea(0);
+        });
         primero = false;
     }
 }

@@ -75,6 +75,15 @@ using CampoFila = std::function<QVariant(const QString& campo)>;
 void EtiquetaPunto(std::vector<QString>& etiquetas, int32_t i, const CampoFila& fila, const GrafParmRec& gp,
                    const QStringList& columnas);
 
+// The labels of points 1..k of a run whose `ranuras` slots span xIzq..xDer, in colour 15 with
+// their top at y: gp.MarcarCada is first raised so that labels as wide as the last one do
+// not meet (1.33 times its width per label); every MarcarCada-th point gets its label centred
+// under it, moved left when it would pass xMax and left out when it would touch the one
+// before. `etiqueta` answers the label of point i (only those needed are asked); `marca`
+// is called with the x of every point due a label (grid lines), drawn or not.
+void EtiquetasEje(Salida& s, GrafParmRec& gp, double xIzq, double xDer, int ranuras, int k, int y, double xMax,
+                  const std::function<QString(int)>& etiqueta, const std::function<void(int)>& marca = {});
+
 // n bars of g.Frecuencias across the plot; empty classes are not drawn.
 void Barras(Salida& s, const SeriesGraf& g, int x1, int y1, int x2, int y2, int n);
 // Normal curve over a value axis from vmin (at x1) to vmax (at x2); its peak touches yTop.
