@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTextEdit>
 #include <cmath>
 
@@ -92,6 +93,12 @@ void Bitacora::Form_Load() {
     Label2->setText(ctx_.Lang.T(20, 45));
     for (QWidget* w : std::initializer_list<QWidget*>{Label1, txtClave, txtContra}) w->setVisible(NeedsPass);
     setFixedSize(Px(6780 * 1.4), Px(NeedsPass ? 6780 : 6270));
+    // Centred on the screen, not over the chart that opened it.
+    if (const QScreen* s = screen()) {
+        QRect r(QPoint(0, 0), size());
+        r.moveCenter(s->availableGeometry().center());
+        move(r.topLeft());
+    }
     if (RsDatos) {
         try {
             cargado_ = BitacoraCol(NullVacio(TextoDeFila(*RsDatos, nReg)), Clave()).trimmed();

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -69,6 +70,9 @@ protected:
 TEST_F(VentanaBitacora, ShowsTheEntryAndTheAlarmColouredAfterItsTag) {
     auto b = Ventana(true);
     EXPECT_EQ(b->windowTitle(), "Alarma");
+    ASSERT_TRUE(b->screen());
+    EXPECT_LE((b->geometry().center() - b->screen()->availableGeometry().center()).manhattanLength(), 4)
+        << "centred on the screen";
     EXPECT_EQ(b->txtLOG->toPlainText(), "(ajuste) pieza");
     EXPECT_EQ(b->txtClave->text(), "OPER1");
     EXPECT_TRUE(b->txtContra->isVisibleTo(b.get()));
