@@ -6,7 +6,7 @@
 #include "core/settings/InitIdioma.h"
 #include "core/settings/Instalacion.h"
 #include "core/base/Rutinas.h"
-#include "mainwin/InstanciaUnica.h"
+#include "platform/InstanciaUnica.h"
 #include "mainwin/VentanasPrograma.h"
 #include "platform/ErrorVB.h"
 #include "platform/Texto.h"
