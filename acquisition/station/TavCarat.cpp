@@ -62,6 +62,7 @@ void TavCarat::keyPressEvent(QKeyEvent*) { close(); }
 void TavCarat::closeEvent(QCloseEvent* e) {
     Timer1->stop();
     QWidget::closeEvent(e);
+    hide();   // gone before the station window's load shows any message
     Form_Unload();
 }
 
