@@ -118,6 +118,7 @@ e2e_arranca() {
   KSTR_HOME="$1" "$E2E_KSTR2012" >>"$E2E_ARTEFACTOS/kstr2012.log" 2>&1 &
   E2E_PID=$!
   E2E_PIDS+=($E2E_PID)
+  E2E_PROGRAMA=kstr2012
 }
 
 e2e_arranca_estacion() {
