@@ -8,6 +8,7 @@
 #include "platform/ErrorVB.h"
 #include "platform/InstanciaUnica.h"
 #include "platform/Texto.h"
+#include "platform/TraduccionQt.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -87,6 +88,8 @@ bool TavCaratProc::Carga(const QString& dirPrograma, InstanciaUnica* instancia) 
                 if (QFileInfo::exists(BuscaArchivo(leyendo)) && EsUnicode(leyendo)) return Fin(salidaTav::Error);
                 ctx_.Lang = TablaIdioma();
             }
+            // Qt's own buttons speak the language from here on (the messages below included).
+            InstalaTraduccionQt(ctx_.Lang.Idioma);
             if (!rechazos.isEmpty()) {
                 const QString t = ctx_.TextoO(3, 90, "Settings of %1 that were refused; their defaults are used:");
                 ui.Mensaje(t.arg(d.DirParam + "KTInstal.ZUL") + "\n\n" + rechazos.join("\n"), mb::Exclamation);

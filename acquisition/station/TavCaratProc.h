@@ -1,8 +1,8 @@
 #pragma once
 // The station's start-up without its window: fills the station settings from the suite's
 // settings files (database password, connection settings, company, installation, language
-// table, shifts), refuses to run beside another instance on the same plant folder, and reads
-// the splash picture of the current language.
+// table, shifts), makes Qt's own texts follow the language, refuses to run beside another
+// instance on the same plant folder, and reads the splash picture of the current language.
 #include "acquisition/station/TavContexto.h"
 
 #include <QImage>

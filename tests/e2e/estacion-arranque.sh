@@ -3,7 +3,8 @@
 # writes the settings the station reads; the station shows its splash, makes the acquisition
 # configuration database TavDirec.ZUL names (and says so), shows its window, whose button
 # opens the chooser; there, with the keyboard only, the second remembered database is chosen
-# and TavDirec.ZUL names it first. The window's close box does not end the station.
+# and TavDirec.ZUL names it first. The window's close box does not end the station, and a
+# second station on the same plant says so and ends.
 # usage: estacion-arranque.sh <kstr2012> <kstrplanta> <plant-template> <TAV2012>
 E2E_KSTR2012="$1" E2E_KSTRPLANTA="$2" E2E_PLANTILLA="$3" E2E_TAV2012="$4"
 source "$(dirname "$0")/lib.sh"
@@ -54,3 +55,17 @@ e2e_foto elegida
 e2e_igual "$segunda|$primera" "$(tr -d '\r' <"$tavdirec" | grep -v '^$' | paste -sd '|')" "TavDirec.ZUL names the chosen database first"
 e2e_igual 1 "$(grep -ci 'segunda.mdb' "$tavdirec")" "the chosen database is written once"
 kill -0 "$E2E_PID" || e2e_falla "the station ended"
+
+# ---- a second station on the plant says so and ends; the first runs on
+primera_estacion=$E2E_PID
+e2e_arranca_estacion "$planta"
+segunda_estacion=$E2E_PID
+e2e_mensaje
+e2e_tecla Return
+n=0
+while kill -0 "$segunda_estacion" 2>/dev/null; do
+  sleep 0.2; n=$((n + 1)); [ $n -lt $((E2E_ESPERA * 5)) ] || e2e_falla "the second station did not end"
+done
+E2E_PID=$primera_estacion
+kill -0 "$E2E_PID" || e2e_falla "the first station ended with the second"
+e2e_hay_ventana '^Estación de Adquisición' || e2e_falla "the first station's window is gone"
