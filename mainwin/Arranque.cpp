@@ -6,16 +6,13 @@
 #include "core/settings/InitIdioma.h"
 #include "core/settings/Instalacion.h"
 #include "core/base/Rutinas.h"
-#include "mainwin/InstanciaUnica.h"
+#include "platform/InstanciaUnica.h"
 #include "mainwin/VentanasPrograma.h"
 #include "platform/ErrorVB.h"
 #include "platform/Texto.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QLibraryInfo>
-#include <QTranslator>
-#include <memory>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -42,20 +39,6 @@ bool SoloLectura(const QFileInfo& fi) {
     return !fi.isWritable() || !(fi.permissions() & escritura);
 }
 }  // namespace
-
-bool InstalaTraduccionQt(int idioma) {
-    static QTranslator* actual = nullptr;
-    auto nueva = std::make_unique<QTranslator>();
-    const QLocale l(idioma == 1 ? QLocale::Spanish : QLocale::English);
-    if (!nueva->load(l, "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) return false;
-    if (actual) {
-        QCoreApplication::removeTranslator(actual);
-        delete actual;
-    }
-    actual = nueva.release();
-    QCoreApplication::installTranslator(actual);
-    return true;
-}
 
 ModoComando ModoDeComando(const QStringList& argumentos) {
     const QString c = ParamComando(argumentos, 1).toUpper();
