@@ -6,19 +6,14 @@
 #include "core/settings/InitIdioma.h"
 #include "core/settings/Instalacion.h"
 #include "core/base/Rutinas.h"
-#include "mainwin/InstanciaUnica.h"
+#include "platform/InstanciaUnica.h"
 #include "mainwin/VentanasPrograma.h"
 #include "platform/ErrorVB.h"
-#include "platform/Idiomas.h"
 #include "platform/Texto.h"
 #include "platform/widgets/grid/FormatoCelda.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QHash>
-#include <QLibraryInfo>
-#include <QTranslator>
-#include <memory>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -45,38 +40,6 @@ bool SoloLectura(const QFileInfo& fi) {
     return !fi.isWritable() || !(fi.permissions() & escritura);
 }
 }  // namespace
-
-namespace {
-// Texts of the file dialog that Qt's Spanish translation lacks (the kinds of entry).
-class TraduccionFaltante : public QTranslator {
-public:
-    bool isEmpty() const override { return false; }
-    QString translate(const char* contexto, const char* texto, const char*, int) const override {
-        if (qstrcmp(contexto, "QAbstractFileIconProvider") != 0) return {};
-        static const QHash<QByteArray, QString> textos = {
-            {"Folder", "Carpeta"}, {"Drive", "Unidad"}, {"Shortcut", "Acceso directo"}, {"Unknown", "Desconocido"}};
-        return textos.value(texto);
-    }
-};
-}  // namespace
-
-bool InstalaTraduccionQt(int idioma) {
-    static QTranslator* actual = nullptr;
-    static TraduccionFaltante faltante;
-    auto nueva = std::make_unique<QTranslator>();
-    const QLocale l(idioma == 1 ? QLocale::Spanish : QLocale::English);
-    if (!nueva->load(l, "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) return false;
-    if (actual) {
-        QCoreApplication::removeTranslator(actual);
-        delete actual;
-    }
-    QCoreApplication::removeTranslator(&faltante);
-    actual = nueva.release();
-    if (idioma == 1) QCoreApplication::installTranslator(&faltante);
-    QCoreApplication::installTranslator(actual);
-    QLocale::setDefault(LocaleIdioma(idioma));
-    return true;
-}
 
 ModoComando ModoDeComando(const QStringList& argumentos) {
     const QString c = ParamComando(argumentos, 1).toUpper();

@@ -2,7 +2,7 @@
 #include "core/db/Conexion.h"
 #include "core/settings/InitIdioma.h"
 #include "mainwin/Caratula.h"
-#include "mainwin/InstanciaUnica.h"
+#include "platform/InstanciaUnica.h"
 #include "mainwin/VentanasPrograma.h"
 #include "platform/Texto.h"
 #include "support/Planta.h"
