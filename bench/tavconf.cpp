@@ -2,6 +2,7 @@
 // version (no COMPUERTOS.Descr, Conex text 4, no COMCONFI.EAdic3 and EAVal3) holding 100,000
 // COMCONFI rows, against the same on one of 10 rows in the same pass: opening, checking the
 // columns, adding the missing ones, closing (the target: at most 1.5 times as long).
+#include "bench/Banco.h"
 #include "acquisition/processing/TavConfigProc.h"
 #include "acquisition/station/Tav.h"
 #include "platform/ado/Connection.h"
@@ -76,4 +77,4 @@ void ComprobacionTavConf(benchmark::State& st) {
 }  // namespace
 
 BENCHMARK(ComprobacionTavConf)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return kstr::banco::CorreBancos(argc, argv); }

@@ -10,6 +10,7 @@
 #include "mainwin/VentanasPrograma.h"
 #include "platform/ErrorVB.h"
 #include "platform/Texto.h"
+#include "platform/widgets/grid/FormatoCelda.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -65,7 +66,6 @@ bool Arranque::Carga(const QString& dirPrograma, InstanciaUnica* instancia) {
             d.DirParam = d.DirPrograma + "ZUL/";
             d.DirCCC = d.DirPrograma + "CCC/";
             d.BaseConf = "KSTR2012";
-            d.ArchivoAyuda = d.DirPrograma + "KSTR.HLP";
             PunteroOcupado ocupado(ui);
 
             const QString compania = d.DirParam + "KTCompa.ZUL";
@@ -83,6 +83,8 @@ bool Arranque::Carga(const QString& dirPrograma, InstanciaUnica* instancia) {
             const QStringList rechazos = LeeInstalacion(leyendo, ctx_.Inst);
             leyendo = d.DirParam + "KTLang.ZUL";
             if (!InitIdioma(d.DirParam, ctx_.Inst.Edicion, ctx_.Lang, ui)) return Fin(salida::Error);
+            PonIdiomaFechas(ctx_.Lang.Idioma);
+            d.ArchivoAyuda = d.DirPrograma + TextoO(43, 1, "KSTR2012.pdf");
             if (!rechazos.isEmpty())
                 ui.Mensaje(TextoO(3, 90, "Settings of %1 that were refused; their defaults are used:")
                                    .arg(d.DirParam + "KTInstal.ZUL") +
