@@ -221,18 +221,39 @@ TEST_F(Inicio, PasswordFileWithABadCharacterStillStarts) {
 }
 
 TEST_F(Inicio, InstallationSettingsAndAnUnknownDatabaseKind) {
-    p.Escribe("ZUL/KTInstal.ZUL", "Edicion=KV\r\nNivelSeguridad=9\r\nClaveInicial=x\r\n");
+    p.Escribe("ZUL/KTInstal.ZUL", "Edicion=KV\r\nNivelSeguridad=2\r\nMuestraBannerValor=quizas\r\nClaveInicial=x\r\n");
     p.Escribe("ZUL/PathInit.ZUL", "done\r\n");
     p.Escribe("ZUL/KTDirec.ZUL", A1252(Lineas({"[IMAGE]", "/img/", "[ORACLE]", "srv"})));
     ASSERT_TRUE(Forma().Carga());
     EXPECT_EQ(ctx.Inst.Edicion, "KV");
-    EXPECT_EQ(ctx.Inst.NivelSeguridad, 1);
+    EXPECT_EQ(ctx.Inst.NivelSeguridad, 2);
+    EXPECT_FALSE(ctx.Inst.MuestraBannerValor);
     EXPECT_EQ(ctx.Inst.ClaveInicial, "x");
     EXPECT_EQ(ctx.Cnx.StrCnxConf, "");
     ASSERT_EQ(ui.Mostrados.size(), 2u);
-    EXPECT_TRUE(ui.Mostrados[0].texto.contains("line 2: NivelSeguridad=9"));
+    EXPECT_TRUE(ui.Mostrados[0].texto.contains("line 3: MuestraBannerValor=quizas"));
     EXPECT_TRUE(ui.Mostrados[1].texto.contains("[ORACLE]"));
     EXPECT_TRUE(ui.Mostrados[1].texto.contains(Zul() + "KTDIREC.ZUL"));
+}
+
+TEST_F(Inicio, ADamagedInstallationFileEndsTheStartNamingIt) {
+    const QByteArray bien = p.Lee("ZUL/KTInstal.ZUL");
+    const QByteArray casos[] = {"", bien.left(bien.size() / 2), QByteArray(64, '\0') + bien};
+    for (const QByteArray& b : casos) {
+        test::PlantaTemporal otra;
+        otra.Escribe("KSTR2012.MDB", "x");
+        otra.Escribe("ZUL/KTInstal.ZUL", b);
+        InteraccionGuion g;
+        KstrContexto k(g);
+        Caratula f(k, otra.Dir(), nullptr);
+        EXPECT_FALSE(f.Carga());
+        ASSERT_EQ(g.Mostrados.size(), 1u);
+        EXPECT_TRUE(g.Mostrados[0].texto.startsWith("Caratula. Form_Load\nkstr\n13.- ")) << g.Mostrados[0].texto.toStdString();
+        EXPECT_TRUE(g.Mostrados[0].texto.contains(otra.Zul() + "KTInstal.ZUL is damaged")) << g.Mostrados[0].texto.toStdString();
+        EXPECT_EQ(g.Mostrados[0].estilo, mb::Critical);
+        EXPECT_EQ(f.Estado(), salida::Error);
+        EXPECT_EQ(g.nivelOcupado, 0);
+    }
 }
 
 TEST_F(Inicio, LanguageOfTheFileChoosesTheSplash) {
