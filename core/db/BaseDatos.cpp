@@ -102,7 +102,7 @@ CopiasQuitadas QuitaCopiasHuerfanas(const QStringList& carpetas, const QDateTime
         const QString canonica = QFileInfo(carpeta).canonicalFilePath();
         if (canonica.isEmpty() || vistas.contains(canonica)) return;
         vistas.insert(canonica);
-        for (const QString& ruta : ado::CopiasHuerfanas(canonica)) {
+        for (const QString& ruta : ado::CopiasHuerfanas(canonica) + TemporalesDeGrabacion(canonica)) {
             const QFileInfo fi(ruta);
             if (fi.lastModified().secsTo(ahora) < 3600) continue;
             const qint64 tam = fi.size();

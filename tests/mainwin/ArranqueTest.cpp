@@ -256,6 +256,29 @@ TEST_F(Inicio, ADamagedInstallationFileEndsTheStartNamingIt) {
     }
 }
 
+TEST_F(Inicio, StaleTemporaryFilesOfTheSettingsWriterAreRemovedAndCounted) {
+    const QDateTime ahora = QDateTime::currentDateTime();
+    struct Caso {
+        const char* ruta;
+        int horas;
+    } casos[] = {{"ZUL/.GRAFPARM.ZUL.graba-aB3dE6", 2}, {"ZUL/.KTDirec.ZUL.graba-Q1w2E3", 30},
+                 {"ZUL/.SELEDATA.ZUL.graba-zzzzzz", 0}};
+    for (const auto& c : casos) {
+        p.Escribe(c.ruta, QByteArray(100000, 'g'));
+        QFile f(p.Ruta(c.ruta));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.setFileTime(ahora.addSecs(-3600 * c.horas - 60), QFileDevice::FileModificationTime);
+    }
+    ASSERT_TRUE(Forma().Carga()) << ui.Textos().join("|").toStdString();
+    EXPECT_FALSE(QFile::exists(p.Ruta(casos[0].ruta)));
+    EXPECT_FALSE(QFile::exists(p.Ruta(casos[1].ruta)));
+    EXPECT_TRUE(QFile::exists(p.Ruta(casos[2].ruta)));   // young: maybe a write going on
+    ASSERT_EQ(ui.Mostrados.size(), 1u);
+    EXPECT_EQ(ui.Mostrados[0].tipo, InteraccionGuion::Tipo::Temporal);
+    EXPECT_TRUE(ui.Mostrados[0].texto.startsWith("2 leftover temporary files")) << ui.Mostrados[0].texto.toStdString();
+    EXPECT_TRUE(ui.Mostrados[0].texto.contains("(0.2 MB freed)")) << ui.Mostrados[0].texto.toStdString();
+}
+
 TEST_F(Inicio, LanguageOfTheFileChoosesTheSplash) {
     GrabaIdiomaActual(Zul() + "KTLang.ZUL", 2);
     QFile::remove(Zul() + "CARATULA1.JPG");

@@ -194,6 +194,11 @@ TEST(CopiasHuerfanas, StaleOnesAreRemovedAndCountedYoungOnesKept) {
         {"/F1/M1/P1.mdb", 4096, 5, false},
         {"/F1/M1/P1.mdb.20240101-101010.danado", 4096, 5, false},
         {"/F1/M1/X/Y/.P3.mdb.compacta-55", 100, 5, false},  // deeper than any sheet
+        // Temporary files of the settings writer left by a killed program.
+        {"/ZUL/.GRAFPARM.ZUL.graba-a1B2c3", 700, 3, true},
+        {"/ZUL/.SELEDATA.ZUL.graba-Zz9Yy8", 50, 0, false},   // maybe a write going on
+        {"/ZUL/.KTTurn.ZUL.graba-abc", 10, 3, false},        // not a name the writer gives
+        {"/ZUL/GRAFPARM.ZUL", 900, 3, false},
     };
     for (const auto& k : casos) {
         QDir().mkpath(QFileInfo(dir.path() + k.ruta).path());
@@ -204,8 +209,8 @@ TEST(CopiasHuerfanas, StaleOnesAreRemovedAndCountedYoungOnesKept) {
         f.setFileTime(ahora.addSecs(-3600 * k.horas - 60), QFileDevice::FileModificationTime);
     }
     const CopiasQuitadas q = QuitaCopiasHuerfanas({dir.path() + "/", dir.path() + "/"}, ahora);
-    EXPECT_EQ(q.archivos, 3);
-    EXPECT_EQ(q.bytes, 4500);
+    EXPECT_EQ(q.archivos, 4);
+    EXPECT_EQ(q.bytes, 5200);
     for (const auto& k : casos) EXPECT_EQ(QFileInfo::exists(dir.path() + k.ruta), !k.quitada) << k.ruta.toStdString();
 }
 
