@@ -355,11 +355,12 @@ void CopiaEntera(const QString& de, const QString& a, const QString& mostrado) {
             n = ssize_t(buf.size());
             for (ssize_t k = 0; k < n; k += 512) {
                 const ssize_t r = ::pread(fi, buf.data() + k, 512, pos + k);
-                if (r == 0) {
-                    n = k;
+                if (r < 0) {
+                    std::memset(buf.data() + k, 0, 512);
+                } else if (r < 512) {   // the end of the file
+                    n = k + r;
                     break;
                 }
-                if (r < 0) std::memset(buf.data() + k, 0, 512);
             }
         }
         if (n == 0) break;
@@ -718,7 +719,15 @@ Reparacion ReparaArchivo(const QString& ruta0, const QString& clave) {
         {
             // Only with its password: a repair never opens a file to someone who lacks it.
             MotorSqlite origen(copia, clave, true, ruta);
-            detalle::CreaArchivoSqlite(nueva, QString());
+            try {
+                detalle::CreaArchivoSqlite(nueva, QString());
+            } catch (const ErrorVB& e) {
+                Lanza(e.Numero(),
+                      e.Numero() == err::DiscoLleno
+                          ? "Not enough space on disk to repair '" + ruta + "'; it was left as it is."
+                          : "Could not make the repaired copy of '" + ruta + "' (" + e.Descripcion() + ").",
+                      kFuenteSqlite);
+            }
             MotorSqlite r(nueva, QString(), false, ruta);
             inf.tablas = Rescata(r, origen, ruta);
             r.PonClave(clave);

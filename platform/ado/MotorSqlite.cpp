@@ -669,9 +669,12 @@ void CreaArchivoSqlite(const QString& ruta, const QString& clave) {
                              CapaArchivos());
     if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; CREATE TABLE __kstr_acceso (hash TEXT)", nullptr, nullptr, nullptr);
     QString msg = db ? Utf8(sqlite3_errmsg(db)) : QString();
+    const int e = db ? sqlite3_system_errno(db) : 0;
     sqlite3_close_v2(db);
     if (rc != SQLITE_OK) {
         QFile::remove(ruta);
+        if ((rc & 0xFF) == SQLITE_FULL || e == ENOSPC || e == EFBIG || e == EDQUOT)
+            Lanza(err::DiscoLleno, "Not enough space on disk to create database '" + ruta + "'.", kFuenteSqlite);
         Lanza(err::FalloNoEspecificado, "Could not create database '" + ruta + "'. (" + msg + ")", kFuenteSqlite);
     }
     if (!clave.isEmpty()) {
