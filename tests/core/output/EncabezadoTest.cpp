@@ -198,6 +198,65 @@ TEST(HeadGraf, AllLevelsAndTheTemplate) {
     EXPECT_EQ(l.Texto("Gráfica X-R")->fuente, "Arial");
 }
 
+// Long names, route and filter stay inside the band in both layouts: each text is cut (its
+// end marked) where the next one of its row begins, and no two texts meet.
+TEST(HeadGraf, LongTextsStayInsideTheBand) {
+    for (bool plantilla : {false, true}) {
+        test::PlantaTemporal planta(!plantilla);
+        LienzoPrueba l;
+        Textos(l.lang);
+        test::PaginaPrueba p;
+        const QString maquina = QString::fromUtf8("Torno automático de control numérico número uno de la nave norte");
+        p.sel.DescMaquina[1] = maquina;
+        p.sel.DescProducto[1] = QString::fromUtf8("Eje de transmisión templado y rectificado de 10 mm por 250 mm");
+        p.sel.Estacion = "ESTACION01";
+        p.sel.Formato = "FORMATO-LARGO";
+        p.sel.Maquina = "MAQUINA-NUMERO-1";
+        p.sel.Producto = "PRODUCTO-DE-PRUEBA";
+        p.col.Clave = "DIAMETRO-EXTERIOR";
+        p.sd.Filtro = "TURNO = 1 AND OPERADOR = 'ADMIN' AND N NOT IN(1,2,3,4,5,6,7,8,9,10,11,12)";
+        HeadGraf(l.s, FuenteVentana{"Arial", 11, true, false}, p.sel, p.col, 0, p.sd, planta.Zul());
+        l.obj->Termina();
+        l.obj->Imagen()->copy(0, 0, 640, 80).save(test::CarpetaArtefactos() + (plantilla ? "/cabecera-larga-plantilla.png" : "/cabecera-larga.png"));
+        std::vector<Trazo> t;
+        for (const Trazo& x : l.Textos())
+            if (!x.texto.trimmed().isEmpty()) t.push_back(x);
+        ASSERT_GE(t.size(), 10u) << plantilla;
+        for (const Trazo& a : t) {
+            EXPECT_TRUE(a.x1 >= 2 && a.x2 <= 637 && a.y1 >= 2 && a.y2 <= 75)
+                << plantilla << " " << a.texto.toStdString() << " " << a.x1 << "-" << a.x2 << ", " << a.y1 << "-" << a.y2;
+            for (const Trazo& b : t) {
+                if (&a == &b || std::min(a.y2, b.y2) - std::max(a.y1, b.y1) < 2) continue;
+                EXPECT_TRUE(a.x2 <= b.x1 || b.x2 <= a.x1)
+                    << plantilla << " " << a.texto.toStdString() << " meets " << b.texto.toStdString();
+            }
+        }
+        auto empieza = [&](const QString& inicio) {
+            for (const Trazo& x : t)
+                if (x.texto.startsWith(inicio)) return x.texto;
+            return QString();
+        };
+        const QString m = empieza(maquina.left(5));
+        EXPECT_TRUE(m.endsWith(QChar(0x2026)) && m.size() > 6) << plantilla << " " << m.toStdString();
+        const QString r = empieza("ESTACION01/formato-largo");
+        EXPECT_FALSE(r.isEmpty()) << plantilla;
+    }
+}
+
+// Short texts come whole; a text that does not fit is cut at a character with "…", and
+// nothing remains when not even the mark fits.
+TEST(RecortaTexto, WholeCutOrNothing) {
+    LienzoPrueba l;
+    ObjSalida& o = *l.obj;
+    const QString texto = "Prensa hidráulica";
+    const double w = o.TextWidth(texto);
+    EXPECT_EQ(RecortaTexto(o, texto, w), texto);
+    const QString c = RecortaTexto(o, texto, w / 2);
+    EXPECT_TRUE(c.endsWith(QChar(0x2026)) && texto.startsWith(c.chopped(1).trimmed()) && c.size() > 2) << c.toStdString();
+    EXPECT_LE(o.TextWidth(c), w / 2);
+    EXPECT_EQ(RecortaTexto(o, texto, 0.5), QString());
+}
+
 TEST(HeadRepo, StyleAndEscapedTexts) {
     TablaIdioma lang;
     lang.Dimensiona(1, 100, 100);
