@@ -140,13 +140,24 @@ public:
         return h;
     }
 
-    // Applies the control words of a line without drawing it.
-    void Recorre(const std::vector<Tramo>& tramos) {
-        double x = 0;
-        for (const Tramo& t : tramos) {
+    // Lays a line out without drawing it; answers the share of their width to which the
+    // runs that end the line would have to shrink to end at xMax (1 when they do).
+    double Recorre(const std::vector<Tramo>& tramos, double x0, double xMax) {
+        double x = x0, columna = x0, factor = 1;
+        for (size_t j = 0; j < tramos.size(); ++j) {
+            const Tramo& t = tramos[j];
+            const size_t tab = tab_;
             Aplica(t.palabras, x);
+            if (tab_ != tab) columna = x;
             if (t.texto.startsWith('}')) break;
+            QString visible = t.texto;
+            visible.remove('\r').remove('\n');
+            if (visible.isEmpty()) continue;
+            x += o_.TextWidth(visible);
+            if (!TabDespues(tramos, j) && x > xMax && x > columna)
+                factor = std::min(factor, (xMax - columna) / (x - columna));
         }
+        return factor;
     }
 
     // Lays out one line of height h with its top at y. A run ends before the tab stop that
@@ -272,19 +283,25 @@ void RichTextaPicture(Salida& s, const QString& rtf, int x0, int y0, double xMax
             lineas.emplace_back(linea, Tramos(linea));
         }
         double k = std::min(o.AnchoTwips() * 640 / (9195 * o.ScaleWidth()), o.AltoTwips() * 480 / (6150 * o.ScaleHeight()));
-        // The sizes shrink, all alike, while the lines would end below yMax.
+        // The sizes shrink, all alike, while the lines would end below yMax, and a little
+        // (to kMenor at most) so that the runs that end a line end at xMax; a run that would
+        // need more is cut instead.
+        constexpr double kMenor = 0.85;
         const EstadoRTF inicio = Renderizador(o, t, k).Guarda();
+        const double k0 = k;
         for (int intento = 0; intento < 6; ++intento) {
             Renderizador r(o, t, k);
-            double alto = 0;
+            double alto = 0, ancho = 1;
             for (const auto& [texto, tramos] : lineas) {
                 linea = texto;
                 alto += r.Alto(tramos, x0);
-                r.Recorre(tramos);
+                ancho = std::min(ancho, r.Recorre(tramos, x0, xMax));
             }
             r.Restaura(inicio);
-            if (y0 + alto <= yMax + 1e-9 || alto <= 0) break;
-            k *= (yMax - y0) / alto * 0.98;
+            double f = y0 + alto > yMax + 1e-9 && alto > 0 ? (yMax - y0) / alto * 0.98 : 1;
+            if (ancho < 1 && ancho * k >= k0 * kMenor) f = std::min(f, ancho * 0.99);
+            if (f >= 1) break;
+            k *= f;
         }
         Renderizador r(o, t, k);
         double y = y0;

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTextStream>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace kstr;
 using kstr::test::LienzoPrueba;
@@ -241,6 +242,51 @@ TEST(HeadGraf, LongTextsStayInsideTheBand) {
         const QString r = empieza("ESTACION01/formato-largo");
         EXPECT_FALSE(r.isEmpty()) << plantilla;
     }
+}
+
+// A run that ends its line a little past the right edge is drawn whole in slightly smaller
+// sizes (all runs alike); one far past it is cut at the sizes of the text; runs before a tab
+// end before the tab stop; lines that would end below the bottom make all sizes smaller.
+TEST(RichText, TextsStayWithinTheRightEdgeAndTheBottom) {
+    struct Caso {
+        double sobra;      // width of the last run past the edge, as a share of its room
+        bool entero;       // drawn whole
+    };
+    for (const Caso& c : {Caso{0.05, true}, Caso{0.6, false}}) {
+        LienzoPrueba l;
+        const QString corto = "columna uno", largo = "Desde:  23-nov-2026  08:05:00";
+        RichTextaPicture(l.s, Rtf("\\pard\\tx3300\\fs20 " + corto + "\\tab " + largo + "\\par\r\n"), 0, 0, 1000, 480);
+        const Trazo* a = l.Texto(corto);
+        ASSERT_TRUE(a);
+        std::optional<Trazo> b;
+        for (const Trazo& x : l.Textos())
+            if (x.texto.startsWith("Desde:")) b = x;
+        ASSERT_TRUE(b);
+        // The same line again with the right edge where the run would pass it by `sobra`.
+        const double borde = b->x1 + (b->x2 - b->x1) / (1 + c.sobra);
+        LienzoPrueba m;
+        RichTextaPicture(m.s, Rtf("\\pard\\tx3300\\fs20 " + corto + "\\tab " + largo + "\\par\r\n"), 0, 0, borde, 480);
+        std::optional<Trazo> d;
+        for (const Trazo& x : m.Textos())
+            if (x.texto.startsWith("Desde:")) d = x;
+        ASSERT_TRUE(d) << c.sobra;
+        EXPECT_LE(d->x2, borde + 1e-6) << c.sobra;
+        EXPECT_EQ(d->texto == largo, c.entero) << d->texto.toStdString();
+        EXPECT_EQ(d->puntos < b->puntos, c.entero) << c.sobra;
+    }
+    // A first column too long for its tab stop ends before it; the bottom shrinks all lines.
+    LienzoPrueba l;
+    RichTextaPicture(l.s, Rtf("\\pard\\tx1500\\fs24 una columna demasiado larga para su lugar\\tab dos\\par\r\n"
+                              "\\fs24 tres\\par\r\n\\fs24 cuatro\\par\r\n"), 4, 4, 600, 40);
+    const double tope = RedondeoVB(1500 / 9195.0 * 640);
+    for (const Trazo& x : l.Textos()) {
+        EXPECT_LE(x.y2, 40 + 1e-6) << x.texto.toStdString();
+        if (x.texto.startsWith("una")) {
+            EXPECT_LE(x.x2, tope);
+            EXPECT_TRUE(x.texto.endsWith(QChar(0x2026)));
+        }
+    }
+    EXPECT_EQ(l.Textos().size(), 4u);
 }
 
 // Short texts come whole; a text that does not fit is cut at a character with "…", and
