@@ -58,6 +58,12 @@ protected:
         test::HojaPrincipal::TearDown();
     }
     GrVar* Grafica(int numero) { return test::AbreGrafica(*l, ctx, numero, col); }
+    // Pages of n cells, the first of them next; `avanzar`: the page ends after its last cell.
+    void Celdas(int n, bool avanzar) {
+        ctx.ParamImpre.Graficas = int16_t(n);
+        ctx.ParamImpre.Avanzar = avanzar;
+        ctx.ParamImpre.CeldaActual = 0;
+    }
     // Page x of the point whose samples include sample `n`.
     double XDeMuestra(const GrVar& g, int32_t n) {
         for (const TramoGVar& t : g.Res.Tramos)
@@ -173,9 +179,7 @@ TEST_F(VentanaGrVar, EveryPrintGoesIntoAFileOfItsOwnAndTheLastWindowWritesThePag
     };
     for (const Caso& c : {Caso{true, {1, 1}}, Caso{false, {2}}}) {
         ui.Limpia();
-        ctx.ParamImpre.Graficas = 4;
-        ctx.ParamImpre.Avanzar = c.avanzar;
-        ctx.ParamImpre.CeldaActual = 0;
+        Celdas(4, c.avanzar);
         ctx.ParamImpre.Alto = {0, 50, 50, 50, 50}, ctx.ParamImpre.Ancho = {0, 50, 50, 50, 50};
         ctx.ParamImpre.MargSup = {0, 0, 0, 50, 50}, ctx.ParamImpre.MargIzq = {0, 0, 50, 0, 50};
         const QStringList antes = QDir(ctx.Dir.DirCCC).entryList(QDir::Files);
@@ -222,9 +226,7 @@ TEST_F(VentanaGrVar, EveryPrintGoesIntoAFileOfItsOwnAndTheLastWindowWritesThePag
 TEST_F(VentanaGrVar, ANamedFileTakesOneDocument) {
     const QString nombrado = ctx.Dir.DirCCC + "nombrado.pdf";
     Graficas().Printer.ArchivoPDF = nombrado;
-    ctx.ParamImpre.Graficas = 1;
-    ctx.ParamImpre.Avanzar = true;
-    ctx.ParamImpre.CeldaActual = 0;
+    Celdas(1, true);
     GrVar* g = Grafica(1);
     ASSERT_NE(g, nullptr);
     g->BImpr_Click();
@@ -241,9 +243,7 @@ TEST_F(VentanaGrVar, ANamedFileTakesOneDocument) {
 // The page under way is written when the program is about to quit, the application object
 // still standing.
 TEST_F(VentanaGrVar, ThePageUnderWayIsWrittenWhenTheProgramIsAboutToQuit) {
-    ctx.ParamImpre.Graficas = 4;
-    ctx.ParamImpre.Avanzar = true;
-    ctx.ParamImpre.CeldaActual = 0;
+    Celdas(4, true);
     GrVar* g = Grafica(1);
     ASSERT_NE(g, nullptr);
     g->BImpr_Click();
