@@ -6,16 +6,14 @@
 #include "core/settings/InitIdioma.h"
 #include "core/settings/Instalacion.h"
 #include "core/base/Rutinas.h"
-#include "mainwin/InstanciaUnica.h"
+#include "platform/InstanciaUnica.h"
 #include "mainwin/VentanasPrograma.h"
 #include "platform/ErrorVB.h"
 #include "platform/Texto.h"
+#include "platform/widgets/grid/FormatoCelda.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QLibraryInfo>
-#include <QTranslator>
-#include <memory>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -43,20 +41,6 @@ bool SoloLectura(const QFileInfo& fi) {
 }
 }  // namespace
 
-bool InstalaTraduccionQt(int idioma) {
-    static QTranslator* actual = nullptr;
-    auto nueva = std::make_unique<QTranslator>();
-    const QLocale l(idioma == 1 ? QLocale::Spanish : QLocale::English);
-    if (!nueva->load(l, "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) return false;
-    if (actual) {
-        QCoreApplication::removeTranslator(actual);
-        delete actual;
-    }
-    actual = nueva.release();
-    QCoreApplication::installTranslator(actual);
-    return true;
-}
-
 ModoComando ModoDeComando(const QStringList& argumentos) {
     const QString c = ParamComando(argumentos, 1).toUpper();
     if (c == "PASSWORD") return ModoComando::Configurador;
@@ -82,7 +66,6 @@ bool Arranque::Carga(const QString& dirPrograma, InstanciaUnica* instancia) {
             d.DirParam = d.DirPrograma + "ZUL/";
             d.DirCCC = d.DirPrograma + "CCC/";
             d.BaseConf = "KSTR2012";
-            d.ArchivoAyuda = d.DirPrograma + "KSTR.HLP";
             PunteroOcupado ocupado(ui);
 
             const QString compania = d.DirParam + "KTCompa.ZUL";
@@ -100,6 +83,8 @@ bool Arranque::Carga(const QString& dirPrograma, InstanciaUnica* instancia) {
             const QStringList rechazos = LeeInstalacion(leyendo, ctx_.Inst);
             leyendo = d.DirParam + "KTLang.ZUL";
             if (!InitIdioma(d.DirParam, ctx_.Inst.Edicion, ctx_.Lang, ui)) return Fin(salida::Error);
+            PonIdiomaFechas(ctx_.Lang.Idioma);
+            d.ArchivoAyuda = d.DirPrograma + TextoO(43, 1, "KSTR2012.pdf");
             if (!rechazos.isEmpty())
                 ui.Mensaje(TextoO(3, 90, "Settings of %1 that were refused; their defaults are used:")
                                    .arg(d.DirParam + "KTInstal.ZUL") +

@@ -2,7 +2,7 @@
 #include "core/db/Conexion.h"
 #include "core/settings/InitIdioma.h"
 #include "mainwin/Caratula.h"
-#include "mainwin/InstanciaUnica.h"
+#include "platform/InstanciaUnica.h"
 #include "mainwin/VentanasPrograma.h"
 #include "platform/Texto.h"
 #include "support/Planta.h"
@@ -13,6 +13,10 @@
 #include <QTimer>
 #include "support/EsperaQue.h"
 
+#include <QFileIconProvider>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
 #include <gtest/gtest.h>
 
 using namespace kstr;
@@ -393,10 +397,17 @@ TEST_F(Inicio, SecondInstanceAsksAndCancelEndsOnlyTheNewOne) {
     EXPECT_EQ(ui.Mostrados.size(), 1u);
 }
 
-// Qt's standard buttons speak the interface language.
+// Qt's standard buttons, the file dialog's kinds of entry and Qt's names of months speak the
+// interface language.
 TEST(TraduccionQt, StandardButtonsFollowTheInterfaceLanguage) {
+    const QFileInfo carpeta(QDir::tempPath());
     ASSERT_TRUE(InstalaTraduccionQt(1)) << "Qt's translations (qt6-translations-l10n) are missing";
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancelar");
+    EXPECT_EQ(QFileIconProvider().type(carpeta), "Carpeta");
+    EXPECT_EQ(QLocale().monthName(12), "diciembre");
     ASSERT_TRUE(InstalaTraduccionQt(2));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancel");
+    EXPECT_EQ(QFileIconProvider().type(carpeta), "Folder");
+    EXPECT_EQ(QLocale().monthName(12), "December");
+    QLocale::setDefault(QLocale::system());
 }
