@@ -10,6 +10,9 @@
 
 namespace kstr {
 
+// Serial ports a COMn setting may name.
+inline constexpr int kPuertosSerieInstalacion = 20;
+
 // Reads `ruta` into `inst` (starting from the defaults). Answers one text per refused line:
 // "line n: Name=Value". File errors other than a missing file throw ErrorVB.
 QStringList LeeInstalacion(const QString& ruta, InstalacionRec& inst);
