@@ -1,4 +1,6 @@
 #include "core/settings/Instalacion.h"
+#include "core/instrument/PuertosInstalacion.h"
+#include "platform/ports/PuertoSerie.h"
 #include "support/Planta.h"
 
 #include <gtest/gtest.h>
@@ -55,4 +57,20 @@ TEST(Instalacion, ValuesUnknownNamesAndRefusedLines) {
     EXPECT_EQ(r.NivelSeguridad, 1);
     EXPECT_EQ(r.Edicion, "KT");
     EXPECT_EQ(rechazos.size(), 2);
+}
+
+TEST(Instalacion, SerialPortLinesNameTheDevicesEveryProgramOpens) {
+    test::PlantaTemporal p;
+    p.Escribe("ZUL/KTInstal.ZUL", "COM1=/dev/ttyUSB0\r\ncom20 = /tmp/pty 7\r\nCOM21=/dev/x\r\nCOM3=\r\nCOM0=/dev/y\r\n");
+    InstalacionRec r;
+    const QStringList rechazos = LeeInstalacion(p.Zul() + "KTInstal.ZUL", r);
+    EXPECT_EQ(r.PuertosSerie, (std::map<int, QString>{{1, "/dev/ttyUSB0"}, {20, "/tmp/pty 7"}}));
+    EXPECT_EQ(rechazos, QStringList({"line 3: COM21=/dev/x", "line 4: COM3=", "line 5: COM0=/dev/y"}));
+
+    AplicaPuertosSerie(r);
+    EXPECT_EQ(PuertoSerie::RutaDePuerto(1), "/dev/ttyUSB0");
+    EXPECT_EQ(PuertoSerie::RutaDePuerto(20), "/tmp/pty 7");
+    EXPECT_EQ(PuertoSerie::RutaDePuerto(2), "/dev/ttyS1");   // no line: the first serial devices
+    AplicaPuertosSerie(InstalacionRec{});
+    EXPECT_EQ(PuertoSerie::RutaDePuerto(1), "/dev/ttyS0");
 }
