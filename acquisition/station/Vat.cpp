@@ -29,7 +29,7 @@ namespace kstr {
 namespace {
 // The design client area at the height without the label-input row, in twips (15 a pixel).
 constexpr int kAnchoTwips = 14085, kAltoTwips = 8745;
-constexpr int kPaginas = 720, kFilaPuerto = 24;
+constexpr int kPaginas = 744, kFilaPuerto = 24;
 
 QFont Courier(int puntos) {
     QFont f("Courier New", puntos);
@@ -86,7 +86,6 @@ Vat::Vat(TavContexto& ctx, QWidget* parent)
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName("SSTab1");
     SSTab1->setGeometry(8, 90, kPaginas, 484);
-    SSTab1->tabBar()->setStyleSheet("QTabBar::tab { padding: 3px 7px; }");
     SSTab1->setUsesScrollButtons(false);
     for (int p = 1; p <= MAXPUERTO; ++p) {
         auto* pagina = new QWidget;
