@@ -3,13 +3,13 @@
 // plain read and update of the same 9,900 sequence rows to the same numbers (the target: at
 // most 3 times as long). Both start from the same gaps; the ports are stored closed.
 #include "acquisition/station/Vat.h"
+#include "bench/PlantaBanco.h"
 #include "core/db/Esquema.h"
 #include "core/settings/InitIdioma.h"
 #include "platform/Texto.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -120,11 +120,4 @@ void ReiniciaEstacion(benchmark::State& st) {
 
 BENCHMARK(ReiniciaEstacion)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return banco::CorreBancos(argc, argv); }
