@@ -98,9 +98,9 @@ VatProc::VatProc(TavContexto& ctx, QObject* parent) : QObject(parent), ctx_(ctx)
 VatProc::~VatProc() = default;
 
 void VatProc::AlRecibir(int p) {
-    // What a port shown closed receives (a connection that came too late, a line still
-    // talking) is dropped; an open port's data waits for the station's reading.
-    if (p < 1 || p > MAXPUERTO || ctx_.Tablas.Puerto[size_t(p)].Abierto) return;
+    // What a port shown closed receives is dropped, unless it is being opened; an open
+    // port's data waits for the station's reading.
+    if (p < 1 || p > MAXPUERTO || ctx_.Tablas.Puerto[size_t(p)].Abierto || esperando_[size_t(p)]) return;
     if (Comm[size_t(p)]->EstaAbierto()) (void)Comm[size_t(p)]->LeeBytes();
     (void)Socket[size_t(p)]->LeeBytes();
 }

@@ -273,6 +273,25 @@ TEST_F(Estacion, ATcpPortWaitsTenSecondsWithTheWindowAliveThenGivesUp) {
     EXPECT_TRUE(test::EsperaQue([&] { return instrumento.hasPendingConnections(); }));
 }
 
+TEST_F(Estacion, WhatAPortShownClosedReceivesIsDropped) {
+    QTcpServer instrumento;
+    ASSERT_TRUE(instrumento.listen(QHostAddress::LocalHost));
+    QObject::connect(&instrumento, &QTcpServer::newConnection, [&] { instrumento.nextPendingConnection()->write("12.5\r"); });
+    VatProc proc(ctx);
+    int llegadas = 0;
+    QObject::connect(proc.Socket[8], &ClienteTcp::DatosLlegados, [&] { ++llegadas; });
+    proc.Socket[8]->Conecta("127.0.0.1", instrumento.serverPort());
+    ESPERA_QUE(llegadas > 0);
+    EXPECT_EQ(proc.Socket[8]->BytesRecibidos(), 0);
+
+    ctx.Tablas.Puerto[8].Abierto = -1;   // an open port keeps it for its reading
+    proc.Socket[8]->Cierra();
+    llegadas = 0;
+    proc.Socket[8]->Conecta("127.0.0.1", instrumento.serverPort());
+    ESPERA_QUE(llegadas > 0);
+    EXPECT_EQ(proc.Socket[8]->LeeDatos(), "12.5\r");
+}
+
 TEST_F(Estacion, LimitsComeFromTheMostExactCxpRowAndStayWhenThePortCloses) {
     // Port 5 is read on the clock: no control, limits loaded all the same.
     Puerto(5, "TIMER", 0);
