@@ -273,6 +273,20 @@ TEST_F(Estacion, ATcpPortWaitsTenSecondsWithTheWindowAliveThenGivesUp) {
     EXPECT_TRUE(test::EsperaQue([&] { return instrumento.hasPendingConnections(); }));
 }
 
+TEST_F(Estacion, TwentyPortsAreOpenAtOnce) {
+    QTcpServer instrumento;
+    ASSERT_TRUE(instrumento.listen(QHostAddress::LocalHost));
+    Ins("RED", "TCP/IP", {{"INSRMTIP", "127.0.0.1"}, {"INSTCPPR", int(instrumento.serverPort())}});
+    for (int p = 1; p <= 20; ++p) Puerto(p, "RED", -1);
+    auto v = Carga();
+    EXPECT_TRUE(ui.Mostrados.empty()) << ui.Textos().join("|").toStdString();
+    for (int p = 1; p <= 20; ++p) {
+        EXPECT_EQ(Lampara(*v, p), Vat::Verde()) << p;
+        EXPECT_EQ(v->Socket[size_t(p)]->Estado(), tcp::Conectado) << p;
+    }
+    EXPECT_EQ(v->SSTab1->currentIndex(), 0);
+}
+
 TEST_F(Estacion, WhatAPortShownClosedReceivesIsDropped) {
     QTcpServer instrumento;
     ASSERT_TRUE(instrumento.listen(QHostAddress::LocalHost));
