@@ -458,3 +458,73 @@ TEST_F(Estacion, TheEndClosesThePortsAndKeepsTheirFlags) {
     EXPECT_FALSE(v->Comm[2]->EstaAbierto());
     EXPECT_TRUE(ui.Mostrados.empty()) << ui.Textos().join("|").toStdString();
 }
+
+TEST_F(Estacion, RowsTheWindowCannotUseAreNamedOnceAndTheOthersServe) {
+    Puerto(0, "TIMER", 0, "Cero");
+    Puerto(3, "MTSX", 0, "Llenadora");
+    Puerto(4, "NADA", 0, "Cuatro");
+    Puerto(21, "NADA", -1, "Fuera");
+    Puerto(9, "TIMER", -1, "Reloj");
+    Puerto(-2, "NADA", 0);
+    tav.Execute("INSERT INTO COMCANALES (Puert, Canal) VALUES (4, 120)");
+    tav.Execute("INSERT INTO COMCANALES (Puert, Canal) VALUES (9, 1)");
+    Secuencia(9, 1, 4);
+    auto v = Carga();
+    const QStringList t = ui.Textos();
+    ASSERT_EQ(t.size(), 2) << t.join("|").toStdString();
+    EXPECT_TRUE(t[0].startsWith("Vat. IniSecue.\n") && t[0].endsWith(" 4/120")) << t[0].toStdString();
+    EXPECT_TRUE(t[1].startsWith("Vat. OpenPuertos.\n\n") && t[1].endsWith(" -2, 21")) << t[1].toStdString();
+    EXPECT_EQ(ctx.Tablas.Canal(9, 1).NumSecues, 1);
+    EXPECT_EQ(Lampara(*v, 9), Vat::Verde());
+    EXPECT_EQ(v->lblPuerto[9]->text(), "Reloj");
+    EXPECT_EQ(v->lblPuerto[3]->text(), "Llenadora");
+
+    // "Envase" and "Peso" stand on page 3 while its key is "MTSX", not on page 4.
+    v->SSTab1->setCurrentIndex(2);
+    EXPECT_FALSE(v->lblEnvase[3]->isHidden());
+    EXPECT_FALSE(v->lblPeso[3]->isHidden());
+    v->SSTab1->setCurrentIndex(3);
+    EXPECT_TRUE(v->lblEnvase[4]->isHidden());
+
+    // After the channel set-up the port's label carries its counts.
+    ctx.Tablas.Recibidas[4] = 12;
+    ctx.Tablas.Grabadas[4] = 10;
+    v->cmdConf_Click();
+    EXPECT_EQ(v->lblPuerto[4]->text(), "Cuatro (12/10)");
+}
+
+TEST_F(Estacion, ADatabaseThatCannotBeReadIsToldOnceAndTheOneInUseStays) {
+    Puerto(9, "TIMER", -1);
+    auto v = Carga();
+    ASSERT_EQ(Lampara(*v, 9), Vat::Verde());
+    const QString antes = ctx.ConnConf;
+
+    p.Escribe("ZUL/TavDirec.ZUL", test::Lineas({Ruta("Vieja.mdb")}));
+    {
+        ado::CreaBaseArchivo(Ruta("Vieja.mdb"), QString());
+        ado::Connection w;
+        w.Open(ConnStr(ctx.Cnx, kJet4, Ruta("Vieja.mdb")));
+        w.Execute("CREATE TABLE COMPUERTOS (Puert SMALLINT, Conex TEXT(8), [Open] SMALLINT)");
+        w.Execute("INSERT INTO COMPUERTOS VALUES (9, 'TIMER', -1)");
+        w.Execute("CREATE TABLE COMCANALES (Puert SMALLINT, Canal SMALLINT, Descr TEXT(30))");
+    }
+    v->Reinicia();   // COMCONFI is missing
+    ASSERT_EQ(ui.Textos().size(), 1) << ui.Textos().join("|").toStdString();
+    EXPECT_TRUE(ui.Textos()[0].startsWith("Vat. IniArch.\n"));
+    EXPECT_EQ(ctx.ConnConf, antes);
+    EXPECT_EQ(v->bArchConf->text(), "TavConf2012.mdb");
+    EXPECT_EQ(Lampara(*v, 9), Vat::Verde());
+
+    // Without COMPUERTOS.Descr the user is told to reload the file.
+    ui.Limpia();
+    ado::Connection w;
+    w.Open(ConnStr(ctx.Cnx, kJet4, Ruta("Vieja.mdb")));
+    w.Execute("CREATE TABLE COMCONFI (Puert SMALLINT, Canal SMALLINT, Secue SMALLINT)");
+    w.Close();
+    v->Reinicia();
+    ASSERT_EQ(ui.Textos().size(), 1) << ui.Textos().join("|").toStdString();
+    EXPECT_TRUE(ui.Textos()[0].startsWith("Vat. OpenPuertos.\n\n"));
+    EXPECT_TRUE(ui.Textos()[0].contains("The field COMPuertos.Descr (text 40) is missing from "));
+    EXPECT_TRUE(ui.Textos()[0].endsWith("\nPlease reload the configuration file."));
+    EXPECT_EQ(v->bArchConf->text(), "Vieja.mdb");
+}
