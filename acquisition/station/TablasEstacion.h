@@ -28,8 +28,8 @@ struct EstadoCanalRec {
 // The limits of one sequence; the defaults are those of a sequence without CXP row.
 struct ConfSecueRec {
     QString Valor;
-    QString Anali = "V";
-    QString Limit = "B";
+    QString Anali = QStringLiteral("V");
+    QString Limit = QStringLiteral("B");
     double LInfE = -999999, LSupE = 999999;
     double LInfN = -999999, LSupN = 999999;
     double LInfC = -999999, LSupC = 999999;
