@@ -543,3 +543,23 @@ e2e_clic_escalado() {
 # Waits until window W is no longer shown.
 e2e_ventana_ida() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
 e2e_espera_sin_ventana_id() { e2e_espera "window $1 to go" e2e_ventana_ida "$1"; }
+
+# Colour (#RRGGBB) of the screen at X,Y inside window W (any program's window).
+e2e_color_en() {
+  local g x y
+  g=$(xwininfo -id "$1")
+  x=$(( $(awk '/Absolute upper-left X/ {print $4}' <<<"$g") + $2 ))
+  y=$(( $(awk '/Absolute upper-left Y/ {print $4}' <<<"$g") + $3 ))
+  import -window root -crop "1x1+$x+$y" +repage -depth 8 txt:- 2>/dev/null | awk 'NR == 2 {print $3}'
+}
+e2e_color_es() { [ "$(e2e_color_en "$1" "$2" "$3")" = "$4" ]; }
+# Waits for the colour at X,Y of window W to read C.
+e2e_espera_color() { e2e_espera "colour $4 at $2,$3" e2e_color_es "$@"; }
+# Ends the program with SIGTERM, as a session does, and waits for it; fails unless it ends
+# with status 0.
+e2e_termina() {
+  kill -TERM "$E2E_PID"
+  local estado=0
+  wait "$E2E_PID" || estado=$?
+  [ "$estado" -eq 0 ] || e2e_falla "the program ended with status $estado after SIGTERM"
+}
