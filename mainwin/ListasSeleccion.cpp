@@ -38,6 +38,7 @@ ListasSeleccion::ListasSeleccion(KstrContexto& ctx, QWidget* ventana, const std:
         l->AlDesplegar = [this] { conteo_.Despliega(); };
         l->TeclaPulsada = [this](int& c) { conteo_.Tecla(c); };
         l->AlCambiarSeleccion = [this, i] { CambiaSeleccion(i); };
+        l->AlElegir = [this] { conteo_.Elige(); };
         l->AlCerrar = [this, n] { Cierra(n); };
     }
     listas_[kProducto]->ClicCabecera = [this](int c) {

@@ -4,9 +4,9 @@
 # and format with the mouse and with Enter, type values into the sheet (a change of a stored
 # value, a new row within the limits, with Home and a key in front, and with a decimal comma,
 # a value beyond the capture limits, a text), close the sheet, quit, start again
-# with the new password, walk the cascade again (a station picked after a direct click into
-# its list only once the list has dropped open again), and read the sheet file and its
-# change log.
+# with the new password, walk the cascade again (a direct click into the station list left
+# with Escape takes nothing, a station picked there is taken), and read the sheet file and
+# its change log.
 # usage: primer-inicio.sh <kstr2012> <kstrplanta> <plant-template>
 E2E_KSTR2012="$1" E2E_KSTRPLANTA="$2" E2E_PLANTILLA="$3"
 source "$(dirname "$0")/lib.sh"
@@ -99,19 +99,20 @@ e2e_clic_lista 1
 e2e_espera_lista                  # the pick moved on to the machine list
 e2e_tecla Escape                  # entered through the cascade: Escape takes the machine too
 producto_y_formato
-# A direct click into the station list closes the sheet and drops the list open; a pick
-# there only shows the row
+# A direct click into the station list closes the sheet and drops the list open; closed
+# with Escape it takes nothing, and the lists below stay closed
 e2e_clic $X_IZQ $Y_ESTA
 e2e_espera_lista
-e2e_clic_lista 1
+e2e_tecla Escape
 e2e_espera_sin_lista
-e2e_tecla F4                      # the list drops open once more (the key goes to its box)
+e2e_espera "the closed sheet's grid to give way" e2e_imagen_quieta "$E2E_PRINCIPAL"
+e2e_igual 1 "$(blanco_en $X_IZQ $Y_MAQI && echo 0 || echo 1)" "Escape after a direct entry leaves the machine list closed"
+# Dropped open again with F4 (the key goes to its box), a pick is a choice at once
+e2e_tecla F4
 e2e_espera_lista
-# Everything the first pick did has been done by now: the machine list was not entered
-e2e_igual 1 "$(blanco_en $X_IZQ $Y_MAQI && echo 0 || echo 1)" "a pick after a direct entry leaves the machine list closed"
-e2e_clic_lista 1                  # the second drop-down makes this pick a choice
-e2e_espera_lista                  # the machine list
-e2e_igual 0 "$(blanco_en $X_IZQ $Y_MAQI && echo 0 || echo 1)" "the pick after a second drop-down enters the machine list"
+e2e_clic_lista 1
+e2e_espera "the machine list" e2e_lista_cambio
+e2e_igual 0 "$(blanco_en $X_IZQ $Y_MAQI && echo 0 || echo 1)" "the pick enters the machine list"
 e2e_tecla Return
 producto_y_formato
 e2e_sin_mensajes

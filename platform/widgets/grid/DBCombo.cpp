@@ -33,7 +33,10 @@ DBCombo::DBCombo(QWidget* parent) : QWidget(parent) {
         if (f >= 0) texto_->setText(TextoColumna(0));
         if (AlCambiarSeleccion) AlCambiarSeleccion();
     };
-    lista_->AlElegir = [this](int f) { PonFilaActual(f); };
+    lista_->AlElegir = [this](int f) {
+        PonFilaActual(f);
+        if (AlElegir) AlElegir();
+    };
     lista_->AlCerrar = [this] {
         if (AlCerrar) AlCerrar();
     };
