@@ -235,6 +235,11 @@ TEST_F(Ventana, AStationPickedInADirectlyEnteredListIsTaken) {
     ESPERA_QUE(L(kMaqi)->Abierta());
     EXPECT_EQ(ctx.Estacion, "E2");
     EXPECT_EQ(Claves(kMaqi), (QStringList{"M7", "M8"}));
+    // The columns carry the interface language's captions, not the catalog's field names.
+    for (int i : {kEsta, kMaqi, kCara}) {
+        EXPECT_EQ(L(i)->Lista()->Titulo(0), "[44.8]") << i;
+        EXPECT_EQ(L(i)->Lista()->Titulo(1), "[50.14]") << i;
+    }
     EXPECT_TRUE(L(kMaqi)->isEnabled());
     EXPECT_FALSE(L(kPart)->isEnabled());
 }
