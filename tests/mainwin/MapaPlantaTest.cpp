@@ -224,6 +224,13 @@ TEST_F(MapaVentana, ClickingLabelsWalksDownToTheSheet) {
         << "the list covers the label: list " << lista->frameGeometry().y() << "+" << lista->height() << ", label "
         << etiqueta.y();
 
+    // A chart window reads its own palette into the shared one: the map keeps the colour code.
+    const uint32_t codigo = ctx.ColoresFondo[1];
+    ctx.Paleta.Color[1] = 0x123456;
+    m->Construye(NivelLista::Estacion);
+    ASSERT_EQ(Visible(w, "EXU E1   ADMIN   "), e1);
+    EXPECT_EQ(e1->palette().color(QPalette::Window), ColorQt(codigo));
+
     m->ClicEtiqueta(e1);
     ESPERA_QUE(m->Nivel() == "MXE");
     EXPECT_EQ(ctx.Estacion, "E1");
