@@ -378,12 +378,8 @@ e2e_principal_con_foco() {
 }
 
 e2e_menu() {
-  local n="$1" k="$2" i
-  e2e_espera "the main window to have the keyboard" e2e_principal_con_foco
-  e2e_tecla alt
-  for ((i = 1; i < n; i++)); do e2e_tecla Right; done
-  e2e_tecla Down
-  e2e_espera "the menu to open" e2e_hay_menu
+  local k="$2" i
+  e2e_abre_menu "$1" e2e_hay_menu
   for ((i = 1; i < k; i++)); do e2e_tecla Down; done
   e2e_tecla Return
 }
@@ -391,13 +387,17 @@ e2e_menu() {
 # underlined letter LETRA. Opened a second time, a menu's window no longer says it is a pop-up
 # menu: a shown window of the program that the manager does not frame is taken for it.
 e2e_menu_letra() {
-  local n="$1" letra="$2" i
+  e2e_abre_menu "$1" e2e_menu_abierto
+  e2e_tecla "$2"
+}
+# Opens menu N with Alt and the arrows, then waits until PRUEBA sees it open.
+e2e_abre_menu() {
+  local n="$1" prueba="$2" i
   e2e_espera "the main window to have the keyboard" e2e_principal_con_foco
   e2e_tecla alt
   for ((i = 1; i < n; i++)); do e2e_tecla Right; done
   e2e_tecla Down
-  e2e_espera "the menu to open" e2e_menu_abierto
-  e2e_tecla "$letra"
+  e2e_espera "the menu to open" "$prueba"
 }
 e2e_menu_abierto() {
   local w
