@@ -14,6 +14,7 @@ DisposicionGVar DisposicionGVar::De(bool monitor) {
 
 namespace {
 int Entero(double v) { return int(std::lround(v)); }
+constexpr double kFinEtiquetas = 511;    // point labels end short of the legend boxes
 }  // namespace
 
 int YValor(double v, int top, int bottom, double maximo, double minimo) {
@@ -30,6 +31,12 @@ struct Panel {
 
 QString T27(const Salida& s, int i) { return s.Lang.Texto(s.GrafParm.IdiomaGraf, i, 27); }
 
+// The text cut at its end to at most `ancho` units.
+QString Recorta(ObjSalida& o, QString texto, double ancho) {
+    while (!texto.isEmpty() && o.TextWidth(texto) > ancho) texto.chop(1);
+    return texto;
+}
+
 void Leyenda(Salida& s, const ResultadoGVar& r, const TramoGVar& t, const DibujoGVar& d) {
     ObjSalida& o = s.O();
     const QString fmt = d.Col->FmtEstad.trimmed().isEmpty() ? QString("0.000") : d.Col->FmtEstad.trimmed();
@@ -45,16 +52,15 @@ void Leyenda(Salida& s, const ResultadoGVar& r, const TramoGVar& t, const Dibujo
         o.ForeColor = s.Color(10);
         s.TextoIzq(516, yTitulo, T27(s, titulo));
         int i = 0;
-        for (double v : valores) {
-            s.TextoIzq(xEt, y0 + paso * i, T27(s, item0 + i));
-            s.TextoDer(xVal, y0 + paso * i, num(v));
+        // A label too long for its line is cut short of its value.
+        auto renglon = [&](const QString& valor) {
+            const double ancho = xVal - o.TextWidth(valor) - 3 - xEt;
+            s.TextoIzq(xEt, y0 + paso * i, Recorta(o, T27(s, item0 + i), ancho));
+            s.TextoDer(xVal, y0 + paso * i, valor);
             ++i;
-        }
-        for (int c : {sobre, bajo}) {
-            s.TextoIzq(xEt, y0 + paso * i, T27(s, item0 + i));
-            s.TextoDer(xVal, y0 + paso * i, cuenta(c));
-            ++i;
-        }
+        };
+        for (double v : valores) renglon(num(v));
+        for (int c : {sobre, bajo}) renglon(cuenta(c));
     };
     if (!d.Monitor) {
         s.RectanguloDegradado(513, 85, 637, 254, s.Color(5), true);
@@ -204,8 +210,7 @@ void DibujaGVar(Salida& s, const ResultadoGVar& r, const DibujoGVar& d, GrafParm
                    r.Modo == ModoGVar::IRm ? 2 : 1);
         if (primero) s.Escala("V", inf.min, inf.max, xL - 11, inf.top, xL - 11, inf.bottom, 6);
 
-        // Point labels and grid: only the labels drawn are made, and the last one, whose width
-        // sets how many points a label needs.
+        // Point labels and grid.
         std::vector<QString> etiquetas(size_t(t.k + 1));
         auto etiqueta = [&](int i) {
             const FilaGVar& f = (*d.Filas)[t.FilaUltima[size_t(i)]];
@@ -219,27 +224,23 @@ void DibujaGVar(Salida& s, const ResultadoGVar& r, const DibujoGVar& d, GrafParm
             }, gp, d.Claves);
             return etiquetas[size_t(i)];
         };
-        const double w = Divide(xR - xL, ranuras);
-        const int necesario = Entero(Divide(o.TextWidth(etiqueta(t.k)), xR - xL) * ranuras * 1.33);
-        if (gp.MarcarCada < necesario) gp.MarcarCada = int16_t(std::min(necesario, 32767));
-        const int cada = std::max<int>(1, gp.MarcarCada);
-        const int yEt = d.Monitor ? inf.top - 30 : g.EtiquetaY;
-        for (int i = cada; i <= t.k; i += cada) {
-            const int x = Entero(xL + w * (i - 0.5));
-            o.ForeColor = s.Color(15);
-            s.TextoCen(x, yEt, i == t.k ? etiquetas[size_t(i)] : etiqueta(i));
-            if (gp.MallaVertical.trimmed() == "S") {
-                s.EstiloLinea(2);
-                if (d.Monitor) {
-                    o.Linea(x, 8, x, 273, s.Color(11));
-                    o.Linea(x, inf.top - 6, x, inf.bottom + 6, s.Color(11));
-                } else {
-                    o.Linea(x, 88, x, 289, s.Color(11));
-                    o.Linea(x, inf.top - 4, x, inf.bottom + 4, s.Color(11));
-                }
-                s.EstiloLinea(0);
+        // In the normal layout the row of labels stands in the middle of the gap between the
+        // two panels' frames, so that a tall font touches neither.
+        const double hueco = (sup.bottom + 5 * bd + 2 + inf.top - 5 * bi - 2) / 2;
+        const int yEt = d.Monitor ? inf.top - 30 : std::min(g.EtiquetaY, Entero(hueco - o.TextHeight("0") / 2));
+        const bool malla = gp.MallaVertical.trimmed() == "S";
+        EtiquetasEje(s, gp, xL, xR, ranuras, t.k, yEt, kFinEtiquetas, etiqueta, [&](int x) {
+            if (!malla) return;
+            s.EstiloLinea(2);
+            if (d.Monitor) {
+                o.Linea(x, 8, x, 273, s.Color(11));
+                o.Linea(x, inf.top - 6, x, inf.bottom + 6, s.Color(11));
+            } else {
+                o.Linea(x, 88, x, 289, s.Color(11));
+                o.Linea(x, inf.top - 4, x, inf.bottom + 4, s.Color(11));
             }
-        }
+            s.EstiloLinea(0);
+        });
         primero = false;
     }
 }

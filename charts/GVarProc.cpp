@@ -200,7 +200,7 @@ void CalculaTramo(TramoGVar& s, const std::vector<FilaGVar>& filas, const ParamG
     } else if (m == ModoGVar::XR) {
         s.Sigma = disp / Stat_d2f(n);
     } else {
-        s.Sigma = Divide(disp, Stat_c2f(n));
+        s.Sigma = Divide(disp, Stat_c4f(n));   // the deviations have divisor n - 1
     }
 
     const bool control = c.Etapa.trimmed() == "C";
@@ -217,7 +217,7 @@ void CalculaTramo(TramoGVar& s, const std::vector<FilaGVar>& filas, const ParamG
             s.LclD = std::max(0.0, Stat_dd3(n) * disp);
             s.UclD = Stat_dd4(n) * disp;
         } else {
-            a = Divide(3, Stat_c2f(n)) / std::sqrt(double(n)) * disp;
+            a = Divide(3, Stat_c4f(n)) / std::sqrt(double(n)) * disp;
             s.LclD = std::max(0.0, Stat_bb3(n) * disp);
             s.UclD = Stat_bb4(n) * disp;
         }
@@ -239,7 +239,7 @@ void CalculaTramo(TramoGVar& s, const std::vector<FilaGVar>& filas, const ParamG
             s.LclD = std::max(0.0, Stat_dd3(n) * r);
             s.UclD = Stat_dd4(n) * r;
         } else {
-            r = (ls - li) * std::sqrt(double(n)) / 6 * Stat_c2f(n);
+            r = (ls - li) * std::sqrt(double(n)) / 6 * Stat_c4f(n);
             s.LclD = std::max(0.0, Stat_bb3(n) * r);
             s.UclD = Stat_bb4(n) * r;
         }
@@ -298,7 +298,9 @@ void Habilidad(ResultadoGVar& r, const TramoGVar& s, const ParamGVar& p, const G
     const QString tipo = p.Col->Limit.trimmed();
     const double lse = p.Specs ? LSupE(*p.Specs, p.ColAbs, p.FechaFin) : 1;
     const double lie = p.Specs ? LInfE(*p.Specs, p.ColAbs, p.FechaFin) : 0;
-    const double sigma = s.Sigma, media = r.MediaX;
+    // Where the process is: the mean of the segment's points, also when the centre line is
+    // the catalog's.
+    const double sigma = s.Sigma, media = s.MediaDatos;
     r.TextoCp.clear();
     r.TextoCpk.clear();
     if (sigma < 1e-7) {

@@ -43,6 +43,13 @@ void Salida::TextoDer(int x, int y, const QString& texto) { Texto(x - O().TextWi
 
 void Salida::TextoCen(int x, int y, const QString& texto) { Texto(x - O().TextWidth(texto) / 2, y, texto); }
 
+void Salida::TextoDerNivel(int x, double y, const QString& texto) {
+    ObjSalida& o = O();
+    const double alto = o.TextHeight(texto);
+    const double top = std::clamp(y - alto / 2, 0.0, std::max(0.0, 480 - alto));
+    Texto(x - o.TextWidth(texto), int(std::lround(top)), texto);
+}
+
 void Salida::EstiloLinea(int estilo) {
     ObjSalida& o = O();
     if (Imprimiendo) {
@@ -74,7 +81,7 @@ void Salida::Escala(const QString& orientacion, double a, double b, int x1, int 
         if (orientacion == "V") {
             for (int i = 0; i <= n; ++i) {
                 double f = double(i) / n;
-                TextoDer(x1, int(RedondeoVB(y2 - f * (y2 - y1))), FormatoVB(a + f * (b - a), formato));
+                TextoDerNivel(x1, RedondeoVB(y2 - f * (y2 - y1)), FormatoVB(a + f * (b - a), formato));
             }
         } else if (orientacion == "H") {
             for (int i = 0; i <= n; ++i) {
@@ -100,14 +107,14 @@ void Salida::EscalaEntera(const QString& orientacion, double a, double b, int x1
             if (orientacion == "H")
                 TextoCen(int(RedondeoVB(x1 + f * (x2 - x1))), y1, FormatoVB(v, formato));
             else if (orientacion == "V")
-                TextoDer(x1, int(RedondeoVB(y2 - f * (y2 - y1))), FormatoVB(v, formato));
+                TextoDerNivel(x1, RedondeoVB(y2 - f * (y2 - y1)), FormatoVB(v, formato));
         }
     } else if (orientacion == "H") {
         TextoCen(x1, y1, FormatoVB(a, formato));
         TextoCen(x2, y1, FormatoVB(b, formato));
     } else if (orientacion == "V") {
-        TextoDer(x1, y1, FormatoVB(b, formato));
-        TextoDer(x1, y2, FormatoVB(a, formato));
+        TextoDerNivel(x1, y1, FormatoVB(b, formato));
+        TextoDerNivel(x1, y2, FormatoVB(a, formato));
     }
 }
 

@@ -48,10 +48,11 @@ public:
     // on the printer style 0 takes the current cell's line width, the others width 1.
     void EstiloLinea(int estilo);
 
-    // n + 1 labels of an axis from a to b ("V": right-aligned at x1 from y2 up to y1;
-    // "H": centred from x1 to x2 at y1). Reports its own errors.
+    // n + 1 labels of an axis from a to b ("V": right-aligned at x1 from y2 up to y1, each
+    // level with its value, kept inside the page; "H": centred from x1 to x2, top at y1).
+    // Reports its own errors.
     void Escala(const QString& orientacion, double a, double b, int x1, int y1, int x2, int y2, int n);
-    // Whole-number labels from b down to a, at most about n of them.
+    // Whole-number labels from b down to a, at most about n of them; placed as by Escala.
     void EscalaEntera(const QString& orientacion, double a, double b, int x1, int y1, int x2, int y2, int n);
 
     // Background band, border and ticks of a plot area; ticks lie 4 units inside each end.
@@ -74,6 +75,8 @@ public:
 
 private:
     void Texto(double x, int y, const QString& texto);
+    // Right edge at x, vertical centre at y (the top held inside the 480-unit page).
+    void TextoDerNivel(int x, double y, const QString& texto);
 };
 
 // The printer scaled so that the 640 x 480 page lands in the cell SiguienteCelda chose; the

@@ -321,21 +321,49 @@ void EtiquetaPunto(std::vector<QString>& etiquetas, int32_t i, const CampoFila& 
     };
     const QString modo = gp.Etiqueta;
     if (modo == "F") {
-        for (QChar c : gp.PatronFecha.trimmed()) {
+        // Two parts that follow each other with no character between them get a separator,
+        // so that numbers never run together: "/" between date parts, ":" between time
+        // parts, a blank otherwise; an hour that no minute or second follows reads "7h".
+        const QString patron = gp.PatronFecha.trimmed();
+        auto clase = [](QChar c) -> char {
+            switch (c.unicode()) {
+            case 'A': case 'Y': case 'M': case 'W': case 'D': return 'F';
+            case 'H': case 'm': case 's': return 'H';
+            case 'T': case 'S': return 'T';
+            default: return 0;
+            }
+        };
+        char previa = 0;   // class of the part just written, 0 after any other character
+        for (qsizetype k = 0; k < patron.size(); ++k) {
+            const QChar c = patron[k];
+            const char cl = clase(c);
+            if (!cl) {
+                e += c;
+                previa = 0;
+                continue;
+            }
             paso([&] {
+                QString parte;
                 switch (c.unicode()) {
                 case 'A':
-                case 'Y': e += QString::number(fecha().date().year()).right(2); break;
-                case 'M': e += QString::number(fecha().date().month()); break;
-                case 'W': e += QString::number(SemanaDelAnio(fecha().date())); break;
-                case 'D': e += QString::number(fecha().date().day()); break;
+                case 'Y': parte = QString::number(fecha().date().year()).right(2); break;
+                case 'M': parte = QString::number(fecha().date().month()); break;
+                case 'W': parte = QString::number(SemanaDelAnio(fecha().date())); break;
+                case 'D': parte = QString::number(fecha().date().day()); break;
                 case 'T':
-                case 'S': e += fila("TURNO").toString(); break;
-                case 'H': e += QString::number(fecha().time().hour()); break;
-                case 'm': e += QString::number(fecha().time().minute()).rightJustified(2, '0'); break;
-                case 's': e += QString::number(fecha().time().second()).rightJustified(2, '0'); break;
-                default: e += c;
+                case 'S': parte = fila("TURNO").toString(); break;
+                case 'H': {
+                    parte = QString::number(fecha().time().hour());
+                    const QChar sig = k + 1 < patron.size() ? patron[k + 1] : QChar();
+                    if (sig.isNull() || (clase(sig) && clase(sig) != 'H')) parte += 'h';
+                    break;
                 }
+                case 'm': parte = QString::number(fecha().time().minute()).rightJustified(2, '0'); break;
+                case 's': parte = QString::number(fecha().time().second()).rightJustified(2, '0'); break;
+                }
+                if (previa) e += previa == cl ? (cl == 'F' ? "/" : cl == 'H' ? ":" : " ") : " ";
+                e += parte;
+                previa = cl;
             });
         }
     } else if (modo == "A") {
@@ -347,6 +375,31 @@ void EtiquetaPunto(std::vector<QString>& etiquetas, int32_t i, const CampoFila& 
             QVariant v = fila(columnas.at(gp.ColEtiqueta));
             e = v.isNull() ? QString() : v.toString();
         });
+    }
+}
+
+void EtiquetasEje(Salida& s, GrafParmRec& gp, double xIzq, double xDer, int ranuras, int k, int y, double xMax,
+                  const std::function<QString(int)>& etiqueta, const std::function<void(int)>& marca) {
+    if (k < 1) return;
+    constexpr double kHueco = 3;   // least room between two labels
+    ObjSalida& o = s.O();
+    const QString ultima = etiqueta(k);
+    const int necesario = int(std::lround(Divide(o.TextWidth(ultima), xDer - xIzq) * ranuras * 1.33));
+    if (gp.MarcarCada < necesario) gp.MarcarCada = int16_t(std::min(necesario, 32767));
+    const int cada = std::max<int>(1, gp.MarcarCada);
+    const double w = Divide(xDer - xIzq, ranuras);
+    double finPrevio = -1e9;
+    for (int i = cada; i <= k; i += cada) {
+        const int x = int(std::lround(xIzq + w * (i - 0.5)));
+        const QString texto = i == k ? ultima : etiqueta(i);
+        const double ancho = o.TextWidth(texto);
+        const int xc = std::min(x, int(std::lround(xMax - ancho / 2)));
+        if (xc - ancho / 2 >= finPrevio + kHueco) {
+            o.ForeColor = s.Color(15);
+            s.TextoCen(xc, y, texto);
+            finPrevio = xc + ancho / 2;
+        }
+        if (marca) marca(x);
     }
 }
 

@@ -69,10 +69,20 @@ QString TrazosAlarma(int32_t bitAlarma);
 // null); throws when the row has no such field.
 using CampoFila = std::function<QVariant(const QString& campo)>;
 // Sets etiquetas[i] from the current row by GrafParm.Etiqueta; every step that fails is
-// skipped and the label keeps what it got. `columnas` holds the keys of the characteristic
+// skipped and the label keeps what it got. Date patterns: parts that follow each other
+// directly are separated ("MDH" reads "11/25 16h", "DHm" "25 16:05"). `columnas` holds the keys of the characteristic
 // columns, 1-based (entry 0 unused).
 void EtiquetaPunto(std::vector<QString>& etiquetas, int32_t i, const CampoFila& fila, const GrafParmRec& gp,
                    const QStringList& columnas);
+
+// The labels of points 1..k of a run whose `ranuras` slots span xIzq..xDer, in colour 15 with
+// their top at y: gp.MarcarCada is first raised so that labels as wide as the last one do
+// not meet (1.33 times its width per label); every MarcarCada-th point gets its label centred
+// under it, moved left when it would pass xMax and left out when it would touch the one
+// before. `etiqueta` answers the label of point i (only those needed are asked); `marca`
+// is called with the x of every point due a label (grid lines), drawn or not.
+void EtiquetasEje(Salida& s, GrafParmRec& gp, double xIzq, double xDer, int ranuras, int k, int y, double xMax,
+                  const std::function<QString(int)>& etiqueta, const std::function<void(int)>& marca = {});
 
 // n bars of g.Frecuencias across the plot; empty classes are not drawn.
 void Barras(Salida& s, const SeriesGraf& g, int x1, int y1, int x2, int y2, int n);

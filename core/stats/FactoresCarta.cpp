@@ -42,12 +42,11 @@ double P3a(double x) {
 }
 double P3b(double x) { return Poli(x, {0.7191082, 0.001347763, -0.0001259091, 2.686868E-6, -1.818182E-8}); }
 
-// Spread term of B3 and B4: 3 s / c2 with s = sqrt((n - 1)/n - c2^2), never failing.
+// Spread term of B3 and B4: 3 sqrt(1 - c4^2) / c4, never failing.
 double TerminoB(int n, Interaccion* aviso) {
-    double c2 = Stat_c2f(n, aviso);
-    double radicando = Divide(n - 1, n) - c2 * c2;
-    double s = radicando > 0 ? std::sqrt(radicando) : 0.0;
-    return 3 * Divide(s, c2);
+    const double c4 = Stat_c4f(n, aviso);
+    const double radicando = 1 - c4 * c4;
+    return 3 * Divide(radicando > 0 ? std::sqrt(radicando) : 0.0, c4);
 }
 
 }  // namespace
@@ -100,6 +99,13 @@ double Stat_c2f(int n, Interaccion* aviso) {
     if (n > 100) return 0.995;
     if (n > 50) return 0.99;
     return PC(n);
+}
+
+double Stat_c4f(int n, Interaccion* aviso) {
+    if (n == 1 && aviso) aviso->Mensaje("GrVar. Stat_c4f. Error.", mb::Critical);
+    if (n < 2) return 0.0;
+    // sqrt(2 / (n - 1)) Gamma(n / 2) / Gamma((n - 1) / 2)
+    return std::sqrt(2.0 / (n - 1)) * std::exp(std::lgamma(n / 2.0) - std::lgamma((n - 1) / 2.0));
 }
 
 double Stat_d3f(int n) { return n <= 25 ? P3a(n) : P3b(n); }

@@ -26,10 +26,15 @@ double Stat_d2f(int n);
 // c2. n = 1 has none: the message "GrVar. Stat_c2f. Error." goes to `aviso` when given,
 // and the answer is 0.
 double Stat_c2f(int n, Interaccion* aviso = nullptr);
+// c4: the mean of the subgroup deviation with divisor n - 1, in units of sigma. n = 1 has
+// none: the message "GrVar. Stat_c4f. Error." goes to `aviso` when given, and the answer is 0
+// (also for n <= 0).
+double Stat_c4f(int n, Interaccion* aviso = nullptr);
 double Stat_d3f(int n);
 double Stat_dd3(int n);   // D3
 double Stat_dd4(int n);   // D4
-// B3 and B4 from c2; B3 is not clamped (negative for n <= 5), callers decide.
+// B3 and B4 of the deviation with divisor n - 1, 1 -+ 3 sqrt(1 - c4^2) / c4; B3 is not
+// clamped (negative for n <= 5), callers decide.
 double Stat_bb3(int n, Interaccion* aviso = nullptr);
 double Stat_bb4(int n, Interaccion* aviso = nullptr);
 

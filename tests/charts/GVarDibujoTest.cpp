@@ -5,7 +5,9 @@
 #include "core/LienzoPrueba.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 using namespace kstr;
 
@@ -125,4 +127,106 @@ TEST_F(Dibujo, FlatDataShowsDashesAtTheRightEdge) {
     ASSERT_EQ(guiones.size(), 2u);
     for (const Trazo& t : guiones) EXPECT_NEAR(t.x2, 636, 0.01);
     EXPECT_EQ(r.Indice, 9.99);
+}
+
+// Each label of the two vertical scales (right-aligned 11 units left of the first segment)
+// stands level with its tick on the frame, in both layouts and for scales of several sizes,
+// and the lowest one stays inside the page.
+TEST_F(Dibujo, ScaleLabelsAreLevelWithTheirTicks) {
+    struct Caso { bool monitor; double paso; double base; } casos[] = {
+        {false, 0.01, 0}, {false, 37.5, -500}, {true, 0.01, 0}, {true, 2.5, 1000}};
+    for (const Caso& c : casos) {
+        l.R().clear();
+        filas.clear();
+        Valores(50, c.paso);
+        for (FilaGVar& f : filas) *f.Valor += c.base;
+        Dibuja(c.monitor);
+        const DisposicionGVar g = DisposicionGVar::De(c.monitor);
+        for (auto [top, bottom, divisiones] : {std::tuple{g.SupTop, g.SupBottom, 8}, std::tuple{g.InfTop, g.InfBottom, 6}}) {
+            std::vector<double> marcas, rotulos;
+            for (const Trazo& t : l.De(Trazo::Tipo::Linea))
+                if (t.x1 == 55 && t.x2 == 59 && t.y1 == t.y2 && t.y1 > top - 10 && t.y1 < bottom + 10) marcas.push_back(t.y1);
+            for (const Trazo& t : l.Textos())
+                if (std::fabs(t.x2 - 49) < 0.01 && t.y2 > top - 10 && t.y1 < bottom + 10) {
+                    rotulos.push_back((t.y1 + t.y2) / 2);
+                    EXPECT_LE(t.y2, 480) << t.texto.toStdString();
+                }
+            ASSERT_EQ(marcas.size(), size_t(divisiones + 1)) << top;
+            ASSERT_EQ(rotulos.size(), size_t(divisiones + 1)) << top;
+            std::sort(marcas.begin(), marcas.end());
+            std::sort(rotulos.begin(), rotulos.end());
+            for (size_t i = 0; i < marcas.size(); ++i)
+                EXPECT_NEAR(rotulos[i], marcas[i], 2.0) << "monitor " << c.monitor << " step " << c.paso << " top " << top;
+        }
+    }
+}
+
+// Date labels of the default pattern read as dates, and labels of different widths never
+// overlap one another nor run into the legend, whatever the label step.
+TEST_F(Dibujo, DateLabelsAreReadableAndNeverOverlap) {
+    struct Caso { int puntos; int cada; bool monitor; } casos[] = {{10, 1, false}, {30, 1, false}, {100, 1, true}, {30, 4, false}};
+    for (const Caso& c : casos) {
+        l.R().clear();
+        filas.clear();
+        col.TSubG = 1;
+        l.graf.Etiqueta = "F";
+        l.graf.PatronFecha = "MDH";
+        l.graf.MarcarCada = int16_t(c.cada);
+        // Wide labels first (12/25 16h), narrow ones last (1/1 1h): the step follows the last.
+        Valores(c.puntos);
+        for (int i = 0; i < c.puntos; ++i)
+            filas[size_t(i)].FechaV = i < c.puntos / 2 ? QDateTime(QDate(2024, 12, 25), QTime(16, i % 60))
+                                                      : QDateTime(QDate(2025, 1, 1), QTime(1, i % 60));
+        Dibuja(c.monitor);
+        const DisposicionGVar g = DisposicionGVar::De(c.monitor);
+        std::vector<Trazo> et;
+        for (const Trazo& t : l.Textos())
+            if (t.texto.contains('/')) et.push_back(t);
+        ASSERT_GE(et.size(), 2u) << c.puntos;
+        // One row between the two panels' frames: in the middle of the gap in the normal
+        // layout, clear of both in the monitor layout.
+        const double bajoSup = g.SupBottom + 0.005 * (g.SupBottom - g.SupTop) * 5 + 2;
+        const double sobreInf = g.InfTop - 0.005 * (g.InfBottom - g.InfTop) * 5 - 2;
+        for (const Trazo& t : et) {
+            EXPECT_EQ(t.y1, et[0].y1);
+            if (c.monitor) {
+                EXPECT_GE(t.y1, bajoSup);
+                EXPECT_LE(t.y2, sobreInf);
+            } else {
+                EXPECT_NEAR((t.y1 + t.y2) / 2, (bajoSup + sobreInf) / 2, 1.0);
+            }
+        }
+        std::sort(et.begin(), et.end(), [](const Trazo& a, const Trazo& b) { return a.x1 < b.x1; });
+        for (size_t i = 0; i < et.size(); ++i) {
+            EXPECT_TRUE(et[i].texto == "12/25 16h" || et[i].texto == "1/1 1h") << et[i].texto.toStdString();
+            EXPECT_LE(et[i].x2, 512) << et[i].texto.toStdString();
+            if (i > 0) {
+                EXPECT_GT(et[i].x1, et[i - 1].x2) << c.puntos << " " << i;
+            }
+        }
+    }
+}
+
+// A legend label too long for its line is cut short of its value, in both layouts.
+TEST_F(Dibujo, LongLegendLabelsStopShortOfTheirValues) {
+    for (int i = 10; i <= 24; ++i) l.lang.Pon(1, i, 27, "Límite superior de control del proceso");
+    for (bool monitor : {false, true}) {
+        l.R().clear();
+        filas.clear();
+        Valores(25);
+        Dibuja(monitor);
+        const double xEt = monitor ? 519 : 520;
+        int lineas = 0;
+        for (const Trazo& et : l.Textos()) {
+            if (std::fabs(et.x1 - xEt) > 0.01 || !QString("Límite superior de control del proceso").startsWith(et.texto))
+                continue;
+            for (const Trazo& v : TextosEn(et.y1))
+                if (v.x1 > et.x1 + 0.01) {
+                    ++lineas;
+                    EXPECT_LT(et.x2, v.x1) << et.texto.toStdString() << " | " << v.texto.toStdString();
+                    EXPECT_GT(et.texto.size(), 3);   // cut, not dropped
+                }
+        }
+        EXPECT_EQ(lineas, monitor ? 10 : 16);
+    }
 }

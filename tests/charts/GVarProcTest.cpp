@@ -89,8 +89,11 @@ TEST(GVarProc, SubgroupsOfFiveTakeA2D3D4FromTheMeanRange) {
         } else {
             EXPECT_EQ(r.Modo, ModoGVar::XS);
             EXPECT_NEAR(s.Disp, sm, 1e-12);
-            EXPECT_NEAR(s.UclX - s.Media, 3 / Stat_c2f(5) / std::sqrt(5.0) * sm, 1e-12);
-            EXPECT_NEAR(s.UclD, Stat_bb4(5) * sm, 1e-12);
+            // The deviations have divisor n - 1: sigma is S-bar / c4, A3 = 3 / (c4 sqrt 5) = 1.427,
+            // B4 = 2.089.
+            EXPECT_NEAR(s.UclX - s.Media, 1.427 * sm, 5e-4 * sm);
+            EXPECT_NEAR(s.UclD, 2.089 * sm, 5e-4 * sm);
+            EXPECT_NEAR(s.Sigma, sm / 0.9400, 1e-4 * sm);
             EXPECT_EQ(s.LclD, 0);   // B3 of 5 is negative: held at 0
             EXPECT_NEAR(r.LInfXS, s.LclX, 1e-12);
         }
@@ -212,6 +215,35 @@ TEST(GVarProc, ControlStageTakesTheHistoryAndALimitChangeStartsASegment) {
     EXPECT_NEAR(r.Tramos[1].UclD, 3.267 * 2.0 / 6 * 1.128, 1e-12);
     // Moving ranges restart at the border.
     EXPECT_NEAR(r.Tramos[1].D[1], r.Tramos[1].Disp, 1e-12);
+}
+
+// In stage "C" the centre line is the catalog's, but the index measures where the process is:
+// from the mean of the segment's points. The minimum-capability bit follows that index.
+TEST(GVarProc, ControlStageCapabilityTakesTheMeanOfTheData) {
+    struct Fila { int tag; double cpMin; bool bit; } casos[] = {{1, 0.7, false}, {1, 1.0, true}, {5, 0.7, false}};
+    for (const Fila& f : casos) {
+        Caso c(2, "C", "B");
+        c.tag = f.tag;
+        c.specs.Columna[1] = {HistEsp{QDateTime(QDate(1900, 1, 1), QTime(0, 0)), 3, 8.5, 14, 10.5, 12, 13.5}};
+        c.Valores({8, 10, 9, 11, 10, 12, 11, 11});
+        ResultadoGVar r = c.Calcula();
+        ASSERT_TRUE(r.HayTramo);
+        const TramoGVar& s = r.Tramos.at(0);
+        EXPECT_EQ(s.Media, 12);   // the centre line stays the catalog's
+        EXPECT_EQ(r.MediaX, 12);
+        EXPECT_NEAR(s.MediaDatos, 10.25, 1e-12);
+        if (f.tag == 1) {
+            // R-bar 1.5, sigma 1.5 / 1.128: Cp 11 / (6 sigma), Cpk (14 - 10.25) / (3 sigma).
+            EXPECT_EQ(r.TextoCp, "1.38");
+            EXPECT_EQ(r.TextoCpk, "0.94");
+        } else {
+            const double sigma = 1.5 / std::sqrt(2.0) / Stat_c4f(2);   // mean deviation of the pairs over c4
+            EXPECT_NEAR(s.Sigma, sigma, 1e-12);
+            EXPECT_NEAR(r.Indice, (14 - 10.25) / (3 * sigma), 1e-12);
+        }
+        EXPECT_EQ((PuntoAlarmaAutomatica(r, f.cpMin) > 0), f.bit) << f.tag << " " << f.cpMin;
+        EXPECT_EQ((r.Alarma2[4][1] & alarma::Habilidad) != 0, f.bit) << f.tag << " " << f.cpMin;
+    }
 }
 
 TEST(GVarProc, CapabilityIndexByLimitKindAndSigmas) {

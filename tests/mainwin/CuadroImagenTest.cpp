@@ -37,7 +37,7 @@ TEST(PaginaDemo, ScreenPictureHasItsTextsMarksAndBands) {
         return Trazo{};
     };
     EXPECT_NEAR(busca("11.00").x2, 56, 1e-9);
-    EXPECT_EQ(busca("11.00").y1, 100);
+    EXPECT_NEAR((busca("11.00").y1 + busca("11.00").y2) / 2, 100, 0.5);   // level with the top of its scale
     EXPECT_NEAR((busca("25").x1 + busca("25").x2) / 2, 400, 1e-9);
 
     const QColor fondo = d.base.Pal(8);

@@ -10,14 +10,14 @@ using kstr::test::LienzoPrueba;
 
 namespace {
 
-// Labels as (text, y of the top) or (text, x of the centre).
+// Labels as (text, y of the vertical centre).
 struct Rotulo { QString texto; double pos; };
 
 std::vector<Rotulo> Verticales(const LienzoPrueba& l, double xDerecho) {
     std::vector<Rotulo> r;
     for (const auto& t : l.Textos()) {
         EXPECT_NEAR(t.x2, xDerecho, 1e-6) << t.texto.toStdString();
-        r.push_back({t.texto, t.y1});
+        r.push_back({t.texto, (t.y1 + t.y2) / 2});
     }
     return r;
 }
@@ -32,9 +32,32 @@ TEST(Escala, VerticalLabelsRunFromBottomToTopRightAligned) {
     const char* esperados[] = {"0.00", "0.10", "0.20", "0.30", "0.40", "0.50"};
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(r[size_t(i)].texto, esperados[i]);
-        EXPECT_EQ(r[size_t(i)].pos, 400 - i * 60);
+        EXPECT_NEAR(r[size_t(i)].pos, 400 - i * 60, 0.5);   // level with its value
     }
     EXPECT_EQ(l.Textos()[0].color, l.paleta.Color[15]);
+}
+
+// A label level with a value at the page's edge is pushed back inside the page.
+TEST(Escala, VerticalLabelsAtThePageEdgeStayInside) {
+    struct Caso { int y1, y2; } casos[] = {{2, 300}, {100, 479}, {0, 480}};
+    for (const auto& c : casos) {
+        LienzoPrueba l;
+        l.s.Escala("V", 0, 10, 60, c.y1, 60, c.y2, 5);
+        auto t = l.Textos();
+        ASSERT_EQ(t.size(), 6u);
+        for (const auto& x : t) {
+            EXPECT_GE(x.y1, 0) << c.y1 << " " << x.texto.toStdString();
+            EXPECT_LE(x.y2, 480.5) << c.y2 << " " << x.texto.toStdString();
+        }
+        // The inner labels keep their level.
+        EXPECT_NEAR((t[2].y1 + t[2].y2) / 2, c.y2 - 0.4 * (c.y2 - c.y1), 0.6);
+    }
+    LienzoPrueba v;
+    v.s.EscalaEntera("V", 0, 10, 60, 0, 0, 480, 2);
+    for (const auto& x : v.Textos()) {
+        EXPECT_GE(x.y1, 0);
+        EXPECT_LE(x.y2, 480.5);
+    }
 }
 
 TEST(Escala, HorizontalLabelsAreCentred) {
@@ -108,7 +131,7 @@ TEST(EscalaEntera, StepsAndPlaces) {
     LienzoPrueba v;
     v.s.EscalaEntera("V", 0, 10, 60, 100, 0, 400, 2);
     ASSERT_EQ(v.TextosPlanos(), (QStringList{"10", "5", "0"}));
-    EXPECT_NEAR(v.Textos()[1].y1, 250, 1e-6);
+    EXPECT_NEAR((v.Textos()[1].y1 + v.Textos()[1].y2) / 2, 250, 0.5);
     EXPECT_NEAR(v.Textos()[1].x2, 60, 1e-6);
 }
 
@@ -122,8 +145,8 @@ TEST(EscalaEntera, EqualEndsWriteBothAtTheEnds) {
     LienzoPrueba v;
     v.s.EscalaEntera("V", 4, 4, 60, 100, 0, 400, 5);
     ASSERT_EQ(v.Textos().size(), 2u);
-    EXPECT_EQ(v.Textos()[0].y1, 100);
-    EXPECT_EQ(v.Textos()[1].y1, 400);
+    EXPECT_NEAR((v.Textos()[0].y1 + v.Textos()[0].y2) / 2, 100, 0.5);
+    EXPECT_NEAR((v.Textos()[1].y1 + v.Textos()[1].y2) / 2, 400, 0.5);
 }
 
 TEST(FormatoNum, PatternsAndTheScientificFallback) {

@@ -228,8 +228,12 @@ TEST(EtiquetaPunto, ModesAndDatePatterns) {
         return it->second;
     };
     struct Caso { const char* modo; const char* patron; int col; const char* r; } casos[] = {
-        {"F", "D/M/A", 1, "5/3/24"}, {"F", "DD/MM", 1, "55/33"}, {"F", "Hhm", 1, "7h05"}, {"F", " Hms ", 1, "70509"},
+        {"F", "D/M/A", 1, "5/3/24"}, {"F", "DD/MM", 1, "5/5/3/3"}, {"F", "Hhm", 1, "7h05"}, {"F", " Hms ", 1, "7:05:09"},
         {"F", "Y-W", 1, "24-10"},    {"F", "T|S", 1, "2|2"},     {"A", "", 1, "17"},       {"R", "", 1, "3"},
+        // Parts written next to each other never run together.
+        {"F", "MDH", 1, "3/5 7h"},   {"F", "MDHm", 1, "3/5 7:05"}, {"F", "DMY", 1, "5/3/24"}, {"F", "YMDHms", 1, "24/3/5 7:05:09"},
+        {"F", "HD", 1, "7h 5"},      {"F", "DT", 1, "5 2"},      {"F", "H", 1, "7h"},      {"F", "WH", 1, "10 7h"},
+        {"F", "D-H", 1, "5-7h"},     {"F", "TH", 1, "2 7h"},
         {"C", "", 1, "12.5"},        {"C", "", 2, ""},           {"C", "", 3, ""},         {"Z", "", 1, ""},
     };
     for (const auto& c : casos) {
@@ -251,6 +255,48 @@ TEST(EtiquetaPunto, ModesAndDatePatterns) {
     std::vector<QString> et(2);
     EtiquetaPunto(et, 1, sinFecha, gp, {});
     EXPECT_EQ(et[1], "/-2");
+}
+
+// Point labels across a plot: the step is raised for the last label's width, a label that
+// would touch the one before is left out, none passes the right end, and every point due a
+// label gets its mark.
+TEST(EtiquetasEje, StepWidthsAndTheRightEnd) {
+    struct Caso { int k; int cada; QString ancha, estrecha; double xMax; } casos[] = {
+        {10, 1, "12/25 16h", "1/1 1h", 511}, {40, 1, "12/25 16h", "1/1 1h", 511},
+        {40, 3, "W", "W", 511},              {8, 1, "8", "8", 420}, {6, 1, "etiqueta muy larga", "x", 511},
+    };
+    for (const auto& c : casos) {
+        LienzoPrueba l;
+        l.graf.MarcarCada = int16_t(c.cada);
+        std::vector<int> pedidas, marcas;
+        auto etiqueta = [&](int i) {
+            pedidas.push_back(i);
+            return i <= c.k / 2 ? c.ancha : c.estrecha;
+        };
+        EtiquetasEje(l.s, l.graf, 60, 420, c.k, c.k, 296, c.xMax, etiqueta, [&](int x) { marcas.push_back(x); });
+        const double ultima = l.obj->TextWidth(c.estrecha);
+        const int esperado = std::max(c.cada, int(std::lround(ultima / 360 * c.k * 1.33)));
+        EXPECT_EQ(l.graf.MarcarCada, esperado) << c.k;
+        EXPECT_EQ(int(marcas.size()), c.k / esperado) << c.k;
+        for (size_t i = 0; i < marcas.size(); ++i)
+            EXPECT_EQ(marcas[i], std::lround(60 + 360.0 / c.k * (double((i + 1) * size_t(esperado)) - 0.5)));
+        // Only the last label and those due are asked for.
+        EXPECT_EQ(pedidas.front(), c.k);
+        EXPECT_LE(int(pedidas.size()), 1 + c.k / esperado);
+        auto t = l.Textos();
+        ASSERT_FALSE(t.empty()) << c.k;
+        for (size_t i = 0; i < t.size(); ++i) {
+            EXPECT_EQ(t[i].y1, 296);
+            EXPECT_EQ(t[i].color, l.paleta.Color[15]);
+            EXPECT_LE(t[i].x2, c.xMax + 0.5) << c.k << " " << t[i].texto.toStdString();
+            if (i > 0) {
+                EXPECT_GE(t[i].x1, t[i - 1].x2 + 2.5) << c.k << " " << i;
+            }
+        }
+    }
+    LienzoPrueba l;
+    EtiquetasEje(l.s, l.graf, 60, 420, 5, 0, 296, 511, [](int) { return QString("x"); });
+    EXPECT_TRUE(l.Textos().empty());
 }
 
 TEST(Barras, HeightsGapsAndEmptyClasses) {

@@ -53,8 +53,8 @@ TEST(FactoresCarta, PublishedValuesAndTheRulesBeyondTheTables) {
         {"D4(7)", [] { return Stat_dd4(7); }, 1.924, 0},
         {"D4(20)", [] { return Stat_dd4(20); }, 1.585, 0},
         {"D4(25)", [] { return Stat_dd4(25); }, 1.541, 2e-3},
-        {"B3(2)", [] { return Stat_bb3(2); }, -1.266, 5e-4},
-        {"B4(2)", [] { return Stat_bb4(2); }, 3.266, 5e-4},
+        {"B3(2)", [] { return Stat_bb3(2); }, -1.267, 5e-4},   // 1 - 3 sqrt(1 - c4^2) / c4, exact c4
+        {"B4(2)", [] { return Stat_bb4(2); }, 3.267, 5e-4},
         {"B3(6)", [] { return Stat_bb3(6); }, 0.030, 5e-4},
         {"B4(6)", [] { return Stat_bb4(6); }, 1.970, 5e-4},
         {"LEWMA(0.01)", [] { return FactorLEWMA(0.01); }, 2.49, 1e-12},
@@ -78,12 +78,38 @@ TEST(FactoresCarta, PublishedValuesAndTheRulesBeyondTheTables) {
 
 TEST(FactoresCarta, EveryFactorIsFiniteForAnySubgroupSize) {
     for (int n = -5; n <= 300; ++n) {
-        for (double v : {Stat_d2f(n), Stat_c2f(n), Stat_d3f(n), Stat_dd3(n), Stat_dd4(n), Stat_bb3(n), Stat_bb4(n)})
+        for (double v : {Stat_d2f(n), Stat_c2f(n), Stat_c4f(n), Stat_d3f(n), Stat_dd3(n), Stat_dd4(n), Stat_bb3(n), Stat_bb4(n)})
             EXPECT_TRUE(std::isfinite(v)) << n;
         if (n >= 2) {
             EXPECT_LT(Stat_bb3(n), Stat_bb4(n)) << n;
         }
     }
+}
+
+// The factors of the deviation chart (divisor n - 1) against the published table; B3 as the
+// chart uses it, held at 0.
+TEST(FactoresCarta, C4B3B4MatchThePublishedTable) {
+    struct Fila { int n; double c4, b3, b4; } tabla[] = {
+        {2, 0.7979, 0, 3.267},      {3, 0.8862, 0, 2.568},      {4, 0.9213, 0, 2.266},      {5, 0.9400, 0, 2.089},
+        {6, 0.9515, 0.030, 1.970},  {7, 0.9594, 0.118, 1.882},  {8, 0.9650, 0.185, 1.815},  {9, 0.9693, 0.239, 1.761},
+        {10, 0.9727, 0.284, 1.716}, {11, 0.9754, 0.321, 1.679}, {12, 0.9776, 0.354, 1.646}, {13, 0.9794, 0.382, 1.618},
+        {14, 0.9810, 0.406, 1.594}, {15, 0.9823, 0.428, 1.572}, {16, 0.9835, 0.448, 1.552}, {17, 0.9845, 0.466, 1.534},
+        {18, 0.9854, 0.482, 1.518}, {19, 0.9862, 0.497, 1.503}, {20, 0.9869, 0.510, 1.490}, {21, 0.9876, 0.523, 1.477},
+        {22, 0.9882, 0.534, 1.466}, {23, 0.9887, 0.545, 1.455}, {24, 0.9892, 0.555, 1.445}, {25, 0.9896, 0.565, 1.435},
+    };
+    for (const Fila& f : tabla) {
+        EXPECT_NEAR(Stat_c4f(f.n), f.c4, 5.01e-5) << f.n;
+        EXPECT_NEAR(std::max(0.0, Stat_bb3(f.n)), f.b3, 5.01e-4) << f.n;
+        EXPECT_NEAR(Stat_bb4(f.n), f.b4, 5.01e-4) << f.n;
+    }
+    // A3 of five: 3 / (c4 sqrt 5).
+    EXPECT_NEAR(3 / (Stat_c4f(5) * std::sqrt(5.0)), 1.427, 5e-4);
+    // c4 grows towards 1 and never reaches it.
+    for (int n = 3; n <= 500; ++n) {
+        EXPECT_GT(Stat_c4f(n), Stat_c4f(n - 1)) << n;
+        EXPECT_LT(Stat_c4f(n), 1.0) << n;
+    }
+    EXPECT_EQ(Stat_c4f(0), 0.0);
 }
 
 TEST(FactoresCarta, C2OfOneWarnsAndAnswersZero) {
@@ -92,8 +118,8 @@ TEST(FactoresCarta, C2OfOneWarnsAndAnswersZero) {
     ASSERT_EQ(ui.Textos().size(), 1);
     EXPECT_EQ(ui.Textos()[0], "GrVar. Stat_c2f. Error.");
     ui.Limpia();
-    EXPECT_EQ(Stat_bb3(1, &ui), 1.0);   // no spread term without c2
-    EXPECT_TRUE(ui.Mostro("Stat_c2f"));
+    EXPECT_EQ(Stat_bb3(1, &ui), 1.0);   // no spread term without c4
+    EXPECT_TRUE(ui.Mostro("Stat_c4f"));
     EXPECT_EQ(Stat_c2f(1), 0.0);        // nobody to tell: still 0
 }
 
