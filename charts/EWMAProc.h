@@ -1,0 +1,68 @@
+#pragma once
+// The computation of the EWMA chart: from the rows of the analysis query of one
+// characteristic, the weighted averages of the individual values (subgroup size 1) or of
+// the subgroup means, against limits of constant width L(lambda) w around the data's or the
+// catalog's centre, the moving ranges or subgroup ranges against their limits, the counts
+// beyond the limits, the "EWMA" alarm bits and the capability index. No widget and no
+// database; the rows are those of the X-R chart (GVarProc).
+#include "charts/GVarProc.h"
+#include "core/output/Series.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace kstr {
+
+struct ParamEWMA {
+    const ColCarac* Col = nullptr;          // TSubG, Etapa, Limit, Clave
+    const TablaSpecsRec* Specs = nullptr;   // limit history, column ColAbs
+    int ColAbs = 1;
+    QDateTime FechaFin;                     // catalog and specification limits in force then
+    int32_t RenFin = 0;                     // last sample read (0: up to the last row)
+};
+
+struct ResultadoEWMA {
+    int n = 1;                   // subgroup size
+    bool Individuales = true;    // n = 1
+    double Lambda = 0, L = 0, W = 0;   // weight, width factor and sqrt(lambda / (2 - lambda))
+    int32_t Puntos = 0;          // points begun (an incomplete last subgroup included)
+    int32_t PuntosEje = 0;       // slots across the plot
+    int32_t m = 0;               // points drawn: individual values or complete subgroups
+    bool Incompleto = false;     // the last subgroup is incomplete
+    bool HayDatos = false;       // at least two values, or one complete subgroup
+    // Centre and limits of the EWMA panel and of the range panel.
+    double Centro = 0, LIC = 0, LSC = 0;
+    double CentroR = 0, LICR = 0, LSCR = 0;
+    double MediaDatos = 0, RangoMedioDatos = 0;   // data mean and mean (moving) range
+    double Sigma = 0;            // sigma of the capability index
+    // Points 1..m: Val(k, 1) the weighted average z_k, Val(k, 2) the range (for the first
+    // individual the range panel's centre, a placeholder). Bits(k, 1..2) the alarm bits of
+    // points 1..Puntos (the slot of an incomplete subgroup stays clear).
+    Matriz<double> Val;
+    Matriz<int32_t> Bits;
+    // Rows (indexes into the rows given) of the non-null values, in order: point k takes
+    // values (k - 1) n .. k n - 1.
+    std::vector<uint32_t> FilaValor;
+    int SobreZ = 0, BajoZ = 0, SobreR = 0, BajoR = 0;
+    double MaxZ = -1e38, MinZ = 1e38, MaxR = -1e38, MinR = 1e38;   // extremes of the points
+    double EjeMaxZ = 0, EjeMinZ = 0, EjeMaxR = 0, EjeMinR = 0;     // axes, limits included
+    HabilidadGrafica Hab;
+    QString TextoCp, TextoCpk;
+
+    // The row that completes point k (1..m).
+    size_t FilaPunto(int32_t k) const { return FilaValor[size_t(k) * size_t(n) - 1]; }
+};
+
+// The whole computation. `gp` is changed only in PuntosGrafica (AjustaEscalaH). The run rules
+// run when gp.Alarmas is "S".
+ResultadoEWMA CalculaEWMA(const std::vector<FilaGVar>& filas, const ParamEWMA& p, GrafParmRec& gp);
+
+// The automatic check after a screen draw, on the newest complete point (an incomplete
+// subgroup's slot has no samples to report): it gets the capability bit when the index is
+// below `cpMin`; answers that point when it carries any bit, else 0 (also without data).
+int32_t PuntoAlarmaEWMA(ResultadoEWMA& r, double cpMin);
+
+// Panel titles (items of table 57) by subgroup size and stage.
+std::array<int, 2> TitulosEWMA(bool individuales, const QString& etapa);
+
+}  // namespace kstr
