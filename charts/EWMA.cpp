@@ -54,7 +54,7 @@ void EWMA::bConf_Click() {
 void EWMA::Dibuja(Salida& s) {
     const ColCarac& col = Columna();
     ObjSalida& o = s.O();
-    Res = ResultadoEWMA{};
+    Res.HayDatos = false, Res.Puntos = Res.m = 0;
     if (col.Anali.trimmed() != "V") {
         o.ForeColor = 0;
         s.TextoIzq(0, 0, col.Clave.trimmed() + ": " + ctx_.Lang.T(24, 12));
@@ -75,7 +75,7 @@ void EWMA::Dibuja(Salida& s) {
     p.ColAbs = ColAbs;
     p.FechaFin = ctx_.SeleData.FechaFin;
     p.RenFin = Ren.RenFin;
-    Res = CalculaEWMA(Filas, p, ctx_.GrafParm);
+    CalculaEWMA(Filas, p, ctx_.GrafParm, Res);
     if (Res.Incompleto && !ctx_.Poder.Monitor) {
         ctx_.SaltaRedibujo = true;
         ctx_.ui->MensajeTemporal(ctx_.Lang.T(26, 57), mb::Information, 2);
@@ -108,7 +108,7 @@ void SacaAlarma(EWMA& w, int32_t p, bool automatico) {
     KstrContexto& ctx = w.Contexto();
     EntradaAlarma e;
     e.Punto = p;
-    if (p >= 1 && p <= w.Res.Bits.Puntos()) {
+    if (p >= 1 && p <= w.Res.Puntos) {
         e.Bits1 = w.Res.Bits(p, 1);
         e.Bits2 = w.Res.Bits(p, 2);
     }

@@ -6,8 +6,8 @@
 // beyond the limits, the "EWMA" alarm bits and the capability index. No widget and no
 // database; the rows are those of the X-R chart (GVarProc).
 #include "charts/GVarProc.h"
-#include "core/output/Series.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -35,14 +35,24 @@ struct ResultadoEWMA {
     double CentroR = 0, LICR = 0, LSCR = 0;
     double MediaDatos = 0, RangoMedioDatos = 0;   // data mean and mean (moving) range
     double Sigma = 0;            // sigma of the capability index
-    // Points 1..m: Val(k, 1) the weighted average z_k, Val(k, 2) the range (for the first
-    // individual the range panel's centre, a placeholder). Bits(k, 1..2) the alarm bits of
-    // points 1..Puntos (the slot of an incomplete subgroup stays clear).
-    Matriz<double> Val;
-    Matriz<int32_t> Bits;
+    // Points 1..m (index 0 unused): the weighted averages z_k. The alarm bits of the two
+    // panels for points 1..Puntos (the slot of an incomplete subgroup stays clear).
+    std::vector<double> Z;
+    std::vector<int32_t> BitsZ, BitsR;
+    // Series 1 (z_k) or 2 (the range: the moving range of individuals, for the first one the
+    // range panel's centre, a placeholder) of point k, 1..m.
+    double Val(int32_t k, int serie) const {
+        if (serie == 1) return Z[size_t(k)];
+        if (n > 1) return Rangos[size_t(k - 1)];
+        return k == 1 ? CentroR : std::fabs(Valores[size_t(k - 1)] - Valores[size_t(k - 2)]);
+    }
+    int32_t& Bits(int32_t k, int serie) { return (serie == 1 ? BitsZ : BitsR)[size_t(k)]; }
+    int32_t Bits(int32_t k, int serie) const { return (serie == 1 ? BitsZ : BitsR)[size_t(k)]; }
     // Rows (indexes into the rows given) of the non-null values, in order: point k takes
     // values (k - 1) n .. k n - 1.
     std::vector<uint32_t> FilaValor;
+    std::vector<double> Valores;   // the values (individuals) or the subgroup means, by point
+    std::vector<double> Rangos;    // the subgroup ranges, by point (subgroups only)
     int SobreZ = 0, BajoZ = 0, SobreR = 0, BajoR = 0;
     double MaxZ = -1e38, MinZ = 1e38, MaxR = -1e38, MinR = 1e38;   // extremes of the points
     double EjeMaxZ = 0, EjeMinZ = 0, EjeMaxR = 0, EjeMinR = 0;     // axes, limits included
@@ -54,8 +64,10 @@ struct ResultadoEWMA {
 };
 
 // The whole computation. `gp` is changed only in PuntosGrafica (AjustaEscalaH). The run rules
-// run when gp.Alarmas is "S".
+// run when gp.Alarmas is "S". The second form computes into `r`, reusing the storage a
+// previous computation left there (a window redrawing its chart).
 ResultadoEWMA CalculaEWMA(const std::vector<FilaGVar>& filas, const ParamEWMA& p, GrafParmRec& gp);
+void CalculaEWMA(const std::vector<FilaGVar>& filas, const ParamEWMA& p, GrafParmRec& gp, ResultadoEWMA& r);
 
 // The automatic check after a screen draw, on the newest complete point (an incomplete
 // subgroup's slot has no samples to report): it gets the capability bit when the index is

@@ -3,6 +3,7 @@
 // that leave out points noted "CAP", an incomplete last subgroup, the capability index and
 // the newest complete point of the automatic check.
 #include "charts/EWMAProc.h"
+#include "core/output/Salida.h"
 #include "core/stats/FactoresCarta.h"
 #include "core/stats/ReglasCorrida.h"
 
@@ -169,7 +170,7 @@ TEST(EWMAProc, IncompleteLastSubgroupHasASlotAndTheCheckTakesTheNewestCompletePo
     EXPECT_EQ(r0.Puntos, 3);
     EXPECT_EQ(r0.m, 2);
     EXPECT_TRUE(r0.Incompleto);
-    EXPECT_EQ(r0.Bits.Puntos(), 3);
+    EXPECT_EQ(r0.BitsZ.size(), 4u);
     ResultadoEWMA r = r0;
     // A minimum capability above the index marks point 2, not the empty third slot.
     EXPECT_EQ(PuntoAlarmaEWMA(r, 99), 2);
