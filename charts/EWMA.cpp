@@ -20,7 +20,13 @@ QString ColumnasConEtiqueta(KstrContexto& ctx, const ColCarac& col) {
     return c;
 }
 
-void PreparaVentanaSinArrastres(MarcoGrafica& w, KstrContexto& ctx, int tabla) {
+QStringList ClavesColumnas(const KstrContexto& ctx) {
+    QStringList l{QString()};
+    for (int i = 1; i <= ctx.Hoja.NumColumnas(); ++i) l << ctx.Hoja.Columnas[size_t(i)].Clave.trimmed();
+    return l;
+}
+
+void PreparaVentanaSinArrastres(MarcoGrafica& w, KstrContexto& ctx, int tabla, const std::function<void()>& opciones) {
     // Only selection, options, colours, font, print and clipboard; the readout moves left.
     w.bFiltrar->hide();
     w.bFijar->hide();
@@ -32,24 +38,24 @@ void PreparaVentanaSinArrastres(MarcoGrafica& w, KstrContexto& ctx, int tabla) {
     } catch (const std::exception&) {
         w.Fuente = FuenteVentana{};
     }
+    QObject::disconnect(w.bConf, &QPushButton::clicked, &w, nullptr);
+    QObject::connect(w.bConf, &QPushButton::clicked, &w, [&w, &ctx, opciones] {
+        opciones();
+        ctx.SaltaRedibujo = false;
+        w.Redibuja();
+    });
 }
 
 EWMA::EWMA(KstrContexto& ctx, QWidget* principal, int numero) : MarcoGrafica(ctx, principal, numero, 2, false) {
     setObjectName("EWMA");
-    PreparaVentanaSinArrastres(*this, ctx_, 57);
-    disconnect(bConf, &QPushButton::clicked, this, nullptr);
-    connect(bConf, &QPushButton::clicked, this, &EWMA::bConf_Click);
+    PreparaVentanaSinArrastres(*this, ctx_, 57, [this] {
+        DialEWMA d(ctx_, this);
+        d.ColAbs = ColAbs;
+        d.exec();
+    });
 }
 
 QString EWMA::ColumnasConsulta() const { return ColumnasConEtiqueta(ctx_, Columna()); }
-
-void EWMA::bConf_Click() {
-    DialEWMA d(ctx_, this);
-    d.ColAbs = ColAbs;
-    d.exec();
-    ctx_.SaltaRedibujo = false;
-    Redibuja();
-}
 
 void EWMA::Dibuja(Salida& s) {
     const ColCarac& col = Columna();
@@ -90,8 +96,7 @@ void EWMA::Dibuja(Salida& s) {
     d.Filas = &Filas;
     d.Col = &col;
     d.Monitor = !s.Imprimiendo && ctx_.Poder.Monitor;
-    d.Claves << QString();
-    for (int i = 1; i <= ctx_.Hoja.NumColumnas(); ++i) d.Claves << ctx_.Hoja.Columnas[size_t(i)].Clave.trimmed();
+    d.Claves = ClavesColumnas(ctx_);
     d.Encabezado = [&] {
         HeadGraf(s, Fuente, SeleccionDe(ctx_, TituloGraf), ColumnaDe(col), 0, ctx_.SeleData, ctx_.Dir.DirParam);
     };

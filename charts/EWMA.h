@@ -20,9 +20,6 @@ public:
     QString TituloGraf;
     int Dibujos = 0;   // draws that reached the computation
 
-    // bConf: DialEWMA on this window's column, then a redraw.
-    void bConf_Click();
-
 protected:
     void Dibuja(Salida& s) override;
     int32_t UltimoPunto() const override { return Res.Puntos; }
@@ -33,11 +30,13 @@ protected:
 };
 
 // Shared by the chart windows that have no drops and no fixing: the column list of the query
-// (the characteristic, and the label column when the labels are a column's values), and the
+// (the characteristic, and the label column when the labels are a column's values); the
 // frame without bFiltrar and bFijar, captioned with text 0 of `tabla`, its font read under
-// that caption.
+// that caption, whose bConf shows `opciones` and then redraws the chart; and the sheet's
+// column keys (entry 0 empty) for the point labels.
 QString ColumnasConEtiqueta(KstrContexto& ctx, const ColCarac& col);
-void PreparaVentanaSinArrastres(MarcoGrafica& w, KstrContexto& ctx, int tabla);
+void PreparaVentanaSinArrastres(MarcoGrafica& w, KstrContexto& ctx, int tabla, const std::function<void()>& opciones);
+QStringList ClavesColumnas(const KstrContexto& ctx);
 
 // The logbook road of point p of the EWMA window (its query open): the report with the texts
 // of table 57, panel titles without a leading blank, no mean test.

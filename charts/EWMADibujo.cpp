@@ -66,6 +66,34 @@ void PanelLateral(Salida& s, const ResultadoEWMA& r, const DibujoEWMA& d) {
 
 }  // namespace
 
+QStringList BitacorasPunto(const std::vector<FilaGVar>& filas, const std::vector<uint32_t>& filaValor, int n, int i) {
+    QStringList l;
+    for (int q = 0; q < n; ++q) {
+        const FilaGVar& f = filas[filaValor[size_t(i - 1) * size_t(n) + size_t(q)]];
+        if (!f.Bitacora.isNull()) l << f.Log();
+    }
+    return l;
+}
+
+void EtiquetasPuntos(Salida& s, GrafParmRec& gp, int left, int right, int ranuras, int k, int y,
+                     const std::vector<FilaGVar>& filas, const std::function<size_t(int)>& filaPunto,
+                     const QString& clave, const QStringList& claves, const std::array<int, 4>& malla) {
+    ObjSalida& o = s.O();
+    std::vector<QString> etiquetas(size_t(k + 1));
+    auto etiqueta = [&](int i) {
+        EtiquetaPunto(etiquetas, i, CampoDeFila(filas[filaPunto(i)], clave), gp, claves);
+        return etiquetas[size_t(i)];
+    };
+    const bool conMalla = gp.MallaVertical.trimmed() == "S";
+    EtiquetasEje(s, gp, left, right, ranuras, k, y, kFinEtiquetas, etiqueta, [&](int x) {
+        if (!conMalla) return;
+        s.EstiloLinea(2);
+        o.Linea(x, malla[0], x, malla[1], s.Color(11));
+        o.Linea(x, malla[2], x, malla[3], s.Color(11));
+        s.EstiloLinea(0);
+    });
+}
+
 void DibujaEWMA(Salida& s, const ResultadoEWMA& r, const DibujoEWMA& d, GrafParmRec& gp) {
     ObjSalida& o = s.O();
     const DisposicionEWMA g = DisposicionEWMA::De(d.Monitor);
@@ -112,31 +140,12 @@ void DibujaEWMA(Salida& s, const ResultadoEWMA& r, const DibujoEWMA& d, GrafParm
         NotasBitacora(
             s, clave, left, right, ranuras, m,
             [&](int i) { return YValor(r.Val(i, 1), g.SupTop, g.SupBottom, r.EjeMaxZ, r.EjeMinZ); },
-            [&](int i) {
-                QStringList l;
-                for (int q = 0; q < r.n; ++q) {
-                    const FilaGVar& f = (*d.Filas)[r.FilaValor[size_t(i - 1) * size_t(r.n) + size_t(q)]];
-                    if (!f.Bitacora.isNull()) l << f.Log();
-                }
-                return l;
-            });
+            [&](int i) { return BitacorasPunto(*d.Filas, r.FilaValor, r.n, i); });
     plot(g.InfTop, g.InfBottom, r.EjeMaxR, r.EjeMinR, 2, 6, r.CentroR, r.LICR, r.LSCR, d.Monitor ? 0 : 2,
          r.Individuales ? 2 : 1);
 
-    // Point labels and the grid.
-    std::vector<QString> etiquetas(size_t(m + 1));
-    auto etiqueta = [&](int k) {
-        EtiquetaPunto(etiquetas, k, CampoDeFila((*d.Filas)[r.FilaPunto(k)], clave), gp, d.Claves);
-        return etiquetas[size_t(k)];
-    };
-    const bool malla = gp.MallaVertical.trimmed() == "S";
-    EtiquetasEje(s, gp, left, right, ranuras, m, g.EtiquetaY, kFinEtiquetas, etiqueta, [&](int x) {
-        if (!malla) return;
-        s.EstiloLinea(2);
-        o.Linea(x, g.MallaSup1, x, g.MallaSup2, s.Color(11));
-        o.Linea(x, g.MallaInf1, x, g.MallaInf2, s.Color(11));
-        s.EstiloLinea(0);
-    });
+    EtiquetasPuntos(s, gp, left, right, ranuras, m, g.EtiquetaY, *d.Filas, [&](int k) { return r.FilaPunto(k); }, clave,
+                    d.Claves, {g.MallaSup1, g.MallaSup2, g.MallaInf1, g.MallaInf2});
 }
 
 }  // namespace kstr

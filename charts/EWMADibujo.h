@@ -7,6 +7,7 @@
 #include "core/output/Salida.h"
 
 #include <QStringList>
+#include <array>
 #include <functional>
 
 namespace kstr {
@@ -29,5 +30,17 @@ struct DisposicionEWMA {
 // Draws the chart of `r` (with data). `gp` is changed only in MarcarCada (raised so that
 // labels do not meet).
 void DibujaEWMA(Salida& s, const ResultadoEWMA& r, const DibujoEWMA& d, GrafParmRec& gp);
+
+// Shared by the charts whose point k takes values (k - 1) n .. k n - 1 of the rows
+// `filaValor` names (EWMA, group):
+// the log texts of point i's samples (rows without one left out);
+QStringList BitacorasPunto(const std::vector<FilaGVar>& filas, const std::vector<uint32_t>& filaValor, int n, int i);
+// the labels of points 1..k under the plots, at y, for `ranuras` slots across left..right,
+// with the dotted vertical grid over the two y ranges `malla` (top and bottom of the upper,
+// then of the lower) when gp.MallaVertical is "S". `filaPunto` gives the row that completes
+// point k; `claves` are the column keys for labels that show a column's value.
+void EtiquetasPuntos(Salida& s, GrafParmRec& gp, int left, int right, int ranuras, int k, int y,
+                     const std::vector<FilaGVar>& filas, const std::function<size_t(int)>& filaPunto,
+                     const QString& clave, const QStringList& claves, const std::array<int, 4>& malla);
 
 }  // namespace kstr

@@ -14,21 +14,15 @@ namespace kstr {
 
 Group::Group(KstrContexto& ctx, QWidget* principal, int numero) : MarcoGrafica(ctx, principal, numero, 16, false) {
     setObjectName("Group");
-    PreparaVentanaSinArrastres(*this, ctx_, 60);
-    disconnect(bConf, &QPushButton::clicked, this, nullptr);
-    connect(bConf, &QPushButton::clicked, this, &Group::bConf_Click);
+    PreparaVentanaSinArrastres(*this, ctx_, 60, [this] {
+        DialGVar d(ctx_, this);
+        d.TipGra = "GROUP";
+        d.ColAbs = ColAbs;
+        d.exec();
+    });
 }
 
 QString Group::ColumnasConsulta() const { return ColumnasConEtiqueta(ctx_, Columna()); }
-
-void Group::bConf_Click() {
-    DialGVar d(ctx_, this);
-    d.TipGra = "GROUP";
-    d.ColAbs = ColAbs;
-    d.exec();
-    ctx_.SaltaRedibujo = false;
-    Redibuja();
-}
 
 bool Group::AbreConsultaGrupo() {
     if (!ctx_.GrafParm.SubgrupoHorizontal) return AbreConsulta(ColumnasConsulta());
@@ -85,8 +79,7 @@ void Group::Dibuja(Salida& s) {
     d.Filas = &Filas;
     d.Col = &col;
     d.Monitor = !s.Imprimiendo && ctx_.Poder.Monitor;
-    d.Claves << QString();
-    for (int i = 1; i <= ctx_.Hoja.NumColumnas(); ++i) d.Claves << ctx_.Hoja.Columnas[size_t(i)].Clave.trimmed();
+    d.Claves = ClavesColumnas(ctx_);
     d.Encabezado = [&] {
         HeadGraf(s, Fuente, SeleccionDe(ctx_, TituloGraf), ColumnaDe(col), 0, ctx_.SeleData, ctx_.Dir.DirParam);
     };

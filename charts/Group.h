@@ -20,8 +20,6 @@ public:
     QString TituloGraf;
     int Dibujos = 0;   // draws that reached the computation
 
-    // bConf: DialGVar for "GROUP" on this window's column, then a redraw.
-    void bConf_Click();
     // The query of the draw and of a click: with horizontal subgroups the n columns from the
     // chart's on, else the column (and the label column). False when refused or empty.
     bool AbreConsultaGrupo();

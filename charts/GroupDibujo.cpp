@@ -1,5 +1,6 @@
 #include "charts/GroupDibujo.h"
 
+#include "charts/EWMADibujo.h"
 #include "charts/GVarDibujo.h"
 #include "core/output/Series.h"
 #include "core/stats/Divide.h"
@@ -11,7 +12,6 @@ namespace kstr {
 namespace {
 
 int Entero(double v) { return int(std::lround(v)); }
-constexpr double kFinEtiquetas = 511;
 constexpr int kXIzq = 60, kXDer = 502;
 
 QString T(const Salida& s, int i, int tabla) { return s.Lang.Texto(s.GrafParm.IdiomaGraf, i, tabla); }
@@ -120,14 +120,7 @@ void DibujaGroup(Salida& s, const ResultadoGroup& r, const DibujoGroup& d, GrafP
     if (!mon && gp.Bitacoras.trimmed() == "S")
         NotasBitacora(
             s, clave, left, right, ranuras, m, [&](int i) { return YValor(r.Val(i, 1), st, sb, smax, smin); },
-            [&](int i) {
-                QStringList l;
-                for (int q = 0; q < r.n; ++q) {
-                    const FilaGVar& f = (*d.Filas)[r.FilaValor[size_t(i - 1) * size_t(r.n) + size_t(q)]];
-                    if (!f.Bitacora.isNull()) l << f.Log();
-                }
-                return l;
-            });
+            [&](int i) { return BitacorasPunto(*d.Filas, r.FilaValor, r.n, i); });
     rotula(2, st, sb, smax, smin, 0, -14);
     rotula(3, st, sb, smax, smin, 0, 1);
 
@@ -145,19 +138,8 @@ void DibujaGroup(Salida& s, const ResultadoGroup& r, const DibujoGroup& d, GrafP
     rotula(5, it, ib, imax, imin, 0, 3);
 
     // Point labels and the grid.
-    std::vector<QString> etiquetas(size_t(m + 1));
-    auto etiqueta = [&](int k) {
-        EtiquetaPunto(etiquetas, k, CampoDeFila((*d.Filas)[r.FilaPunto(k)], clave), gp, d.Claves);
-        return etiquetas[size_t(k)];
-    };
-    const bool malla = gp.MallaVertical.trimmed() == "S";
-    EtiquetasEje(s, gp, left, right, ranuras, m, g.EtiquetaY, kFinEtiquetas, etiqueta, [&](int x) {
-        if (!malla) return;
-        s.EstiloLinea(2);
-        o.Linea(x, g.MallaSup1, x, g.MallaSup2, s.Color(11));
-        o.Linea(x, g.MallaInf1, x, g.MallaInf2, s.Color(11));
-        s.EstiloLinea(0);
-    });
+    EtiquetasPuntos(s, gp, left, right, ranuras, m, g.EtiquetaY, *d.Filas, [&](int k) { return r.FilaPunto(k); }, clave,
+                    d.Claves, {g.MallaSup1, g.MallaSup2, g.MallaInf1, g.MallaInf2});
 }
 
 }  // namespace kstr
