@@ -1,8 +1,8 @@
 // The EWMA computation on individual values, as a chart window redraws it (on the storage of
 // its last draw), against one plain pass over the same rows that keeps their mean and mean
 // moving range (target: within two times on 1,000,000 values; the counter "veces" gives the
-// ratio to the fastest plain pass, "primera" that of a first draw on fresh storage, both in
-// processor time of the thread), and the
+// ratio to the fastest plain pass, "mejor" that of the fastest computation, "primera" that of
+// a first draw on fresh storage, all in processor time of the thread), and the
 // computation on 10,000 to 1,000,000 values, which must grow linearly.
 #include "bench/PlantaBanco.h"
 #include "charts/EWMAProc.h"
@@ -90,14 +90,17 @@ void BM_EWMAContraPasada(benchmark::State& st) {
     double t0 = Cpu();
     benchmark::DoNotOptimize(c.Calcula(filas));
     const double primera = Cpu() - t0;
-    double total = 0;
+    double total = 0, mejor = std::numeric_limits<double>::max();
     for (auto _ : st) {
         const double t = Cpu();
         benchmark::DoNotOptimize(c.Calcula(filas));
-        total += Cpu() - t;
+        const double d = Cpu() - t;
+        total += d;
+        mejor = std::min(mejor, d);
     }
     st.counters["veces"] = total / double(std::max<int64_t>(1, st.iterations())) / plana;
     st.counters["primera"] = primera / plana;
+    st.counters["mejor"] = mejor / plana;
 }
 BENCHMARK(BM_EWMAContraPasada)->Unit(benchmark::kMillisecond);
 

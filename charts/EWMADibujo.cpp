@@ -69,7 +69,8 @@ void PanelLateral(Salida& s, const ResultadoEWMA& r, const DibujoEWMA& d) {
 QStringList BitacorasPunto(const std::vector<FilaGVar>& filas, const std::vector<uint32_t>& filaValor, int n, int i) {
     QStringList l;
     for (int q = 0; q < n; ++q) {
-        const FilaGVar& f = filas[filaValor[size_t(i - 1) * size_t(n) + size_t(q)]];
+        const size_t j = size_t(i - 1) * size_t(n) + size_t(q);
+        const FilaGVar& f = filas[filaValor.empty() ? j : filaValor[j]];
         if (!f.Bitacora.isNull()) l << f.Log();
     }
     return l;

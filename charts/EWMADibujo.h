@@ -33,7 +33,8 @@ void DibujaEWMA(Salida& s, const ResultadoEWMA& r, const DibujoEWMA& d, GrafParm
 
 // Shared by the charts whose point k takes values (k - 1) n .. k n - 1 of the rows
 // `filaValor` names (EWMA, group):
-// the log texts of point i's samples (rows without one left out);
+// the log texts of point i's samples (rows without one left out; an empty `filaValor` means
+// that value j stands in row j);
 QStringList BitacorasPunto(const std::vector<FilaGVar>& filas, const std::vector<uint32_t>& filaValor, int n, int i);
 // the labels of points 1..k under the plots, at y, for `ranuras` slots across left..right,
 // with the dotted vertical grid over the two y ranges `malla` (top and bottom of the upper,

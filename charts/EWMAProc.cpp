@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace kstr {
 
@@ -32,12 +33,17 @@ Lectura LeeValores(const std::vector<FilaGVar>& filas, int32_t renFin, int n, co
     double* rs = r.Rangos.data();
     uint32_t* fs = fv.data();
     long puntos = 0;
+    bool denso = true;   // every row so far has a value: a value's row is its own index
     double previo = 0, sumaG = 0, minG = 0, maxG = 0;
     int enGrupo = 0;
     size_t i = 0;
     for (; i < filas.size(); ++i) {
         const FilaGVar& f = filas[i];
         if (!f.Valor) {
+            if (denso) {
+                denso = false;
+                std::iota(fs, fs + l.leidos, 0u);
+            }
             if (renFin > 0 && f.N == renFin) break;
             continue;
         }
@@ -45,7 +51,7 @@ Lectura LeeValores(const std::vector<FilaGVar>& filas, int32_t renFin, int n, co
         // The null flag first: most rows have no log text, and it is read without a call.
         if (!f.Bitacora.data_ptr().is_null && BitacoraParen(f.Log(), clave).contains("CAP"))
             cap.push_back(uint32_t(l.leidos));
-        fs[l.leidos] = uint32_t(i);
+        if (!denso) fs[l.leidos] = uint32_t(i);
         if constexpr (Individuales) {
             xs[l.leidos] = v;
             l.suma += v;
@@ -73,7 +79,7 @@ Lectura LeeValores(const std::vector<FilaGVar>& filas, int32_t renFin, int n, co
     for (++i; i < filas.size(); ++i)
         if (filas[i].Valor) ++l.total;
     x.resize(Individuales ? size_t(l.leidos) : size_t(puntos));
-    fv.resize(size_t(l.leidos));
+    fv.resize(denso ? 0 : size_t(l.leidos));
     if (!Individuales) r.Rangos.resize(size_t(puntos));
     return l;
 }

@@ -49,7 +49,8 @@ struct ResultadoEWMA {
     int32_t& Bits(int32_t k, int serie) { return (serie == 1 ? BitsZ : BitsR)[size_t(k)]; }
     int32_t Bits(int32_t k, int serie) const { return (serie == 1 ? BitsZ : BitsR)[size_t(k)]; }
     // Rows (indexes into the rows given) of the non-null values, in order: point k takes
-    // values (k - 1) n .. k n - 1.
+    // values (k - 1) n .. k n - 1. Empty when every row read has a value (value j stands in
+    // row j).
     std::vector<uint32_t> FilaValor;
     std::vector<double> Valores;   // the values (individuals) or the subgroup means, by point
     std::vector<double> Rangos;    // the subgroup ranges, by point (subgroups only)
@@ -60,7 +61,8 @@ struct ResultadoEWMA {
     QString TextoCp, TextoCpk;
 
     // The row that completes point k (1..m).
-    size_t FilaPunto(int32_t k) const { return FilaValor[size_t(k) * size_t(n) - 1]; }
+    size_t FilaDeValor(size_t j) const { return FilaValor.empty() ? j : FilaValor[j]; }
+    size_t FilaPunto(int32_t k) const { return FilaDeValor(size_t(k) * size_t(n) - 1); }
 };
 
 // The whole computation. `gp` is changed only in PuntosGrafica (AjustaEscalaH). The run rules

@@ -219,3 +219,24 @@ TEST(EWMAProc, CapabilityByLimitKindWithTheChartsFormats) {
     EXPECT_EQ(r.TextoCpk, "-");
     EXPECT_DOUBLE_EQ(r.Hab.Indice, 9.99);
 }
+
+TEST(EWMAProc, PointsKnowTheRowThatCompletesThemAcrossNullRows) {
+    for (bool conNulo : {false, true}) {
+        Caso c(2, 0.5);
+        std::vector<double> v{10, 11, 12, 13, 14, 15};
+        if (conNulo) v.insert(v.begin() + 1, std::nan(""));
+        c.Valores(v);
+        ResultadoEWMA r;
+        c.Calcula();
+        ParamEWMA p;
+        p.Col = &c.col;
+        CalculaEWMA(c.filas, p, c.gp, r);   // twice on the same storage: the same answer
+        CalculaEWMA(c.filas, p, c.gp, r);
+        ASSERT_EQ(r.m, 3);
+        for (int k = 1; k <= 3; ++k) {
+            const FilaGVar& f = c.filas[r.FilaPunto(k)];
+            EXPECT_DOUBLE_EQ(*f.Valor, 9 + 2 * k) << "point " << k << (conNulo ? " with a null row" : "");
+        }
+        EXPECT_DOUBLE_EQ(r.Val(2, 1), 0.5 * 12.5 + 0.5 * (0.5 * 10.5 + 0.5 * 12.5));
+    }
+}
