@@ -20,6 +20,7 @@
 #include "support/Planta.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -122,6 +123,38 @@ TEST_F(VentanasEWMAGrupo, ChartSixIsTheEwmaWindowOnBothPages) {
     Guarda(*g, "EWMA-individuales.png");
     EXPECT_EQ(Grafica<EWMA>(6), g) << "found again, not made twice";
     EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
+}
+
+TEST_F(VentanasEWMAGrupo, BothChartsPrintIntoTheCellsOfAPdfAndNameAColumnThatIsNoVariable) {
+    const QString pdf = test::CarpetaArtefactos() + "/EWMA-Group-impreso.pdf";
+    QFile::remove(pdf);
+    Graficas().Printer.ArchivoPDF = pdf;
+    ctx.ParamImpre.Graficas = 2;
+    ctx.ParamImpre.Avanzar = true;
+    ctx.ParamImpre.CeldaActual = 0;
+    EWMA* e = Grafica<EWMA>(6);
+    Group* g = Grafica<Group>(7);
+    ASSERT_TRUE(e && g);
+    e->BImpr_Click();
+    EXPECT_TRUE(Graficas().Printer.Abierta());
+    g->BImpr_Click();
+    EXPECT_FALSE(Graficas().Printer.Abierta());
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(5) == "%PDF-");
+    Graficas().Printer.ArchivoPDF.clear();
+    EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
+    // RAYAS counts defects: neither chart queries it.
+    int rayas = 0;
+    for (int i = 1; i <= ctx.Hoja.NumColumnas(); ++i)
+        if (ctx.Hoja.Columnas[size_t(i)].Clave.trimmed() == "RAYAS") rayas = i;
+    ASSERT_GT(rayas, 0);
+    EWMA* er = Grafica<EWMA>(6, rayas);
+    Group* gr = Grafica<Group>(7, rayas);
+    ASSERT_TRUE(er && gr);
+    EXPECT_EQ(er->Dibujos, 0);
+    EXPECT_EQ(gr->Dibujos, 0);
+    EXPECT_FALSE(er->Res.HayDatos);
 }
 
 TEST_F(VentanasEWMAGrupo, EwmaOptionsChangeTheWeightAndTheChartRedrawsWithItsLimits) {
