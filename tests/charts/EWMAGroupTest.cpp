@@ -132,6 +132,9 @@ TEST_F(VentanasEWMAGrupo, BothChartsPrintIntoTheCellsOfAPdfAndNameAColumnThatIsN
     ctx.ParamImpre.Graficas = 2;
     ctx.ParamImpre.Avanzar = true;
     ctx.ParamImpre.CeldaActual = 0;
+    // The EWMA chart in the upper half of the page, the group chart in the lower.
+    ctx.ParamImpre.Alto = {0, 50, 50, 50, 50}, ctx.ParamImpre.Ancho = {0, 100, 100, 100, 100};
+    ctx.ParamImpre.MargSup = {0, 0, 50, 0, 50}, ctx.ParamImpre.MargIzq = {0, 0, 0, 0, 0};
     EWMA* e = Grafica<EWMA>(6);
     Group* g = Grafica<Group>(7);
     ASSERT_TRUE(e && g);
@@ -143,7 +146,9 @@ TEST_F(VentanasEWMAGrupo, BothChartsPrintIntoTheCellsOfAPdfAndNameAColumnThatIsN
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(5) == "%PDF-");
     Graficas().Printer.ArchivoPDF.clear();
-    EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
+    // The user is told where the page went, and told nothing else.
+    ASSERT_EQ(ui.Mostrados.size(), 1u) << ui.Textos().join("|").toStdString();
+    EXPECT_EQ(ui.Mostrados[0].texto, ctx.Lang.T(50, 27) + "\n" + pdf);
     // RAYAS counts defects: neither chart queries it.
     int rayas = 0;
     for (int i = 1; i <= ctx.Hoja.NumColumnas(); ++i)
