@@ -189,7 +189,7 @@ InformeAlarma ArmaAlarma(const std::vector<FilaAlarma>& filas, const EntradaAlar
         ala += Rojo + e.Texto(18, 12) + ":" + CRLF;
         for (int panel = 1; panel <= 2; ++panel) {
             if (bits[size_t(panel)] == 0) continue;
-            ala += " " + e.Texto(TituloPanel(panel, n, e.Tag, c.Etapa), 27) + CRLF;
+            ala += (e.SangraTitulos ? " " : "") + e.Texto(TituloPanel(panel, n, e.Tag, c.Etapa), 27) + CRLF;
             const int clase = ClaseRegla(panel, n);
             for (int32_t bit = 1; bit <= alarma::BajoEspec; bit <<= 1) {
                 if ((bits[size_t(panel)] & bit) == 0) continue;

@@ -54,6 +54,7 @@ struct EntradaAlarma {
     int Tag = 1;                          // chart number: 1 X-R, any other X-S
     int32_t RenIni = 0;                   // first sample of the analysis range
     bool PerfilBrevia = false;            // the customer profile with the mean test
+    bool SangraTitulos = true;            // a blank before each panel title of the alarm text
     std::function<QString(int item, int tabla)> Texto;   // interface-language texts
     std::function<QString(const QDateTime&)> Fecha;      // date in the language's form
     std::function<double(int32_t gl, double p)> TStudent;   // Student t quantile

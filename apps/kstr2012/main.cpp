@@ -9,7 +9,9 @@
 #include "catalog/KTCRep.h"
 #include "catalog/KTCTxt.h"
 #include "catalog/KTCUsu.h"
+#include "charts/EWMA.h"
 #include "charts/GrVar.h"
+#include "charts/Group.h"
 #include "charts/RutaAlarma.h"
 #include "mainwin/Contexto.h"
 #include "core/base/Rutinas.h"
@@ -66,6 +68,8 @@ int main(int argc, char** argv) {
         kstr::RegistraSustitutas(t);
         kstr::RegistraGraficas(t);
         kstr::RegistraRutaAlarma();
+        kstr::RegistraEWMA(t);
+        kstr::RegistraGroup(t);
         return w;
     });
 
