@@ -9,6 +9,7 @@
 #include "catalog/KTCRep.h"
 #include "catalog/KTCTxt.h"
 #include "catalog/KTCUsu.h"
+#include "charts/GrAtr.h"
 #include "charts/GrVar.h"
 #include "charts/RutaAlarma.h"
 #include "mainwin/Contexto.h"
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
         kstr::TablaGraficas& t = kstr::Lanzador::Adjunta(*w, c).Graficas();
         kstr::RegistraSustitutas(t);
         kstr::RegistraGraficas(t);
+        kstr::RegistraGraficasAtributos(t);
         kstr::RegistraRutaAlarma();
         return w;
     });
