@@ -23,6 +23,15 @@ std::vector<FilaPeriodo> LeeFilasPeriodo(ado::Recordset& rs, const QString& camp
     const int iN = rs.IndiceCampo("N"), iF = rs.IndiceCampo("FECHA"), iT = rs.IndiceCampo("TURNO"),
               iO = rs.IndiceCampo("OPERADOR"), iB = rs.IndiceCampo("BITACORA"), iV = rs.IndiceCampo(campo);
     const int iS = campoTamano.isEmpty() ? -1 : rs.IndiceCampo(campoTamano);
+    // The key depends on the day, the hour and the shift only (the sample number for "I"): it
+    // is made again only when one of them changes.
+    const QString letra = periodo.trimmed().left(1).toUpper();
+    const bool porN = letra == "I", porHora = letra == "H", porTurno = letra == "T" || letra == "S";
+    QDate diaPrevio;
+    int horaPrevia = -1;
+    QVariant turnoPrevio;
+    QString llavePrevia;
+    bool previa = false;
     for (; !rs.Eof(); rs.MoveNext()) {
         FilaPeriodo f;
         f.N = rs.Value(iN).toInt();
@@ -30,14 +39,25 @@ std::vector<FilaPeriodo> LeeFilasPeriodo(ado::Recordset& rs, const QString& camp
             const QVariant& v = rs.Value(iF);
             f.Fecha = v.typeId() == QMetaType::QDateTime ? v.toDateTime() : FechaDeTexto(v.toString());
         }
-        if (iT >= 0) f.Turno = NullVacio(rs.Value(iT));
-        if (iO >= 0) f.Operador = NullVacio(rs.Value(iO));
+        if (iT >= 0) f.Turno = rs.Value(iT);
+        if (iO >= 0) f.Operador = rs.Value(iO);
         if (iB >= 0) f.Bitacora = rs.Value(iB);
         if (iV >= 0) f.Valor = rs.Value(iV);
         if (iS >= 0) f.Tamano = rs.Value(iS);
         f.Numero = ValorPunto(f.Valor);
         f.ConValor = veredictos ? !f.Valor.isNull() : f.Numero.has_value();
-        f.Llave = LlavePeriodo(rs, periodo);
+        if (porN) {
+            f.Llave = LlavePeriodo(f.Fecha, QVariant(), f.N, letra);
+        } else {
+            const QDate dia = f.Fecha.date();
+            const int hora = porHora ? f.Fecha.time().hour() : 0;
+            const QVariant turno = porTurno ? f.Turno : QVariant();
+            if (!previa || dia != diaPrevio || hora != horaPrevia || turno != turnoPrevio) {
+                llavePrevia = LlavePeriodo(f.Fecha, turno, f.N, letra);
+                diaPrevio = dia, horaPrevia = hora, turnoPrevio = turno, previa = true;
+            }
+            f.Llave = llavePrevia;
+        }
         r.push_back(std::move(f));
     }
     return r;
@@ -255,7 +275,7 @@ InformeAlarma ArmaAlarmaAtr(const std::vector<FilaPeriodo>& filas, const std::ve
     const GrupoPeriodo& g = grupos[size_t(e.Punto - 1)];
     for (size_t i = g.Desde; i <= g.Hasta && i < filas.size(); ++i) {
         const FilaPeriodo& f = filas[i];
-        msg += LineaMuestra(f.N, e.Fecha(f.Fecha), f.Turno, f.Operador, TextoValor(f.Valor));
+        msg += LineaMuestra(f.N, e.Fecha(f.Fecha), NullVacio(f.Turno), NullVacio(f.Operador), TextoValor(f.Valor));
         if (cuenta) msg += TAB + TextoValor(f.Tamano);
         msg += CRLF;
         if (!f.Bitacora.isNull()) msg += LineasNota(f.Bitacora.toString(), clave);

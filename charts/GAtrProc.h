@@ -28,7 +28,7 @@ class Recordset;
 struct FilaPeriodo {
     int32_t N = 0;
     QDateTime Fecha;
-    QString Turno, Operador;
+    QVariant Turno, Operador;       // as read (null when empty)
     QVariant Bitacora;              // null when the row has no log text
     QVariant Valor, Tamano;         // the characteristic's and the size column's values as read
     std::optional<double> Numero;   // Valor as a finite number
