@@ -43,6 +43,35 @@ QString T(const Salida& s, int i, int tabla) { return s.Lang.Texto(s.GrafParm.Id
 
 }  // namespace
 
+void PaginaPeriodo(Salida& s, const DibujoAtr& d, int xMonitor, int yMonitor) {
+    ObjSalida& o = s.O();
+    o.CajaLlena(0, 0, 640, 480, s.Color(0));
+    if (!d.Monitor && d.Encabezado) d.Encabezado();
+    if (d.Monitor) s.RectanguloDegradado(64, 380, xMonitor, yMonitor, s.Color(5), true);
+    else s.RectanguloDegradado(64, 398, 625, 475, s.Color(5), true);
+    o.ForeColor = s.Color(10);
+}
+
+void AreasPeriodo(Salida& s, const SeriesGraf& g, int colSup, int colInf, int x1, int y1, int x2, int y2, int k,
+                  double tope, double fondo, const QString& tipo, bool opacas) {
+    if (tipo == "B" || tipo == "S") TrazaSerie(s, g, colSup, x1, y1, x2, y2, k, tope, fondo, 2, 0, opacas ? 4 : 2, 1);
+    if (tipo == "B" || tipo == "I") TrazaSerie(s, g, colInf, x1, y1, x2, y2, k, tope, fondo, 2, 0, opacas ? 5 : 3, 1);
+}
+
+void EtiquetasPeriodo(Salida& s, GrafParmRec& gp, const std::vector<GrupoPeriodo>& grupos, const DibujoAtr& d,
+                      int xIzq, int xUlt, int y, int top, int bottom) {
+    const int k = int(grupos.size());
+    const bool malla = gp.MallaVertical.trimmed() == "S";
+    EtiquetasEje(s, gp, xIzq, xUlt, k, k, y, 636,
+                 [&](int i) { return EtiquetaFila((*d.Filas)[grupos[size_t(i - 1)].Primera], *d.Col, gp, d.Claves); },
+                 [&](int x) {
+                     if (!malla) return;
+                     s.EstiloLinea(2);
+                     s.O().Linea(x, top - 7, x, bottom + 7, s.Color(11));
+                     s.EstiloLinea(0);
+                 });
+}
+
 void DibujaAtr(Salida& s, const ResultadoAtr& r, const DibujoAtr& d, GrafParmRec& gp) {
     ObjSalida& o = s.O();
     const int k = r.g;
@@ -55,12 +84,7 @@ void DibujaAtr(Salida& s, const ResultadoAtr& r, const DibujoAtr& d, GrafParmRec
     const double h = bottom - top, a = 0.0025 * h;
     auto y = [&](double v) { return Entero(top + h * (1 - Divide(v - r.VMin, r.VMax - r.VMin))); };
 
-    // Page, header and statistics box.
-    o.CajaLlena(0, 0, 640, 480, s.Color(0));
-    if (!d.Monitor && d.Encabezado) d.Encabezado();
-    if (d.Monitor) s.RectanguloDegradado(64, 380, 625, 478, s.Color(5), true);
-    else s.RectanguloDegradado(64, 398, 625, 475, s.Color(5), true);
-    o.ForeColor = s.Color(10);
+    PaginaPeriodo(s, d, 625, 478);
     const int yT = d.Monitor ? 382 : 403;
     const std::array<int, 3> filas = d.Monitor ? std::array<int, 3>{406, 430, 454} : std::array<int, 3>{422, 439, 456};
     s.TextoIzq(88, yT, d.Titulo);
@@ -100,12 +124,8 @@ void DibujaAtr(Salida& s, const ResultadoAtr& r, const DibujoAtr& d, GrafParmRec
     s.RectanguloDegradado(xIzq, top - 6 * a, xDer, bottom + 6 * a, s.Color(3), false);
     const double f = esP ? 100 : 1;
     const bool espec = gp.LimEspec.trimmed().endsWith('E');
-    const QString tipo = d.Col->Limit.trimmed();
     auto areas = [&](bool opacas) {
-        if (tipo == "B" || tipo == "S")
-            TrazaSerie(s, sg, 4, xIzq, top, xUlt, bottom, k, r.VMax, r.VMin, 2, 0, opacas ? 4 : 2, 1);
-        if (tipo == "B" || tipo == "I")
-            TrazaSerie(s, sg, 5, xIzq, top, xUlt, bottom, k, r.VMax, r.VMin, 2, 0, opacas ? 5 : 3, 1);
+        AreasPeriodo(s, sg, 4, 5, xIzq, top, xUlt, bottom, k, r.VMax, r.VMin, d.Col->Limit.trimmed(), opacas);
     };
     if (espec && !s.Imprimiendo) areas(true);
     s.RectanguloDegradado(xIzq, y(f * r.LimiteSup), xDer, y(f * r.LimiteInf), s.Color(4), false);
@@ -118,18 +138,7 @@ void DibujaAtr(Salida& s, const ResultadoAtr& r, const DibujoAtr& d, GrafParmRec
     o.ForeColor = s.Color(14);
     s.Escala("V", r.VMin, r.VMax, xIzq - 11, top, xIzq - 11, bottom, 10);
 
-    // Point labels, each from the row that opens its point, and the grid.
-    const bool malla = gp.MallaVertical.trimmed() == "S";
-    EtiquetasEje(s, gp, xIzq, xUlt, k, k, Entero(bottom + 18 * a), 636,
-                 [&](int i) {
-                     return EtiquetaFila((*d.Filas)[r.Grupos[size_t(i - 1)].Primera], *d.Col, gp, d.Claves);
-                 },
-                 [&](int x) {
-                     if (!malla) return;
-                     s.EstiloLinea(2);
-                     o.Linea(x, top - 7, x, bottom + 7, s.Color(11));
-                     s.EstiloLinea(0);
-                 });
+    EtiquetasPeriodo(s, gp, r.Grupos, d, xIzq, xUlt, Entero(bottom + 18 * a), top, bottom);
 
     // Log notes beside the points, each piece on a line of its own, cut before x = 622.
     if (!d.Monitor && gp.Bitacoras.trimmed() == "S") {

@@ -6,6 +6,7 @@
 // notes, in the full or the monitor layout. Draws on whatever object the Salida holds.
 #include "charts/GAtrProc.h"
 #include "core/output/Salida.h"
+#include "core/output/Series.h"
 
 #include <QStringList>
 #include <functional>
@@ -33,6 +34,20 @@ QString TextoEstadAtr(double v, const QString& formato, TipoAtr t);
 
 // Draws the chart of `r`. `gp` is changed only in MarcarCada (raised so labels do not meet).
 void DibujaAtr(Salida& s, const ResultadoAtr& r, const DibujoAtr& d, GrafParmRec& gp);
+
+// Pieces the charts grouped by period share. The page background, the header band (full
+// layout) and the framed statistics box from (64, 398) to (625, 475), in the monitor layout
+// from (64, 380) to (xMonitor, yMonitor); the text colour is left at 10.
+void PaginaPeriodo(Salida& s, const DibujoAtr& d, int xMonitor, int yMonitor);
+// The specification areas above series `colSup` (limit kinds "B", "S") and below series
+// `colInf` ("B", "I"), opaque or translucent, over k points from x1 to x2.
+void AreasPeriodo(Salida& s, const SeriesGraf& g, int colSup, int colInf, int x1, int y1, int x2, int y2, int k,
+                  double tope, double fondo, const QString& tipo, bool opacas);
+// The label of each group under its point, from the row that opens the group, centred at y
+// under the first k of k slots from xIzq to xUlt; with the grid option a dotted line from
+// top - 7 to bottom + 7 at every point due a label.
+void EtiquetasPeriodo(Salida& s, GrafParmRec& gp, const std::vector<GrupoPeriodo>& grupos, const DibujoAtr& d,
+                      int xIzq, int xUlt, int y, int top, int bottom);
 
 // The point label of `fila` by the label kind of `gp` (fields N, FECHA, BITACORA, the
 // characteristic and the size column).

@@ -57,14 +57,12 @@ QPointF PaginaDe(const CuadroImagen* g1, const QPointF& px) {
 }
 
 // The widest specification of the analysis period in the chart's units: the characteristic's
-// extreme over the period, over the size column's limit at its end for p and u.
-void EspecPeriodo(KstrContexto& ctx, const ColCarac& col, int colAbs, int colTam, TipoAtr t,
+// extreme over the period; with `razon` over the size column's limit at its end, times f.
+void EspecPeriodo(KstrContexto& ctx, const ColCarac& col, int colAbs, int colTam, bool razon, double f,
                   std::optional<double>& sup, std::optional<double>& inf) {
     if (!ctx.GrafParm.LimEspec.trimmed().endsWith('E')) return;
     const QString k = col.Limit.trimmed();
     const SeleDataRec& sd = ctx.SeleData;
-    const bool razon = t == TipoAtr::P || t == TipoAtr::U;
-    const double f = t == TipoAtr::P ? 100 : 1;
     if (k == "B" || k == "S") {
         const double v = LSupEMax(ctx.Hoja, colAbs, sd.FechaIni, sd.FechaFin, ctx.ui, &ctx.Lang);
         sup = razon ? f * Divide(v, LSupE(ctx.Hoja.TablaSpecs, colTam, sd.FechaFin)) : v;
@@ -75,10 +73,21 @@ void EspecPeriodo(KstrContexto& ctx, const ColCarac& col, int colAbs, int colTam
     }
 }
 
-QStringList ClavesColumnas(const EstadoHoja& h) {
-    QStringList c{QString()};
-    for (int i = 1; i <= h.NumColumnas(); ++i) c << h.Columnas[size_t(i)].Clave.trimmed();
-    return c;
+// What the drawing of window `w` needs: rows, column, layout, the keys of the point labels,
+// the title in the box and the header band under `tituloGraf`.
+DibujoAtr DibujoDe(MarcoGrafica& w, KstrContexto& ctx, Salida& s, const ColCarac& col,
+                   const std::vector<FilaPeriodo>& filas, const QString& titulo, const QString& tituloGraf) {
+    DibujoAtr d;
+    d.Filas = &filas;
+    d.Col = &col;
+    d.Monitor = !s.Imprimiendo && ctx.Poder.Monitor;
+    d.Titulo = titulo;
+    d.Claves << QString();
+    for (int i = 1; i <= ctx.Hoja.NumColumnas(); ++i) d.Claves << ctx.Hoja.Columnas[size_t(i)].Clave.trimmed();
+    d.Encabezado = [&w, &ctx, &s, &col, tituloGraf] {
+        HeadGraf(s, w.Fuente, SeleccionDe(ctx, tituloGraf), ColumnaDe(col), 0, ctx.SeleData, ctx.Dir.DirParam);
+    };
+    return d;
 }
 
 }  // namespace
@@ -134,7 +143,8 @@ void GrAtr::Dibuja(Salida& s) {
     p.Specs = &ctx_.Hoja.TablaSpecs;
     p.ColAbs = ColAbs;
     p.ColTamano = ColTamano;
-    EspecPeriodo(ctx_, col, ColAbs, ColTamano, tipo, p.EspSupMax, p.EspInfMin);
+    EspecPeriodo(ctx_, col, ColAbs, ColTamano, tipo == TipoAtr::P || tipo == TipoAtr::U, tipo == TipoAtr::P ? 100 : 1,
+                 p.EspSupMax, p.EspInfMin);
     Res = CalculaAtr(Filas, p, gp);
     Titulo = ctx_.Lang.Texto(gp.IdiomaGraf, TituloAtr(tipo), 40) + " " +
              ctx_.Lang.Texto(gp.IdiomaGraf, col.Etapa.trimmed() == "C" ? 7 : 6, 40);
@@ -144,15 +154,7 @@ void GrAtr::Dibuja(Salida& s) {
     }
     if (Res.g < 1) return;
 
-    DibujoAtr d;
-    d.Filas = &Filas;
-    d.Col = &col;
-    d.Monitor = !s.Imprimiendo && ctx_.Poder.Monitor;
-    d.Titulo = Titulo;
-    d.Claves = ClavesColumnas(ctx_.Hoja);
-    d.Encabezado = [&] {
-        HeadGraf(s, Fuente, SeleccionDe(ctx_, TituloGraf), ColumnaDe(col), 0, ctx_.SeleData, ctx_.Dir.DirParam);
-    };
+    const DibujoAtr d = DibujoDe(*this, ctx_, s, col, Filas, Titulo, TituloGraf);
     const DisposicionAtr g = DisposicionAtr::De(d.Monitor);
     XIzq = g.XIzq;
     XDer = g.XDer;
@@ -272,25 +274,11 @@ void MinMax::Dibuja(Salida& s) {
     p.Col = &col;
     p.Specs = &ctx_.Hoja.TablaSpecs;
     p.ColAbs = ColAbs;
-    if (gp.LimEspec.trimmed().endsWith('E')) {
-        const QString k = col.Limit.trimmed();
-        const SeleDataRec& sd = ctx_.SeleData;
-        if (k == "B" || k == "S") p.EspSupMax = LSupEMax(ctx_.Hoja, ColAbs, sd.FechaIni, sd.FechaFin, ctx_.ui, &ctx_.Lang);
-        if (k == "B" || k == "I") p.EspInfMin = LInfEMin(ctx_.Hoja, ColAbs, sd.FechaIni, sd.FechaFin, ctx_.ui, &ctx_.Lang);
-    }
+    EspecPeriodo(ctx_, col, ColAbs, ColAbs, false, 1, p.EspSupMax, p.EspInfMin);
     Res = CalculaMinMax(Filas, p, gp);
     if (Res.g < 1) return;
 
-    DibujoAtr d;
-    d.Filas = &Filas;
-    d.Col = &col;
-    d.Monitor = !s.Imprimiendo && ctx_.Poder.Monitor;
-    d.Titulo = TituloGraf;
-    d.Claves = ClavesColumnas(ctx_.Hoja);
-    d.Encabezado = [&] {
-        HeadGraf(s, Fuente, SeleccionDe(ctx_, TituloGraf), ColumnaDe(col), 0, ctx_.SeleData, ctx_.Dir.DirParam);
-    };
-    DibujaMinMax(s, Res, d, gp);
+    DibujaMinMax(s, Res, DibujoDe(*this, ctx_, s, col, Filas, TituloGraf, TituloGraf), gp);
 }
 
 bool MinMax::eventFilter(QObject* o, QEvent* e) {

@@ -27,12 +27,7 @@ void DibujaMinMax(Salida& s, const ResultadoMinMax& r, const DibujoAtr& d, GrafP
     const double h = bottom - top, a = 0.005 * h;
     auto y = [&](double v) { return Entero(top + h * (1 - Divide(v - r.VMin, r.VMax - r.VMin))); };
 
-    // Page, header and statistics box.
-    o.CajaLlena(0, 0, 640, 480, s.Color(0));
-    if (!d.Monitor && d.Encabezado) d.Encabezado();
-    if (d.Monitor) s.RectanguloDegradado(64, 380, 624, 475, s.Color(5), true);
-    else s.RectanguloDegradado(64, 398, 625, 475, s.Color(5), true);
-    o.ForeColor = s.Color(10);
+    PaginaPeriodo(s, d, 624, 475);
     const int yT = d.Monitor ? 382 : 403;
     if (const int p = TituloPeriodo(gp.AgrupaAtr)) s.TextoIzq(98, yT, T(s, p, 12));
     if (!d.Monitor)
@@ -72,12 +67,8 @@ void DibujaMinMax(Salida& s, const ResultadoMinMax& r, const DibujoAtr& d, GrafP
     s.MarcoGraf(66, Entero(top - 5 * a), 620, Entero(bottom + 5 * a), 0, 10);
     s.RectanguloDegradado(68, top - 3 * a, 618, bottom + 3 * a, s.Color(3), false);
     const bool espec = gp.LimEspec.trimmed().endsWith('E');
-    const QString tipo = d.Col->Limit.trimmed();
     auto areas = [&](bool opacas) {
-        if (tipo == "B" || tipo == "S")
-            TrazaSerie(s, sg, 6, xIzq, top, xUlt, bottom, k, r.VMax, r.VMin, 2, 0, opacas ? 4 : 2, 1);
-        if (tipo == "B" || tipo == "I")
-            TrazaSerie(s, sg, 7, xIzq, top, xUlt, bottom, k, r.VMax, r.VMin, 2, 0, opacas ? 5 : 3, 1);
+        AreasPeriodo(s, sg, 6, 7, xIzq, top, xUlt, bottom, k, r.VMax, r.VMin, d.Col->Limit.trimmed(), opacas);
     };
     if (espec && !s.Imprimiendo) areas(true);
     s.RectanguloDegradado(xIzq, y(r.LimiteSup), xDer, y(r.LimiteInf), s.Color(4), false);
@@ -85,18 +76,7 @@ void DibujaMinMax(Salida& s, const ResultadoMinMax& r, const DibujoAtr& d, GrafP
     o.ForeColor = s.Color(14);
     s.Escala("V", r.VMin, r.VMax, 57, top, 57, bottom, 10);
 
-    // Point labels, each from the row that opens its group, and the grid.
-    const bool malla = gp.MallaVertical.trimmed() == "S";
-    EtiquetasEje(s, gp, xIzq, xUlt, k, k, bottom + 16, 636,
-                 [&](int i) {
-                     return EtiquetaFila((*d.Filas)[r.Grupos[size_t(i - 1)].Primera], *d.Col, gp, d.Claves);
-                 },
-                 [&](int x) {
-                     if (!malla) return;
-                     s.EstiloLinea(2);
-                     o.Linea(x, top - 7, x, bottom + 7, s.Color(11));
-                     s.EstiloLinea(0);
-                 });
+    EtiquetasPeriodo(s, gp, r.Grupos, d, xIzq, xUlt, bottom + 16, top, bottom);
 
     s.EstiloLinea(0);
     o.Linea(xIzq, y(r.LineaCentral), xDer, y(r.LineaCentral), s.Color(14));
