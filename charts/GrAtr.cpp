@@ -8,6 +8,7 @@
 #include "charts/RutaAlarma.h"
 #include "core/output/FuenteImpresion.h"
 #include "core/sheet/HistoriaLimites.h"
+#include "core/sheet/OpenDat.h"
 #include "core/stats/Divide.h"
 #include "core/stats/Evalua.h"
 #include "platform/ErrorVB.h"
@@ -109,6 +110,16 @@ QString GrAtr::ColumnasConsulta() const {
 }
 
 void GrAtr::Dibuja(Salida& s) {
+    try {
+        GAtrProc(s);
+    } catch (const ErrorInformado&) {
+        throw;
+    } catch (const std::exception& e) {
+        ctx_.ui->Mensaje(TextoError("GrAtr. GAtrProc.", e, TipGra), mb::Critical);
+    }
+}
+
+void GrAtr::GAtrProc(Salida& s) {
     const ColCarac& col = Columna();
     ObjSalida& o = s.O();
     GrafParmRec& gp = ctx_.GrafParm;
@@ -254,6 +265,18 @@ MinMax::MinMax(KstrContexto& ctx, QWidget* principal, int numero) : MarcoGrafica
 }
 
 void MinMax::Dibuja(Salida& s) {
+    try {
+        MinMaxProc(s);
+    } catch (const ErrorInformado&) {
+        throw;
+    } catch (const ErrorVB& e) {
+        if (e.Numero() != ado::err::SinFilaActual) ctx_.ui->Mensaje(TextoError("MinMax. MinMaxProc.", e), mb::Exclamation);
+    } catch (const std::exception& e) {
+        ctx_.ui->Mensaje(TextoError("MinMax. MinMaxProc.", e), mb::Exclamation);
+    }
+}
+
+void MinMax::MinMaxProc(Salida& s) {
     const ColCarac& col = Columna();
     ObjSalida& o = s.O();
     GrafParmRec& gp = ctx_.GrafParm;

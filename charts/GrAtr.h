@@ -39,9 +39,9 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    void GAtrProc(Salida& s);
     TipoAtr Tipo() const { return TipoAtrDe(TipGra); }
     bool FiltroPosible() const;
-    void Opciones();
 };
 
 // Puts the makers of the attribute and max-min chart windows into the launcher's table

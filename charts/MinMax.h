@@ -24,6 +24,9 @@ protected:
     int32_t Eje() const override { return Res.PuntosEje; }
     void SueltaEnPunto(const QString&, int32_t) override {}
     bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void MinMaxProc(Salida& s);
 };
 
 }  // namespace kstr
