@@ -38,13 +38,16 @@ imprime() {
 e2e_clic 616 185
 
 # ---- the p chart (button 10) of RAYAS, by day
-e2e_abre_grafica 10 '^Gráfica de atributos$'
-grafica=$E2E_VENTANA
-e2e_espera "the chart to be drawn" e2e_imagen_quieta "$grafica"
-e2e_sin_mensajes
-e2e_foto grafica-p
-colores=$(e2e_colores "$grafica")
-[ "$colores" -gt 20 ] || e2e_falla "the p chart shows $colores colours only"
+abre() {   # abre BUTTON TITLE PICTURE: the chart opened by its button, drawn in many colours
+  e2e_abre_grafica "$1" "$2"
+  grafica=$E2E_VENTANA
+  e2e_espera "the chart to be drawn" e2e_imagen_quieta "$grafica"
+  e2e_sin_mensajes
+  e2e_foto "$3"
+  colores=$(e2e_colores "$grafica")
+  [ "$colores" -gt 20 ] || e2e_falla "chart $1 shows $colores colours only"
+}
+abre 10 '^Gráfica de atributos$' grafica-p
 
 # ---- a click on the 12th of the 24 days opens the logbook of that day
 tamano "$grafica"
@@ -70,13 +73,7 @@ e2e_espera "the main window to get the keyboard" e2e_principal_con_foco
 
 # ---- DIAM the current column; its max-min chart (button 8), drawn and printed
 e2e_clic 400 185
-e2e_abre_grafica 8 '^Gráfica de máximos y mínimos$'
-grafica=$E2E_VENTANA
-e2e_espera "the chart to be drawn" e2e_imagen_quieta "$grafica"
-e2e_sin_mensajes
-e2e_foto grafica-maxmin
-colores=$(e2e_colores "$grafica")
-[ "$colores" -gt 20 ] || e2e_falla "the max-min chart shows $colores colours only"
+abre 8 '^Gráfica de máximos y mínimos$' grafica-maxmin
 imprime "$grafica" "Gráfica de máximos y mínimos" "Día" grafica-maxmin
 e2e_sin_mensajes
 E2E_VENTANA=$grafica
