@@ -9,6 +9,7 @@
 
 #include "charts/GrAtr.h"
 #include "charts/MinMax.h"
+#include "core/stats/ReglasCorrida.h"
 #include "mainwin/Bitacora.h"
 #include "mainwin/GraficaSustituta.h"
 #include "mainwin/Lanzador.h"
@@ -227,4 +228,63 @@ TEST_F(VentanaGrAtr, ChartsPrintIntoThePdf) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(5) == "%PDF-");
     EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
+}
+
+// bFijar stores the limits of the last draw from the start of the selection: the p chart's as
+// fractions, the c chart's those of its first point.
+TEST_F(VentanaGrAtr, FixingStoresTheComputedLimits) {
+    for (int numero : {10, 12}) {
+        ctx.Hoja.Columnas[size_t(rayas)].Etapa = "H";
+        GrAtr* g = Atr(numero);
+        ASSERT_NE(g, nullptr);
+        const ResultadoAtr r = g->Res;
+        if (numero == 10) EXPECT_LT(r.LimiteSup, 1) << "a fraction";
+        else EXPECT_DOUBLE_EQ(r.LimiteSup, r.Lsc[1]);
+        ui.Responde(Respuesta::Yes);
+        g->bFijar_Click();
+        // Stored rounded to two decimals more than the column shows (none).
+        EXPECT_NEAR(Valor("SELECT CXPLINFN FROM CXP WHERE CXPCARAC = 'RAYAS'").toDouble(), r.LimiteInf, 0.005) << numero;
+        EXPECT_NEAR(Valor("SELECT CXPMEDIA FROM CXP WHERE CXPCARAC = 'RAYAS'").toDouble(), r.LineaCentral, 0.005);
+        EXPECT_NEAR(Valor("SELECT CXPLSUPN FROM CXP WHERE CXPCARAC = 'RAYAS'").toDouble(), r.LimiteSup, 0.005);
+        EXPECT_EQ(Valor("SELECT CXPETAPA FROM CXP WHERE CXPCARAC = 'RAYAS'").toString(), "C");
+        g->close();
+        QApplication::processEvents();
+    }
+}
+
+// With the catalog's limits (upper 2.1 scratched parts) most days of the sample sheet, the
+// newest among them, lie above their limit: the newest point opens the logbook by itself,
+// forced as the run-rule options say; without the option it does not.
+TEST_F(VentanaGrAtr, AnAlarmedNewestPointOpensTheLogbookByItself) {
+    ctx.Hoja.Columnas[size_t(rayas)].Etapa = "C";
+    GrafParmRec& gp = ctx.GrafParm;
+    gp.Alarmas = "S";
+    gp.ReglaActiva[size_t(EntradaRegla(1, 1))] = 1;
+    gp.UltimoPunto = true;
+    gp.VistoBueno = false;
+    gp.BitacoraForzosa = true;
+    int vistos = 0;
+    bool firma = true, forzosa = false;
+    QString titulo;
+    test::AlMostrarse<kstr::Bitacora>([&](kstr::Bitacora* b) {
+        ++vistos;
+        firma = b->NeedsPass;
+        forzosa = b->NeedsLog;
+        titulo = b->windowTitle();
+        b->txtLOG->setPlainText("revisar el molde");
+        b->close();
+    });
+    GrAtr* g = Atr(12);
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(g->Res.g, 24);
+    EXPECT_GT(g->Res.Sobre, 12);
+    EXPECT_GT(g->Res.Val[24], g->Res.Lsc[24]);
+    EXPECT_EQ(vistos, 1);
+    EXPECT_FALSE(firma);
+    EXPECT_TRUE(forzosa);
+    EXPECT_EQ(titulo, ctx.Lang.T(32, 27) + " 24");
+    gp.UltimoPunto = false;
+    g->Redibuja();
+    QApplication::processEvents();
+    EXPECT_EQ(vistos, 1);
 }
