@@ -3,6 +3,7 @@
 // cascade walks itself to format FB of product P1 on machine M1, whose sheet holds the given
 // number of samples of 30 characteristics, all configured; the administrator has no password.
 // Waits pass at once on the benchmarks' clock.
+#include "bench/Banco.h"
 #include "core/db/ClaveUsuario.h"
 #include "mainwin/Contexto.h"
 #include "core/db/Esquema.h"
@@ -140,17 +141,6 @@ inline Planta& PlantaDe(int filas) {
     auto& p = Plantas()[filas];
     if (!p) p = std::make_unique<Planta>(filas);
     return *p;
-}
-
-// Runs the benchmarks offscreen.
-inline int CorreBancos(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Plantas().clear();
-    return 0;
 }
 
 }  // namespace kstr::banco

@@ -28,4 +28,6 @@ BENCHMARK(BM_AbreHoja)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return CorreBancos(argc, argv); }
+int main(int argc, char** argv) {
+    return CorreBancos(argc, argv, [] { Plantas().clear(); });
+}

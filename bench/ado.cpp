@@ -1,6 +1,7 @@
 // The database layer against the raw SQLite C API on the same file in the same run: reading
 // 100,000 rows of 10 columns into the values a program uses (numbers, texts as QString, dates
 // as QDateTime), and inserting 100,000 such rows in one transaction.
+#include "bench/Banco.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Fecha.h"
 #include "platform/ado/Recordset.h"
@@ -169,4 +170,4 @@ BENCHMARK(LeeRecordset)->Unit(benchmark::kMillisecond);
 BENCHMARK(LeeRaw)->Unit(benchmark::kMillisecond);
 BENCHMARK(InsertaCapa)->Unit(benchmark::kMillisecond);
 BENCHMARK(InsertaRaw)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return kstr::banco::CorreBancos(argc, argv); }

@@ -1,6 +1,7 @@
 // The configurator's bulk assignment of every product to a machine, run for 100 machines on a
 // catalog of 1,000 products (100,000 link rows), against one plain INSERT ... SELECT of the
 // same rows on the same catalog. Target: within 2 times.
+#include "bench/Banco.h"
 #include "catalog/KTCProc.h"
 #include "core/db/Esquema.h"
 #include "platform/ado/Connection.h"
@@ -65,4 +66,4 @@ void InsertSelectPlano(benchmark::State& st) {
 
 BENCHMARK(AsignaTodosLosProductos)->Unit(benchmark::kMillisecond);
 BENCHMARK(InsertSelectPlano)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return kstr::banco::CorreBancos(argc, argv); }

@@ -1,6 +1,7 @@
 // Deleting 10,000 rows of a sheet of 100,000 with their copy into the audit table and the
 // change-log line, in one transaction, against one plain DELETE of the same rows on a fresh
 // copy of the same file in the same pass (the target: at most three times as long).
+#include "bench/Banco.h"
 #include "bench/HojaBanco.h"
 #include "core/sheet/EstadoHoja.h"
 #include "core/sheet/HojaDatos.h"
@@ -99,4 +100,4 @@ void BorraConAuditoria(benchmark::State& st) {
 }  // namespace
 
 BENCHMARK(BorraConAuditoria)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return kstr::banco::CorreBancos(argc, argv); }

@@ -77,7 +77,8 @@ BENCHMARK(BM_LecturasPorPuerto)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillis
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int r = CorreBancos(argc, argv);
-    Bancos().clear();
-    return r;
+    return CorreBancos(argc, argv, [] {
+        Bancos().clear();
+        Plantas().clear();
+    });
 }

@@ -148,4 +148,6 @@ BENCHMARK(BM_CalculoXR)->Arg(10000)->Arg(100000)->Arg(1000000)->Complexity(bench
 
 }  // namespace
 
-int main(int argc, char** argv) { return CorreBancos(argc, argv); }
+int main(int argc, char** argv) {
+    return CorreBancos(argc, argv, [] { Plantas().clear(); });
+}

@@ -59,4 +59,6 @@ BENCHMARK(BM_ValorTecleado)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecon
 
 }  // namespace
 
-int main(int argc, char** argv) { return CorreBancos(argc, argv); }
+int main(int argc, char** argv) {
+    return CorreBancos(argc, argv, [] { Plantas().clear(); });
+}

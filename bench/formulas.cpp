@@ -2,6 +2,7 @@
 // vertical average, a condition, a counter and a plain expression) against one plain pass
 // that reads the same rows and writes one value into each. The target: the recalculation
 // costs at most five plain passes (the counter "veces" of the recalculation).
+#include "bench/Banco.h"
 #include "core/db/Esquema.h"
 #include "core/sheet/Formulas.h"
 #include "core/sheet/HojaDatos.h"
@@ -114,4 +115,4 @@ void BM_Recalculo(benchmark::State& state) {
 
 BENCHMARK(BM_PasadaSimple)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Recalculo)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return kstr::banco::CorreBancos(argc, argv); }

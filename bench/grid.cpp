@@ -1,6 +1,7 @@
 // Opening a grid on many rows: binding and painting the first screen must cost the same
 // for 100,000 rows as for 1,000 (rows are read as they are painted). Two sources: rows
 // computed on demand, and a query on an SQLite file through the data-binding control.
+#include "bench/Banco.h"
 #include "platform/ado/Connection.h"
 #include "platform/widgets/grid/DBGrid.h"
 #include "platform/widgets/grid/EnlaceDatos.h"
@@ -95,11 +96,4 @@ BENCHMARK(BM_AbreGridSqlite)->Arg(1000)->Arg(100000)->Unit(benchmark::kMilliseco
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return kstr::banco::CorreBancos(argc, argv); }

@@ -1,4 +1,5 @@
 // The capability summary of one column over a million values.
+#include "bench/Banco.h"
 #include "core/stats/Estimadores.h"
 
 #include <benchmark/benchmark.h>
@@ -27,4 +28,4 @@ static void BM_StatHabilidad(benchmark::State& st) {
 }
 BENCHMARK(BM_StatHabilidad)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return kstr::banco::CorreBancos(argc, argv); }

@@ -3,6 +3,7 @@
 // copying the sample table once with SQLite on the same file in the same run (the target:
 // renumbering costs at most three copies). The renumbering runs on a sheet as plants have
 // them (rows in time order, 3 % typed late) and on one whose rows are wholly shuffled.
+#include "bench/Banco.h"
 #include "bench/HojaBanco.h"
 #include "core/db/Esquema.h"
 #include "core/sheet/EstadoHoja.h"
@@ -144,4 +145,4 @@ BENCHMARK(VerificaCambiaTipo)->Unit(benchmark::kMillisecond);
 BENCHMARK(CopiaTabla)->Unit(benchmark::kMillisecond);
 BENCHMARK(Renumera)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(RenumeraRevuelta)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return kstr::banco::CorreBancos(argc, argv); }

@@ -1,4 +1,5 @@
 // Loading a full-size language file: seven languages, 76 tables of 200 items each.
+#include "bench/Banco.h"
 #include "core/settings/InitIdioma.h"
 #include "platform/Interaccion.h"
 #include "platform/Texto.h"
@@ -52,9 +53,4 @@ void BM_InitIdiomaEntregado(benchmark::State& st) {
 BENCHMARK(BM_InitIdiomaEntregado)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}
+int main(int argc, char** argv) { return kstr::banco::CorreBancos(argc, argv); }

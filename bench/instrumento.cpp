@@ -1,5 +1,6 @@
 // Records decoded per second for a plain numeric device, a template with separators and a
 // binary device, each beside QString::toDouble alone on the texts of the same records.
+#include "bench/Banco.h"
 #include "core/instrument/Decodifica.h"
 
 #include <benchmark/benchmark.h>
@@ -113,4 +114,4 @@ BENCHMARK(BM_PlantillaSeparada);
 BENCHMARK(BM_PlantillaSeparada_toDouble);
 BENCHMARK(BM_EquipoBinario);
 BENCHMARK(BM_EquipoBinario_toDouble);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return kstr::banco::CorreBancos(argc, argv); }

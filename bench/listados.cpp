@@ -3,6 +3,7 @@
 // (report the ratio); and the first preview page of a listing of 100,000 rows against one of
 // 1,000 rows (target: within 1.5 times, pages being laid out as they are shown), on the
 // characteristic settings listing and on the characteristics listing.
+#include "bench/Banco.h"
 #include "catalog/KTCRepProc.h"
 #include "core/db/Conexion.h"
 #include "core/db/Esquema.h"
@@ -131,11 +132,4 @@ BENCHMARK(BM_SoloRecordset)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrimeraPaginaCaracteristicas)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PrimeraPaginaParametros)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return kstr::banco::CorreBancos(argc, argv); }

@@ -1,5 +1,6 @@
 // The plant map of a station with 500 machines: building the level (its query, 500 labels
 // placed and coloured) and painting it, against painting the same number of plain labels.
+#include "bench/Banco.h"
 #include "mainwin/Contexto.h"
 #include "core/db/ClaveUsuario.h"
 #include "core/db/Conexion.h"
@@ -117,11 +118,5 @@ BENCHMARK(BM_EtiquetasSimples)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    PlantaUnica().reset();
-    return 0;
+    return kstr::banco::CorreBancos(argc, argv, [] { PlantaUnica().reset(); });
 }

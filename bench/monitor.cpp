@@ -1,6 +1,7 @@
 // The status roll-up run when sheets close, over a plant of 50 sheets of 10,000 samples of
 // four characteristics (the sample format on 50 products of one machine, each with its own
 // settings rows): every row of every sheet is looked at, from its first sample on.
+#include "bench/Banco.h"
 #include "core/db/ClaveUsuario.h"
 #include "mainwin/Contexto.h"
 #include "core/db/Esquema.h"
@@ -105,4 +106,4 @@ BENCHMARK(BM_MonitorTotal)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return kstr::banco::CorreBancos(argc, argv); }

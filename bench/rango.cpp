@@ -42,4 +42,6 @@ BENCHMARK(BM_RangoAlFinal)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMilliseco
 
 }  // namespace
 
-int main(int argc, char** argv) { return CorreBancos(argc, argv); }
+int main(int argc, char** argv) {
+    return CorreBancos(argc, argv, [] { Plantas().clear(); });
+}

@@ -1,5 +1,6 @@
 // The run-rule engine over long series with all twelve tests on, against one pass computing
 // the mean and standard deviation of the same points, both reading the chart's series array.
+#include "bench/Banco.h"
 #include "core/stats/ReglasCorrida.h"
 #include "core/output/Series.h"
 
@@ -97,4 +98,4 @@ BENCHMARK(BM_MediaDesviacion)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return kstr::banco::CorreBancos(argc, argv); }

@@ -1,8 +1,8 @@
 // Drawing a 10,000-point series with its alarm marks on a 640 x 480 picture, against the
 // bare polyline of the same points.
+#include "bench/Banco.h"
 #include "core/output/Series.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <cmath>
 
@@ -47,10 +47,6 @@ struct Escena {
 };
 
 Escena& LaEscena() {
-    static int argc = 1;
-    static char nombre[] = "bench";
-    static char* argv[] = {nombre, nullptr};
-    static QGuiApplication app(argc, argv);
     static Escena e;
     return e;
 }
@@ -75,4 +71,4 @@ BENCHMARK(BM_SerieConAlarmas)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return kstr::banco::CorreBancos(argc, argv); }

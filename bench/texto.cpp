@@ -1,4 +1,5 @@
 // Reading a sequential settings file of many items.
+#include "bench/Banco.h"
 #include "platform/Texto.h"
 
 #include <benchmark/benchmark.h>
@@ -14,4 +15,4 @@ static void BM_LectorSecuencial(benchmark::State& st) {
     }
 }
 BENCHMARK(BM_LectorSecuencial);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return kstr::banco::CorreBancos(argc, argv); }

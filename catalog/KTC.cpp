@@ -470,7 +470,11 @@ void KTC::BorraMaestro() {
             maestro_->Abandona();
             return;
         }
-        if (!borrarPermitido_) return;
+        if (!borrarPermitido_) {
+            // Strict security: users are blocked through their status, never deleted.
+            ctx_.ui->Mensaje(ctx_.Lang.T(26, 42), mb::Information);
+            return;
+        }
         const QString clave = ClaveActual(DBGrid2, L(ktc::Datos(nivel_).clave));
         if (clave.isEmpty() && DBGrid2->Filas() == 0) return;
         if (nivel_ == Nivel::CXF &&
@@ -586,6 +590,9 @@ void KTC::QuitaEnlace() {
         cnx_.Close();
         Espera(0.5);
         FormatoGrid1(0);
+        // The level's box follows the list's new current link; the removed one no longer shows.
+        if (DBGrid1->Filas() > 0 && DBGrid1->Fila() >= 0) Grid1_CambioFila();
+        else Caja(nivel_)->clear();
     } catch (const std::exception& e) {
         cnx_.Close();
         Reporta("DBGrid1_KeyDown", e);
@@ -635,8 +642,10 @@ void KTC::Busca(DBGrid* g, const QString& texto) {
         const int filas = g == DBGrid2 ? Data2.Fuente().Filas() : f->Filas();
         for (int i = 0; i < filas; ++i) claves << f->Valor(i, c).toString();
         const int fila = ktc::FilaBuscada(claves, texto, ktc::AnchoClave(nivel_, ctx_.LargosClave));
+        // No match leaves no stored row current: the master list stands on its add-new row,
+        // the link list on none, so that Delete or a double click acts on nothing.
         if (fila >= 0) g->PonFila(fila);
-        else if (g == DBGrid2) g->PonMarcador(std::nullopt);
+        else if (g != DBGrid2 || !g->PonMarcador(std::nullopt)) g->QuitaFilaActual();
     } catch (const std::exception& e) {
         Reporta(g == DBGrid2 ? "txtBuscar2_Change" : "txtBuscar1_Change", e);
     }

@@ -179,7 +179,8 @@ void KTCUsu::Textos() {
     findChild<QLabel*>("Label1(8)")->setText(t.T(18, 44));
     for (int i = 0; i < kDerechos; ++i) Check2[size_t(i)]->setText(t.T(i + 1, 42));
     for (int i = 0; i < kGraficas; ++i) Check1[size_t(i)]->setText(t.T(i + 1, 41));
-    for (int i = 0; i < kReportes; ++i) CheckR[size_t(i)]->setText(t.T(30 + i + 1, 41));
+    // Report box i grants report menu entry i + 1, whose caption is text 30 + i.
+    for (int i = 0; i < kReportes; ++i) CheckR[size_t(i)]->setText(t.T(30 + i, 41));
     cboStatus->clear();
     cboStatus->addItems({t.T(22, 42), t.T(23, 42), t.T(24, 42)});
     cmdAceptar->setText(t.T(0, 2));

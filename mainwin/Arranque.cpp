@@ -6,16 +6,14 @@
 #include "core/settings/InitIdioma.h"
 #include "core/settings/Instalacion.h"
 #include "core/base/Rutinas.h"
-#include "mainwin/InstanciaUnica.h"
+#include "platform/InstanciaUnica.h"
 #include "mainwin/VentanasPrograma.h"
 #include "platform/ErrorVB.h"
 #include "platform/Texto.h"
+#include "platform/widgets/grid/FormatoCelda.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QLibraryInfo>
-#include <QTranslator>
-#include <memory>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -43,20 +41,6 @@ bool SoloLectura(const QFileInfo& fi) {
 }
 }  // namespace
 
-bool InstalaTraduccionQt(int idioma) {
-    static QTranslator* actual = nullptr;
-    auto nueva = std::make_unique<QTranslator>();
-    const QLocale l(idioma == 1 ? QLocale::Spanish : QLocale::English);
-    if (!nueva->load(l, "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) return false;
-    if (actual) {
-        QCoreApplication::removeTranslator(actual);
-        delete actual;
-    }
-    actual = nueva.release();
-    QCoreApplication::installTranslator(actual);
-    return true;
-}
-
 ModoComando ModoDeComando(const QStringList& argumentos) {
     const QString c = ParamComando(argumentos, 1).toUpper();
     if (c == "PASSWORD") return ModoComando::Configurador;
@@ -82,7 +66,6 @@ bool Arranque::Carga(const QString& dirPrograma, InstanciaUnica* instancia) {
             d.DirParam = d.DirPrograma + "ZUL/";
             d.DirCCC = d.DirPrograma + "CCC/";
             d.BaseConf = "KSTR2012";
-            d.ArchivoAyuda = d.DirPrograma + "KSTR.HLP";
             PunteroOcupado ocupado(ui);
 
             const QString compania = d.DirParam + "KTCompa.ZUL";
@@ -100,6 +83,8 @@ bool Arranque::Carga(const QString& dirPrograma, InstanciaUnica* instancia) {
             const QStringList rechazos = LeeInstalacion(leyendo, ctx_.Inst);
             leyendo = d.DirParam + "KTLang.ZUL";
             if (!InitIdioma(d.DirParam, ctx_.Inst.Edicion, ctx_.Lang, ui)) return Fin(salida::Error);
+            PonIdiomaFechas(ctx_.Lang.Idioma);
+            d.ArchivoAyuda = d.DirPrograma + TextoO(43, 1, "KSTR2012.pdf");
             if (!rechazos.isEmpty())
                 ui.Mensaje(TextoO(3, 90, "Settings of %1 that were refused; their defaults are used:")
                                    .arg(d.DirParam + "KTInstal.ZUL") +
@@ -203,18 +188,21 @@ void Arranque::LeeConexion() {
             throw FinArranque{salida::Error};
         }
         c.StrCnxConf = ConnStr(c, fi.filePath());
-        const CopiasQuitadas q = QuitaCopiasHuerfanas({c.DirConf, d.DirPrograma, c.DirDatos}, QDateTime::currentDateTime());
-        if (q.archivos > 0)
-            ui.MensajeTemporal(QString("%1 leftover copies of interrupted compactions were removed (%2 MB freed).")
-                                   .arg(q.archivos)
-                                   .arg(double(q.bytes) / 1048576.0, 0, 'f', 1),
-                               mb::Information, 8);
     } else {
         c.StrCnxConf.clear();
         ui.Mensaje(TextoO(2, 90, "%1 names the database kind %2, which this program does not know.")
                        .arg(d.DirParam + "KTDIREC.ZUL", c.TipoCnx),
                    mb::Exclamation);
     }
+    QStringList carpetas{d.DirParam, d.DirPrograma};
+    if (c.TipoCnx == kJet4) carpetas << c.DirConf << c.DirDatos;
+    const CopiasQuitadas q = QuitaCopiasHuerfanas(carpetas, QDateTime::currentDateTime());
+    if (q.archivos > 0)
+        ui.MensajeTemporal(QString("%1 leftover temporary files of interrupted compactions and settings writes were "
+                                   "removed (%2 MB freed).")
+                               .arg(q.archivos)
+                               .arg(double(q.bytes) / 1048576.0, 0, 'f', 1),
+                           mb::Information, 8);
 }
 
 int Arranque::NoEnEstaVersion(const QString& ventana) {

@@ -5,6 +5,7 @@
 // instance runs, and dispatches the command-line modes.
 #include "mainwin/Contexto.h"
 #include "core/base/Reloj.h"
+#include "platform/TraduccionQt.h"
 
 #include <QImage>
 #include <QString>
@@ -27,10 +28,6 @@ enum class ModoComando { Normal, Configurador, Bitacoras, Defectos, Habilidad };
 // Mode of field 1 of the command line (trimmed, upper case); anything else is Normal.
 ModoComando ModoDeComando(const QStringList& argumentos);
 
-// Qt's own texts (standard buttons, its dialogs) in the interface language: Spanish for
-// language 1, English for 2 and the others, from the system's Qt translations. False when the
-// translation is not installed (Qt's English stays).
-bool InstalaTraduccionQt(int idioma);
 
 class Arranque {
 public:

@@ -29,6 +29,7 @@ CeldaFiltro::Clase ClaseDe(ado::Tipo t) {
     default: return CeldaFiltro::Texto;
     }
 }
+constexpr int kTeclaEsc = 27;
 }  // namespace
 
 Auditoria::Auditoria(KstrContexto& ctx, QWidget* parent)
@@ -50,6 +51,12 @@ Auditoria::Auditoria(KstrContexto& ctx, QWidget* parent)
         g->PonPermiteAgregar(false);
         g->PonFiltrosVisibles(true);
         g->CambioFiltro = [this, i] { Filtra(i); };
+        // The lists are read only: Esc in them closes the window, as anywhere else in it.
+        g->TeclaAbajo = [this, g](int& codigo, int) {
+            if (codigo != kTeclaEsc || g->Editando()) return;
+            codigo = 0;
+            reject();
+        };
         cmdExport[size_t(i)] = new QPushButton(ctx.Lang.T(27, 2), this);
         cmdExport[size_t(i)]->setObjectName(QString("cmdExport_%1").arg(i));
         cmdExport[size_t(i)]->setAutoDefault(false);

@@ -12,7 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
+#include <QScreen>
 #include <QTextEdit>
 #include <cmath>
 
@@ -52,9 +52,6 @@ Bitacora::Bitacora(KstrContexto& ctx, QWidget* parent)
     txtContra->setEchoMode(QLineEdit::Password);
     txtContra->setMaxLength(12);
     txtContra->installEventFilter(this);
-    bCancelar = Nombra(new QPushButton, "bCancelar");
-    bCancelar->setAutoDefault(false);
-    connect(bCancelar, &QPushButton::clicked, this, &Bitacora::Cancela);
 
     auto* g = new QGridLayout(this);
     g->addWidget(Text1, 0, 0, 1, 3);
@@ -64,7 +61,6 @@ Bitacora::Bitacora(KstrContexto& ctx, QWidget* parent)
     g->addWidget(Label1, 4, 0);
     g->addWidget(txtClave, 4, 1);
     g->addWidget(txtContra, 4, 2);
-    g->addWidget(bCancelar, 5, 2);
 }
 
 QString Bitacora::Clave() const {
@@ -95,9 +91,14 @@ void Bitacora::Form_Load() {
     rtbAlarm->setTextCursor(inicio);
     Label1->setText(ctx_.Lang.T(12, 45));
     Label2->setText(ctx_.Lang.T(20, 45));
-    bCancelar->setText(ctx_.Lang.T(4, 2));
-    for (QWidget* w : std::initializer_list<QWidget*>{Label1, txtClave, txtContra, bCancelar}) w->setVisible(NeedsPass);
+    for (QWidget* w : std::initializer_list<QWidget*>{Label1, txtClave, txtContra}) w->setVisible(NeedsPass);
     setFixedSize(Px(6780 * 1.4), Px(NeedsPass ? 6780 : 6270));
+    // Centred on the screen, not over the chart that opened it.
+    if (const QScreen* s = screen()) {
+        QRect r(QPoint(0, 0), size());
+        r.moveCenter(s->availableGeometry().center());
+        move(r.topLeft());
+    }
     if (RsDatos) {
         try {
             cargado_ = BitacoraCol(NullVacio(TextoDeFila(*RsDatos, nReg)), Clave()).trimmed();
@@ -144,17 +145,15 @@ bool Bitacora::Form_QueryUnload() {
 }
 
 void Bitacora::reject() {
-    // Closing is the confirmation; only Cancela leaves without the closing rules. A write
-    // that failed (its message shown) leaves the alarm unanswered.
+    // Closing is the confirmation: the closing rules decide. A write that failed (its message
+    // shown) leaves the alarm unanswered.
     if (Form_QueryUnload()) QDialog::done(fallo_ ? QDialog::Rejected : QDialog::Accepted);
 }
 
-void Bitacora::Cancela() { QDialog::done(QDialog::Rejected); }
-
 void Bitacora::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape) {
-        if (NeedsPass) Cancela();
-        else reject();
+        // Only a signature closes a window that needs one; Esc is no way round it.
+        if (!NeedsPass) reject();
         return;
     }
     QDialog::keyPressEvent(e);

@@ -5,11 +5,12 @@
 // key and password of a user who may sign. Closing the window (close box, or Enter in the
 // password box) is the confirmation: the closing rules may keep it open with a message, and
 // then the entry and the signature are written into the row of `RsDatos`. A window that needs
-// a signature can also be cancelled (Esc, or bCancelar): nothing is written.
+// a signature has no way out without a valid one: Esc does nothing there (elsewhere it closes,
+// as the close box does).
 //
 // Use: set the members, then exec(); QDialog::Accepted when the window was confirmed (the
-// entry written, or unchanged), QDialog::Rejected when it was cancelled and the alarm is
-// still unanswered.
+// entry written, or unchanged), QDialog::Rejected when the write failed (after its message)
+// and the alarm is still unanswered.
 #include "mainwin/Contexto.h"
 
 #include <QDialog>
@@ -17,7 +18,6 @@
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 class QTextEdit;
 
 namespace kstr {
@@ -43,13 +43,10 @@ public:
     QLabel *Label1, *Label2;
     QPlainTextEdit* txtLOG;
     QLineEdit *txtClave, *txtContra;
-    QPushButton* bCancelar;
 
     // Closing rules: false (after the message) keeps the window open; true once the entry
     // is written, nothing had to be, or the write failed (after its message).
     bool Form_QueryUnload();
-    // Cancels the window: nothing is written.
-    void Cancela();
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -355,7 +355,14 @@ void CapturaDirecta::ComDecodifica(int p, QByteArray* llegada) {
         const ResultadoDecodifica r = kstr::ComDecodifica(e, b, Puertos[size_t(p)]);
         for (const ValorLeido& v : r.Valores) {
             const int j = ColumnaDestino(v, ctx_.Hoja.Columnas, ColumnaActual(), p);
-            if (j > 0) ComPoneMueve(v.Fecha.isEmpty() ? r.FechaFila : v.Fecha, v.Operador, j, v.Valor);
+            if (j <= 0) continue;
+            if (v.Legible) {
+                ComPoneMueve(v.Fecha.isEmpty() ? r.FechaFila : v.Fecha, v.Operador, j, v.Valor);
+            } else if (v.Destino != ValorLeido::Destino::Columna) {
+                // Its cell is passed over, so the values after it reach their own columns.
+                if (HojaVentana* h = HojaVentana::De(&w_)) h->PasaCelda(j + 5);
+                Eventos();
+            }
         }
         try {
             if (s && !r.Envia.isEmpty() && s->EstaAbierto()) s->Escribe(r.Envia);
@@ -403,8 +410,12 @@ bool CapturaDirecta::ComPoneMueve(const QString& fecha, const QString& operador,
         w_.raise();
         w_.activateWindow();
     }
-    const bool ok = h->ValorCapturado(j + 5, l.texto);
-    if (ok && (f.isValid() || !operador.trimmed().isEmpty())) PonFilaDatos(f, operador.trimmed());
+    // The reading's date and operator are on the row before its value is checked, so that
+    // the limits in force, the status bits and the monitors go by the reading's date.
+    std::function<bool()> datosFila;
+    if (f.isValid() || !operador.trimmed().isEmpty())
+        datosFila = [this, f, o = operador.trimmed()] { return PonFilaDatos(f, o); };
+    const bool ok = h->ValorCapturado(j + 5, l.texto, datosFila);
     Eventos();
     if (!ok) {
         h->AceptaDato = false;
@@ -413,26 +424,29 @@ bool CapturaDirecta::ComPoneMueve(const QString& fecha, const QString& operador,
     return ok;
 }
 
-// The date and operator a reading came with, written on the row it entered.
-void CapturaDirecta::PonFilaDatos(const QDateTime& fecha, const QString& operador) {
-    if (!w_.Data2.TieneRecordset()) return;
+// The date and operator a reading came with, written on the row it enters; false (after the
+// message) when they could not be written, and the value is then not entered.
+bool CapturaDirecta::PonFilaDatos(const QDateTime& fecha, const QString& operador) {
+    if (!w_.Data2.TieneRecordset()) return false;
     ado::Recordset& rs = w_.Data2.Recordset();
     try {
         const QVariant n = w_.Table2->Col(0).Valor();
         if (n.isValid() && !n.isNull()) {
             rs.MoveFirst();
-            if (!rs.Find("N=" + QString::number(n.toLongLong()))) return;
+            if (!rs.Find("N=" + QString::number(n.toLongLong()))) return false;
         }
         if (fecha.isValid()) rs.SetValue("FECHA", fecha);
         if (!operador.isEmpty()) rs.SetValue("OPERADOR", operador);
         rs.Update();
         w_.Table2->Sincroniza();
+        return true;
     } catch (const ErrorVB& e) {
         try {
             rs.CancelUpdate();
         } catch (const ErrorVB&) {
         }
         ctx_.ui->Mensaje(TextoError("KSTRMain. ComPoneMueve.", e), mb::Exclamation);
+        return false;
     }
 }
 

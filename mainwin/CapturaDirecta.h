@@ -12,7 +12,10 @@
 // - a refused reading is asked for again by a timer, at most kRepeticiones times, and only
 //   while the grid stays on the same cell; the vendor program runs at most as often, and is
 //   ended when it outlives its wait;
-// - the date and operator that come with a reading are written on the row it entered.
+// - the date and operator that come with a reading are on the row it enters before the value
+//   is checked;
+// - an unreadable field of a record of several values is passed over: the other values are
+//   entered in their own columns and the footer tells of the field left out.
 //
 // One is attached to a main window by Adjunta; the grid reaches it through the operations
 // RegistraCapturaDirecta registers ("ComAbre", "ComPideAutoDato", "MSerial", "MRS232").
@@ -79,7 +82,7 @@ private:
     void Vendedor(int i);
     void Rechazo();
     void Repite();
-    void PonFilaDatos(const QDateTime& fecha, const QString& operador);
+    bool PonFilaDatos(const QDateTime& fecha, const QString& operador);
     void FallaPuerto(const QString& clave, const QString& texto);
     void Eventos();
 

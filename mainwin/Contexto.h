@@ -27,7 +27,7 @@ struct CarpetasRec {
     QString DirPrograma;   // program folder, ending in "/"
     QString DirParam;      // DirPrograma + "ZUL/"
     QString DirCCC;        // DirPrograma + "CCC/"
-    QString ArchivoAyuda;  // DirPrograma + "KSTR.HLP"
+    QString ArchivoAyuda;  // the user manual: DirPrograma + its name (text 43 of table 1)
     QString BaseConf = "KSTR2012";
 };
 

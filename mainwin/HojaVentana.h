@@ -61,7 +61,12 @@ public:
     // One reading of an instrument for grid column k of the current row (the add-new row
     // starts a new row): checked, stored, logged and followed up as a typed value, and then
     // the column's cursor move. True when stored; a refused reading leaves the cell as it was.
-    bool ValorCapturado(int k, const QString& texto);
+    // `enRenglon`, when given, runs once the row exists and before the value is checked (the
+    // reading's own date and operator go on the row there); false from it enters nothing.
+    bool ValorCapturado(int k, const QString& texto, const std::function<bool()>& enRenglon = {});
+    // Moves the current cell as a value stored in grid column k would move it (the column's
+    // after-entry key): a field of an instrument record that could not be read is passed over.
+    void PasaCelda(int k);
     // Bits 1 and 2 of the grid's current row, stored when they change.
     void MonitorRowActual();
     // The menu entries and the range monitor's minute clock.

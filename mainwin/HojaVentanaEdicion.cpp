@@ -365,7 +365,7 @@ void HojaVentana::MonitorRowActual() {
 
 // ------------------------------------------------------------------ the instrument's entry
 
-bool HojaVentana::ValorCapturado(int k, const QString& texto) {
+bool HojaVentana::ValorCapturado(int k, const QString& texto, const std::function<bool()>& enRenglon) {
     DBGrid* g = &w_.Grid();
     if (!abierta_ || k < 0 || k >= g->Columnas()) return false;
     if (g->Editando()) g->CancelaEdicion();
@@ -375,12 +375,24 @@ bool HojaVentana::ValorCapturado(int k, const QString& texto) {
     CapturaEquipo = false;
     if (!permitido) return false;
     if (g->EnFilaNueva() && !CreaRenglon()) return false;
+    if (enRenglon && !enRenglon()) return false;
     g->Col(k).PonTexto(texto);
     EnterPulsado = true;
     if (g->Actualiza()) return true;
     EnterPulsado = false;
     g->CancelaEdicion();
     return false;
+}
+
+void HojaVentana::PasaCelda(int k) {
+    DBGrid* g = &w_.Grid();
+    const int c = k - 5;
+    if (!abierta_ || c < 1 || c > ctx_.Hoja.NumColumnas()) return;
+    const QString tecla = ctx_.Hoja.Columnas[size_t(c)].TeclaFinal;
+    if (tecla.isEmpty() || tecla == "NO") return;
+    if (g->Editando()) g->CancelaEdicion();
+    if (g->ColumnaActual() != k && !g->PonColumnaActual(k)) return;
+    MueveCursor(tecla);
 }
 
 // ------------------------------------------------------------------ row and column change

@@ -1,23 +1,14 @@
 #include "mainwin/InteraccionKstr.h"
 
 #include "mainwin/MensaBox.h"
-#include "mainwin/SuperInputBox.h"
+#include "platform/widgets/SuperInputBox.h"
 
 #include <QApplication>
 
 namespace kstr {
 
 ResultadoEntrada InteraccionKstr::Entrada(const SolicitudEntrada& s) {
-    SuperInputBox d(lang_, QApplication::activeWindow());
-    d.Prompt = s.prompt;
-    d.Title = s.titulo;
-    d.Default = s.predeterminado;
-    if (s.xTwips) d.XPos = *s.xTwips;
-    if (s.yTwips) d.YPos = *s.yTwips;
-    d.ColorFondo = s.colorFondo;
-    d.PasswordChar = s.passwordChar;
-    if (d.exec() == QDialog::Accepted) return {true, d.Resultado};
-    return {};
+    return PideEntrada(s, lang_ ? lang_->T(0, 2) : QString(), lang_ ? lang_->T(4, 2) : QString());
 }
 
 void InteraccionKstr::MensajeTemporal(const QString& texto, int icono, double segundos) {

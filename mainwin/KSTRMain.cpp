@@ -1,4 +1,6 @@
 #include "mainwin/KSTRMain.h"
+
+#include "mainwin/TeclaAyuda.h"
 #include "mainwin/Arranque.h"
 
 #include "core/db/BaseDatos.h"
@@ -14,6 +16,7 @@
 #include "mainwin/HojaVentanaPieProc.h"
 #include "mainwin/ListasSeleccion.h"
 #include "mainwin/RutinasVentana.h"
+#include "mainwin/TeclaAyuda.h"
 #include "mainwin/VentanasPrograma.h"
 #include "platform/ErrorVB.h"
 #include "platform/Texto.h"
@@ -218,9 +221,7 @@ void KSTRMain::CreaControles() {
         BannerValor->hide();
     });
 
-    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    f1->setContext(Qt::WindowShortcut);
-    connect(f1, &QShortcut::activated, this, [this] { AbreDocumentoMenu(ctx_.Dir.ArchivoAyuda, "MHelpF1_Click"); });
+    new TeclaAyuda(this, [this] { AbreDocumentoMenu(ctx_.Dir.ArchivoAyuda, "MHelpF1_Click"); });
 }
 
 QAction* KSTRMain::Entrada(QMenu* m, const char* nombre, int item, int tabla, const QString& porDefecto) {

@@ -21,7 +21,7 @@
 #include "mainwin/GraficaSustituta.h"
 #include "mainwin/HerramientasHoja.h"
 #include "mainwin/HojaVentana.h"
-#include "mainwin/InstanciaUnica.h"
+#include "platform/InstanciaUnica.h"
 #include "mainwin/InteraccionKstr.h"
 #include "mainwin/KSTRMain.h"
 #include "mainwin/Lanzador.h"

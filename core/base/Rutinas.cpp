@@ -2,6 +2,7 @@
 
 #include "core/base/Reloj.h"
 #include "platform/ErrorVB.h"
+#include "platform/Idiomas.h"
 #include "platform/Texto.h"
 
 #include <QCoreApplication>
@@ -198,22 +199,10 @@ QString CorrigeDecimal(const QString& texto, Interaccion& ui) {
 QString FechaCorta(const QDate& d) { return d.toString("d/MM/yyyy"); }
 
 QString FecLang(const QDateTime& d, int idioma, Interaccion& ui) {
-    static const char* meses[8][12] = {
-        {},
-        {"ene", "feb", "mar", "abr", "may", "jun", "jul", "ago", "sep", "oct", "nov", "dic"},
-        {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"},
-        {"jan", "fev", "mar", "abr", "mai", "jun", "jul", "ago", "set", "out", "nov", "dez"},
-        {},
-        {},
-        {"jan", "fév", "mar", "avr", "mai", "jun", "jul", "aoû", "sep", "oct", "nov", "déc"},
-        {"gen", "feb", "mar", "apr", "mag", "giu", "lug", "ago", "set", "ott", "nov", "dic"},
-    };
     switch (idioma) {
-        case 1: case 2: case 3: case 6: case 7: {
-            int m = d.date().month();
-            QString mes = m >= 1 && m <= 12 ? QString::fromUtf8(meses[idioma][m - 1]) : QString();
-            return d.toString("dd") + "-" + mes + "-" + d.toString("yyyy") + "  " + d.toString("hh:mm:ss");
-        }
+        case 1: case 2: case 3: case 6: case 7:
+            return d.toString("dd") + "-" + MesCorto(d.date().month(), idioma) + "-" + d.toString("yyyy") + "  " +
+                   d.toString("hh:mm:ss");
         case 4: case 5: return d.toString("yyyy-MM-dd  hh:mm:ss");
         default:
             ui.Mensaje("Module1. FecLang$.\n" + QString::number(idioma) + " is a wrong language number", mb::OK);

@@ -37,7 +37,7 @@ QString DesprotegeClave(const QString& guardada) {
     return r;
 }
 
-QString LeeArchivoClave(const QString& ruta, Interaccion& ui) {
+QString LeeArchivoClave(const QString& ruta, Interaccion& ui, const QString& aviso) {
     if (!QFileInfo::exists(BuscaArchivo(ruta))) return {};
     QString linea = Desde1252(LeeArchivo(ruta));
     qsizetype fin = linea.indexOf('\n');
@@ -47,7 +47,7 @@ QString LeeArchivoClave(const QString& ruta, Interaccion& ui) {
     QString guardada;
     for (QChar c : linea.mid(1, linea.size() - 2)) {
         if (!Admitido(c)) {
-            ui.Mensaje("El caracter [" + QString(c) + "] no es admitido", mb::OK);
+            ui.Mensaje(QString(aviso).replace("%1", QString(c)), mb::OK);
             continue;
         }
         guardada += c;

@@ -10,8 +10,8 @@
 namespace kstr {
 
 // The password stored in `ruta`; "" when the file is missing or empty. A stored character
-// outside 33..126 is reported ("El caracter [c] no es admitido") and skipped.
-QString LeeArchivoClave(const QString& ruta, Interaccion& ui);
+// outside 33..126 is reported (`aviso` with %1 the character) and skipped.
+QString LeeArchivoClave(const QString& ruta, Interaccion& ui, const QString& aviso = "El caracter [%1] no es admitido");
 // Writes `clave` to `ruta` atomically. Throws ErrorVB 5 when a character lies outside
 // 33..126 (it could not be stored one for one).
 void GrabaArchivoClave(const QString& ruta, const QString& clave);

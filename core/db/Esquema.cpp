@@ -187,6 +187,28 @@ std::vector<TablaModelo> Trabajo() {
     return r;
 }
 
+// The set-up of the acquisition station's ports, channels and sequences; the key columns
+// of the catalog it names are as wide as the catalog's keys.
+std::vector<TablaModelo> Adquisicion() {
+    const auto numero = [](const QString& n) { return ColumnaModelo{n, T::Entero16, 0, true, {}}; };
+    std::vector<TablaModelo> r;
+    r.push_back({"COMPUERTOS",
+                 {numero("Puert"), Tx("Descr", 40), Tx("Conex", 8), Col("Open", T::Entero16, "0")},
+                 {"Puert"},
+                 {}});
+    r.push_back({"COMCANALES", {numero("Puert"), numero("Canal"), Tx("Descr", 30)}, {"Puert", "Canal"}, "PK_COMCANALES"});
+    TablaModelo t{"COMCONFI",
+                  {numero("Puert"), numero("Canal"), numero("Secue"), Tx("Opera", 8), Tx("Estac", 4), Tx("Maqui", 8),
+                   Tx("Produ", 16), Tx("Forma", 8), Tx("Carac", 8)},
+                  {"Puert", "Canal", "Secue"},
+                  "PK_COMCONFI"};
+    for (const char* n : {"EAdic1", "EAdic2", "EAdic3"}) t.columnas.push_back(Tx(n, 8));
+    for (const char* n : {"EAVal1", "EAVal2", "EAVal3"}) t.columnas.push_back(Tx(n, 14));
+    t.columnas.push_back(Col("DTMP", T::Simple, "0"));
+    r.push_back(t);
+    return r;
+}
+
 QString TipoJet(const ColumnaModelo& c) {
     switch (c.tipo) {
     case T::Texto: return "TEXT(" + QString::number(c.ancho) + ")";
@@ -253,8 +275,13 @@ const std::vector<TablaModelo>& EsquemaTrabajo() {
     return t;
 }
 
+const std::vector<TablaModelo>& EsquemaAdquisicion() {
+    static const std::vector<TablaModelo> t = Adquisicion();
+    return t;
+}
+
 const TablaModelo* TablaDelModelo(const QString& nombre) {
-    for (const auto* lista : {&EsquemaConfiguracion(), &EsquemaTrabajo()})
+    for (const auto* lista : {&EsquemaConfiguracion(), &EsquemaTrabajo(), &EsquemaAdquisicion()})
         for (const auto& t : *lista)
             if (t.nombre.compare(nombre, Qt::CaseInsensitive) == 0) return &t;
     return nullptr;
@@ -290,6 +317,7 @@ QString SentenciaCreacion(const QString& tipo, const TablaModelo& t) {
 
 void CreaBaseConfiguracion(const QString& ruta, const QString& claveBD) { CreaBase(ruta, claveBD, EsquemaConfiguracion()); }
 void CreaBaseTrabajo(const QString& ruta, const QString& claveBD) { CreaBase(ruta, claveBD, EsquemaTrabajo()); }
+void CreaBaseAdquisicion(const QString& ruta, const QString& claveBD) { CreaBase(ruta, claveBD, EsquemaAdquisicion()); }
 
 void NuevoUsuario(ado::Connection& cnx, const QString& clave, const QString& nombre, const QString& hashClave) {
     cnx.Execute("INSERT INTO USU (USUCLAVE, USUDESCR, USUCONTR) VALUES (?, ?, ?)",

@@ -34,6 +34,8 @@ struct TablaModelo {
 const std::vector<TablaModelo>& EsquemaConfiguracion();
 // INFORME, CERTIFI, BR5, FORMULA.
 const std::vector<TablaModelo>& EsquemaTrabajo();
+// COMPUERTOS, COMCANALES, COMCONFI: the acquisition configuration database (TavConf2012.mdb).
+const std::vector<TablaModelo>& EsquemaAdquisicion();
 const TablaModelo* TablaDelModelo(const QString& nombre);
 
 // CREATE TABLE statement of a model table for kind `tipo` ("[JET4]" the embedded engine's
@@ -45,6 +47,7 @@ QString SentenciaCreacion(const QString& tipo, const TablaModelo& t);
 // file is removed.
 void CreaBaseConfiguracion(const QString& ruta, const QString& claveBD);
 void CreaBaseTrabajo(const QString& ruta, const QString& claveBD);
+void CreaBaseAdquisicion(const QString& ruta, const QString& claveBD);
 
 // Adds user `clave` (trimmed, upper case) with name `nombre` and the password hash
 // `hashClave` (see HashClaveInicial); the other columns take their new-row values.

@@ -127,18 +127,29 @@ private:
         res_.Aviso = AvisoRegistro{codigo, Muestra(registro), motivo};
     }
 
-    // Hands the values on unless one bound for a numeric column holds no number or is blank.
+    // Hands the values on. A value that is blank, or bound for a numeric column without a
+    // number, is unreadable: alone (or with every other one unreadable too) the record gives
+    // nothing but the notice; among readable ones it is marked and named in the notice.
     void Entrega(const QString& codigo, const QString& registro, std::vector<ValorLeido> valores, const QString& fechaFila) {
         int siguienteActual = e_.Actual;
-        for (const ValorLeido& v : valores) {
+        QString motivo;      // of the first unreadable value
+        size_t primero = 0, ilegibles = 0;
+        for (size_t k = 0; k < valores.size(); ++k) {
+            ValorLeido& v = valores[k];
             const int j = ColumnaDestino(v, cols_, siguienteActual, e_.Puerto);
             if (v.Destino == ValorLeido::Destino::Actual && siguienteActual + 1 < int(cols_.size())) ++siguienteActual;
-            if (v.Valor.trimmed().isEmpty()) return Aviso(codigo, registro, "sin valor");
-            if (j > 0 && EsNumerica(cols_[size_t(j)]) && !LecturaNumerica(v.Valor))
-                return Aviso(codigo, registro, "sin número");
+            const char* falta = v.Valor.trimmed().isEmpty()                                          ? "sin valor"
+                                : j > 0 && EsNumerica(cols_[size_t(j)]) && !LecturaNumerica(v.Valor) ? "sin número"
+                                                                                                      : nullptr;
+            if (!falta) continue;
+            v.Legible = false;
+            if (ilegibles++ == 0) motivo = falta, primero = k;
         }
+        if (ilegibles > 0 && ilegibles == valores.size()) return Aviso(codigo, registro, motivo);
         res_.Valores = std::move(valores);
         res_.FechaFila = fechaFila;
+        if (ilegibles > 0)
+            res_.Aviso = AvisoRegistro{codigo, Muestra(registro), motivo + " en el valor " + QString::number(primero + 1)};
     }
 
     const EntradaDecodifica& e_;

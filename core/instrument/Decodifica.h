@@ -65,6 +65,10 @@ struct ValorLeido {
     QString Canal;      // two-character channel id
     QString Fecha;      // "yyyy-MM-dd hh:mm:ss" for the row's FECHA, or empty
     QString Operador;   // for the row's Operador, or empty
+    // False for a field of a record of several values that could not be read (blank, or no
+    // number for a numeric column): it is not entered, but its cell is passed over as an
+    // entry would pass it, so the values after it reach their own columns.
+    bool Legible = true;
 };
 
 // A record that could not be read: it gave no value.
@@ -72,7 +76,9 @@ struct AvisoRegistro {
     QString Equipo;     // device code (empty for a template)
     QString Registro;   // the record, control characters shown as <nn>, cut to 80 characters
     // "registro corto", "sin valor", "sin número", "hexadecimal no válido", "canal
-    // desconocido", "fecha no válida", "factor de la columna sin número", "registro demasiado largo"
+    // desconocido", "fecha no válida", "factor de la columna sin número", "registro demasiado
+    // largo"; "sin valor" and "sin número" are followed by " en el valor " and the place of the
+    // first unreadable value when other values of the record were read
     QString Motivo;
     QString Texto() const;   // the line shown to the operator
 };
@@ -112,7 +118,9 @@ struct ResultadoDecodifica {
 // - An empty record is taken and gives nothing.
 // - A record the decoder cannot read (too short, no number where a number is due, no known
 //   channel, a date that is none) gives no value and one notice; a condition of the device
-//   that fails (a header, a record of another kind) gives neither.
+//   that fails (a header, a record of another kind) gives neither. A record of several values
+//   of which only some cannot be read gives the others, the unreadable ones marked (Legible
+//   false), and one notice naming the first of them.
 // Text is read from the bytes as Windows-1252. Each call takes at most one record (or pair).
 ResultadoDecodifica ComDecodifica(const EntradaDecodifica& e, QByteArray& buffer, PuertoDecodifica& puerto);
 

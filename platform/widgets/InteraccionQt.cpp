@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -30,6 +31,13 @@ QMessageBox::StandardButton BotonQt(Respuesta r) {
 QWidget* Dueno() { return QApplication::activeWindow(); }
 
 }  // namespace
+
+void FechasDialogoArchivo::initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const {
+    QStyledItemDelegate::initStyleOption(o, i);
+    // The file model writes the date of change in the system's language.
+    if (const auto* m = qobject_cast<const QFileSystemModel*>(i.model()); m && i.column() == 3)
+        o->text = QLocale().toString(m->lastModified(i), QLocale::ShortFormat);
+}
 
 Respuesta InteraccionQt::Mensaje(const QString& texto, int estilo, const QString& titulo) {
     QMessageBox box(Dueno());
@@ -77,10 +85,14 @@ void InteraccionQt::MensajeTemporal(const QString& texto, int icono, double segu
 
 std::optional<QString> InteraccionQt::Archivo(const SolicitudArchivo& s) {
     QString inicio = s.carpeta.isEmpty() ? s.nombre : s.carpeta + "/" + s.nombre;
-    QString r = s.guardar ? QFileDialog::getSaveFileName(Dueno(), s.titulo, inicio, s.filtro)
-                          : QFileDialog::getOpenFileName(Dueno(), s.titulo, inicio, s.filtro);
-    if (r.isEmpty()) return std::nullopt;
-    return r;
+    QFileDialog d(Dueno(), s.titulo, inicio, s.filtro);
+    d.setAcceptMode(s.guardar ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    d.setFileMode(s.guardar ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    FechasDialogoArchivo fechas;
+    d.setItemDelegate(&fechas);
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty() || d.selectedFiles().front().isEmpty())
+        return std::nullopt;
+    return d.selectedFiles().front();
 }
 
 std::optional<QColor> InteraccionQt::Color(const QColor& inicial) {

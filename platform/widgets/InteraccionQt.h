@@ -2,7 +2,16 @@
 // The seam answered by real Qt dialogs on the current top-level window.
 #include "platform/Interaccion.h"
 
+#include <QStyledItemDelegate>
+
 namespace kstr {
+
+// The file dialog's views: the date of change written with the program's locale (the
+// interface language) rather than the system's.
+class FechasDialogoArchivo : public QStyledItemDelegate {
+protected:
+    void initStyleOption(QStyleOptionViewItem* o, const QModelIndex& i) const override;
+};
 
 // Real dialogs on the current top-level window.
 class InteraccionQt : public Interaccion {

@@ -412,6 +412,7 @@ TEST_F(VentanaKTC, StrictSecurityLocksNamesAndDeletesOfUsers) {
     k.DBGrid2->setFocus();
     Pulsa(k.DBGrid2, Qt::Key_Delete);
     EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM USU WHERE USUCLAVE = 'ANA'"), 1);
+    EXPECT_EQ(ui.Textos(), QStringList{"[42.26]"}) << "Delete says why it does nothing";
     // New users are still added, with their defaults; the other levels keep every permission.
     NuevaFila("nuevo");
     EXPECT_EQ(Valor("SELECT USUPODER FROM USU WHERE USUCLAVE = 'NUEVO'").toString(), kPlano);
@@ -462,4 +463,48 @@ TEST_F(VentanaKTC, DoubleClickOnAMasterLinksIt) {
     ESPERA_QUE(k.DBGrid1->Filas() == 1);
     EXPECT_EQ(Actual(k.DBGrid1, 0), "M2");
     EXPECT_FALSE(k.DBGrid2->Editando());
+}
+
+TEST_F(VentanaKTC, ASearchWithoutMatchLeavesNoLinkCurrentToRemoveOrOpen) {
+    int abiertas = 0;
+    ctx.Ventanas.RegistraConMiembros(kVentanaCaracteristica, [&](KstrContexto&, const QVariantHash&) { ++abiertas; });
+    KTC& k = Abre("OPER:" + Rellena("ADMIN", 8) + "FORM:" + Rellena("F1", 8) + "CARA:" + Rellena("PESO", 8));
+    k.EntraNivel(Nivel::CXF);
+    ASSERT_EQ(k.DBGrid1->Filas(), 4);
+    k.txtBuscar1->setText("ZZ");
+    EXPECT_EQ(k.DBGrid1->Fila(), -1) << "no link is current";
+    // A double click below the rows and Delete act on nothing.
+    QAbstractItemView* vista = k.DBGrid1->findChildren<QAbstractItemView*>().value(0);
+    ASSERT_TRUE(vista);
+    const QPoint abajo(10, vista->viewport()->height() - 4);
+    ASSERT_FALSE(vista->indexAt(abajo).isValid());
+    QTest::mouseDClick(vista->viewport(), Qt::LeftButton, {}, abajo);
+    EXPECT_EQ(abiertas, 0) << "the settings editor opened on a link the search did not find";
+    k.DBGrid1->setFocus();
+    ui.Responde(Respuesta::Yes);
+    Pulsa(k.DBGrid1, Qt::Key_Delete);
+    EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM CXF WHERE CXFFORMA = 'F1'"), 4);
+    // An arrow key makes the first link current again; a matching search finds its link.
+    Pulsa(k.DBGrid1, Qt::Key_Down);
+    EXPECT_EQ(k.DBGrid1->Fila(), 0);
+    k.txtBuscar1->setText("PE");
+    EXPECT_EQ(Actual(k.DBGrid1, 0), "PESO");
+}
+
+TEST_F(VentanaKTC, ARemovedLinksKeyNoLongerShowsInItsBox) {
+    KTC& k = Abre("OPER:" + Rellena("ADMIN", 8) + "ESTA:E1  " + "MAQI:" + Rellena("M2", 8));
+    k.EntraNivel(Nivel::MXE);
+    ASSERT_EQ(k.DBGrid1->Filas(), 2);
+    ASSERT_EQ(Actual(k.DBGrid1, 0), "M2");
+    ASSERT_TRUE(k.txtMaqui->text().startsWith("M2"));
+    k.DBGrid1->setFocus();
+    Pulsa(k.DBGrid1, Qt::Key_Delete);
+    ESPERA_QUE(k.DBGrid1->Filas() == 1);
+    EXPECT_EQ(Cuenta("SELECT COUNT(*) FROM MXE WHERE MXEMAQUI = 'M2'"), 0);
+    EXPECT_TRUE(k.txtMaqui->text().startsWith("M1      : ")) << k.txtMaqui->text().toStdString();
+    // The last link gone, the box is empty.
+    Pulsa(k.DBGrid1, Qt::Key_Delete);
+    ESPERA_QUE(k.DBGrid1->Filas() == 0);
+    EXPECT_EQ(k.txtMaqui->text(), "");
 }

@@ -1,10 +1,12 @@
 // The user dialog driven offscreen on the sample catalog: the last administrator's locks, the
 // monitor chart limit refused with the count, the profile rule, a save from the boxes, and
-// the dialog opened by name from the program's window registry.
+// the dialog opened by name from the program's window registry, and each report box's caption
+// against the report right it grants.
 #include "ApoyoCatalogo.h"
 
 #include "catalog/KTC.h"
 #include "catalog/KTCUsu.h"
+#include "core/settings/InitIdioma.h"
 #include "mainwin/ApoyoVentanas.h"
 #include "mainwin/VentanasPrograma.h"
 #include "platform/ClaveHash.h"
@@ -113,4 +115,36 @@ TEST_F(DialogoUsuario, OpensByNameFromTheRegistryForTheConfiguratorsBox) {
     (*abre)(ctx, {{"txtOpera", "ANA     : Nombre ANA"}});
     EXPECT_TRUE(visto);
     EXPECT_EQ(Campo("USUDESCR"), "Ana desde el registro");
+}
+
+TEST_F(DialogoUsuario, EachReportBoxCarriesTheCaptionOfTheReportItGrants) {
+    // The shipped Spanish texts: the captions the report menu of the main window shows.
+    InteraccionGuion q;
+    InitIdioma(cat.Planta().Zul(), "KT", ctx.Lang, q);
+    struct Caso {
+        const char* informe;   // report menu entry
+        int posicion;          // its character of USUREPOR
+    };
+    const Caso casos[] = {{"&Hoja de Datos", 1}, {"&X, S, R", 2},   {"&Certificados", 3}, {"&Pareto Libre", 4},
+                          {"&Bitácoras", 5},      {"&Defectos", 6},  {"H&abilidad", 7},    {"&Auditoría", 8}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.informe);
+        KTCUsu w(ctx, "ANA");
+        ASSERT_TRUE(w.Carga());
+        w.show();
+        QCheckBox* caja = nullptr;
+        for (QCheckBox* b : w.CheckR) {
+            b->setChecked(false);
+            if (b->isVisibleTo(&w) && b->text() == QString::fromUtf8(c.informe)) {
+                EXPECT_FALSE(caja) << "two boxes carry the caption";
+                caja = b;
+            }
+        }
+        ASSERT_TRUE(caja) << "no report box carries the caption";
+        caja->setChecked(true);
+        w.cmdAceptar->click();
+        QString esperada(20, '0');
+        esperada[c.posicion - 1] = '1';
+        EXPECT_EQ(Campo("USUREPOR"), esperada);
+    }
 }

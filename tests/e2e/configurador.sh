@@ -4,7 +4,8 @@
 # DIAM edited (the general row, kept by answering No) with one limit changed by keys and
 # accepted: the catalog holds the limit and one more history row. Then DIAM's settings are
 # copied and pasted onto LARGO through the paste dialog: LARGO's row takes them, with a
-# history row dated today.
+# history row dated today. A search without a match leaves no link current (Delete and a
+# double click do nothing), and a link removed at the machine level leaves the machine box.
 # usage: configurador.sh <kstr2012> <kstrplanta> <plant-template>
 E2E_KSTR2012="$1" E2E_KSTRPLANTA="$2" E2E_PLANTILLA="$3"
 source "$(dirname "$0")/lib.sh"
@@ -93,6 +94,48 @@ e2e_igual "$((historia + 1))" "$(e2e_sql "$cat" "SELECT count(*) FROM ESP WHERE 
   "one history row more for LARGO"
 e2e_igual "10.07" "$(e2e_sql "$cat" "SELECT ESPLSUPE FROM ESP WHERE $esp AND ESPCARAC = 'LARGO' AND ESPFECHA LIKE '$hoy%'")" \
   "LARGO's history row of today holds DIAM's limit"
+
+# ---- a search that finds no characteristic leaves none current in the link list: Delete
+# there asks nothing and removes nothing, a double click below its rows opens no settings
+cxf=$(e2e_sql "$cat" "SELECT count(*) FROM CXF WHERE CXFFORMA = 'F1'")
+e2e_clic_escalado "$ktc" 518 444 740 484     # the link list's search box
+e2e_tecla ctrl+a
+e2e_teclea ZZ
+e2e_tecla Tab                                # into the link list
+e2e_tecla Delete
+e2e_espera "the configurator to settle" e2e_ociosa
+e2e_sin_mensajes
+e2e_clic_escalado "$ktc" 554 390 740 484     # the link list, below its four rows
+xdotool click --repeat 2 --delay 80 1        # a double click there
+e2e_espera "the configurator to settle" e2e_ociosa
+e2e_sin_mensajes
+e2e_no_hay_ventana '^Parámetros de la característica' || e2e_falla "a double click opened the settings of no link"
+e2e_foto configurador-sin-coincidencia
+e2e_igual "$cxf" "$(e2e_sql "$cat" "SELECT count(*) FROM CXF WHERE CXFFORMA = 'F1'")" "the format keeps its characteristics"
+
+# ---- machine M2 taken off station E1 at the machine level: the machine box no longer holds
+# M2, so the next level links to M1 (the product "***", found by the master search and F4)
+e2e_clic_escalado "$ktc" 614 39 740 484      # the machine box: the station's machines
+e2e_espera "the configurator to settle" e2e_ociosa
+e2e_clic_escalado "$ktc" 518 444 740 484     # the link list's search box
+e2e_tecla ctrl+a
+e2e_teclea M2
+e2e_tecla Tab                                # into the link list, on M2
+e2e_tecla Delete
+e2e_espera_sql "$cat" "SELECT count(*) FROM MXE WHERE MXEESTAC = 'E1' AND MXEMAQUI = 'M2'" 0
+e2e_espera "the configurator to settle" e2e_ociosa
+e2e_sin_mensajes
+e2e_foto configurador-enlace-quitado
+e2e_clic_escalado "$ktc" 126 87 740 484      # the product box: the machine's products
+e2e_espera "the configurator to settle" e2e_ociosa
+e2e_clic_escalado "$ktc" 150 444 740 484     # the master list's search box
+e2e_tecla ctrl+a
+e2e_teclea '***'
+e2e_tecla Tab F4                             # into the master list, and link its row
+e2e_espera_sql "$cat" "SELECT count(*) FROM PXM WHERE PXMPRODU = '***'" 1
+e2e_sin_mensajes
+e2e_igual "M1" "$(e2e_sql "$cat" "SELECT trim(PXMMAQUI) FROM PXM WHERE PXMPRODU = '***'")" \
+  "the product is linked to the machine the box shows, not to the removed M2"
 
 # ---- the configurator closes by its close box
 e2e_espera_ventana 'Configurador del catálogo'

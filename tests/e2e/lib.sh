@@ -10,6 +10,9 @@
 #   e2e_inicio                 a display of its own (Xvfb, number picked free) with a window manager
 #   e2e_planta_nueva DIR       a fresh plant folder; sets E2E_CLAVE to the administrator's password
 #   e2e_arranca DIR            starts kstr2012 on the plant DIR; E2E_PID its process
+#   e2e_arranca_estacion DIR   starts the station TAV2012 ($E2E_TAV2012) on the plant DIR; E2E_PID
+#                              its process; message boxes are then looked for under its name
+#   e2e_espera_portada         waits for the program's splash picture to be on screen
 #   e2e_primer_ingreso CLAVE   the first login as ADMIN with $E2E_CLAVE, changed to CLAVE
 #   e2e_espera_ventana TITULO  waits for a visible window whose title matches (regex) to hold the
 #                              keyboard and stand still; E2E_VENTANA
@@ -115,7 +118,24 @@ e2e_arranca() {
   KSTR_HOME="$1" "$E2E_KSTR2012" >>"$E2E_ARTEFACTOS/kstr2012.log" 2>&1 &
   E2E_PID=$!
   E2E_PIDS+=($E2E_PID)
+  E2E_PROGRAMA=kstr2012
 }
+
+e2e_arranca_estacion() {
+  KSTR_HOME="$1" "$E2E_TAV2012" >>"$E2E_ARTEFACTOS/TAV2012.log" 2>&1 &
+  E2E_PID=$!
+  E2E_PIDS+=($E2E_PID)
+  E2E_PROGRAMA=TAV2012
+}
+
+e2e_hay_portada() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null); do
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _SPLASH && return 0
+  done
+  return 1
+}
+e2e_espera_portada() { e2e_espera "the splash" e2e_hay_portada; }
 
 # The user list is entered as the window shows; its only user asks his password, which must
 # be changed at this first login.
@@ -186,7 +206,7 @@ e2e_no_hay_ventana() { [ -z "$(e2e_ventanas "$1")" ]; }
 e2e_espera_sin_ventana() { e2e_espera "window '$1' to go" e2e_no_hay_ventana "$1"; }
 
 # Message boxes carry the program's name as title.
-e2e_hay_mensaje() { E2E_MENSAJE=$(e2e_ventanas '^kstr2012$' | head -1); [ -n "$E2E_MENSAJE" ]; }
+e2e_hay_mensaje() { E2E_MENSAJE=$(e2e_ventanas "^${E2E_PROGRAMA:-kstr2012}\$" | head -1); [ -n "$E2E_MENSAJE" ]; }
 E2E_MENSAJES=0
 e2e_mensaje() {
   e2e_espera "a message box" e2e_hay_mensaje

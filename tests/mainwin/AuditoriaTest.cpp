@@ -6,7 +6,9 @@
 #include "core/sheet/HojaEjemplo.h"
 #include "mainwin/Auditoria.h"
 
+#include <QAbstractItemView>
 #include <QFile>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace kstr;
@@ -121,6 +123,24 @@ TEST_F(VentanaAuditoria, TheChangeLogSortsByTheClickedHeaderAndExportsTheRowsSho
     EXPECT_TRUE(lineas[1].contains("\t ANA\t Baja y") || lineas[2].contains("\t ANA\t Baja y"));
     EXPECT_EQ(ArchivoExportaAuditoria("/p/", 1, QDateTime(QDate(2024, 4, 15), QTime(8, 5, 9))),
               "/p/RA_Audit_240415_080509.xls");
+}
+
+TEST_F(VentanaAuditoria, EscapeClosesTheWindowFromEitherList) {
+    Registros();
+    for (int lista = 0; lista < 2; ++lista) {
+        SCOPED_TRACE(lista);
+        Auditoria a(t.ctx);
+        a.show();
+        a.activateWindow();
+        DBGrid* g = lista == 0 ? a.DBGrid1 : a.DBGrid2;
+        ASSERT_GT(g->Filas(), 0);
+        QAbstractItemView* vista = g->findChildren<QAbstractItemView*>().value(0);
+        ASSERT_TRUE(vista);
+        vista->setFocus();
+        QTest::keyClick(vista, Qt::Key_Escape);
+        EXPECT_FALSE(a.isVisible());
+        EXPECT_EQ(a.result(), QDialog::Rejected);
+    }
 }
 
 }  // namespace

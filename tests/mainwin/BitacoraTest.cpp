@@ -1,5 +1,6 @@
 // The logbook window on a sample row of a real sheet file: the entry it shows, the closing
-// rules with and without a signature, what it writes, cancelling, and the alarm's colours.
+// rules with and without a signature (no way out without a valid one), what it writes, and the
+// alarm's colours.
 #include "ApoyoUsuarios.h"
 #include "ApoyoVentanas.h"
 
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -68,6 +70,9 @@ protected:
 TEST_F(VentanaBitacora, ShowsTheEntryAndTheAlarmColouredAfterItsTag) {
     auto b = Ventana(true);
     EXPECT_EQ(b->windowTitle(), "Alarma");
+    ASSERT_TRUE(b->screen());
+    EXPECT_LE((b->geometry().center() - b->screen()->availableGeometry().center()).manhattanLength(), 4)
+        << "centred on the screen";
     EXPECT_EQ(b->txtLOG->toPlainText(), "(ajuste) pieza");
     EXPECT_EQ(b->txtClave->text(), "OPER1");
     EXPECT_TRUE(b->txtContra->isVisibleTo(b.get()));
@@ -116,15 +121,28 @@ TEST_F(VentanaBitacora, ASignatureNeedsAKnownUserTheRightPasswordAndTheRightToSi
     }
 }
 
-TEST_F(VentanaBitacora, EnterInThePasswordBoxConfirmsAndCancellingWritesNothing) {
+TEST_F(VentanaBitacora, OnlyAValidSignatureClosesAWindowThatNeedsOneAndEnterInThePasswordBoxConfirms) {
     auto b = Ventana(true);
+    EXPECT_TRUE(b->findChildren<QPushButton*>().isEmpty()) << "no button leaves without a signature";
     b->txtLOG->setPlainText("cambiado");
     b->txtClave->setText("SUP1");
-    b->txtContra->setText("firma-1");
-    QTest::keyClick(b->bCancelar, Qt::Key_Space);
-    EXPECT_FALSE(b->isVisible());
-    EXPECT_EQ(b->result(), QDialog::Rejected) << "the alarm stays unanswered";
-    EXPECT_EQ(Texto(), kTexto);
+    b->txtContra->setText("mala");
+    for (QWidget* w : std::initializer_list<QWidget*>{b->txtLOG, b->txtClave, b->txtContra}) {
+        QTest::keyClick(w, Qt::Key_Escape);
+        EXPECT_TRUE(b->isVisible()) << "Esc closed it from " << w->objectName().toStdString();
+    }
+    EXPECT_TRUE(t.ui.Textos().isEmpty()) << "Esc does nothing: " << t.ui.Textos().join("|").toStdString();
+    b->close();
+    EXPECT_TRUE(b->isVisible());
+    EXPECT_EQ(t.ui.Textos(), QStringList{"[45.18]"});
+    EXPECT_EQ(Texto(), kTexto) << "nothing is written";
+    // Without a signature to give, Esc closes the window and confirms the entry.
+    auto n = Ventana(false, false, 2);
+    n->txtLOG->setPlainText("sin firma");
+    QTest::keyClick(n->txtLOG, Qt::Key_Escape);
+    EXPECT_FALSE(n->isVisible());
+    EXPECT_EQ(n->result(), QDialog::Accepted);
+    EXPECT_TRUE(Texto().endsWith(" @DIAM2 sin firma")) << Texto().toStdString();
 
     auto e = Ventana(true);
     e->txtLOG->setPlainText("otro");

@@ -177,6 +177,65 @@ TEST_F(Captura, TheDateAndOperatorOfAReadingAreWrittenOnItsRowAndABadDateStoresN
     EXPECT_EQ(Filas(), antes + 1) << "a date that is none leaves no half-written row";
 }
 
+TEST_F(Captura, ALoggersRecordDatesItsRowBeforeTheValueIsChecked) {
+    // Specification limits of PESO: 29 to 31 until April 2024, 24 to 26 since.
+    Sql("INSERT INTO ESP (ESPMAQUI, ESPPRODU, ESPCARAC, ESPFECHA, ESPLINFE, ESPLMEDE, ESPLSUPE, ESPLINFN, ESPLMEDN, "
+        "ESPLSUPN) VALUES ('***', '***', 'PESO', '2024-04-01 00:00:00', 24, 25, 26, 24, 25, 26)");
+    Instrumento("DM510");
+    Automatica("PESO", "DM510", 1, "D");
+    KSTRMain w(ctx);
+    Prepara(w);
+    const int antes = Filas();
+    Entra(w, 8);
+    ESPERA_QUE(w.Comm[1]->EstaAbierto());
+    // A logger hands over a reading it took in March: 25.5 was beyond the limits then.
+    ASSERT_TRUE(par.EscribeB("2024-03-15,07:30:00,1,OPER7,N,25.5\r\n"));
+    ESPERA_QUE(Filas() == antes + 1);
+    ESPERA_QUE(w.Table2->EnFilaNueva());
+    EXPECT_EQ(Hoja("SELECT PESO, OPERADOR, FECHA FROM Datos ORDER BY N DESC LIMIT 1"),
+              QStringList{"25.5|OPER7|2024-03-15 07:30:00"});
+    const int flags = Hoja("SELECT FLAGS FROM Datos ORDER BY N DESC LIMIT 1").value(0).toInt();
+    EXPECT_EQ(flags & 2, 2) << "the status bits go by the limits in force at the reading's date";
+    const QDateTime fecha(QDate(2024, 3, 15), QTime(7, 30));
+    EXPECT_EQ(ctx.FechaCambioMonitor, fecha) << "the status monitor starts at the reading's date";
+    EXPECT_EQ(ctx.FechaCambioRangos, fecha) << "so does the range monitor";
+    EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
+}
+
+TEST_F(Captura, ARecordWithOneUnreadableFieldStoresTheOthersInTheirColumnsAndTellsOnce) {
+    Instrumento("XRITE");
+    for (const char* car : {"DIAM", "LARGO", "PESO"}) Automatica(car, "XRITE", 1, "R");
+    KSTRMain w(ctx);
+    Prepara(w);
+    const int antes = Filas();
+    auto recibe = [&](const QByteArray& registro, int filas) {
+        Entra(w, 9);   // a manual column first: entering the first one opens the link
+        Entra(w, 6);
+        ESPERA_QUE(w.Comm[1]->EstaAbierto());
+        QApplication::processEvents();
+        ui.Limpia();
+        w.PieForm->clear();
+        EXPECT_TRUE(par.EscribeB(registro));
+        ESPERA_QUE(Filas() == antes + filas);
+        ESPERA_QUE(!Hoja("SELECT PESO FROM Datos ORDER BY N DESC LIMIT 1").value(0).isEmpty());
+        QApplication::processEvents();
+    };
+    recibe("L: 010.010a: 050.100b: 030.000\r", 1);
+    const int columnaEntera = w.Table2->ColumnaActual();
+    EXPECT_EQ(Hoja("SELECT DIAM, LARGO, PESO FROM Datos ORDER BY N DESC LIMIT 1"), QStringList{"10.01|50.1|30"});
+
+    recibe("L: 010.020a: --.----b: 030.500\r", 2);
+    EXPECT_EQ(Hoja("SELECT DIAM, LARGO, PESO FROM Datos ORDER BY N DESC LIMIT 1"), QStringList{"10.02||30.5"})
+        << "the readable values, each in its own column";
+    EXPECT_EQ(w.Table2->ColumnaActual(), columnaEntera) << "the cell ends where a whole record leaves it";
+    EXPECT_TRUE(w.PieForm->text().contains("XRITE")) << w.PieForm->text().toStdString();
+    EXPECT_TRUE(w.PieForm->text().contains("sin número en el valor 2")) << w.PieForm->text().toStdString();
+    int pitidos = 0;
+    for (const auto& m : ui.Mostrados) pitidos += m.tipo == InteraccionGuion::Tipo::Beep;
+    EXPECT_EQ(pitidos, 1) << "one notice for the field left out";
+    EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
+}
+
 TEST_F(Captura, ASecondColumnReusesTheOpenPortAndAnotherDeviceReopensIt) {
     Automatica("LARGO", "GEN", 1, "D");
     Instrumento("OTRO", "HOLA");

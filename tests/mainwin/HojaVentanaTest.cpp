@@ -8,6 +8,7 @@
 #include "core/settings/Configuracion.h"
 #include "core/sheet/HojaEjemplo.h"
 #include "core/base/Reloj.h"
+#include "core/base/Rutinas.h"
 #include "mainwin/Arranque.h"
 #include "mainwin/HojaVentana.h"
 #include "mainwin/KSTRMain.h"
@@ -99,6 +100,25 @@ TEST_F(Hoja, SampleSheetOpensOnItsAddNewRowAndClosesWhenAListIsEntered) {
     EXPECT_FALSE(w.MReportes->menuAction()->isEnabled());
     HojaVentana::De(&w)->CerrarHojaDatos();   // again, with nothing open
     EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
+}
+
+// The sheet writes its dates as the rest of the interface does (logbook, chart headers): the
+// month in the interface language, whatever the system's.
+TEST_F(Hoja, DatesShowTheMonthInTheInterfaceLanguage) {
+    ASSERT_EQ(ctx.Lang.Idioma, 1);
+    KSTRMain w(ctx);
+    HojaVentana::Adjunta(w, ctx);
+    Abre(w);
+    ASSERT_TRUE(w.Table2->isVisible());
+    const QStringList fechas = HojaPrincipal::Hoja("SELECT FECHA FROM Datos ORDER BY N");
+    ASSERT_GT(fechas.size(), 1);
+    for (int fila : {0, int(fechas.size()) - 1}) {
+        const QDateTime f = QDateTime::fromString(fechas[fila], "yyyy-MM-dd hh:mm:ss");
+        QString esperado = FecLang(f, 1, ui);
+        if (esperado.startsWith('0')) esperado.remove(0, 1);   // the grid writes the day without a leading zero
+        EXPECT_EQ(w.Table2->TextoMostrado(fila, 1).toStdString(), esperado.toStdString()) << fila;
+    }
+    EXPECT_TRUE(w.Table2->TextoMostrado(0, 1).contains("-abr-2024  ")) << w.Table2->TextoMostrado(0, 1).toStdString();
 }
 
 TEST_F(Hoja, NewSheetIsMadeFromItsLegacyFileAndNamedAfterTheFullProduct) {

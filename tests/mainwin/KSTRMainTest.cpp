@@ -24,6 +24,7 @@
 #include <functional>
 #include <optional>
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,6 +35,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -477,6 +479,42 @@ TEST_F(Principal, InformationMenuShowsTheReactionTexts) {
     ui.Limpia();
     w.MIUbica->trigger();
     EXPECT_EQ(ui.Textos(), QStringList{Zul() + "KTVIEWER.ZUL\n\n" + ctx.Lang.T(6, 5)});
+}
+
+// The help is the user manual shipped in the program folder: the Help menu's contents and PDF
+// entries ask for it, and so does F1 in the main window, in another window and in a modal
+// dialog; F1 with a modifier is left to the window.
+TEST_F(Principal, HelpOpensTheShippedManualFromEveryWindow) {
+    KSTRMain w(ctx);
+    QStringList pedidos;
+    w.AbreDoc = [&](const QString& r) {
+        pedidos << r;
+        return true;
+    };
+    w.show();
+    const QString manual = ctx.Dir.DirPrograma + "KSTR2012.pdf";
+    // Each language names its own manual, and each ships.
+    for (int idioma = 1; idioma <= ctx.Lang.Idiomas(); ++idioma) {
+        const QString nombre = ctx.Lang.Texto(idioma, 43, 1);
+        EXPECT_TRUE(QFileInfo(ctx.Dir.DirPrograma + nombre).size() > 0) << idioma << " " << nombre.toStdString();
+    }
+    w.MHelpF1->trigger();
+    w.MHelpPDF->trigger();
+    QTest::keyClick(&w, Qt::Key_F1);
+    QWidget otra;
+    auto* caja = new QLineEdit(&otra);
+    otra.show();
+    QTest::keyClick(caja, Qt::Key_F1);
+    QTest::keyClick(caja, Qt::Key_F1, Qt::ShiftModifier);
+    QDialog modal(&w);
+    auto* cajaModal = new QLineEdit(&modal);
+    QTimer::singleShot(0, &modal, [&] {
+        QTest::keyClick(cajaModal, Qt::Key_F1);
+        modal.accept();
+    });
+    modal.exec();
+    EXPECT_EQ(pedidos.join("\n").toStdString(), QStringList(5, manual).join("\n").toStdString());
+    EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
 }
 
 TEST_F(Principal, RowMenuFollowsRightsAndTimersFollowTheNewRowFlag) {

@@ -3,7 +3,7 @@
 #include "mainwin/InteraccionKstr.h"
 #include "mainwin/MensaBox.h"
 #include "mainwin/RutinasVentana.h"
-#include "mainwin/SuperInputBox.h"
+#include "platform/widgets/SuperInputBox.h"
 #include "ApoyoVentanas.h"
 #include "support/Planta.h"
 
@@ -73,59 +73,14 @@ TEST(MensaBox, WithoutDurationWaitsForAKeyOrAClick) {
     }
 }
 
-TEST(SuperInputBox, MasksWithItsPasswordCharAndAccepts) {
-    test::PlantaTemporal p;
-    TablaIdioma t = Tabla(p);
-    SuperInputBox d(&t);
-    d.Title = "Clave";
-    d.Prompt = "Escriba";
-    d.XPos = 1500;
-    d.YPos = 3000;
-    d.ColorFondo = QColor(223, 231, 223);
-    d.PasswordChar = "*";
-    QString mostrado;
-    AlMostrarse<SuperInputBox>([&](SuperInputBox* s) {
-        QTest::keyClicks(s->Text1, "abc");
-        mostrado = s->Text1->displayText();
-        QTest::keyClick(s->Text1, Qt::Key_Return);
-    });
-    Salvavidas();
-    EXPECT_EQ(d.exec(), QDialog::Accepted);
-    EXPECT_EQ(mostrado, "***");
-    EXPECT_EQ(d.Resultado, "abc");
-    EXPECT_EQ(d.windowTitle(), "Clave");
-    EXPECT_EQ(d.Label1->text(), "Escriba");
-    EXPECT_EQ(d.Command1->text(), t.T(0, 2));
-    EXPECT_EQ(d.Command2->text(), t.T(4, 2));
-    EXPECT_EQ(d.pos(), QPoint(100, 200));
-    EXPECT_EQ(d.palette().color(QPalette::Window), QColor(223, 231, 223));
-}
-
-TEST(SuperInputBox, EscapeGivesAnEmptyResultAndF6TheDate) {
-    SuperInputBox d;
-    d.Default = "texto previo";
-    AlMostrarse<SuperInputBox>([](SuperInputBox* s) { QTest::keyClick(s->Text1, Qt::Key_Escape); });
-    Salvavidas();
-    EXPECT_EQ(d.exec(), QDialog::Rejected);
-    EXPECT_EQ(d.Resultado, "");
-    EXPECT_EQ(d.Text1->echoMode(), QLineEdit::Normal);
-
-    SuperInputBox f;
-    f.Default = "x";
-    AlMostrarse<SuperInputBox>([](SuperInputBox* s) {
-        QTest::keyClick(s->Text1, Qt::Key_F6);
-        s->Command1->click();
-    });
-    Salvavidas();
-    EXPECT_EQ(f.exec(), QDialog::Accepted);
-    EXPECT_TRUE(QRegularExpression(R"(^\d{4}-\d\d-\d\d \d\d:\d\d$)").match(f.Resultado).hasMatch()) << f.Resultado.toStdString();
-}
-
 TEST(InteraccionKstr, InputBoxesAndTimedMessagesAreTheProgramsOwn) {
     test::PlantaTemporal p;
     TablaIdioma t = Tabla(p);
     InteraccionKstr ui(&t);
-    AlMostrarse<SuperInputBox>([](SuperInputBox* s) {
+    QString aceptar, cancelar;
+    AlMostrarse<SuperInputBox>([&](SuperInputBox* s) {
+        aceptar = s->Command1->text();
+        cancelar = s->Command2->text();
         QTest::keyClicks(s->Text1, "clave");
         QTest::keyClick(s->Text1, Qt::Key_Enter);
     });
@@ -136,6 +91,9 @@ TEST(InteraccionKstr, InputBoxesAndTimedMessagesAreTheProgramsOwn) {
     ResultadoEntrada r = ui.Entrada(s);
     EXPECT_TRUE(r.aceptado);
     EXPECT_EQ(r.texto, "clave");
+    // The buttons speak the program's language.
+    EXPECT_EQ(aceptar, t.T(0, 2));
+    EXPECT_EQ(cancelar, t.T(4, 2));
 
     bool vista = false;
     AlMostrarse<MensaBox>([&](MensaBox* m) { vista = m->Label1->text() == "Se cierra sola"; });

@@ -422,6 +422,14 @@ bool DBGrid::PonMarcador(MarcadorNulo m) {
 
 bool DBGrid::PonFila(int fila) { return MueveA(fila, col_); }
 
+void DBGrid::QuitaFilaActual() {
+    if (!fuente_ || fila_ < 0) return;
+    if (editando_ && !ConfirmaEdicion()) return;
+    fila_ = -1;
+    marcador_.reset();
+    RepintaTodo();
+}
+
 bool DBGrid::PonColumnaActual(int col) {
     if (col < 0 || col >= Columnas()) throw ErrorVB(err::ValorPropiedadNoValido, "Invalid property value: column " + QString::number(col), "kstr");
     return MueveA(fila_, col);

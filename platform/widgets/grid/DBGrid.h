@@ -221,6 +221,9 @@ public:
     bool PonMarcador(MarcadorNulo m);  // Null goes to the add-new row; false when refused
     int Fila() const { return fila_; }
     bool PonFila(int fila);
+    // Leaves no row current (a search that found nothing): nothing is shown as current and
+    // Fila() is -1 until a click, an arrow key or PonFila makes a row current again.
+    void QuitaFilaActual();
     int ColumnaActual() const { return col_; }
     bool PonColumnaActual(int col);
     bool MueveA(int fila, int col);    // false when the pending edit was refused

@@ -234,7 +234,8 @@ bool DBGrid::Tecla(QKeyEvent* e) {
 }
 
 bool DBGrid::Navega(int k, Qt::KeyboardModifiers m) {
-    if (fila_ < 0) return false;
+    // Rows but none current (QuitaFilaActual): a move key makes the first one current.
+    if (fila_ < 0) return Ultima() >= 0 && MueveA(0, col_);
     const std::vector<int> orden = ColumnasMostradas();
     // Rows not yet read lie beyond the last one known; MueveA reads up to the target.
     const int ultima = fuente_->HayMasFilas() ? std::numeric_limits<int>::max() / 2 : Ultima();

@@ -1,5 +1,7 @@
 #include "platform/widgets/grid/FormatoCelda.h"
 
+#include "platform/Idiomas.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QStringList>
@@ -10,9 +12,14 @@ namespace kstr {
 
 namespace {
 
-QLocale& IdiomaFechas() {
-    static QLocale l = QLocale::system();
-    return l;
+// The language of month and day names; 0 until set: the system's names.
+struct IdiomaNombres {
+    int idioma = 0;
+    QLocale locale = QLocale::system();
+};
+IdiomaNombres& IdiomaFechas() {
+    static IdiomaNombres i;
+    return i;
 }
 
 // Sections of a pattern split at ';' outside quotes and escapes.
@@ -321,7 +328,8 @@ QString FormateaNumero(double x, const QString& seccion, bool conSigno) {
 }
 
 QString FormateaFecha(const QDateTime& d, const QString& p) {
-    const QLocale& l = IdiomaFechas();
+    const int idioma = IdiomaFechas().idioma;
+    const QLocale& l = IdiomaFechas().locale;
     // Tokens: runs of one letter, literals; 'm' is minutes after an hour or before seconds.
     struct T {
         QChar letra;   // lower case, or 0 for a literal
@@ -406,7 +414,7 @@ QString FormateaFecha(const QDateTime& d, const QString& p) {
             if (minutos[i]) r += n == 1 ? QString::number(h.minute()) : dos(h.minute());
             else if (n == 1) r += QString::number(f.month());
             else if (n == 2) r += dos(f.month());
-            else if (n == 3) r += l.monthName(f.month(), QLocale::ShortFormat).remove('.');
+            else if (n == 3) r += idioma ? MesCorto(f.month(), idioma) : l.monthName(f.month(), QLocale::ShortFormat).remove('.');
             else r += l.monthName(f.month(), QLocale::LongFormat);
             break;
         case 'n': r += n == 1 ? QString::number(h.minute()) : dos(h.minute()); break;
@@ -445,7 +453,10 @@ QString FormateaFecha(const QDateTime& d, const QString& p) {
 
 }  // namespace
 
-void PonIdiomaFechas(const QLocale& idioma) { IdiomaFechas() = idioma; }
+void PonIdiomaFechas(int idioma) {
+    IdiomaFechas().idioma = idioma >= 1 && idioma <= 7 ? idioma : 0;
+    IdiomaFechas().locale = LocaleIdioma(idioma);
+}
 
 bool EsPatronFecha(const QString& patron) {
     const QString p = Nombrado(patron);

@@ -2,8 +2,7 @@
 // How a grid column shows a value: the classic format patterns of number and date columns
 // ("##0.000", "#,##0.00", "0.0%", "0.00E+00", "d-mmm-yyyy  hh:mm:ss", sections split by ';')
 // and the classic input masks turned into Qt's. The decimal point is always '.', as in
-// the suite's files; month and day names come from a settable language (QLocale).
-#include <QLocale>
+// the suite's files; month and day names come from the interface language.
 #include <QString>
 #include <QVariant>
 
@@ -15,8 +14,9 @@ namespace kstr {
 // plain form: numbers in their shortest exact form, dates "yyyy-mm-dd hh:nn:ss".
 QString FormatoCelda(const QVariant& valor, const QString& patron);
 
-// Month and day names used by mmm/mmmm/ddd/dddd (default: the system language).
-void PonIdiomaFechas(const QLocale& idioma);
+// The interface language (1..7) whose names mmm/mmmm/ddd/dddd write: mmm as every date of
+// the suite writes the month (`MesCorto`). Until set, or for another number, the system's.
+void PonIdiomaFechas(int idioma);
 
 // True when the pattern formats dates (holds d, m, y, h, n or s outside quotes).
 bool EsPatronFecha(const QString& patron);

@@ -276,7 +276,7 @@ TEST(Equipos, RegistrosIlegiblesDanUnAvisoYNingunValor) {
         {"SATO1", "W: abcd kg\r", "sin número"},
         {"GEN", "1.2.3\r", "sin número"},
         {"GEN", "NaN\r", "sin número"},
-        {"XRITE", "L: 052.310a: 001.250b: ABC\r", "sin número"},   // one bad field drops the record
+        {"XRITE", "L: ---.---a: ---.---b: ABC\r", "sin número"},   // no field readable
         {"HX1", "01 ZZ00803F\r", "hexadecimal no válido"},
         {"HX1", "01 +000803F\r", "hexadecimal no válido"},
         {"HX1", "01 0000C07F\r", "sin número"},   // not a finite number
@@ -348,6 +348,45 @@ TEST(Equipos, MemoriaPorPuertoEntreLlamadas) {
     ASSERT_EQ(d.valores.size(), 1u);
     EXPECT_EQ(d.valores[0].Fecha, "2024-12-25 14:30:00");
     EXPECT_EQ(d.valores[0].Operador, "ANA");
+}
+
+TEST(Equipos, UnCampoIlegibleDeVariosValoresSeMarcaYLosDemasPasan) {
+    struct Caso {
+        const char* codigo;
+        QByteArray bytes;
+        QStringList legibles;   // the values that are entered, in order
+        int ilegible;           // place of the unreadable value (1 = first)
+        const char* motivo;
+        int mueve;
+    };
+    const Caso casos[] = {
+        {"XRITE", "L: 052.310a: 001.250b: ABC\r", {"052.310", "001.250"}, 3, "sin número en el valor 3", -2},
+        {"XRITE", "L: 052.310a: --.----b: 003.500\r", {"052.310", "003.500"}, 2, "sin número en el valor 2", -2},
+        {"ROB803", "ABCDEF   12.345\r", {"12.345"}, 1, "sin número en el valor 1", -1},
+        {"LFPLUS", "H,1.5,,2.5,3.5\r", {"1.5", "2.5", "3.5"}, 2, "sin valor en el valor 2", -3},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.codigo) + " " + c.bytes.toStdString());
+        auto cols = ColumnasEquipo(c.codigo);
+        PuertoDecodifica p;
+        const test::Evento ev = Recibe(cols, p, c.bytes);
+        QStringList legibles;
+        int ilegibles = 0, lugar = 0;
+        for (size_t k = 0; k < ev.valores.size(); ++k) {
+            if (ev.valores[k].Legible) {
+                legibles << ev.valores[k].Valor;
+            } else {
+                ++ilegibles;
+                lugar = int(k) + 1;
+            }
+        }
+        EXPECT_EQ(legibles, c.legibles);
+        EXPECT_EQ(ilegibles, 1);
+        EXPECT_EQ(lugar, c.ilegible);
+        EXPECT_EQ(ev.mueve, c.mueve) << "the cell still goes back to the record's first column";
+        ASSERT_EQ(ev.avisos.size(), 1u) << "one notice for the record";
+        EXPECT_EQ(ev.avisos[0].Motivo, c.motivo);
+    }
 }
 
 TEST(Equipos, D3000SinClaveConocidaNoPoneNada) {

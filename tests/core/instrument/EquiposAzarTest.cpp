@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <random>
 
 namespace kstr {
@@ -71,14 +73,22 @@ void EventoVigilado(Cuenta& cuenta, const std::vector<ColCarac>& cols, PuertoDec
             ASSERT_EQ(buffer.size(), largo);
         }
         cuenta.valores += int(r.Valores.size());
+        const bool ilegible =
+            std::any_of(r.Valores.begin(), r.Valores.end(), [](const ValorLeido& v) { return !v.Legible; });
         if (r.Aviso) {
             ++cuenta.avisos;
-            EXPECT_TRUE(r.Valores.empty());
+            EXPECT_TRUE(r.Valores.empty() || ilegible) << "a notice for a record whose values were all read";
             EXPECT_FALSE(r.Aviso->Motivo.isEmpty());
             EXPECT_LE(r.Aviso->Registro.size(), 83);
+        } else {
+            EXPECT_FALSE(ilegible) << "an unreadable value without a notice";
         }
         int actual = 1;
         for (const ValorLeido& v : r.Valores) {
+            if (!v.Legible) {
+                if (v.Destino == ValorLeido::Destino::Actual && actual + 1 < int(cols.size())) ++actual;
+                continue;
+            }
             EXPECT_FALSE(v.Valor.trimmed().isEmpty());
             const int j = ColumnaDestino(v, cols, actual, 1);
             if (v.Destino == ValorLeido::Destino::Actual && actual + 1 < int(cols.size())) ++actual;

@@ -61,7 +61,7 @@ TEST(FormatoCelda, NumberPatterns) {
 }
 
 TEST(FormatoCelda, DatePatterns) {
-    PonIdiomaFechas(QLocale(QLocale::Spanish, QLocale::Spain));
+    PonIdiomaFechas(1);
     const QDateTime d(QDate(2012, 3, 5), QTime(14, 7, 9));
     struct Caso {
         QVariant v;
@@ -86,8 +86,17 @@ TEST(FormatoCelda, DatePatterns) {
         SCOPED_TRACE(c.patron);
         EXPECT_EQ(FormatoCelda(c.v, c.patron), QString(c.esperado));
     }
-    PonIdiomaFechas(QLocale(QLocale::English, QLocale::UnitedStates));
+    // The month as every date of the interface writes it, in each language.
+    const QDate sep(2012, 9, 5);
+    const std::vector<std::pair<int, const char*>> meses = {
+        {1, "5-sep-2012"}, {2, "5-Sep-2012"}, {3, "5-set-2012"}, {6, "5-sep-2012"}, {7, "5-set-2012"}};
+    for (const auto& [idioma, esperado] : meses) {
+        PonIdiomaFechas(idioma);
+        EXPECT_EQ(FormatoCelda(sep, "d-mmm-yyyy"), esperado) << idioma;
+    }
+    PonIdiomaFechas(2);
     EXPECT_EQ(FormatoCelda(d, "d-mmm-yyyy"), "5-Mar-2012");
+    EXPECT_EQ(FormatoCelda(d, "mmmm"), "March");
     EXPECT_TRUE(EsPatronFecha("yyyy-mm-dd"));
     EXPECT_FALSE(EsPatronFecha("##0.000"));
     EXPECT_FALSE(EsPatronFecha("0 \"mm\""));

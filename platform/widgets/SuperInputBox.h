@@ -1,8 +1,7 @@
 #pragma once
 // An input box placed and coloured by its caller. Enter accepts the text into `Resultado`;
 // Esc leaves `Resultado` empty. F6 in the entry puts the current date and time there.
-#include "core/base/Reloj.h"
-#include "core/settings/Idioma.h"
+#include "platform/Interaccion.h"
 
 #include <QColor>
 #include <QDialog>
@@ -18,8 +17,7 @@ namespace kstr {
 class SuperInputBox : public QDialog {
     Q_OBJECT
 public:
-    Reloj* RelojPropio = nullptr;   // the clock F6 reads; nullptr: the system clock
-    explicit SuperInputBox(const TablaIdioma* lang = nullptr, QWidget* parent = nullptr);
+    explicit SuperInputBox(QWidget* parent = nullptr);
 
     QString Prompt;
     QString Title;
@@ -28,6 +26,8 @@ public:
     std::optional<QColor> ColorFondo;
     QString PasswordChar;               // empty: plain text
     QString Resultado;
+    // Captions of the two buttons (the program's language texts); empty: the Spanish defaults.
+    QString TextoAceptar, TextoCancelar;
 
     QLabel* Label1;
     QLineEdit* Text1;
@@ -40,8 +40,11 @@ protected:
 
 private:
     void Carga();
-    const TablaIdioma* lang_;
     bool cargado_ = false;
 };
+
+// Shows the box for request `s` with the given button captions; the answer as the seam gives
+// it (cancel: aceptado false, empty text).
+ResultadoEntrada PideEntrada(const SolicitudEntrada& s, const QString& aceptar, const QString& cancelar);
 
 }  // namespace kstr

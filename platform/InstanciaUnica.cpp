@@ -1,4 +1,4 @@
-#include "mainwin/InstanciaUnica.h"
+#include "platform/InstanciaUnica.h"
 
 #include <QCryptographicHash>
 #include <QDir>

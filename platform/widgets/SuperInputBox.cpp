@@ -1,7 +1,7 @@
-#include "mainwin/SuperInputBox.h"
+#include "platform/widgets/SuperInputBox.h"
 
-#include "core/base/Reloj.h"
-
+#include <QApplication>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -14,8 +14,8 @@
 
 namespace kstr {
 
-SuperInputBox::SuperInputBox(const TablaIdioma* lang, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), lang_(lang) {
+SuperInputBox::SuperInputBox(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName("SuperInputBox");
     setModal(true);
     Label1 = new QLabel(this);
@@ -56,9 +56,8 @@ void SuperInputBox::Carga() {
     Label1->setText(Prompt);
     Text1->setText(Default);
     Text1->selectAll();
-    QString ok = lang_ ? lang_->T(0, 2) : QString(), cancela = lang_ ? lang_->T(4, 2) : QString();
-    Command1->setText(ok.isEmpty() ? "Aceptar" : ok);
-    Command2->setText(cancela.isEmpty() ? "Cancelar" : cancela);
+    Command1->setText(TextoAceptar.isEmpty() ? "Aceptar" : TextoAceptar);
+    Command2->setText(TextoCancelar.isEmpty() ? "Cancelar" : TextoCancelar);
     if (!PasswordChar.isEmpty()) {
         Text1->setEchoMode(QLineEdit::Password);
         Text1->setStyleSheet(QString("QLineEdit { lineedit-password-character: %1; }").arg(PasswordChar[0].unicode()));
@@ -90,10 +89,25 @@ void SuperInputBox::showEvent(QShowEvent* e) {
 
 bool SuperInputBox::eventFilter(QObject* o, QEvent* e) {
     if (o == Text1 && e->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F6) {
-        Text1->setText((RelojPropio ? *RelojPropio : RelojDelSistema()).Ahora().toString("yyyy-MM-dd hh:mm"));
+        Text1->setText(QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm"));
         return true;
     }
     return QDialog::eventFilter(o, e);
+}
+
+ResultadoEntrada PideEntrada(const SolicitudEntrada& s, const QString& aceptar, const QString& cancelar) {
+    SuperInputBox d(QApplication::activeWindow());
+    d.Prompt = s.prompt;
+    d.Title = s.titulo;
+    d.Default = s.predeterminado;
+    if (s.xTwips) d.XPos = *s.xTwips;
+    if (s.yTwips) d.YPos = *s.yTwips;
+    d.ColorFondo = s.colorFondo;
+    d.PasswordChar = s.passwordChar;
+    d.TextoAceptar = aceptar;
+    d.TextoCancelar = cancelar;
+    if (d.exec() == QDialog::Accepted) return {true, d.Resultado};
+    return {};
 }
 
 }  // namespace kstr

@@ -1,0 +1,19 @@
+#pragma once
+// The station's dialogs: the standard ones, except that input boxes are the suite's
+// SuperInputBox, with button captions from the language table.
+#include "core/settings/Idioma.h"
+#include "platform/widgets/InteraccionQt.h"
+
+namespace kstr {
+
+class InteraccionTav : public InteraccionQt {
+public:
+    explicit InteraccionTav(const TablaIdioma* lang = nullptr) : lang_(lang) {}
+    void PonIdioma(const TablaIdioma* lang) { lang_ = lang; }
+    ResultadoEntrada Entrada(const SolicitudEntrada& s) override;
+
+private:
+    const TablaIdioma* lang_;
+};
+
+}  // namespace kstr

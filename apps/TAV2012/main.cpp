@@ -1,0 +1,36 @@
+// The acquisition station: the start form reads the suite's settings and hands over to the
+// station window.
+#include "acquisition/station/InteraccionTav.h"
+#include "acquisition/station/TavCarat.h"
+#include "acquisition/station/TavContexto.h"
+#include "acquisition/station/Vat.h"
+#include "core/base/Rutinas.h"
+#include "platform/Disco.h"
+#include "platform/InstanciaUnica.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    kstr::disco::LimiteTamanoComoError();
+    QApplication app(argc, argv);
+    app.setApplicationName("TAV2012");
+    app.setApplicationVersion("1.0.0");
+    // The station ends when its window is closed by the program, not when the splash goes.
+    app.setQuitOnLastWindowClosed(false);
+
+    kstr::InteraccionTav ui;
+    kstr::TavContexto ctx(ui);
+    ui.PonIdioma(&ctx.Lang);
+    const QString dir = kstr::DirProgramaInicial();
+    kstr::InstanciaUnica instancia("TAV2012", dir);
+    kstr::TavCarat carat(ctx, dir, &instancia, [](kstr::TavContexto& c) -> QWidget* {
+        auto* w = new kstr::Vat(c);
+        w->Form_Load();
+        return w;
+    });
+    QObject::connect(&carat, &kstr::TavCarat::Termina, &app, [](int estado) { QCoreApplication::exit(estado); });
+    if (!carat.Form_Load()) return carat.Estado().value_or(kstr::salidaTav::Error);
+    carat.Muestra();
+    if (carat.Estado()) return *carat.Estado();
+    return app.exec();
+}
