@@ -156,4 +156,6 @@ BENCHMARK(BM_CalculoP)->Arg(100000)->Arg(1000000)->Complexity(benchmark::oN)->Un
 
 }  // namespace
 
-int main(int argc, char** argv) { return CorreBancos(argc, argv); }
+int main(int argc, char** argv) {
+    return CorreBancos(argc, argv, [] { Plantas().clear(); });
+}
