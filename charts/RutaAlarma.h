@@ -29,6 +29,10 @@ void SacaAlarma(GrVar& w, int32_t p, bool automatico);
 // change-log entry, and, when `reaccion`, the reaction document. Reports its own failures
 // with the window's name.
 void MuestraAlarma(MarcoGrafica& w, EntradaAlarma e, bool automatico, bool reaccion = true);
+// The logbook of a report built for window `w` (its query open) on the report's sample, then,
+// when `reaccion`, the reaction document; a changed entry goes to the sheet's change log. Errors pass to the
+// caller.
+void AbreBitacora(MarcoGrafica& w, const InformeAlarma& inf, bool automatico, bool reaccion = true);
 
 // Raises the context's reaction flags as `r` says and opens its document for column
 // `colAbs` (nothing when colAbs < 1 or the document is empty).

@@ -10,6 +10,7 @@
 #include "catalog/KTCTxt.h"
 #include "catalog/KTCUsu.h"
 #include "charts/EWMA.h"
+#include "charts/GrAtr.h"
 #include "charts/GrVar.h"
 #include "charts/Group.h"
 #include "charts/RutaAlarma.h"
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
         kstr::TablaGraficas& t = kstr::Lanzador::Adjunta(*w, c).Graficas();
         kstr::RegistraSustitutas(t);
         kstr::RegistraGraficas(t);
+        kstr::RegistraGraficasAtributos(t);
         kstr::RegistraRutaAlarma();
         kstr::RegistraEWMA(t);
         kstr::RegistraGroup(t);
