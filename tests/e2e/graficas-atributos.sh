@@ -3,7 +3,7 @@
 # on a cell of RAYAS (scratched parts, a count) makes it the current column; its p chart,
 # opened by its chart button, shows the sample weeks by day; a click on a point opens the
 # logbook of that day's samples, and the note typed there goes to the day's first sample; the
-# chart's print button writes the chart into the plant's PDF, whose text holds the chart's
+# chart's print button writes the chart into a new PDF of CCC/, whose text holds the chart's
 # title and the period heading. Back on DIAM, the max-min chart opened by its button prints
 # its own title and heading too, and the program closes without an error box.
 # usage: graficas-atributos.sh <kstr2012> <kstrplanta> <plant-template>
@@ -14,9 +14,10 @@ e2e_inicio
 e2e_entra_admin
 e2e_abre_hoja_muestra
 
-pdf="$E2E_PLANTA/CCC/Graficas.pdf"
+# Each print goes into a new dated file of CCC/.
+impreso() { pdf=$(ls "$E2E_PLANTA"/CCC/Graficas_*.pdf 2>/dev/null | head -n 1); [ -n "$pdf" ]; }
 # The PDF's text, with the ligatures some fonts draw ("ﬁ") written out.
-texto_pdf() { pdftotext -q "$pdf" - 2>/dev/null | sed 's/ﬁ/fi/g; s/ﬂ/fl/g'; }
+texto_pdf() { impreso || return 1; pdftotext -q "$pdf" - 2>/dev/null | sed 's/ﬁ/fi/g; s/ﬂ/fl/g'; }
 pdf_dice() { local t; t=$(texto_pdf) || return 1; grep -qF "$1" <<<"$t" && grep -qF "$2" <<<"$t"; }
 # The chart window's picture spans its width less 15 pixels and its height less 64, and shows
 # the whole 640 x 480 page; the buttons run along the bottom edge, print the fifth.
@@ -27,10 +28,12 @@ tamano() {
 imprime() {
   tamano "$1"
   E2E_VENTANA=$1
-  rm -f "$pdf"
+  rm -f "$E2E_PLANTA"/CCC/Graficas_*.pdf
   e2e_clic_en 189 $((alto - 52))
   e2e_espera "the chart's PDF to hold '$2' and '$3'" pdf_dice "$2" "$3"
-  cp "$pdf" "$E2E_ARTEFACTOS/$4.pdf"
+  e2e_mensaje                     # the printed file, told
+  e2e_espera "the timed message to go by itself" e2e_no_hay_ventana '^kstr2012$'
+  impreso && cp "$pdf" "$E2E_ARTEFACTOS/$4.pdf"
   e2e_log "ok: the PDF holds '$2' and '$3'"
 }
 
