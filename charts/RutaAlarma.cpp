@@ -43,6 +43,31 @@ void AbreReaccion(KstrContexto& ctx, const ReaccionAlarma& r, int colAbs, QWidge
     ctx.SaltaRedibujo = true;
 }
 
+void AbreBitacora(MarcoGrafica& w, const InformeAlarma& inf, bool automatico) {
+    KstrContexto& ctx = w.Contexto();
+    Bitacora b(ctx, &w);
+    b.Titulo = inf.Titulo;
+    b.Mensaje = inf.Mensaje;
+    b.Alarma = inf.Alarma;
+    b.nReg = inf.nReg;
+    b.ColAbs = w.ColAbs;
+    b.RsDatos = &w.RsDatos;
+    b.NeedsPass = automatico && ctx.GrafParm.VistoBueno;
+    b.NeedsLog = automatico && ctx.GrafParm.BitacoraForzosa;
+    ctx.SaltaRedibujo = true;
+    const QString antes = NullVacio(TextoDeFila(w.RsDatos, inf.nReg));
+    b.exec();
+    ctx.SaltaRedibujo = true;
+    // The entry and its signature are a change of a stored value: they go to the change log.
+    const QString despues = NullVacio(TextoDeFila(w.RsDatos, inf.nReg));
+    if (despues != antes)
+        GrabaLog(w.CnxDatos, ctx.Hoja,
+                 despues.isEmpty() ? AccionBorrado(ctx.Lang, inf.nReg, "BITACORA", antes)
+                                   : AccionCambio(ctx.Lang, inf.nReg, "BITACORA", antes, despues),
+                 EntornoHoja::De(ctx, ctx.CnxConf, ctx.Usuario));
+    AbreReaccion(ctx, inf.Reaccion, w.ColAbs, &w);
+}
+
 void SacaAlarma(GrVar& w, int32_t p, bool automatico) {
     KstrContexto& ctx = w.Contexto();
     try {
@@ -66,29 +91,7 @@ void SacaAlarma(GrVar& w, int32_t p, bool automatico) {
         e.TStudent = [&dat](int32_t gl, double q) { return Stat_TStudent(gl, q, dat); };
         const InformeAlarma inf = ArmaAlarma(filas, e);
         if (!inf.Completo) return;   // the subgroup runs past the last row: nothing to show
-
-        Bitacora b(ctx, &w);
-        b.Titulo = inf.Titulo;
-        b.Mensaje = inf.Mensaje;
-        b.Alarma = inf.Alarma;
-        b.nReg = inf.nReg;
-        b.ColAbs = w.ColAbs;
-        b.RsDatos = &w.RsDatos;
-        b.NeedsPass = automatico && ctx.GrafParm.VistoBueno;
-        b.NeedsLog = automatico && ctx.GrafParm.BitacoraForzosa;
-        ctx.SaltaRedibujo = true;
-        const QString antes = NullVacio(TextoDeFila(w.RsDatos, inf.nReg));
-        b.exec();
-        ctx.SaltaRedibujo = true;
-        // The entry and its signature are a change of a stored value: they go to the change log.
-        const QString despues = NullVacio(TextoDeFila(w.RsDatos, inf.nReg));
-        if (despues != antes)
-            GrabaLog(w.CnxDatos, ctx.Hoja,
-                     despues.isEmpty() ? AccionBorrado(ctx.Lang, inf.nReg, "BITACORA", antes)
-                                       : AccionCambio(ctx.Lang, inf.nReg, "BITACORA", antes, despues),
-                     EntornoHoja::De(ctx, ctx.CnxConf, ctx.Usuario));
-
-        AbreReaccion(ctx, inf.Reaccion, w.ColAbs, &w);
+        AbreBitacora(w, inf, automatico);
     } catch (const ErrorVB& x) {
         if (x.Numero() == 400 || x.Numero() == ado::err::SinFilaActual) return;
         ctx.ui->Mensaje(TextoError(w.objectName() + ". SacaAlarma.", x), mb::Critical);

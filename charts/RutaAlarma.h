@@ -13,6 +13,7 @@ class QWidget;
 namespace kstr {
 
 class GrVar;
+class MarcoGrafica;
 
 // Puts the alarm road and the options dialog into the chart frame's seams.
 void RegistraRutaAlarma();
@@ -21,6 +22,11 @@ void RegistraRutaAlarma();
 // check of the newest point after a screen draw: the logbook then needs a signature and an
 // entry as the run-rule options say; a click asks for neither.
 void SacaAlarma(GrVar& w, int32_t p, bool automatico);
+
+// The logbook of a report built for window `w` (its query open) on the report's sample, then
+// the reaction document; a changed entry goes to the sheet's change log. Errors pass to the
+// caller.
+void AbreBitacora(MarcoGrafica& w, const InformeAlarma& inf, bool automatico);
 
 // Raises the context's reaction flags as `r` says and opens its document for column
 // `colAbs` (nothing when colAbs < 1 or the document is empty).
