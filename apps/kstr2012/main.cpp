@@ -9,6 +9,8 @@
 #include "catalog/KTCRep.h"
 #include "catalog/KTCTxt.h"
 #include "catalog/KTCUsu.h"
+#include "charts/ArcoIris.h"
+#include "charts/Gr3D.h"
 #include "charts/GrVar.h"
 #include "charts/RutaAlarma.h"
 #include "mainwin/Contexto.h"
@@ -66,6 +68,8 @@ int main(int argc, char** argv) {
         kstr::RegistraSustitutas(t);
         kstr::RegistraGraficas(t);
         kstr::RegistraRutaAlarma();
+        kstr::RegistraGr3D(t);
+        kstr::RegistraArcoIris(t);
         return w;
     });
 
