@@ -64,7 +64,8 @@ void DibujaArcoIris(Salida& s, const ResultadoArcoIris& r, const DibujoArcoIris&
     // Under each pair: number and label every MarcarCada pairs, then both values and the
     // decision.
     const double w = double(g.XDer - g.XIzq) / p;
-    auto x = [&](int k) { return Entero(g.XIzq + w * (k - 0.5)); };
+    // Halves to the even neighbour, as the bars stand.
+    auto x = [&](int k) { return int(RedondeoVB(g.XIzq + w * (k - 0.5))); };
     const QString clave = d.Col->Clave.trimmed();
     std::vector<QString> etiquetas(size_t(p + 1));
     auto etiqueta = [&](int k) {
