@@ -16,12 +16,29 @@ namespace {
 
 int Entero(double v) { return int(std::lround(v)); }
 
-// A row of texts centred under their pairs; a text that would touch the one before it is
-// left out, so that a crowded row stays readable.
-void FilaTextos(Salida& s, int y, int pares, const std::function<int(int)>& x, const std::function<QString(int)>& texto) {
+// The tops of the five rows under the plot: 14, 26, 41, 53 and 65 units below it, moved up,
+// and closed up when they must, so that the last one ends inside the page and the first
+// stays below the frame.
+std::array<int, 5> FilasBajo(int bottom, double bajoMarco, double alto) {
+    constexpr std::array<double, 5> kDesde{0, 12, 27, 39, 51};
+    const double tope = 479 - alto;   // the last row's top at most
+    double y0 = std::min<double>(bottom + 14, tope - kDesde[4]), paso = 1;
+    if (y0 < bajoMarco) {
+        y0 = bajoMarco;
+        paso = std::max(0.0, (tope - y0) / kDesde[4]);
+    }
+    std::array<int, 5> r{};
+    for (size_t i = 0; i < r.size(); ++i) r[i] = Entero(y0 + kDesde[i] * paso);
+    return r;
+}
+
+// A row of texts centred under their pairs, right of its caption that ends at `desde`; a
+// text that would touch the one before it is left out, so that a crowded row stays readable.
+void FilaTextos(Salida& s, int y, double desde, int pares, const std::function<int(int)>& x,
+                const std::function<QString(int)>& texto) {
     ObjSalida& o = s.O();
     constexpr double kHueco = 2;
-    double fin = -1e9;
+    double fin = desde;
     for (int k = 1; k <= pares; ++k) {
         const QString t = texto(k);
         const double ancho = o.TextWidth(t);
@@ -41,12 +58,16 @@ void DibujaArcoIris(Salida& s, const ResultadoArcoIris& r, const DibujoArcoIris&
     const double a = 0.005 * (g.Bottom - g.Top);
     auto Y = [&](double v) { return YValor(v, g.Top, g.Bottom, r.Max, r.Min); };
     auto T52 = [&](int i) { return s.Lang.Texto(gp.IdiomaGraf, i, 52); };
-    const std::array<int, 5> filas{g.Bottom + 14, g.Bottom + 26, g.Bottom + 41, g.Bottom + 53, g.Bottom + 65};
+    const std::array<int, 5> filas = FilasBajo(g.Bottom, g.Bottom + 5 * a + 1, o.TextHeight("0"));
 
     s.RectanguloDegradado(0, 0, 640, 480, s.Color(0), false);
     if (!d.Monitor && d.Encabezado) d.Encabezado();
     o.ForeColor = s.Color(10);
-    for (int i = 0; i < 5; ++i) s.TextoIzq(4, filas[size_t(i)], T52(2 + i));
+    std::array<double, 5> rotulos{};
+    for (size_t i = 0; i < 5; ++i) {
+        s.TextoIzq(4, filas[i], T52(2 + int(i)));
+        rotulos[i] = 4 + o.TextWidth(T52(2 + int(i)));
+    }
     const int divisiones = d.Monitor ? 8 : 10;
     s.MarcoGraf(g.XIzq - 2, Entero(g.Top - 5 * a), g.XDer + 2, Entero(g.Bottom + 5 * a), 0, divisiones);
 
@@ -87,9 +108,9 @@ void DibujaArcoIris(Salida& s, const ResultadoArcoIris& r, const DibujoArcoIris&
     });
     const QString fmt = d.Col->FmtDato.trimmed().isEmpty() ? QString("0.000") : d.Col->FmtDato.trimmed();
     o.ForeColor = s.Color(15);
-    FilaTextos(s, filas[2], p, x, [&](int k) { return FormatoNum(r.Pares[size_t(k)].Mayor, fmt).trimmed(); });
-    FilaTextos(s, filas[3], p, x, [&](int k) { return FormatoNum(r.Pares[size_t(k)].Menor, fmt).trimmed(); });
-    FilaTextos(s, filas[4], p, x, [&](int k) { return T52(r.Pares[size_t(k)].Decision.Texto); });
+    FilaTextos(s, filas[2], rotulos[2], p, x, [&](int k) { return FormatoNum(r.Pares[size_t(k)].Mayor, fmt).trimmed(); });
+    FilaTextos(s, filas[3], rotulos[3], p, x, [&](int k) { return FormatoNum(r.Pares[size_t(k)].Menor, fmt).trimmed(); });
+    FilaTextos(s, filas[4], rotulos[4], p, x, [&](int k) { return T52(r.Pares[size_t(k)].Decision.Texto); });
 
     o.Linea(g.XIzq, Y(r.CentroTol), g.XDer, Y(r.CentroTol), s.Color(14));
     SeriesGraf sg;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <map>
 
 using namespace kstr;
 
@@ -149,24 +150,21 @@ TEST(ArcoIrisProc, DrawingPutsEachPairsTextsUnderItsBarInBothLayouts) {
         EXPECT_EQ(encabezados, monitor ? 0 : 1);
         const DisposicionArcoIris g = DisposicionArcoIris::De(monitor);
         const double w = (g.XDer - g.XIzq) / 4.0;
-        // Pair 3 (18.0, 11.0): its values and its stop decision centred under its bar.
+        // Pair 3 (18.0, 11.0): its values and its stop decision centred under its bar, on the
+        // rows of their captions, in order and inside the page.
         const double x3 = RedondeoVB(g.XIzq + w * 2.5);
-        int vistos = 0;
-        for (const Trazo& t : l.Textos()) {
-            const double centro = (t.x1 + t.x2) / 2;
-            if (std::fabs(centro - x3) > 1) continue;
-            const std::pair<QString, int> filas[] = {{"18.0", 41}, {"11.0", 53}, {"[52.9]", 65}};
-            for (const auto& [texto, dy] : filas) {
-                if (t.texto != texto) continue;
-                EXPECT_NEAR(t.y1, g.Bottom + dy, 0.01) << texto.toStdString();
-                ++vistos;
-            }
-        }
-        EXPECT_EQ(vistos, 3) << l.TextosPlanos().join("|").toStdString();
-        const Trazo* fila = l.Texto("[52.6]");
-        ASSERT_NE(fila, nullptr);
-        EXPECT_NEAR(fila->x1, 4, 0.01);
-        EXPECT_NEAR(fila->y1, g.Bottom + 65, 0.01);
+        std::map<QString, double> y;
+        for (const Trazo& t : l.Textos())
+            if (std::fabs((t.x1 + t.x2) / 2 - x3) <= 1 || t.x1 == 4) y[t.texto] = t.y1;
+        for (const char* t : {"18.0", "11.0", "[52.9]", "[52.4]", "[52.5]", "[52.6]"})
+            ASSERT_TRUE(y.count(t)) << t << ": " << l.TextosPlanos().join("|").toStdString();
+        EXPECT_EQ(y["18.0"], y["[52.4]"]);
+        EXPECT_EQ(y["11.0"], y["[52.5]"]);
+        EXPECT_EQ(y["[52.9]"], y["[52.6]"]);
+        EXPECT_GT(y["11.0"], y["18.0"]);
+        EXPECT_GT(y["[52.9]"], y["11.0"]);
+        EXPECT_GT(y["18.0"], g.Bottom);
+        EXPECT_LE(y["[52.9]"] + l.obj->TextHeight("0"), 480);
         // One bar per pair, between the pair's values.
         int barras = 0;
         for (const Trazo& t : l.De(Trazo::Tipo::Linea))
