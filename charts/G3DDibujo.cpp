@@ -109,19 +109,10 @@ void DibujaG3D(Salida& s, const ResultadoG3D& r, const DibujoG3D& d, GrafParmRec
 
         SeriesGraf sg;
         sg.PosSerie.Dimensiona(t.k, 5);
-        sg.ValSerie.Dimensiona(t.k, 5);
-        sg.BitsAlarma.Dimensiona(t.k, 5);
-        for (int v = 1; v <= t.k; ++v) {
+        for (int v = 1; v <= t.k; ++v)
             for (int c = 1; c <= 5; ++c) sg.PosSerie(v, c) = v;
-            sg.ValSerie(v, 1) = t.X[size_t(v)];
-            sg.ValSerie(v, 2) = t.R[size_t(v)];
-            sg.ValSerie(v, 3) = t.LSE[size_t(v)];
-            sg.ValSerie(v, 4) = t.LIE[size_t(v)];
-            sg.ValSerie(v, 5) = t.MR[size_t(v)];
-            sg.BitsAlarma(v, 1) = t.BitsX[size_t(v)];
-            sg.BitsAlarma(v, 2) = t.BitsR[size_t(v)];
-            sg.BitsAlarma(v, 5) = t.BitsM[size_t(v)];
-        }
+        sg.ValSerie = t.Serie;
+        sg.BitsAlarma = t.Bits;
         auto linea = [&](const Panel& p, double a, double b, int estilo, int color) {
             s.EstiloLinea(estilo);
             o.Linea(xL, p.Y(a), xFin, p.Y(b), s.Color(color));
@@ -167,10 +158,10 @@ void DibujaG3D(Salida& s, const ResultadoG3D& r, const DibujoG3D& d, GrafParmRec
             if (primero) s.Escala("V", p.min, p.max, xL - 11, p.top, xL - 11, p.bottom, kDivisiones[size_t(i)]);
             if (i == 1 && gp.Bitacoras.trimmed() == "S")
                 NotasBitacora(
-                    s, clave, xL, xR, ranuras, t.k, [&](int v) { return p.Y(t.X[size_t(v)]); },
+                    s, clave, xL, xR, ranuras, t.k, [&](int v) { return p.Y(t.X(v)); },
                     [&](int v) {
                         QStringList l;
-                        for (size_t f : t.FilasPunto[size_t(v)])
+                        for (size_t f : r.FilasDe(*d.Filas, t.PuntoIni - 1 + v))
                             if (!(*d.Filas)[f].Bitacora.isNull()) l << (*d.Filas)[f].Log();
                         return l;
                     });
@@ -179,7 +170,7 @@ void DibujaG3D(Salida& s, const ResultadoG3D& r, const DibujoG3D& d, GrafParmRec
         // Point labels between the mean and the moving-range panels, with the grid lines.
         std::vector<QString> etiquetas(size_t(t.k + 1));
         auto etiqueta = [&](int v) {
-            EtiquetaPunto(etiquetas, v, CampoDeFila((*d.Filas)[t.FilaUltima(v)], clave), gp, d.Claves);
+            EtiquetaPunto(etiquetas, v, CampoDeFila((*d.Filas)[r.FilaUltima[size_t(t.PuntoIni - 1 + v)]], clave), gp, d.Claves);
             return etiquetas[size_t(v)];
         };
         // The row stands no lower than the middle of the gap between the two panels' frames,

@@ -29,12 +29,23 @@ Limites LimitesEn(const TablaSpecsRec* t, int col, const QDateTime& f) {
     return {LInfN(*t, col, f), LMedN(*t, col, f), LSupN(*t, col, f)};
 }
 
-// Segments of chart-wide subgroups: a new one at every subgroup after the first whose first
-// sample carries the segment mark (stage "H") or from whose date the catalog control limits
-// differ (stage "C").
-std::vector<TramoG3D> Segmenta(const std::vector<FilaGVar>& filas, const ParamG3D& p, int n, int32_t& subgrupos) {
+// Means and ranges of the chart's complete subgroups (index 0 unused), and whether the
+// last sample of each has a log text.
+struct Subgrupos {
+    std::vector<double> Media{0}, Rango{0};
+    std::vector<char> ConNota{0};
+};
+
+// One walk over the rows: every subgroup's mean and range, the rows of its first and last
+// sample, and the segments of chart-wide subgroups. A new segment starts at every subgroup
+// after the first whose first sample carries the segment mark (stage "H") or from whose date
+// the catalog control limits differ (stage "C").
+std::vector<TramoG3D> Segmenta(const std::vector<FilaGVar>& filas, const ParamG3D& p, int n, ResultadoG3D& r,
+                               Subgrupos& g) {
     std::vector<TramoG3D> t;
-    subgrupos = 0;
+    r.Subgrupos = 0;
+    r.FilaPrimera.assign(1, 0);
+    r.FilaUltima.assign(1, 0);
     if (filas.empty()) return t;
     const ColCarac& c = *p.Col;
     const QString marca = "*" + c.Clave.trimmed();
@@ -42,33 +53,54 @@ std::vector<TramoG3D> Segmenta(const std::vector<FilaGVar>& filas, const ParamG3
     TramoG3D actual;
     actual.NIni = filas.front().N;
     actual.PuntoIni = 1;
-    Limites vigentes = LimitesEn(p.Specs, p.ColAbs, filas.front().Fecha());
-    long cuenta = 0;
+    Limites vigentes = historica ? Limites{} : LimitesEn(p.Specs, p.ColAbs, filas.front().Fecha());
+    const size_t previstos = filas.size() / size_t(n) + 2;
+    for (auto* v : {&r.FilaPrimera, &r.FilaUltima}) v->reserve(previstos);
+    for (auto* v : {&g.Media, &g.Rango}) v->reserve(previstos);
+    g.ConNota.reserve(previstos);
+    int enSubgrupo = 0;   // samples of the open subgroup read so far
+    double suma = 0, minimo = 0, maximo = 0;
     for (size_t i = 0; i < filas.size(); ++i) {
         const FilaGVar& f = filas[i];
-        if (!f.Valor || ++cuenta % n != 1) continue;
-        ++subgrupos;
-        bool corta = false;
-        if (historica) {
-            corta = subgrupos > 1 && TieneMarca(f.Log(), marca);
-        } else if (p.Specs) {
-            const Limites l = LimitesEn(p.Specs, p.ColAbs, f.Fecha());
-            if (!(l == vigentes)) {
-                corta = subgrupos > 1;
-                vigentes = l;
+        if (!f.Valor) continue;
+        const double x = *f.Valor;
+        if (enSubgrupo == 0) {
+            ++r.Subgrupos;
+            bool corta = false;
+            if (historica) {
+                corta = r.Subgrupos > 1 && !f.Bitacora.isNull() && TieneMarca(f.Log(), marca);
+            } else if (p.Specs) {
+                const Limites l = LimitesEn(p.Specs, p.ColAbs, f.Fecha());
+                if (!(l == vigentes)) {
+                    corta = r.Subgrupos > 1;
+                    vigentes = l;
+                }
             }
+            if (corta) {
+                actual.NFin = filas[i - 1].N;
+                actual.FilaFin = i - 1;
+                actual.PuntoFin = r.Subgrupos - 1;
+                t.push_back(actual);
+                actual = TramoG3D{};
+                actual.NIni = f.N;
+                actual.FilaIni = i;
+                actual.PuntoIni = r.Subgrupos;
+            }
+            r.FilaPrimera.push_back(i);
+            suma = 0, minimo = maximo = x;
         }
-        if (!corta) continue;
-        actual.NFin = filas[i - 1].N;
-        actual.FilaFin = i - 1;
-        actual.PuntoFin = subgrupos - 1;
-        t.push_back(actual);
-        actual = TramoG3D{};
-        actual.NIni = f.N;
-        actual.FilaIni = i;
-        actual.PuntoIni = subgrupos;
+        ++actual.Muestras;
+        suma += x;
+        minimo = std::min(minimo, x);
+        maximo = std::max(maximo, x);
+        if (++enSubgrupo < n) continue;
+        enSubgrupo = 0;
+        g.Media.push_back(suma / n);
+        g.Rango.push_back(maximo - minimo);
+        g.ConNota.push_back(!f.Bitacora.isNull());
+        r.FilaUltima.push_back(i);
     }
-    actual.PuntoFin = subgrupos;
+    actual.PuntoFin = r.Subgrupos;
     actual.FilaFin = filas.size() - 1;
     actual.NFin = p.RenFin > 0 ? p.RenFin : filas.back().N;
     t.push_back(actual);
@@ -79,53 +111,38 @@ void Amplia(double& mn, double& mx, std::initializer_list<double> v) {
     for (double x : v) mn = std::min(mn, x), mx = std::max(mx, x);
 }
 
-// Subgroups, statistics, limits, counts and alarm bits of one segment.
-void CalculaTramo(TramoG3D& s, const std::vector<FilaGVar>& filas, const ParamG3D& p, int n, const GrafParmRec& gp) {
+// Statistics, limits, counts and alarm bits of a segment from the chart's subgroups.
+void CalculaTramo(TramoG3D& s, const Subgrupos& g, const ResultadoG3D& r, const std::vector<FilaGVar>& filas,
+                  const ParamG3D& p, int n, const GrafParmRec& gp) {
     const ColCarac& c = *p.Col;
     const QString clave = c.Clave.trimmed();
-    std::vector<size_t> fv;
-    std::vector<FilaValor> fl;
-    for (size_t i = s.FilaIni; i <= s.FilaFin && i < filas.size(); ++i) {
-        if (gp.AjustaLimites) fl.push_back(FilaValor{filas[i].N, filas[i].Valor});
-        if (filas[i].Valor) fv.push_back(i);
-    }
-    s.Muestras = int(fv.size());
     s.k = s.Muestras / n;
     s.Incompleto = s.Muestras % n != 0;
     const int k = s.k;
     if (k < 1) return;
 
-    for (auto* v : {&s.X, &s.R, &s.MR, &s.LSE, &s.LIE}) v->assign(size_t(k + 1), 0);
-    s.FilasPunto.assign(size_t(k + 1), {});
+    // The specification limits of each subgroup are needed where they are drawn and tested.
+    const bool espec = p.Specs && gp.LimEspec.trimmed().endsWith('E');
+    Matriz<double>& val = s.Serie;
+    val.Dimensiona(k, 5);
     s.Cap.assign(size_t(k + 1), false);
     double sumaX = 0, sumaR = 0, sumaMR = 0;
     for (int v = 1; v <= k; ++v) {
-        double sx = 0, mn = 1e300, mx = -1e300;
-        std::vector<size_t>& fp = s.FilasPunto[size_t(v)];
-        fp.reserve(size_t(n));
-        for (int j = 0; j < n; ++j) {
-            const size_t fila = fv[size_t((v - 1) * n + j)];
-            const double x = *filas[fila].Valor;
-            sx += x;
-            mn = std::min(mn, x);
-            mx = std::max(mx, x);
-            fp.push_back(fila);
-        }
-        s.X[size_t(v)] = sx / n;
-        s.R[size_t(v)] = mx - mn;
+        const size_t sg = size_t(s.PuntoIni - 1 + v);
+        val(v, 1) = g.Media[sg];
+        val(v, 2) = g.Rango[sg];
+        sumaX += g.Media[sg];
+        sumaR += g.Rango[sg];
         if (v > 1) {
-            s.MR[size_t(v)] = std::fabs(s.X[size_t(v)] - s.X[size_t(v - 1)]);
-            sumaMR += s.MR[size_t(v)];
+            val(v, 5) = std::fabs(g.Media[sg] - g.Media[sg - 1]);
+            sumaMR += val(v, 5);
         }
-        sumaX += s.X[size_t(v)];
-        sumaR += s.R[size_t(v)];
-        const FilaGVar& ult = filas[fp.back()];
-        if (p.Specs) {
-            const QDateTime fu = ult.Fecha();
-            s.LSE[size_t(v)] = LSupE(*p.Specs, p.ColAbs, fu);
-            s.LIE[size_t(v)] = LInfE(*p.Specs, p.ColAbs, fu);
+        if (espec) {
+            const QDateTime fu = filas[r.FilaUltima[sg]].Fecha();
+            val(v, 3) = LSupE(*p.Specs, p.ColAbs, fu);
+            val(v, 4) = LInfE(*p.Specs, p.ColAbs, fu);
         }
-        if (!ult.Bitacora.isNull()) s.Cap[size_t(v)] = BitacoraParen(ult.Log(), clave).contains("CAP");
+        if (g.ConNota[sg]) s.Cap[size_t(v)] = BitacoraParen(filas[r.FilaUltima[sg]].Log(), clave).contains("CAP");
     }
     s.MediaX = sumaX / k;
     s.RangoMedio = sumaR / k;
@@ -134,28 +151,31 @@ void CalculaTramo(TramoG3D& s, const std::vector<FilaGVar>& filas, const ParamG3
     s.Sigma = s.MRMedio / Stat_d2f(1);
 
     if (c.Etapa.trimmed() != "C") {
-        const double a = FactorMediasG3D() * s.MRMedio;
+        const double d = FactorMediasG3D() * s.MRMedio;
         s.CentroX = s.MediaX;
-        s.LclX = s.MediaX - a;
-        s.UclX = s.MediaX + a;
+        s.LclX = s.MediaX - d;
+        s.UclX = s.MediaX + d;
         s.LclM = 0;
         s.CentroM = s.MRMedio;
         s.UclM = 3.267 * s.MRMedio;
     } else {
         const Limites l = LimitesEn(p.Specs, p.ColAbs, filas[s.FilaFin].Fecha());
         s.LclX = l.inf, s.CentroX = l.med, s.UclX = l.sup;
-        const double m = (l.sup - l.inf) * std::sqrt(1.0) / 6 * Stat_d2f(1);
-        s.LclM = std::max(0.0, Stat_dd3(1) * m);
-        s.CentroM = m;
-        s.UclM = Stat_dd4(1) * m;
+        const double mr = (l.sup - l.inf) * std::sqrt(1.0) / 6 * Stat_d2f(1);
+        s.LclM = std::max(0.0, Stat_dd3(1) * mr);
+        s.CentroM = mr;
+        s.UclM = Stat_dd4(1) * mr;
     }
     s.LclR = std::max(0.0, Stat_dd3(n) * s.RangoMedio);
     s.CentroR = s.RangoMedio;
     s.UclR = Stat_dd4(n) * s.RangoMedio;
-    s.MR[1] = s.CentroM;
+    val(1, 5) = s.CentroM;
     s.Ordenada = s.CentroX;
     s.Pendiente = 0;
     if (c.Etapa.trimmed() != "C" && gp.AjustaLimites) {
+        std::vector<FilaValor> fl;
+        fl.reserve(s.FilaFin - s.FilaIni + 1);
+        for (size_t i = s.FilaIni; i <= s.FilaFin && i < filas.size(); ++i) fl.push_back(FilaValor{filas[i].N, filas[i].Valor});
         const ResultadoTendencia t = Stat_Tendencia(fl, s.NIni, filas[s.FilaFin].N, n);
         s.Ordenada = t.Ordenada;
         s.Pendiente = t.Pendiente;
@@ -163,7 +183,7 @@ void CalculaTramo(TramoG3D& s, const std::vector<FilaGVar>& filas, const ParamG3
 
     const double du = s.UclX - s.CentroX, dl = s.CentroX - s.LclX;
     for (int v = 1; v <= k; ++v) {
-        const double x = s.X[size_t(v)], r = s.R[size_t(v)], mr = s.MR[size_t(v)];
+        const double x = val(v, 1), r = val(v, 2), mr = val(v, 5);
         Amplia(s.MinX, s.MaxX, {x});
         Amplia(s.MinR, s.MaxR, {r});
         if (v > 1) Amplia(s.MinM, s.MaxM, {mr});
@@ -178,27 +198,11 @@ void CalculaTramo(TramoG3D& s, const std::vector<FilaGVar>& filas, const ParamG3
         s.BajoM += mr < s.LclM;
     }
 
-    s.BitsX.assign(size_t(k + 1), 0);
-    s.BitsR.assign(size_t(k + 1), 0);
-    s.BitsM.assign(size_t(k + 1), 0);
+    s.Bits.Dimensiona(k, 5);
     if (gp.Alarmas.trimmed() != "S") return;
-    Matriz<double> val(k, 5);
-    for (int v = 1; v <= k; ++v) {
-        val(v, 1) = s.X[size_t(v)];
-        val(v, 2) = s.R[size_t(v)];
-        val(v, 3) = s.LSE[size_t(v)];
-        val(v, 4) = s.LIE[size_t(v)];
-        val(v, 5) = s.MR[size_t(v)];
-    }
-    Matriz<int32_t> bits(k, 5);
-    EvaluaReglas(gp, "VAR", val, s.LclX, s.CentroX, s.UclX, s.Ordenada, s.Pendiente, bits, 1, 2, c.Limit.trimmed());
-    EvaluaReglas(gp, "VAR", val, s.LclR, s.CentroR, s.UclR, s.CentroR, 0, bits, 2, 4, QString());
-    EvaluaReglas(gp, "VAR", val, s.LclM, s.CentroM, s.UclM, s.CentroM, 0, bits, 5, 3, QString());
-    for (int v = 1; v <= k; ++v) {
-        s.BitsX[size_t(v)] = bits(v, 1);
-        s.BitsR[size_t(v)] = bits(v, 2);
-        s.BitsM[size_t(v)] = bits(v, 5);
-    }
+    EvaluaReglas(gp, "VAR", val, s.LclX, s.CentroX, s.UclX, s.Ordenada, s.Pendiente, s.Bits, 1, 2, c.Limit.trimmed());
+    EvaluaReglas(gp, "VAR", val, s.LclR, s.CentroR, s.UclR, s.CentroR, 0, s.Bits, 2, 4, QString());
+    EvaluaReglas(gp, "VAR", val, s.LclM, s.CentroM, s.UclM, s.CentroM, 0, s.Bits, 5, 3, QString());
 }
 
 }  // namespace
@@ -208,7 +212,8 @@ ResultadoG3D CalculaG3D(const std::vector<FilaGVar>& filas, const ParamG3D& p, G
     r.n = p.Col->TSubG;
     if (r.n < 2) return r;
     const int n = r.n;
-    r.Tramos = Segmenta(filas, p, n, r.Subgrupos);
+    Subgrupos g;
+    r.Tramos = Segmenta(filas, p, n, r, g);
     AjustaEscalaH(gp, r.Subgrupos);
     r.PuntosEje = std::abs(gp.PuntosGrafica);
     r.Alarma2.assign(size_t(r.Subgrupos + 1), PalabrasG3D{});
@@ -216,7 +221,7 @@ ResultadoG3D CalculaG3D(const std::vector<FilaGVar>& filas, const ParamG3D& p, G
     const QString tipo = p.Col->Limit.trimmed();
     const TramoG3D* ultimo = nullptr;
     for (TramoG3D& s : r.Tramos) {
-        CalculaTramo(s, filas, p, n, gp);
+        CalculaTramo(s, g, r, filas, p, n, gp);
         r.Incompleto = r.Incompleto || s.Incompleto;
         if (s.k < 1) continue;
         r.HayTramo = true;
@@ -239,9 +244,9 @@ ResultadoG3D CalculaG3D(const std::vector<FilaGVar>& filas, const ParamG3D& p, G
         if (p.Col->Etapa.trimmed() != "C") r.LInfX = s.LclX, r.LSupX = s.UclX;
         for (int v = 1; v <= s.k; ++v) {
             PalabrasG3D& w = r.Alarma2[size_t(s.PuntoIni - 1 + v)];
-            w[1] = s.BitsX[size_t(v)];
-            w[2] = s.BitsR[size_t(v)];
-            w[3] = s.BitsM[size_t(v)];
+            w[1] = s.Bits(v, 1);
+            w[2] = s.Bits(v, 2);
+            w[3] = s.Bits(v, 5);
         }
     }
     if (ultimo) {
@@ -264,6 +269,14 @@ const TramoG3D* ResultadoG3D::TramoDe(int32_t s) const {
     for (const TramoG3D& t : Tramos)
         if (t.k > 0 && s >= t.PuntoIni && s <= t.PuntoIni - 1 + t.k) return &t;
     return nullptr;
+}
+
+std::vector<size_t> ResultadoG3D::FilasDe(const std::vector<FilaGVar>& filas, int32_t s) const {
+    std::vector<size_t> r;
+    if (s < 1 || size_t(s) >= FilaPrimera.size()) return r;
+    for (size_t i = FilaPrimera[size_t(s)]; i < filas.size() && int(r.size()) < n; ++i)
+        if (filas[i].Valor) r.push_back(i);
+    return r;
 }
 
 int32_t SubgrupoAlarmaAutomatica(ResultadoG3D& r, double cpMin) {

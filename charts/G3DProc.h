@@ -7,6 +7,7 @@
 // reads the rows, the drawing unit paints the result.
 #include "charts/AlarmaProc.h"
 #include "charts/GVarProc.h"
+#include "core/output/Series.h"
 
 #include <QString>
 #include <array>
@@ -49,17 +50,20 @@ struct TramoG3D {
     double LclX = 0, CentroX = 0, UclX = 0, Ordenada = 0, Pendiente = 0;
     double LclM = 0, CentroM = 0, UclM = 0;  // moving ranges
     double LclR = 0, CentroR = 0, UclR = 0;  // ranges
-    // Subgroups 1..k of the segment (index 0 unused). MR[1] is no moving range: it stands on
-    // the panel's centre line for the run rules and is neither drawn nor counted.
-    std::vector<double> X, R, MR, LSE, LIE;
-    std::vector<std::vector<size_t>> FilasPunto;   // rows of the subgroup's samples
+    // Subgroups 1..k of the segment, by column: 1 means, 2 ranges, 3 and 4 the upper and
+    // lower specification limit in force at the subgroup's last sample (only while the
+    // limits are shown, else 0), 5 moving ranges of the means. MR(1) is no moving range: it
+    // stands on the panel's centre line for the run rules and is neither drawn nor counted.
+    Matriz<double> Serie;
+    Matriz<int32_t> Bits;                   // alarm bits of columns 1, 2 and 5
     std::vector<bool> Cap;                  // the last sample's note holds "CAP"
-    std::vector<int32_t> BitsX, BitsR, BitsM;
     int SobreX = 0, BajoX = 0, SobreR = 0, BajoR = 0, SobreM = 0, BajoM = 0;
     double MaxX = -1e38, MinX = 1e38, MaxR = -1e38, MinR = 1e38, MaxM = -1e38, MinM = 1e38;
 
     double CentroEn(double p) const { return Ordenada + Pendiente * p; }
-    size_t FilaUltima(int v) const { return FilasPunto[size_t(v)].back(); }
+    double X(int v) const { return Serie(v, 1); }
+    double R(int v) const { return Serie(v, 2); }
+    double MR(int v) const { return Serie(v, 5); }
 };
 
 // The three alarm words of a subgroup: 1 means, 2 ranges, 3 moving ranges.
@@ -82,10 +86,16 @@ struct ResultadoG3D {
     QString TextoCp, TextoCpk;
     double Indice = 0;
     bool HayTramo = false;                  // some segment has a complete subgroup
+    // Rows of the first and of the last sample of each chart-wide subgroup (index 0 unused;
+    // an incomplete last subgroup has a first row only).
+    std::vector<size_t> FilaPrimera, FilaUltima;
 
     // The newest complete subgroup (0 when none) and the segment holding subgroup s.
     int32_t UltimoSubgrupo() const;
     const TramoG3D* TramoDe(int32_t s) const;
+    // Rows of the samples of chart-wide subgroup s in `filas`, the rows the result was
+    // computed from.
+    std::vector<size_t> FilasDe(const std::vector<FilaGVar>& filas, int32_t s) const;
 };
 
 // The whole computation; needs a subgroup size of 2 or more (else nothing is computed).

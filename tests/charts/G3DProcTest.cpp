@@ -152,7 +152,7 @@ TEST(G3DProc, MarksCutSegmentsOnlyOnTheFirstSampleOfALaterSubgroup) {
         EXPECT_NEAR(a.MRMedio, 0.1, 1e-12);
         EXPECT_NEAR(b.MRMedio, 0.3, 1e-12);
         EXPECT_NEAR(b.MediaX, 20.15, 1e-12);
-        EXPECT_EQ(b.MR[1], b.CentroM);   // the first subgroup's place holder sits on the centre
+        EXPECT_EQ(b.MR(1), b.CentroM);   // the first subgroup's place holder sits on the centre
         EXPECT_NEAR(r.LSupX, 20.15 + FactorMediasG3D() * 0.3, 1e-12);
     }
 }

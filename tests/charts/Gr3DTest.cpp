@@ -94,9 +94,9 @@ TEST_F(VentanaGr3D, ASegmentMarkOnSubgroupSevenSplitsTheChartAndItsMovingRanges)
     EXPECT_EQ(b.PuntoFin, 12);
     // Subgroup 7's moving range is not taken against subgroup 6.
     double suma = 0;
-    for (int v = 2; v <= b.k; ++v) suma += std::fabs(b.X[size_t(v)] - b.X[size_t(v - 1)]);
+    for (int v = 2; v <= b.k; ++v) suma += std::fabs(b.X(v) - b.X(v - 1));
     EXPECT_NEAR(b.MRMedio, suma / (b.k - 1), 1e-12);
-    EXPECT_EQ(b.MR[1], b.CentroM);
+    EXPECT_EQ(b.MR(1), b.CentroM);
     // A drop on the newest subgroup leaves a segment of one subgroup, drawn without failing.
     g->G1_DragDrop("bML", XDe(*g, 12), 150);
     ASSERT_EQ(g->Res.Tramos.size(), 3u);
