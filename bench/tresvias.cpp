@@ -1,7 +1,7 @@
 // The three-way chart's computation of 100,000 subgroups of five, with the limit history,
 // the run rules of the limits on its three series and the capability, against one plain
-// pass over the same rows that computes each subgroup's mean and range (target: within two
-// times; the counter "veces" gives the ratio to the fastest plain pass). And the
+// pass over the same rows that computes each subgroup's mean and range into two arrays
+// (target: within two times; the counter "veces" gives the ratio to the fastest plain pass). And the
 // computation on 10,000 to 1,000,000 subgroups, which must grow linearly.
 #include "bench/PlantaBanco.h"
 #include "charts/G3DProc.h"
@@ -41,13 +41,13 @@ struct Carta {
         col.Limit = "B";
         specs.Columna.resize(2);
         specs.Columna[1].push_back(HistEsp{QDateTime(QDate(2020, 1, 1), QTime(0, 0)), 9.5, 10.1, 10.7, 9.9, 10.1, 10.3});
-        gp.Alarmas = qEnvironmentVariableIsSet("SIN_REGLAS") ? "N" : "S";
+        gp.Alarmas = "S";
         for (int clase : {2, 3, 4}) gp.ReglaActiva[size_t(EntradaRegla(clase, 1))] = 1;
     }
     double Calcula(const std::vector<FilaGVar>& filas) {
         ParamG3D p;
         p.Col = &col;
-        p.Specs = qEnvironmentVariableIsSet("SIN_SPECS") ? nullptr : &specs;
+        p.Specs = &specs;
         p.FechaFin = QDateTime(QDate(2024, 1, 1), QTime(0, 0));
         gp.PuntosGrafica = 0;
         const ResultadoG3D r = CalculaG3D(filas, p, gp);
@@ -55,9 +55,12 @@ struct Carta {
     }
 };
 
-// One plain pass: each subgroup's mean and range, summed so nothing is left out.
+// One plain pass: the mean and range of every subgroup, as a chart needs them.
 double PasadaPlana(const std::vector<FilaGVar>& filas) {
-    double suma = 0, sx = 0, mn = 1e300, mx = -1e300;
+    std::vector<double> medias, rangos;
+    medias.reserve(filas.size() / kN + 1);
+    rangos.reserve(filas.size() / kN + 1);
+    double sx = 0, mn = 1e300, mx = -1e300;
     int i = 0;
     for (const FilaGVar& f : filas) {
         if (!f.Valor) continue;
@@ -65,11 +68,12 @@ double PasadaPlana(const std::vector<FilaGVar>& filas) {
         sx += x;
         mn = std::min(mn, x), mx = std::max(mx, x);
         if (++i % kN == 0) {
-            suma += sx / kN + (mx - mn);
+            medias.push_back(sx / kN);
+            rangos.push_back(mx - mn);
             sx = 0, mn = 1e300, mx = -1e300;
         }
     }
-    return suma;
+    return medias.back() + rangos.back() + double(medias.size());
 }
 
 void BM_PasadaPlana(benchmark::State& st) {

@@ -29,6 +29,9 @@ Limites LimitesEn(const TablaSpecsRec* t, int col, const QDateTime& f) {
     return {LInfN(*t, col, f), LMedN(*t, col, f), LSupN(*t, col, f)};
 }
 
+// A log text is there: the common row without one is told apart without a call.
+bool ConTexto(const QVariant& v) { return v.isValid() && !v.isNull(); }
+
 // Means and ranges of the chart's complete subgroups (index 0 unused), and whether the
 // last sample of each has a log text.
 struct Subgrupos {
@@ -68,7 +71,7 @@ std::vector<TramoG3D> Segmenta(const std::vector<FilaGVar>& filas, const ParamG3
             ++r.Subgrupos;
             bool corta = false;
             if (historica) {
-                corta = r.Subgrupos > 1 && !f.Bitacora.isNull() && TieneMarca(f.Log(), marca);
+                corta = r.Subgrupos > 1 && ConTexto(f.Bitacora) && TieneMarca(f.Log(), marca);
             } else if (p.Specs) {
                 const Limites l = LimitesEn(p.Specs, p.ColAbs, f.Fecha());
                 if (!(l == vigentes)) {
@@ -97,7 +100,7 @@ std::vector<TramoG3D> Segmenta(const std::vector<FilaGVar>& filas, const ParamG3
         enSubgrupo = 0;
         g.Media.push_back(suma / n);
         g.Rango.push_back(maximo - minimo);
-        g.ConNota.push_back(!f.Bitacora.isNull());
+        g.ConNota.push_back(ConTexto(f.Bitacora));
         r.FilaUltima.push_back(i);
     }
     actual.PuntoFin = r.Subgrupos;
