@@ -127,8 +127,7 @@ void CalculaEWMA(const std::vector<FilaGVar>& filas, const ParamEWMA& p, GrafPar
     const long total = l.total, leidos = l.leidos;
     const double suma = l.suma, sumaR = l.sumaR, cuadrados = l.cuadrados;
     r.Puntos = int32_t(n == 1 ? total : (total + n - 1) / n);
-    AjustaEscalaH(gp, r.Puntos);
-    r.PuntosEje = std::abs(gp.PuntosGrafica);
+    r.PuntosEje = std::abs(EscalaH(gp.PuntosGrafica, r.Puntos));
     r.m = int32_t(x.size());
     // Points 1..m get their bits below; the slots past them (an incomplete subgroup) stay clear.
     for (auto* b : {&r.BitsZ, &r.BitsR}) {

@@ -65,7 +65,7 @@ struct ResultadoEWMA {
     size_t FilaPunto(int32_t k) const { return FilaDeValor(size_t(k) * size_t(n) - 1); }
 };
 
-// The whole computation. `gp` is changed only in PuntosGrafica (AjustaEscalaH). The run rules
+// The whole computation. `gp` is left as it is. The run rules
 // run when gp.Alarmas is "S". The second form computes into `r`, reusing the storage a
 // previous computation left there (a window redrawing its chart).
 ResultadoEWMA CalculaEWMA(const std::vector<FilaGVar>& filas, const ParamEWMA& p, GrafParmRec& gp);

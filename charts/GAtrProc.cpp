@@ -157,8 +157,7 @@ ResultadoAtr CalculaAtr(const std::vector<FilaPeriodo>& filas, const ParamAtr& p
         sumaD += d;
         sumaR += r.r[size_t(i)];
     }
-    AjustaEscalaH(gp, g);
-    r.PuntosEje = std::abs(gp.PuntosGrafica);
+    r.PuntosEje = std::abs(EscalaH(gp.PuntosGrafica, g));
     if (g == 0) return r;
     r.DMedia = sumaD / g;
     r.RMedia = sumaR / g;

@@ -100,7 +100,7 @@ struct ResultadoAtr {
     std::array<double, 3> Columna1() const;
 };
 
-// The whole computation. `gp` is changed only in PuntosGrafica (AjustaEscalaH). Stage "C"
+// The whole computation. `gp` is left as it is. Stage "C"
 // limits and the specification limits of a group are those in force at its last row with a
 // value.
 ResultadoAtr CalculaAtr(const std::vector<FilaPeriodo>& filas, const ParamAtr& p, GrafParmRec& gp);

@@ -39,7 +39,8 @@ void BloqueLeyenda(Salida& s, int yTitulo, const QString& titulo, int xEt, int x
 }
 
 void NotasBitacora(Salida& s, const QString& clave, double x1, double x2, int ranuras, int k,
-                   const std::function<int(int)>& yPunto, const std::function<QStringList(int)>& bitacoras) {
+                   const std::function<int(int)>& yPunto, const std::function<QStringList(int)>& bitacoras,
+                   double xFin) {
     ObjSalida& o = s.O();
     const double w = Divide(x2 - x1, ranuras);
     for (int i = 1; i <= k; ++i) {
@@ -50,7 +51,7 @@ void NotasBitacora(Salida& s, const QString& clave, double x1, double x2, int ra
             const int x = Entero(x1 + w * (i - 0.5) + 4);
             const int y = yPunto(i) - 6 + 11 * e;
             const double ancho = o.TextWidth(nota);
-            if (ancho > 0 && x + ancho > 508) nota = nota.left(std::max(0, Entero(nota.size() * (508 - x) / ancho)));
+            if (ancho > 0 && x + ancho > xFin) nota = nota.left(std::max(0, Entero(nota.size() * (xFin - x) / ancho)));
             o.ForeColor = s.Color(16);
             s.TextoIzq(x, y, nota);
             ++e;

@@ -42,9 +42,10 @@ void BloqueLeyenda(Salida& s, int yTitulo, const QString& titulo, int xEt, int x
 // (1..k) stands in the middle of the i-th of `ranuras` slots across x1..x2 at page y
 // yPunto(i); `bitacoras`(i) gives the log texts of its samples (null rows left out). Each
 // note starts 4 units right of its point, one line lower per note already written there,
-// and is cut so that it ends near x = 508.
+// and is cut so that it ends near x = xFin.
 void NotasBitacora(Salida& s, const QString& clave, double x1, double x2, int ranuras, int k,
-                   const std::function<int(int)>& yPunto, const std::function<QStringList(int)>& bitacoras);
+                   const std::function<int(int)>& yPunto, const std::function<QStringList(int)>& bitacoras,
+                   double xFin = 508);
 
 // The fields of row `f` as the point labels read them (N, FECHA, BITACORA, the
 // characteristic `clave` and the label column).

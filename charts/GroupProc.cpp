@@ -18,8 +18,7 @@ ResultadoGroup CalculaGroup(const std::vector<FilaGVar>& filas, const ParamGroup
     r.Puntos = int32_t((valores + n - 1) / n);
     r.m = int32_t(valores / n);
     r.Incompleto = valores % n != 0;
-    AjustaEscalaH(gp, r.Puntos);
-    r.PuntosEje = std::abs(gp.PuntosGrafica);
+    r.PuntosEje = std::abs(EscalaH(gp.PuntosGrafica, r.Puntos));
     if (r.m == 0) return r;
 
     const int32_t m = r.m;

@@ -48,7 +48,7 @@ struct ResultadoGroup {
     size_t FilaPunto(int32_t k) const { return FilaValor[size_t(k) * size_t(n) - 1]; }
 };
 
-// The whole computation (n > 1). `gp` is changed only in PuntosGrafica (AjustaEscalaH).
+// The whole computation (n > 1). `gp` is left as it is.
 ResultadoGroup CalculaGroup(const std::vector<FilaGVar>& filas, const ParamGroup& p, GrafParmRec& gp);
 
 }  // namespace kstr

@@ -18,8 +18,7 @@ ResultadoMinMax CalculaMinMax(const std::vector<FilaPeriodo>& filas, const Param
     r.g = g;
     r.n.assign(size_t(g + 1), 0);
     for (auto* v : {&r.Media, &r.Max, &r.Min, &r.Lsc, &r.Lic, &r.Lse, &r.Lie}) v->assign(size_t(g + 1), 0);
-    AjustaEscalaH(gp, g);
-    r.PuntosEje = std::abs(gp.PuntosGrafica);
+    r.PuntosEje = std::abs(EscalaH(gp.PuntosGrafica, g));
     if (g == 0) return r;
 
     // Each group's values; the largest, smallest and sum of the means, maxima and minima.

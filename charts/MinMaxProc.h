@@ -32,7 +32,7 @@ struct ResultadoMinMax {
     int32_t PuntosEje = 0;
 };
 
-// The whole computation. `gp` is changed only in PuntosGrafica (AjustaEscalaH).
+// The whole computation. `gp` is left as it is.
 ResultadoMinMax CalculaMinMax(const std::vector<FilaPeriodo>& filas, const ParamMinMax& p, GrafParmRec& gp);
 
 }  // namespace kstr

@@ -11,6 +11,8 @@
 #include "catalog/KTCUsu.h"
 #include "charts/EWMA.h"
 #include "charts/GrAtr.h"
+#include "charts/ArcoIris.h"
+#include "charts/Gr3D.h"
 #include "charts/GrVar.h"
 #include "charts/Group.h"
 #include "charts/RutaAlarma.h"
@@ -72,6 +74,8 @@ int main(int argc, char** argv) {
         kstr::RegistraRutaAlarma();
         kstr::RegistraEWMA(t);
         kstr::RegistraGroup(t);
+        kstr::RegistraGr3D(t);
+        kstr::RegistraArcoIris(t);
         return w;
     });
 

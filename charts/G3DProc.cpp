@@ -1,0 +1,325 @@
+#include "charts/G3DProc.h"
+
+#include "core/output/Salida.h"
+#include "core/output/Series.h"
+#include "core/settings/Configuracion.h"
+#include "core/sheet/HistoriaLimites.h"
+#include "core/sheet/MarcasBitacora.h"
+#include "core/stats/Divide.h"
+#include "core/stats/Estimadores.h"
+#include "core/stats/Evalua.h"
+#include "core/stats/FactoresCarta.h"
+#include "core/stats/ReglasCorrida.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kstr {
+
+double FactorMediasG3D() { return 3 / Stat_d2f(1) / std::sqrt(1.0); }
+
+namespace {
+
+struct Limites {
+    double inf = 0, med = 0, sup = 0;
+    bool operator==(const Limites&) const = default;
+};
+Limites LimitesEn(const TablaSpecsRec* t, int col, const QDateTime& f) {
+    if (!t) return {};
+    return {LInfN(*t, col, f), LMedN(*t, col, f), LSupN(*t, col, f)};
+}
+
+// A log text is there: the common row without one is told apart without a call.
+bool ConTexto(const QVariant& v) { return v.isValid() && !v.isNull(); }
+
+// Means and ranges of the chart's complete subgroups (index 0 unused), and whether the
+// last sample of each has a log text.
+struct Subgrupos {
+    std::vector<double> Media{0}, Rango{0};
+    std::vector<char> ConNota{0};
+};
+
+// One walk over the rows: every subgroup's mean and range, the rows of its first and last
+// sample, and the segments of chart-wide subgroups. A new segment starts at every subgroup
+// after the first whose first sample carries the segment mark (stage "H") or from whose date
+// the catalog control limits differ (stage "C").
+std::vector<TramoG3D> Segmenta(const std::vector<FilaGVar>& filas, const ParamG3D& p, int n, ResultadoG3D& r,
+                               Subgrupos& g) {
+    std::vector<TramoG3D> t;
+    r.Subgrupos = 0;
+    r.FilaPrimera.assign(1, 0);
+    r.FilaUltima.assign(1, 0);
+    if (filas.empty()) return t;
+    const ColCarac& c = *p.Col;
+    const QString marca = "*" + c.Clave.trimmed();
+    const bool historica = c.Etapa.trimmed() != "C";
+    TramoG3D actual;
+    actual.NIni = filas.front().N;
+    actual.PuntoIni = 1;
+    Limites vigentes = historica ? Limites{} : LimitesEn(p.Specs, p.ColAbs, filas.front().Fecha());
+    const size_t previstos = filas.size() / size_t(n) + 2;
+    for (auto* v : {&r.FilaPrimera, &r.FilaUltima}) v->reserve(previstos);
+    for (auto* v : {&g.Media, &g.Rango}) v->reserve(previstos);
+    g.ConNota.reserve(previstos);
+    int enSubgrupo = 0;   // samples of the open subgroup read so far
+    double suma = 0, minimo = 0, maximo = 0;
+    for (size_t i = 0; i < filas.size(); ++i) {
+        const FilaGVar& f = filas[i];
+        if (!f.Valor) continue;
+        const double x = *f.Valor;
+        if (enSubgrupo == 0) {
+            ++r.Subgrupos;
+            bool corta = false;
+            if (historica) {
+                corta = r.Subgrupos > 1 && ConTexto(f.Bitacora) && TieneMarca(f.Log(), marca);
+            } else if (p.Specs) {
+                const Limites l = LimitesEn(p.Specs, p.ColAbs, f.Fecha());
+                if (!(l == vigentes)) {
+                    corta = r.Subgrupos > 1;
+                    vigentes = l;
+                }
+            }
+            if (corta) {
+                actual.NFin = filas[i - 1].N;
+                actual.FilaFin = i - 1;
+                actual.PuntoFin = r.Subgrupos - 1;
+                t.push_back(actual);
+                actual = TramoG3D{};
+                actual.NIni = f.N;
+                actual.FilaIni = i;
+                actual.PuntoIni = r.Subgrupos;
+            }
+            r.FilaPrimera.push_back(i);
+            suma = 0, minimo = maximo = x;
+        }
+        ++actual.Muestras;
+        suma += x;
+        minimo = std::min(minimo, x);
+        maximo = std::max(maximo, x);
+        if (++enSubgrupo < n) continue;
+        enSubgrupo = 0;
+        g.Media.push_back(suma / n);
+        g.Rango.push_back(maximo - minimo);
+        g.ConNota.push_back(ConTexto(f.Bitacora));
+        r.FilaUltima.push_back(i);
+    }
+    actual.PuntoFin = r.Subgrupos;
+    actual.FilaFin = filas.size() - 1;
+    actual.NFin = p.RenFin > 0 ? p.RenFin : filas.back().N;
+    t.push_back(actual);
+    return t;
+}
+
+void Amplia(double& mn, double& mx, std::initializer_list<double> v) {
+    for (double x : v) mn = std::min(mn, x), mx = std::max(mx, x);
+}
+
+// Statistics, limits, counts and alarm bits of a segment from the chart's subgroups.
+void CalculaTramo(TramoG3D& s, const Subgrupos& g, const ResultadoG3D& r, const std::vector<FilaGVar>& filas,
+                  const ParamG3D& p, int n, const GrafParmRec& gp) {
+    const ColCarac& c = *p.Col;
+    const QString clave = c.Clave.trimmed();
+    s.k = s.Muestras / n;
+    s.Incompleto = s.Muestras % n != 0;
+    const int k = s.k;
+    if (k < 1) return;
+
+    // The specification limits of each subgroup are needed where they are drawn and tested.
+    const bool espec = p.Specs && gp.LimEspec.trimmed().endsWith('E');
+    Matriz<double>& val = s.Serie;
+    val.Dimensiona(k, 5);
+    s.Cap.assign(size_t(k + 1), false);
+    double sumaX = 0, sumaR = 0, sumaMR = 0;
+    for (int v = 1; v <= k; ++v) {
+        const size_t sg = size_t(s.PuntoIni - 1 + v);
+        val(v, 1) = g.Media[sg];
+        val(v, 2) = g.Rango[sg];
+        sumaX += g.Media[sg];
+        sumaR += g.Rango[sg];
+        if (v > 1) {
+            val(v, 5) = std::fabs(g.Media[sg] - g.Media[sg - 1]);
+            sumaMR += val(v, 5);
+        }
+        if (espec) {
+            const QDateTime fu = filas[r.FilaUltima[sg]].Fecha();
+            val(v, 3) = LSupE(*p.Specs, p.ColAbs, fu);
+            val(v, 4) = LInfE(*p.Specs, p.ColAbs, fu);
+        }
+        if (g.ConNota[sg]) s.Cap[size_t(v)] = BitacoraParen(filas[r.FilaUltima[sg]].Log(), clave).contains("CAP");
+    }
+    s.MediaX = sumaX / k;
+    s.RangoMedio = sumaR / k;
+    // One subgroup has no moving range: its limits close on the centre and sigma is 0.
+    s.MRMedio = k > 1 ? sumaMR / (k - 1) : 0;
+    s.Sigma = s.MRMedio / Stat_d2f(1);
+
+    if (c.Etapa.trimmed() != "C") {
+        const double d = FactorMediasG3D() * s.MRMedio;
+        s.CentroX = s.MediaX;
+        s.LclX = s.MediaX - d;
+        s.UclX = s.MediaX + d;
+        s.LclM = 0;
+        s.CentroM = s.MRMedio;
+        s.UclM = 3.267 * s.MRMedio;
+    } else {
+        const Limites l = LimitesEn(p.Specs, p.ColAbs, filas[s.FilaFin].Fecha());
+        s.LclX = l.inf, s.CentroX = l.med, s.UclX = l.sup;
+        const double mr = (l.sup - l.inf) * std::sqrt(1.0) / 6 * Stat_d2f(1);
+        s.LclM = std::max(0.0, Stat_dd3(1) * mr);
+        s.CentroM = mr;
+        s.UclM = Stat_dd4(1) * mr;
+    }
+    s.LclR = std::max(0.0, Stat_dd3(n) * s.RangoMedio);
+    s.CentroR = s.RangoMedio;
+    s.UclR = Stat_dd4(n) * s.RangoMedio;
+    val(1, 5) = s.CentroM;
+    s.Ordenada = s.CentroX;
+    s.Pendiente = 0;
+    if (c.Etapa.trimmed() != "C" && gp.AjustaLimites) {
+        std::vector<FilaValor> fl;
+        fl.reserve(s.FilaFin - s.FilaIni + 1);
+        for (size_t i = s.FilaIni; i <= s.FilaFin && i < filas.size(); ++i) fl.push_back(FilaValor{filas[i].N, filas[i].Valor});
+        const ResultadoTendencia t = Stat_Tendencia(fl, s.NIni, filas[s.FilaFin].N, n);
+        s.Ordenada = t.Ordenada;
+        s.Pendiente = t.Pendiente;
+    }
+
+    const double du = s.UclX - s.CentroX, dl = s.CentroX - s.LclX;
+    for (int v = 1; v <= k; ++v) {
+        const double x = val(v, 1), r = val(v, 2), mr = val(v, 5);
+        Amplia(s.MinX, s.MaxX, {x});
+        Amplia(s.MinR, s.MaxR, {r});
+        if (v > 1) Amplia(s.MinM, s.MaxM, {mr});
+        if (s.Cap[size_t(v)]) continue;
+        const double cl = s.CentroEn(v);
+        s.SobreX += x > cl + du;
+        s.BajoX += x < cl - dl;
+        s.SobreR += r > s.UclR;
+        s.BajoR += r < s.LclR;
+        if (v == 1) continue;
+        s.SobreM += mr > s.UclM;
+        s.BajoM += mr < s.LclM;
+    }
+
+    s.Bits.Dimensiona(k, 5);
+    if (gp.Alarmas.trimmed() != "S") return;
+    EvaluaReglas(gp, "VAR", val, s.LclX, s.CentroX, s.UclX, s.Ordenada, s.Pendiente, s.Bits, 1, 2, c.Limit.trimmed());
+    EvaluaReglas(gp, "VAR", val, s.LclR, s.CentroR, s.UclR, s.CentroR, 0, s.Bits, 2, 4, QString());
+    EvaluaReglas(gp, "VAR", val, s.LclM, s.CentroM, s.UclM, s.CentroM, 0, s.Bits, 5, 3, QString());
+}
+
+}  // namespace
+
+ResultadoG3D CalculaG3D(const std::vector<FilaGVar>& filas, const ParamG3D& p, GrafParmRec& gp) {
+    ResultadoG3D r;
+    r.n = p.Col->TSubG;
+    if (r.n < 2) return r;
+    const int n = r.n;
+    Subgrupos g;
+    r.Tramos = Segmenta(filas, p, n, r, g);
+    r.PuntosEje = std::abs(EscalaH(gp.PuntosGrafica, r.Subgrupos));
+    r.Alarma2.assign(size_t(r.Subgrupos + 1), PalabrasG3D{});
+    const bool espec = gp.LimEspec.trimmed().endsWith('E');
+    const QString tipo = p.Col->Limit.trimmed();
+    const TramoG3D* ultimo = nullptr;
+    for (TramoG3D& s : r.Tramos) {
+        CalculaTramo(s, g, r, filas, p, n, gp);
+        r.Incompleto = r.Incompleto || s.Incompleto;
+        if (s.k < 1) continue;
+        r.HayTramo = true;
+        ultimo = &s;
+        // The mean scale takes the ends of the limit lines; those of the last segment reach
+        // the right edge of the plot.
+        const int e = &s == &r.Tramos.back() ? r.PuntosEje - (s.PuntoIni - 1) : s.k;
+        const double du = s.UclX - s.CentroX, dl = s.CentroX - s.LclX;
+        Amplia(r.MinX, r.MaxX,
+               {s.MinX, s.MaxX, s.CentroEn(1) + du, s.CentroEn(1) - dl, s.CentroEn(e) + du, s.CentroEn(e) - dl});
+        if (espec) {
+            if ((tipo == "B" || tipo == "I") && p.EspInfMin) r.MinX = std::min(r.MinX, *p.EspInfMin);
+            if ((tipo == "B" || tipo == "S") && p.EspSupMax) r.MaxX = std::max(r.MaxX, *p.EspSupMax);
+        }
+        if (s.k > 1) Amplia(r.MinM, r.MaxM, {s.MinM, s.MaxM});
+        Amplia(r.MinM, r.MaxM, {s.LclM, s.UclM});
+        Amplia(r.MinR, r.MaxR, {s.MinR, s.MaxR, s.LclR, s.UclR});
+        r.MediaX = s.MediaX;
+        r.RangoMedio = s.RangoMedio;
+        if (p.Col->Etapa.trimmed() != "C") r.LInfX = s.LclX, r.LSupX = s.UclX;
+        for (int v = 1; v <= s.k; ++v) {
+            PalabrasG3D& w = r.Alarma2[size_t(s.PuntoIni - 1 + v)];
+            w[1] = s.Bits(v, 1);
+            w[2] = s.Bits(v, 2);
+            w[3] = s.Bits(v, 5);
+        }
+    }
+    if (ultimo) {
+        const double lse = p.Specs ? LSupE(*p.Specs, p.ColAbs, p.FechaFin) : 1;
+        const double lie = p.Specs ? LInfE(*p.Specs, p.ColAbs, p.FechaFin) : 0;
+        r.Hab = HabilidadDe(ultimo->Sigma, ultimo->MediaX, lse, lie, tipo, gp.Sigmas);
+        r.Indice = r.Hab.Indice;
+        TextosHabilidad(r.Hab, "##0.00", "#0.00", r.TextoCp, r.TextoCpk);
+    }
+    return r;
+}
+
+int32_t ResultadoG3D::UltimoSubgrupo() const {
+    for (auto it = Tramos.rbegin(); it != Tramos.rend(); ++it)
+        if (it->k > 0) return it->PuntoIni - 1 + it->k;
+    return 0;
+}
+
+const TramoG3D* ResultadoG3D::TramoDe(int32_t s) const {
+    for (const TramoG3D& t : Tramos)
+        if (t.k > 0 && s >= t.PuntoIni && s <= t.PuntoIni - 1 + t.k) return &t;
+    return nullptr;
+}
+
+std::vector<size_t> ResultadoG3D::FilasDe(const std::vector<FilaGVar>& filas, int32_t s) const {
+    std::vector<size_t> r;
+    if (s < 1 || size_t(s) >= FilaPrimera.size()) return r;
+    for (size_t i = FilaPrimera[size_t(s)]; i < filas.size() && int(r.size()) < n; ++i)
+        if (filas[i].Valor) r.push_back(i);
+    return r;
+}
+
+int32_t SubgrupoAlarmaAutomatica(ResultadoG3D& r, double cpMin) {
+    const int32_t s = r.UltimoSubgrupo();
+    if (s < 1 || size_t(s) >= r.Alarma2.size()) return 0;
+    PalabrasG3D& w = r.Alarma2[size_t(s)];
+    if (cpMin > r.Indice) w[1] |= alarma::Habilidad;
+    return w[1] != 0 || w[2] != 0 || w[3] != 0 ? s : 0;
+}
+
+PalabraG3D PalabraDe(int palabra, const QString& etapa) {
+    const bool c = etapa.trimmed() == "C";
+    switch (palabra) {
+    case 1: return {c ? 3 : 1, 2};
+    case 2: return {c ? 4 : 2, 4};
+    default: return {8, 3};
+    }
+}
+
+QString TextoAlarmaG3D(const PalabrasG3D& w, const ColCarac& c, const GrafParmRec& gp,
+                       const std::function<QString(int item, int tabla)>& texto) {
+    if (w[1] == 0 && w[2] == 0 && w[3] == 0) return QString();
+    const QString crlf = QStringLiteral("\r\n");
+    QString a = QStringLiteral("<RGB(191,0,0)>") + texto(18, 12) + ":" + crlf;
+    for (int i = 1; i <= 3; ++i) {
+        if (w[size_t(i)] == 0) continue;
+        const PalabraG3D p = PalabraDe(i, c.Etapa);
+        a += texto(p.Titulo, 27) + crlf;
+        for (int32_t bit = 1; bit <= alarma::BajoEspec; bit <<= 1) {
+            if ((w[size_t(i)] & bit) == 0) continue;
+            const double valor = bit == alarma::Habilidad ? c.CpMin : bit == alarma::SobreEspec ? c.LimSupE : c.LimInfE;
+            a += LineaRegla(bit, p.Clase, gp, texto, TextoNumero(valor));
+        }
+    }
+    return a;
+}
+
+ReaccionAlarma ReaccionG3D(const PalabrasG3D& w, const ColCarac& c) {
+    // The specification bits count in the means' word alone, as on the first panel of the
+    // X-R chart.
+    return ReaccionDe(w[1], w[2] | w[3], c);
+}
+
+}  // namespace kstr

@@ -1,0 +1,324 @@
+// The computation of the three-way chart on rows built in memory: the mean limits from the
+// moving range of the means with the unrounded factor, incomplete subgroups, segments cut by
+// marks and by the limit history with moving ranges that never cross a segment's start, a
+// segment of one subgroup, the sloped limits of the trend, the capability indices, and the
+// alarm text and reaction of the three alarm words.
+#include "charts/G3DDibujo.h"
+#include "charts/G3DProc.h"
+#include "core/LienzoPrueba.h"
+#include "core/stats/FactoresCarta.h"
+#include "core/stats/ReglasCorrida.h"
+
+#include <gtest/gtest.h>
+#include <cmath>
+
+using namespace kstr;
+
+namespace {
+
+struct Caso {
+    ColCarac col;
+    TablaSpecsRec specs;
+    GrafParmRec gp;
+    std::vector<FilaGVar> filas;
+
+    explicit Caso(int n, const QString& etapa = "H", const QString& limit = "B") {
+        col.Clave = "DIAM    ";
+        col.TSubG = int16_t(n);
+        col.Etapa = etapa;
+        col.Limit = limit;
+        col.FmtDato = "##0.0000";
+        specs.Columna.resize(2);
+        specs.Columna[1].push_back(HistEsp{QDateTime(QDate(1900, 1, 1), QTime(0, 0)), 5, 10, 15, 9, 10, 11});
+    }
+    // Sample values one minute apart from sample 1; NaN gives a null value.
+    void Valores(const std::vector<double>& v) {
+        for (double x : v) {
+            FilaGVar f;
+            f.N = int32_t(filas.size() + 1);
+            f.FechaV = QDateTime(QDate(2024, 5, 2), QTime(7, 0)).addSecs(60 * f.N);
+            if (!std::isnan(x)) f.Valor = x;
+            filas.push_back(f);
+        }
+    }
+    // Subgroups of two samples m - h and m + h for each mean m.
+    void Medias(const std::vector<double>& medias, double h = 0.1) {
+        std::vector<double> v;
+        for (double m : medias) v.insert(v.end(), {m - h, m + h});
+        Valores(v);
+    }
+    ResultadoG3D Calcula() {
+        ParamG3D p;
+        p.Col = &col;
+        p.Specs = &specs;
+        p.ColAbs = 1;
+        p.FechaFin = QDateTime(QDate(2024, 5, 3), QTime(0, 0));
+        return CalculaG3D(filas, p, gp);
+    }
+};
+
+std::vector<double> Alternas(int k, double centro, double paso) {
+    std::vector<double> m;
+    for (int i = 0; i < k; ++i) m.push_back(centro + (i % 2 ? paso / 2 : -paso / 2));
+    return m;
+}
+
+}  // namespace
+
+TEST(G3DProc, MeanLimitsComeFromTheMovingRangeOfTheMeansWithTheUnroundedFactor) {
+    Caso c(2);
+    c.Medias(Alternas(10, 10, 0.5));   // mean of means 10, every moving range 0.5
+    const ResultadoG3D r = c.Calcula();
+    ASSERT_EQ(r.Tramos.size(), 1u);
+    const TramoG3D& t = r.Tramos[0];
+    ASSERT_EQ(t.k, 10);
+    EXPECT_NEAR(t.MediaX, 10, 1e-12);
+    EXPECT_NEAR(t.MRMedio, 0.5, 1e-12);
+    EXPECT_NEAR(FactorMediasG3D(), 3 / 1.128, 1e-12);
+    EXPECT_EQ(FormatoVB(t.LclX, "0.0000"), "8.6702");
+    EXPECT_EQ(FormatoVB(t.UclX, "0.0000"), "11.3298");
+    EXPECT_EQ(r.LInfX, t.LclX);
+    EXPECT_EQ(r.LSupX, t.UclX);
+    // Moving ranges: 0 .. 3.267 MR; ranges: D3, D4 of the subgroup size times the mean range.
+    EXPECT_EQ(t.LclM, 0);
+    EXPECT_NEAR(t.UclM, 3.267 * 0.5, 1e-12);
+    EXPECT_NEAR(t.CentroR, 0.2, 1e-12);
+    EXPECT_NEAR(t.UclR, Stat_dd4(2) * 0.2, 1e-12);
+    EXPECT_EQ(t.LclR, 0);
+    // Sigma of the indices from the moving range: (15 - 5) / (6 x 0.5 / 1.128).
+    EXPECT_NEAR(t.Sigma, 0.5 / 1.128, 1e-12);
+    EXPECT_EQ(r.TextoCp, FormatoVB(10 / (6 * 0.5 / 1.128), "##0.00").trimmed());
+}
+
+TEST(G3DProc, CatalogStageTakesTheLimitHistoryAndTheMovingRangeFromTheTolerance) {
+    Caso c(2, "C");
+    c.Medias(Alternas(8, 10, 0.5));
+    const ResultadoG3D r = c.Calcula();
+    const TramoG3D& t = r.Tramos.at(0);
+    EXPECT_EQ(t.LclX, 9);
+    EXPECT_EQ(t.CentroX, 10);
+    EXPECT_EQ(t.UclX, 11);
+    const double m = (11 - 9) / 6.0 * 1.128;
+    EXPECT_NEAR(t.CentroM, m, 1e-12);
+    EXPECT_NEAR(t.UclM, 3.267 * m, 1e-12);
+    EXPECT_EQ(t.LclM, 0);
+    EXPECT_NEAR(t.CentroR, 0.2, 1e-12);   // the ranges still from the data
+    EXPECT_EQ(r.LInfX, 0);               // the window's fix values come from stage "H" only
+    EXPECT_NEAR(r.MediaX, 10, 1e-12);
+}
+
+TEST(G3DProc, IncompleteLastSubgroupIsLeftOutOfTheStatistics) {
+    Caso c(5);
+    std::vector<double> v;
+    for (int i = 0; i < 20; ++i) v.push_back(10 + 0.1 * (i % 5));
+    v.insert(v.end(), {50, 60, 70});   // samples 21 to 23 would change every statistic
+    c.Valores(v);
+    const ResultadoG3D r = c.Calcula();
+    EXPECT_EQ(r.Subgrupos, 5);
+    EXPECT_TRUE(r.Incompleto);
+    const TramoG3D& t = r.Tramos.at(0);
+    EXPECT_EQ(t.k, 4);
+    EXPECT_NEAR(t.MediaX, 10.2, 1e-12);
+    EXPECT_NEAR(t.MaxX, 10.2, 1e-12);
+    EXPECT_EQ(r.UltimoSubgrupo(), 4);
+    EXPECT_EQ(r.TramoDe(5), nullptr);   // the fifth slot has no subgroup to report
+    EXPECT_NE(r.TramoDe(4), nullptr);
+}
+
+TEST(G3DProc, MarksCutSegmentsOnlyOnTheFirstSampleOfALaterSubgroup) {
+    struct Marca {
+        int muestra;      // 1-based sample carrying the mark (0 none)
+        size_t tramos;
+    };
+    // Subgroups of two: subgroup 7 starts at sample 13.
+    const Marca casos[] = {{0, 1}, {13, 2}, {14, 1}, {1, 1}, {23, 2}};
+    for (const Marca& m : casos) {
+        Caso c(2);
+        std::vector<double> medias;
+        for (int i = 0; i < 12; ++i) medias.push_back(i < 6 ? 10 + 0.1 * (i % 2) : 20 + 0.3 * (i % 2));
+        c.Medias(medias);
+        if (m.muestra > 0) c.filas[size_t(m.muestra - 1)].Bitacora = "revisado *DIAM";
+        const ResultadoG3D r = c.Calcula();
+        ASSERT_EQ(r.Tramos.size(), m.tramos) << "mark on sample " << m.muestra;
+        if (m.muestra != 13) continue;
+        const TramoG3D &a = r.Tramos[0], &b = r.Tramos[1];
+        EXPECT_EQ(a.PuntoIni, 1);
+        EXPECT_EQ(a.PuntoFin, 6);
+        EXPECT_EQ(b.PuntoIni, 7);
+        EXPECT_EQ(b.PuntoFin, 12);
+        EXPECT_EQ(a.NFin, 12);
+        EXPECT_EQ(b.NIni, 13);
+        // The jump from 10 to 20 between subgroups 6 and 7 is no moving range of either.
+        EXPECT_NEAR(a.MRMedio, 0.1, 1e-12);
+        EXPECT_NEAR(b.MRMedio, 0.3, 1e-12);
+        EXPECT_NEAR(b.MediaX, 20.15, 1e-12);
+        EXPECT_EQ(b.MR(1), b.CentroM);   // the first subgroup's place holder sits on the centre
+        EXPECT_NEAR(r.LSupX, 20.15 + FactorMediasG3D() * 0.3, 1e-12);
+    }
+}
+
+TEST(G3DProc, ASegmentOfOneSubgroupHasFlatLimitsAndDraws) {
+    Caso c(2);
+    c.Medias(Alternas(12, 10, 0.4));
+    c.filas[22].Bitacora = "*DIAM";   // the twelfth and last subgroup alone
+    const ResultadoG3D r = c.Calcula();
+    ASSERT_EQ(r.Tramos.size(), 2u);
+    const TramoG3D& t = r.Tramos[1];
+    EXPECT_EQ(t.k, 1);
+    EXPECT_EQ(t.MRMedio, 0);
+    EXPECT_EQ(t.LclX, t.MediaX);
+    EXPECT_EQ(t.UclX, t.MediaX);
+    EXPECT_EQ(r.TextoCpk, "-");   // no spread: no index
+    EXPECT_EQ(r.Indice, 9.99);
+    test::LienzoPrueba l;
+    DibujoG3D d;
+    d.Filas = &c.filas;
+    d.Col = &c.col;
+    d.Claves = {QString(), "DIAM"};
+    EXPECT_NO_THROW(DibujaG3D(l.s, r, d, l.graf));
+    EXPECT_FALSE(l.De(Trazo::Tipo::Polilinea).empty());
+}
+
+TEST(G3DProc, LimitHistoryStartsASegmentAtTheSubgroupFromWhoseDateItChanged) {
+    Caso c(2, "C");
+    c.Medias(Alternas(8, 10, 0.2));
+    // New catalog limits from the date of subgroup 5 (its first sample is sample 9).
+    c.specs.Columna[1].insert(c.specs.Columna[1].begin(), HistEsp{c.filas[8].Fecha(), 5, 10, 15, 8, 10, 12});
+    const ResultadoG3D r = c.Calcula();
+    ASSERT_EQ(r.Tramos.size(), 2u);
+    EXPECT_EQ(r.Tramos[1].PuntoIni, 5);
+    EXPECT_EQ(r.Tramos[0].UclX, 11);
+    EXPECT_EQ(r.Tramos[1].UclX, 12);
+    EXPECT_NEAR(r.Tramos[1].CentroR, r.Tramos[0].CentroR, 1e-12);   // ranges from the data
+}
+
+TEST(G3DProc, TrendSlopesTheCountedLimitsAndLeavesTheTextColumnFlat) {
+    Caso c(2);
+    std::vector<double> medias;
+    for (int i = 0; i < 10; ++i) medias.push_back(10 + 0.5 * i + (i % 2 ? 0.05 : -0.05));
+    c.Medias(medias);
+    c.gp.AjustaLimites = false;
+    const ResultadoG3D plano = c.Calcula();
+    c.gp.AjustaLimites = true;
+    const ResultadoG3D r = c.Calcula();
+    const TramoG3D &p = plano.Tramos.at(0), &t = r.Tramos.at(0);
+    EXPECT_GT(p.SobreX + p.BajoX, 0);   // against flat limits the rising means fall outside
+    EXPECT_NEAR(t.Pendiente, 0.5, 0.01);
+    EXPECT_EQ(t.SobreX + t.BajoX, 0);
+    EXPECT_EQ(t.UclX, p.UclX);
+    EXPECT_EQ(t.CentroX, p.CentroX);
+}
+
+TEST(G3DProc, CapabilityIndicesByLimitKind) {
+    struct Tipo {
+        const char* limit;
+        double sigmas;
+        QString cp;
+        double indice;   // from mean 10, sigma 0.5 / 1.128, limits 5 and 15
+    };
+    const double sigma = 0.5 / 1.128;
+    const Tipo casos[] = {
+        {"B", 3, FormatoVB(10 / (6 * sigma), "##0.00").trimmed(), 5 / sigma / 3},
+        {"I", 3, "-", 5 / sigma / 3},
+        {"S", 4, "-", 5 / sigma / 4},
+        {"N", 3, "", 0},
+    };
+    for (const Tipo& k : casos) {
+        Caso c(2, "H", k.limit);
+        c.gp.Sigmas = k.sigmas;
+        c.Medias(Alternas(10, 10, 0.5));
+        const ResultadoG3D r = c.Calcula();
+        EXPECT_EQ(r.TextoCp, k.cp) << k.limit;
+        EXPECT_NEAR(r.Indice, k.indice, 1e-9) << k.limit;
+        EXPECT_EQ(r.TextoCpk, FormatoVB(k.indice, "#0.00").trimmed()) << k.limit;
+    }
+}
+
+TEST(G3DProc, CapNoteKeepsASubgroupOutOfTheCountsButNotOutOfTheRules) {
+    for (bool cap : {false, true}) {
+        Caso c(2);
+        c.gp.Alarmas = "S";
+        c.gp.ReglaActiva[size_t(EntradaRegla(2, 1))] = 1;
+        std::vector<double> medias = Alternas(10, 10, 0.2);
+        medias[9] = 14;   // far above the mean limits
+        c.Medias(medias);
+        if (cap) c.filas[19].Bitacora = "@DIAM (CAPACITACION)";   // the subgroup's last sample
+        const ResultadoG3D r = c.Calcula();
+        const TramoG3D& t = r.Tramos.at(0);
+        EXPECT_EQ(t.SobreX, cap ? 0 : 1);
+        EXPECT_TRUE(r.Alarma2[10][1] & alarma::SobreLimite) << cap;
+    }
+}
+
+TEST(G3DProc, ThreeWordsHoldTheBitsOfMeansRangesAndMovingRanges) {
+    Caso c(2);
+    c.gp.Alarmas = "S";
+    for (int clase : {2, 3, 4}) c.gp.ReglaActiva[size_t(EntradaRegla(clase, 1))] = 1;
+    std::vector<double> medias = Alternas(12, 10, 0.2);
+    medias[11] = 13;   // the newest mean jumps: above the mean and the moving-range limits
+    c.Medias(medias);
+    c.filas[10].Valor = 9.1, c.filas[11].Valor = 11.1;   // subgroup 6: a wide range, the same mean
+    const ResultadoG3D r = c.Calcula();
+    ASSERT_EQ(r.Alarma2.size(), 13u);
+    EXPECT_TRUE(r.Alarma2[12][1] & alarma::SobreLimite);
+    EXPECT_TRUE(r.Alarma2[12][3] & alarma::SobreLimite);
+    EXPECT_EQ(r.Alarma2[12][2], 0);
+    EXPECT_TRUE(r.Alarma2[6][2] & alarma::SobreLimite);
+    // The place holder of the first subgroup raises nothing.
+    EXPECT_EQ(r.Alarma2[1][3], 0);
+
+    // The automatic check: the newest subgroup, and the capability bit when below the minimum.
+    ResultadoG3D a = r;
+    EXPECT_EQ(SubgrupoAlarmaAutomatica(a, 0), 12);
+    EXPECT_FALSE(a.Alarma2[12][1] & alarma::Habilidad);
+    EXPECT_EQ(SubgrupoAlarmaAutomatica(a, 1000), 12);
+    EXPECT_TRUE(a.Alarma2[12][1] & alarma::Habilidad);
+}
+
+TEST(G3DProc, AlarmTextListsEachWordUnderItsTitleWithTheRulesOfItsClass) {
+    ColCarac col;
+    col.Etapa = "H";
+    col.CpMin = 1.33;
+    col.Avi01 = "limites.pdf";
+    col.Avi02 = "CORR";
+    col.Avi03 = "ADH";
+    GrafParmRec gp;
+    gp.ReglaK[size_t(EntradaRegla(2, 8))] = 7, gp.ReglaM[size_t(EntradaRegla(2, 8))] = 8;
+    gp.ReglaK[size_t(EntradaRegla(3, 3))] = 6, gp.ReglaM[size_t(EntradaRegla(3, 3))] = 6;
+    auto texto = [](int i, int t) { return QString("[%1.%2]").arg(t).arg(i); };
+    PalabrasG3D w{};
+    EXPECT_EQ(TextoAlarmaG3D(w, col, gp, texto), "");
+    w[1] = alarma::LadoCentral(8) | alarma::Habilidad;
+    w[3] = alarma::RachaSube;
+    const QString a = TextoAlarmaG3D(w, col, gp, texto);
+    EXPECT_EQ(a, "<RGB(191,0,0)>[12.18]:\r\n"
+                 "[27.1]\r\n"
+                 "  7 [45.3] 8 [45.11]\r\n"
+                 "  [45.22]: 1.33\r\n"
+                 "[27.8]\r\n"
+                 "  6 [45.3] 6 [45.6]\r\n");
+    col.Etapa = "C";
+    w = {0, 0, alarma::BajoLimite, 0};
+    EXPECT_TRUE(TextoAlarmaG3D(w, col, gp, texto).contains("\r\n[27.4]\r\n"));
+
+    struct Reaccion {
+        PalabrasG3D w;
+        bool limites, corridas, adhesion;
+        QString documento;
+    };
+    const Reaccion casos[] = {
+        {{0, 0, 0, alarma::SobreLimite}, true, false, false, "limites.pdf"},
+        {{0, 0, alarma::SobreEspec, 0}, false, false, false, ""},   // specification bits count on the means only
+        {{0, alarma::BajoEspec, 0, 0}, true, false, false, "limites.pdf"},
+        {{0, 0, alarma::RachaBaja, alarma::ZonaA}, false, true, true, "CORR"},
+        {{0, alarma::Estratificacion, 0, 0}, false, false, true, "ADH"},
+        {{0, alarma::Habilidad, 0, 0}, false, false, false, ""},
+    };
+    for (const Reaccion& c : casos) {
+        const ReaccionAlarma r = ReaccionG3D(c.w, col);
+        EXPECT_EQ(r.Limites, c.limites);
+        EXPECT_EQ(r.Corridas, c.corridas);
+        EXPECT_EQ(r.Adhesion, c.adhesion);
+        EXPECT_EQ(r.Documento, c.documento);
+    }
+}
