@@ -62,7 +62,7 @@ void ArcoIris::Dibuja(Salida& s) {
     const qsizetype coma = columnas.indexOf(',');
     Filas = LeeFilasGVar(RsDatos, clave, coma > 0 ? columnas.mid(coma + 1) : QString());
     ++Dibujos;
-    Res = CalculaArcoIris(Filas, lie, lse, gp);
+    Res = CalculaArcoIris(Filas, lie, lse);
     if (Res.Impar && !ctx_.Poder.Monitor) {
         ctx_.ui->MensajeTemporal(ctx_.Lang.T(26, 27), mb::Information, 2);
         ctx_.SaltaRedibujo = true;

@@ -26,7 +26,7 @@ DecisionArcoIris DecideArcoIris(int mayor, int menor) {
     return (mayor == 4 && menor == 1) ? DecisionArcoIris{9, 4} : DecisionArcoIris{9, 3};
 }
 
-ResultadoArcoIris CalculaArcoIris(const std::vector<FilaGVar>& filas, double lie, double lse, GrafParmRec& gp) {
+ResultadoArcoIris CalculaArcoIris(const std::vector<FilaGVar>& filas, double lie, double lse) {
     ResultadoArcoIris r;
     // The limits stand as stored: a limit of 0 is a limit like any other.
     r.LIE = lie;

@@ -48,8 +48,8 @@ struct ResultadoArcoIris {
     int CodigoUltimo() const { return NumPares() > 0 ? Pares.back().Decision.Codigo : 0; }
 };
 
-// The pairs of the rows. `gp` is left as it is.
-ResultadoArcoIris CalculaArcoIris(const std::vector<FilaGVar>& filas, double lie, double lse, GrafParmRec& gp);
+// The pairs of the rows.
+ResultadoArcoIris CalculaArcoIris(const std::vector<FilaGVar>& filas, double lie, double lse);
 
 // The alarm text of a pair's code (empty for 0): the red heading and text 9 + code of table
 // 52, from `texto` in the interface language.

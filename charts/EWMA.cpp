@@ -9,17 +9,6 @@
 
 namespace kstr {
 
-QString ColumnasConEtiqueta(KstrContexto& ctx, const ColCarac& col) {
-    QString c = col.Clave.trimmed();
-    GrafParmRec& gp = ctx.GrafParm;
-    if (gp.Etiqueta.trimmed() == "C") {
-        if (gp.ColEtiqueta < 1 || gp.ColEtiqueta > ctx.Hoja.NumColumnas()) gp.ColEtiqueta = 1;
-        const QString e = ctx.Hoja.Columnas[size_t(gp.ColEtiqueta)].Clave.trimmed();
-        if (!e.isEmpty() && e != c) c += "," + e;
-    }
-    return c;
-}
-
 QStringList ClavesColumnas(const KstrContexto& ctx) {
     QStringList l{QString()};
     for (int i = 1; i <= ctx.Hoja.NumColumnas(); ++i) l << ctx.Hoja.Columnas[size_t(i)].Clave.trimmed();

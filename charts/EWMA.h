@@ -29,12 +29,10 @@ protected:
     QString ColumnasConsulta() const override;
 };
 
-// Shared by the chart windows that have no drops and no fixing: the column list of the query
-// (the characteristic, and the label column when the labels are a column's values); the
+// Shared by the chart windows that have no drops and no fixing: the
 // frame without bFiltrar and bFijar, captioned with text 0 of `tabla`, its font read under
 // that caption, whose bConf shows `opciones` and then redraws the chart; and the sheet's
 // column keys (entry 0 empty) for the point labels.
-QString ColumnasConEtiqueta(KstrContexto& ctx, const ColCarac& col);
 void PreparaVentanaSinArrastres(MarcoGrafica& w, KstrContexto& ctx, int tabla, const std::function<void()>& opciones);
 QStringList ClavesColumnas(const KstrContexto& ctx);
 

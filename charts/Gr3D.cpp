@@ -12,17 +12,6 @@
 
 namespace kstr {
 
-QString ColumnasConEtiqueta(KstrContexto& ctx, const ColCarac& col) {
-    QString c = col.Clave.trimmed();
-    GrafParmRec& gp = ctx.GrafParm;
-    if (gp.Etiqueta.trimmed() == "C") {
-        if (gp.ColEtiqueta < 1 || gp.ColEtiqueta > ctx.Hoja.NumColumnas()) gp.ColEtiqueta = 1;
-        const QString e = ctx.Hoja.Columnas[size_t(gp.ColEtiqueta)].Clave.trimmed();
-        if (!e.isEmpty() && e != c) c += "," + e;
-    }
-    return c;
-}
-
 Gr3D::Gr3D(KstrContexto& ctx, QWidget* principal, int numero) : MarcoGrafica(ctx, principal, numero, 2, true) {
     setObjectName("Gr3D");
     setWindowTitle(ctx_.Lang.T(36, 27));

@@ -37,9 +37,6 @@ protected:
     QString ColumnasConsulta() const override;
 };
 
-// The query columns of a chart of `col`: its key, and the label column's after a comma when
-// the labels show a column's value (a label column outside the sheet becomes column 1).
-QString ColumnasConEtiqueta(KstrContexto& ctx, const ColCarac& col);
 
 // Puts the maker of the three-way window (chart 4) into the launcher's table and its alarm
 // check into the frame's seam, ahead of the road already there (call after

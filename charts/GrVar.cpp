@@ -10,16 +10,7 @@ GrVar::GrVar(KstrContexto& ctx, QWidget* principal, int numero) : MarcoGrafica(c
     setObjectName("GrVar");
 }
 
-QString GrVar::ColumnasConsulta() const {
-    QString c = Columna().Clave.trimmed();
-    GrafParmRec& gp = ctx_.GrafParm;
-    if (gp.Etiqueta.trimmed() == "C") {
-        if (gp.ColEtiqueta < 1 || gp.ColEtiqueta > ctx_.Hoja.NumColumnas()) gp.ColEtiqueta = 1;
-        const QString e = ctx_.Hoja.Columnas[size_t(gp.ColEtiqueta)].Clave.trimmed();
-        if (!e.isEmpty() && e != c) c += "," + e;
-    }
-    return c;
-}
+QString GrVar::ColumnasConsulta() const { return ColumnasConEtiqueta(ctx_, Columna()); }
 
 void GrVar::Dibuja(Salida& s) {
     const ColCarac& col = Columna();

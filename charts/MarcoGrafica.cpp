@@ -429,4 +429,15 @@ bool MarcoGrafica::eventFilter(QObject* o, QEvent* e) {
     return QWidget::eventFilter(o, e);
 }
 
+QString ColumnasConEtiqueta(KstrContexto& ctx, const ColCarac& col) {
+    QString c = col.Clave.trimmed();
+    GrafParmRec& gp = ctx.GrafParm;
+    if (gp.Etiqueta.trimmed() == "C") {
+        if (gp.ColEtiqueta < 1 || gp.ColEtiqueta > ctx.Hoja.NumColumnas()) gp.ColEtiqueta = 1;
+        const QString e = ctx.Hoja.Columnas[size_t(gp.ColEtiqueta)].Clave.trimmed();
+        if (!e.isEmpty() && e != c) c += "," + e;
+    }
+    return c;
+}
+
 }  // namespace kstr

@@ -126,4 +126,8 @@ private:
 SeleccionEncabezado SeleccionDe(const KstrContexto& ctx, const QString& titulo);
 ColumnaEncabezado ColumnaDe(const ColCarac& c);
 
+// The query columns of a chart of `col`: its key, and the label column's after a comma when
+// the labels show a column's value (a label column outside the sheet becomes column 1).
+QString ColumnasConEtiqueta(KstrContexto& ctx, const ColCarac& col);
+
 }  // namespace kstr

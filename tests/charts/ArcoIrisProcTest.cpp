@@ -45,7 +45,7 @@ TEST(ArcoIrisProc, PairsAreJudgedByTheZonesOfTheirTwoValues) {
         EXPECT_EQ(ZonaArcoIris(mayor, 10, 20), p.zonaMayor) << mayor;
         EXPECT_EQ(ZonaArcoIris(menor, 10, 20), p.zonaMenor) << menor;
         GrafParmRec gp;
-        const ResultadoArcoIris r = CalculaArcoIris(Filas({p.a, p.b}), 10, 20, gp);
+        const ResultadoArcoIris r = CalculaArcoIris(Filas({p.a, p.b}), 10, 20);
         ASSERT_EQ(r.NumPares(), 1);
         const ParArcoIris& q = r.Pares[1];
         EXPECT_EQ(q.Mayor, mayor);
@@ -61,7 +61,7 @@ TEST(ArcoIrisProc, NineSamplesGiveFourPairsAndTheOddOneIsLeftOut) {
     gp.PuntosGrafica = 50;
     const double nulo = std::nan("");
     const std::vector<FilaGVar> f = Filas({15, nulo, 16, 14, 13, 18, nulo, 19, 12, 11, 25});
-    const ResultadoArcoIris r = CalculaArcoIris(f, 10, 20, gp);
+    const ResultadoArcoIris r = CalculaArcoIris(f, 10, 20);
     EXPECT_EQ(r.Muestras, 9);
     EXPECT_TRUE(r.Impar);
     ASSERT_EQ(r.NumPares(), 4);
@@ -76,7 +76,7 @@ TEST(ArcoIrisProc, NineSamplesGiveFourPairsAndTheOddOneIsLeftOut) {
     }
     EXPECT_EQ(r.Max, 20);   // the scale spans the values and both limits; 25 is not drawn
     EXPECT_EQ(r.Min, 10);
-    const ResultadoArcoIris vacio = CalculaArcoIris(Filas({15}), 10, 20, gp);
+    const ResultadoArcoIris vacio = CalculaArcoIris(Filas({15}), 10, 20);
     EXPECT_EQ(vacio.NumPares(), 0);
     EXPECT_TRUE(vacio.Impar);
     EXPECT_EQ(vacio.CodigoUltimo(), 0);
@@ -86,7 +86,7 @@ TEST(ArcoIrisProc, ALowerLimitOfZeroIsALimitLikeAnyOther) {
     // LIE 0, LSE 20: pre-control lines 5 and 15. Were the 0 taken for no limit, every value up
     // to 10 would lie below the lower limit.
     GrafParmRec gp;
-    const ResultadoArcoIris r = CalculaArcoIris(Filas({3, 4, 9, 11, -1, 2}), 0, 20, gp);
+    const ResultadoArcoIris r = CalculaArcoIris(Filas({3, 4, 9, 11, -1, 2}), 0, 20);
     EXPECT_EQ(r.LIE, 0);
     EXPECT_EQ(r.LineaInf, 5);
     EXPECT_EQ(r.LineaSup, 15);
@@ -138,7 +138,7 @@ TEST(ArcoIrisProc, DrawingPutsEachPairsTextsUnderItsBarInBothLayouts) {
         col.Clave = "DIAM";
         col.FmtDato = "##0.0";
         const std::vector<FilaGVar> f = Filas({15.5, 14.0, 18.0, 19.0, 18.0, 11.0, 21.0, 14.0});
-        const ResultadoArcoIris r = CalculaArcoIris(f, 10, 20, l.graf);
+        const ResultadoArcoIris r = CalculaArcoIris(f, 10, 20);
         int encabezados = 0;
         DibujoArcoIris d;
         d.Filas = &f;
