@@ -157,7 +157,9 @@ TEST_F(VentanaGr3D, PrintGoesIntoAPdfAndFixingStoresTheMeanLimits) {
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(5) == "%PDF-");
-    EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
+    // The only message names the printed file.
+    ASSERT_EQ(ui.Textos().size(), 1) << ui.Textos().join("|").toStdString();
+    EXPECT_TRUE(ui.Textos()[0].contains(pdf));
 
     const ResultadoG3D r = g->Res;
     ui.Responde(Respuesta::Yes);
