@@ -1,6 +1,8 @@
 #include "analysis/histogram/HistoProc.h"
 
+#include "charts/GVarProc.h"
 #include "core/output/Series.h"
+#include "platform/ado/Recordset.h"
 #include "core/stats/Divide.h"
 #include "core/stats/Estimadores.h"
 #include "core/stats/FactoresCarta.h"
@@ -45,6 +47,16 @@ double SigmaGlobal(double suma, double cuadrados, double n) {
 }
 
 }  // namespace
+
+PasoValores PasoRecordset(ado::Recordset& rs, const QString& campo) {
+    return [&rs, campo](const std::function<void(double)>& valor) {
+        const int i = rs.IndiceCampo(campo);
+        if (i < 0) return;
+        if (!rs.Bof() || !rs.Eof()) rs.MoveFirst();
+        for (; !rs.Eof(); rs.MoveNext())
+            if (const std::optional<double> x = ValorPunto(rs.Value(i))) valor(*x);
+    };
+}
 
 ResultadoHisto CalculaHisto(const PasoValores& paso, const ParamHisto& p) {
     ResultadoHisto r;

@@ -15,9 +15,17 @@
 
 namespace kstr {
 
+namespace ado {
+class Recordset;
+}
+
 // One pass over the non-empty values of the query in their order (date, then sample number).
 // The computation runs it twice.
 using PasoValores = std::function<void(const std::function<void(double)>& valor)>;
+
+// The passes over an open query: from its first row, the finite numbers of field `campo`
+// (empty and other values are skipped).
+PasoValores PasoRecordset(ado::Recordset& rs, const QString& campo);
 
 // At most this many values are kept, for the normality test.
 constexpr long kValoresNormalidad = 8003;
