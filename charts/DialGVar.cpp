@@ -212,6 +212,8 @@ void DialGVar::EscTipo_Click() {
 
 void DialGVar::bWeco_Click() {
     Weco w(ctx_, this);
+    // The editor opens on the class of the chart's upper panel, for the subgroup size typed.
+    w.PonClase(ClaseDeGrafica(TipGra, EnteroDeTexto(STam->text(), 1, INT16_MAX)));
     w.exec();
 }
 

@@ -334,8 +334,8 @@ ResultadoGVar CalculaGVar(const std::vector<FilaGVar>& filas, const ParamGVar& p
     r.n = n;
     r.Modo = ModoDe(n, p.Tag);
     r.Tramos = Segmenta(filas, p, n, r.Puntos);
-    AjustaEscalaH(gp, r.Puntos);
-    r.PuntosEje = std::abs(gp.PuntosGrafica);
+    // The user's setting stays as typed: a later chart is not scaled by this one.
+    r.PuntosEje = std::abs(EscalaH(gp.PuntosGrafica, r.Puntos));
     r.Alarma2.assign(size_t(r.Puntos + 1), {0, 0, 0});
     r.Incompleto = false;
     const bool espec = gp.LimEspec.trimmed().endsWith('E');

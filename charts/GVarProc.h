@@ -106,7 +106,7 @@ struct ResultadoGVar {
     const TramoGVar* TramoDe(int32_t p) const;
 };
 
-// The whole computation. `gp` is changed only in PuntosGrafica (AjustaEscalaH).
+// The whole computation; `gp` is left unchanged.
 ResultadoGVar CalculaGVar(const std::vector<FilaGVar>& filas, const ParamGVar& p, GrafParmRec& gp);
 
 // The automatic check after a screen draw: the newest complete point gets the capability bit

@@ -31,6 +31,12 @@ QString RutaPaleta(const KstrContexto& ctx) { return ctx.Dir.DirParam + "Colores
 
 EstadoGraficas& Graficas() {
     static EstadoGraficas e;
+    static const bool enlazada = [] {
+        if (auto* app = QCoreApplication::instance())
+            QObject::connect(app, &QCoreApplication::aboutToQuit, [] { Graficas().Printer.EndDoc(); });
+        return true;
+    }();
+    (void)enlazada;
     return e;
 }
 
@@ -129,13 +135,20 @@ const ColCarac& MarcoGrafica::Columna() const {
 }
 
 void MarcoGrafica::Muestra() {
+    Activada();
+    AlFrente(this);
+    Redibuja();
+}
+
+void MarcoGrafica::Activada() {
     shpRGB->setVisible(Graficas().ModoColor);
     lblRGB->setVisible(Graficas().ModoColor);
     BImpr->setToolTip(Consejo(LeyendaHoja(ctx_.Lang, ctx_.ParamImpre, Graficas().Printer.DeviceName())));
-    show();
-    raise();
-    activateWindow();
-    Redibuja();
+}
+
+void MarcoGrafica::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) Activada();
+    QWidget::changeEvent(e);
 }
 
 void MarcoGrafica::Habilita() {
@@ -285,9 +298,13 @@ void MarcoGrafica::BFuen_Click() {
 
 void MarcoGrafica::BImpr_Click() {
     EstadoGraficas& g = Graficas();
+    bool terminar = false;
     try {
-        if (g.Printer.ArchivoPDF.isEmpty()) g.Printer.ArchivoPDF = ctx_.Dir.DirCCC + "Graficas.pdf";
+        g.Printer.Carpeta = ctx_.Dir.DirCCC;
         const CeldaImpresion c = SiguienteCelda(ctx_.ParamImpre);
+        // Back at the first cell with a page under way (the page is not ended after its
+        // last cell): the chart goes on a new page, never over an earlier one.
+        if (c.celda == 1 && g.Printer.Abierta()) g.Printer.NewPage();
         ObjSalida& o = g.Printer.Salida();
         AplicaCelda(o, c);
         FuenteImpresora(Fuente, o);
@@ -300,13 +317,19 @@ void MarcoGrafica::BImpr_Click() {
         Dibuja(s);
         ctx_.Paleta = pantalla;
         ctx_.GrafParm.Degradado = brillo;
-        if (c.celda >= ctx_.ParamImpre.Graficas && ctx_.ParamImpre.Avanzar) g.Printer.EndDoc();
+        terminar = c.celda >= ctx_.ParamImpre.Graficas && ctx_.ParamImpre.Avanzar;
     } catch (const ErrorInformado&) {
     } catch (const std::exception& e) {
         ctx_.ui->Mensaje(objectName() + ". BImpr.\n\n" + QString::fromUtf8(e.what()), mb::Critical);
     }
     CierraConsulta();
+    if (terminar) TerminaImpresion();
     BImpr->setToolTip(Consejo(LeyendaHoja(ctx_.Lang, ctx_.ParamImpre, g.Printer.DeviceName())));
+}
+
+void MarcoGrafica::TerminaImpresion() {
+    const QString archivo = Graficas().Printer.EndDoc();
+    if (!archivo.isEmpty()) ctx_.ui->MensajeTemporal(ctx_.Lang.T(50, 27) + "\n" + archivo, mb::Information, 4);
 }
 
 void MarcoGrafica::BClip_Click() {
@@ -343,6 +366,11 @@ void MarcoGrafica::resizeEvent(QResizeEvent*) {
 
 void MarcoGrafica::closeEvent(QCloseEvent* e) {
     if (Graficas().ModoColor) BColor_Click();
+    // The last chart window takes the page under way to its file.
+    bool otra = false;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && qobject_cast<MarcoGrafica*>(w)) otra = true;
+    if (!otra) TerminaImpresion();
     QWidget::closeEvent(e);
 }
 

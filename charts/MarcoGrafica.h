@@ -27,6 +27,8 @@ class QFrame;
 namespace kstr {
 
 // What the chart windows share across windows: colour-edit mode and the program's printer.
+// A page left open is written when the program is about to quit, while the application
+// object still stands.
 struct EstadoGraficas {
     bool ModoColor = false;
     int16_t BrilloGuardado = 0;
@@ -67,6 +69,8 @@ public:
     void BImpr_Click();
     void BClip_Click();
     void bFijar_Click();
+    // Ends the printed document when one is open and tells the user its file.
+    void TerminaImpresion();
 
     // The analysis query of the last click, drop or fix (open while the handler runs on).
     ado::Connection CnxDatos;
@@ -106,10 +110,13 @@ protected:
 
     void resizeEvent(QResizeEvent*) override;
     void closeEvent(QCloseEvent*) override;
+    void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     QPointF Pagina(const QPointF& px) const;
+    // Form_Activate: the colour readout as the mode is, the print legend anew.
+    void Activada();
     void CierraConsulta();
     QWidget* principal_;
     QPoint inicioArrastre_;

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kstr {
 
@@ -121,6 +122,11 @@ Weco::Weco(KstrContexto& ctx, QWidget* parent)
 }
 
 int Weco::Clase() const { return SSTab1->currentIndex() + 1; }
+
+void Weco::PonClase(int clase) {
+    SSTab1->setCurrentIndex(std::clamp(clase, 1, kClasesRegla) - 1);
+    CargaPestana();
+}
 
 void Weco::CargaPestana() {
     cargando_ = true;

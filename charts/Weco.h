@@ -43,6 +43,8 @@ public:
 
     // The rule class of the selected tab.
     int Clase() const;
+    // Selects the tab of rule class `clase` (1..4) and shows its values.
+    void PonClase(int clase);
     // Shows the values of the selected tab's class.
     void CargaPestana();
     // Draws the marks of the tests beside the rows.

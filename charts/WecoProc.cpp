@@ -12,6 +12,13 @@ const std::array<MarcaLeyenda, 14> kMarcasLeyenda{{
     {32, 12, 190},
 }};
 
+int ClaseDeGrafica(const QString& tipGra, int n) {
+    const QString t = tipGra.trimmed().toUpper();
+    if (t == "ATP" || t == "ATU") return 2;
+    if (t == "ATN" || t == "ATC") return 1;
+    return n <= 1 ? 1 : 2;
+}
+
 namespace {
 bool Valida(int clase, int prueba) {
     return clase >= 1 && clase <= kClasesRegla && prueba >= 1 && prueba <= kPruebasRegla;

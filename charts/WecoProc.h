@@ -20,6 +20,11 @@ struct FilaRegla {
     QString K, M;
     bool Fija = false;   // tests 1 and 2: parameters shown as 1 of 1 and 2 of 3, locked
 };
+// The rule class of the upper panel of a chart kind of the options dialog ("VAR", "ATP" ...)
+// with subgroup size `n`: 1 for individual values and c and np charts, 2 for subgroup means
+// and p and u charts.
+int ClaseDeGrafica(const QString& tipGra, int n);
+
 // Rows 1..12 of class `clase` (index 0 unused).
 std::array<FilaRegla, kPruebasRegla + 1> FilasClase(const GrafParmRec& g, int clase);
 

@@ -188,18 +188,21 @@ void Arranque::LeeConexion() {
             throw FinArranque{salida::Error};
         }
         c.StrCnxConf = ConnStr(c, fi.filePath());
-        const CopiasQuitadas q = QuitaCopiasHuerfanas({c.DirConf, d.DirPrograma, c.DirDatos}, QDateTime::currentDateTime());
-        if (q.archivos > 0)
-            ui.MensajeTemporal(QString("%1 leftover copies of interrupted compactions were removed (%2 MB freed).")
-                                   .arg(q.archivos)
-                                   .arg(double(q.bytes) / 1048576.0, 0, 'f', 1),
-                               mb::Information, 8);
     } else {
         c.StrCnxConf.clear();
         ui.Mensaje(TextoO(2, 90, "%1 names the database kind %2, which this program does not know.")
                        .arg(d.DirParam + "KTDIREC.ZUL", c.TipoCnx),
                    mb::Exclamation);
     }
+    QStringList carpetas{d.DirParam, d.DirPrograma};
+    if (c.TipoCnx == kJet4) carpetas << c.DirConf << c.DirDatos;
+    const CopiasQuitadas q = QuitaCopiasHuerfanas(carpetas, QDateTime::currentDateTime());
+    if (q.archivos > 0)
+        ui.MensajeTemporal(QString("%1 leftover temporary files of interrupted compactions and settings writes were "
+                                   "removed (%2 MB freed).")
+                               .arg(q.archivos)
+                               .arg(double(q.bytes) / 1048576.0, 0, 'f', 1),
+                           mb::Information, 8);
 }
 
 int Arranque::NoEnEstaVersion(const QString& ventana) {

@@ -6,6 +6,8 @@
 #include "mainwin/VentanasPrograma.h"
 #include "core/base/Rutinas.h"
 
+#include <QWidget>
+
 namespace kstr {
 
 namespace {
@@ -57,6 +59,7 @@ void Lanzador::MuestraGraf(int c) {
         VentanaGrafica* g = abiertas[i];
         g->ColAbs = int16_t(c);
         g->Muestra();
+        AlFrente(g->Ventana());
         return;
     }
     if (e->Inst == Instancias::Modal) {
@@ -74,6 +77,15 @@ void Lanzador::MuestraGraf(int c) {
     g->ColAbs = int16_t(c);
     if (*e->TipGra) g->TipGra = QString::fromLatin1(e->TipGra);
     g->Muestra();
+    AlFrente(g->Ventana());
+}
+
+void AlFrente(QWidget* w) {
+    if (!w) return;
+    if (w->isMinimized()) w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    w->show();
+    w->raise();
+    w->activateWindow();
 }
 
 void Lanzador::BotonGraf_Click(int n) {

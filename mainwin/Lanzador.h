@@ -60,6 +60,10 @@ private:
     TablaGraficas tabla_;
 };
 
+// Brings a window of the program to the front with the keyboard: shown again when it was
+// minimised (a maximised one stays maximised), raised and activated.
+void AlFrente(QWidget* w);
+
 // Registers the launcher's operations of the main window.
 void RegistraLanzador(VentanasPrograma& v);
 

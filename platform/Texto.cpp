@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -115,6 +116,16 @@ void GrabaArchivo(const QString& ruta0, const QByteArray& datos) {
         ::fsync(dfd);
         ::close(dfd);
     }
+}
+
+QStringList TemporalesDeGrabacion(const QString& carpeta) {
+    // The name GrabaArchivo gives them: "." + file name + ".graba-" + six characters of mkstemp.
+    static const QRegularExpression patron(R"(^\..+\.graba-[A-Za-z0-9]{6}$)");
+    QStringList r;
+    const QDir d(carpeta);
+    for (const QString& n : d.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (patron.match(n).hasMatch()) r << d.filePath(n);
+    return r;
 }
 
 // ---- LectorSecuencial ----

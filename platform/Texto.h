@@ -22,6 +22,8 @@ QByteArray LeeArchivo(const QString& ruta);
 // failure the old file is kept, the temporary file removed, and ErrorVB thrown (61 for a
 // full disk or a file-size limit, 75 otherwise) naming the file.
 void GrabaArchivo(const QString& ruta, const QByteArray& datos);
+// Hidden temporary files of GrabaArchivo in `carpeta` (left by a program killed while writing).
+QStringList TemporalesDeGrabacion(const QString& carpeta);
 
 // Items of a sequential text file, read strictly in order.
 class LectorSecuencial {

@@ -1,6 +1,8 @@
 #include "reports/PreviewCR9Proc.h"
 
 #include "platform/ErrorVB.h"
+#include "platform/ado/Criterio.h"
+#include "platform/ado/Error.h"
 
 #include <QFile>
 #include <QPageLayout>
@@ -93,7 +95,38 @@ void Arma(const Definicion& d, const Seleccion& s, QString& sql, QVariantList& p
     }
 }
 
+// Refuses a selection that nests deeper or holds more conditions than a criterion may,
+// walking it without recursion before anything recurses along it.
+void CompruebaTamano(const Seleccion& s) {
+    std::vector<std::pair<const Seleccion*, int>> pila{{&s, 0}};
+    int terminos = 0;
+    while (!pila.empty()) {
+        const auto [n, hondo] = pila.back();
+        pila.pop_back();
+        if (hondo > ado::kAnidadoMaximo)
+            throw ErrorVB(ado::err::ArgumentoInvalido,
+                          "La selección anida más de " + QString::number(ado::kAnidadoMaximo) + " niveles", "Reporte");
+        if (++terminos > ado::kTerminosMaximo)
+            throw ErrorVB(ado::err::ArgumentoInvalido,
+                          "La selección tiene más de " + QString::number(ado::kTerminosMaximo) + " condiciones",
+                          "Reporte");
+        for (const Seleccion& h : n->partes) pila.push_back({&h, hondo + 1});
+    }
+}
+
 }  // namespace
+
+Seleccion::~Seleccion() {
+    std::vector<Seleccion> resto;
+    for (Seleccion& h : partes) resto.push_back(std::move(h));
+    partes.clear();
+    while (!resto.empty()) {
+        Seleccion n = std::move(resto.back());
+        resto.pop_back();
+        for (Seleccion& h : n.partes) resto.push_back(std::move(h));
+        n.partes.clear();
+    }
+}
 
 const Columna* Definicion::Busca(const QString& campo) const {
     for (const Columna& c : columnas)
@@ -152,6 +185,8 @@ Consulta ArmaConsulta(const Definicion& d, const Seleccion& s, const std::vector
     QStringList cols;
     for (const Columna& c : d.columnas) cols << c.Sql();
     q.sql = "SELECT " + cols.join(", ") + " FROM " + d.desde;
+    CompruebaTamano(s);
+    if (d.propia) CompruebaTamano(*d.propia);
     const Seleccion todo = d.propia ? Seleccion::Y(*d.propia, s) : s;
     if (!todo.Vacia()) {
         q.sql += " WHERE ";

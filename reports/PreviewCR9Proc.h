@@ -60,6 +60,14 @@ struct Seleccion {
     static Seleccion Y(Seleccion a, Seleccion b);
     static Seleccion O(Seleccion a, Seleccion b);
     bool Vacia() const { return tipo == Tipo::Todo; }
+
+    Seleccion() = default;
+    Seleccion(const Seleccion&) = default;
+    Seleccion(Seleccion&&) noexcept = default;
+    Seleccion& operator=(const Seleccion&) = default;
+    Seleccion& operator=(Seleccion&&) noexcept = default;
+    // Takes the tree apart without recursing, however deep it is.
+    ~Seleccion();
 };
 
 // The operators a comparison accepts.
@@ -71,7 +79,8 @@ struct Orden {
 };
 
 // The query of a report: SQL with "?" markers and the values bound to them. Throws ErrorVB
-// 3265 for a field the definition does not hold and 5 for an operator not in the list.
+// 3265 for a field the definition does not hold, 5 for an operator not in the list and 3001
+// for a selection nested deeper or holding more conditions than a record-set criterion may.
 struct Consulta {
     QString sql;
     QVariantList parametros;

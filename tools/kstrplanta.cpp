@@ -9,6 +9,7 @@
 #include "core/db/Conexion.h"
 #include "core/sheet/HojaEjemplo.h"
 #include "core/db/PlantaEjemplo.h"
+#include "core/settings/Instalacion.h"
 #include "platform/Texto.h"
 
 #include <QCoreApplication>
@@ -44,7 +45,11 @@ int main(int argc, char** argv) {
         QDir().mkpath(dir + "ZUL");
         const QString instal = BuscaArchivo(dir + "ZUL/KTInstal.ZUL");
         QStringList lineas;
-        if (QFileInfo::exists(instal)) lineas = Desde1252(LeeArchivo(instal)).split("\n");
+        if (QFileInfo::exists(instal)) {
+            InstalacionRec comprobado;   // a damaged file is reported, never rewritten
+            LeeInstalacion(instal, comprobado);
+            lineas = Desde1252(LeeArchivo(instal)).split("\n");
+        }
         for (QString& l : lineas)
             if (l.endsWith('\r')) l.chop(1);
         while (!lineas.isEmpty() && lineas.last().isEmpty()) lineas.removeLast();

@@ -26,6 +26,13 @@ bool OpenDBOK(const QString& strCnx0, ado::Connection& cnx, ConexionRec& c, Inte
     for (;;) {
         cnx.Close();
         try {
+            // Damage a statement met earlier in this run takes the road of damage found here.
+            const QString archivo = ItemCnx(strCnx, "Data Source");
+            if (!recuperado && ado::ItemCadena(strCnx, "Provider").startsWith("Microsoft.Jet", Qt::CaseInsensitive) &&
+                !archivo.isEmpty() && ado::DanoVisto(archivo))
+                throw ErrorVB(ado::err::ArchivoDanado,
+                              "The database '" + BuscaArchivo(archivo) + "' was found damaged while it was read.",
+                              ado::kFuenteSqlite);
             cnx.Open(strCnx);
             return true;
         } catch (const ErrorVB& e) {
@@ -48,9 +55,11 @@ bool OpenDBOK(const QString& strCnx0, ado::Connection& cnx, ConexionRec& c, Inte
                     try {
                         PunteroOcupado p(ui);
                         const QString ruta = ItemCnx(strCnx, "Data Source");
-                        const QString guardado = ado::ReparaArchivo(ruta, ItemCnx(strCnx, kItemClave));
+                        const ado::Reparacion rep = ado::ReparaArchivo(ruta, ItemCnx(strCnx, kItemClave));
                         ui.Mensaje(texto + "The damaged file was repaired with what could be read of it. The "
-                                           "original is kept unchanged as:\n" + guardado + "\n\n",
+                                           "original is kept unchanged as:\n" + rep.guardado + "\n\n" +
+                                       rep.Resumen() + "\n\nWhat still has the damaged file open reads that "
+                                       "original until it opens the file again.\n\n",
                                    mb::Exclamation);
                     } catch (const ErrorVB& f) {
                         ui.Mensaje(TextoErrorCnx(f, strCnx) + lang.T(14, 4) + "\n\n", mb::Exclamation);
@@ -102,7 +111,7 @@ CopiasQuitadas QuitaCopiasHuerfanas(const QStringList& carpetas, const QDateTime
         const QString canonica = QFileInfo(carpeta).canonicalFilePath();
         if (canonica.isEmpty() || vistas.contains(canonica)) return;
         vistas.insert(canonica);
-        for (const QString& ruta : ado::CopiasHuerfanas(canonica)) {
+        for (const QString& ruta : ado::CopiasHuerfanas(canonica) + TemporalesDeGrabacion(canonica)) {
             const QFileInfo fi(ruta);
             if (fi.lastModified().secsTo(ahora) < 3600) continue;
             const qint64 tam = fi.size();

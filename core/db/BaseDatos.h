@@ -30,7 +30,8 @@ bool OpenDBOK(const QString& strCnx, ado::Connection& cnx, ConexionRec& c, Inter
 inline constexpr int kEsperaCompactacionMs = 30000;
 void ContraPone(const QString& ruta, const ConexionRec& c, Interaccion& ui);
 
-// Hidden copies that interrupted compactions or repairs left behind, removed at start.
+// Hidden copies that interrupted compactions or repairs left behind, and hidden temporary
+// files of the settings writer a killed program left, removed at start.
 struct CopiasQuitadas {
     int archivos = 0;
     qint64 bytes = 0;

@@ -87,21 +87,35 @@ void HeadGraf(Salida& s, const FuenteVentana& ventana, const SeleccionEncabezado
     ObjSalida& o = s.O();
     QString plantilla = BuscaArchivo(dirParam + "KstrHead.rtf");
     o.ForeColor = s.Color(9);
+    // Every text stays inside the band: a long one is cut where the next one begins.
+    constexpr double kDerecha = 633, kHueco = 8, kAnchoDerecho = 200;
+    const QString nombreEmpresa = RecortaTexto(o, sel.NombreEmpresa, 300);
     if (!QFileInfo(plantilla).isFile()) {
-        s.TextoIzq(6, 4, t.Titulo);
-        s.TextoDer(630, 4, sel.NombreEmpresa);
-        s.TextoIzq(12, 22, t.Estacion);
-        s.TextoIzq(12, 40, t.Formato);
-        s.TextoIzq(12, 58, t.Maquina);
-        s.TextoIzq(240, 22, t.Producto);
-        s.TextoIzq(240, 40, t.Caracteristica);
-        s.TextoIzq(240, 58, t.Filtro);
-        s.TextoDer(622, 22, t.Inicio);
-        s.TextoDer(622, 40, t.Fin);
-        s.TextoDer(630, 58, t.Ruta);
+        // Three rows under the title, each of a left, a middle and a right-aligned text.
+        const double alto = o.TextHeight("A");
+        if (alto > 16) o.FontSize *= 16 / alto;
+        auto der = [&](int x, int y, const QString& texto) {
+            const QString r = RecortaTexto(o, texto, kAnchoDerecho);
+            s.TextoDer(x, y, r);
+            return x - o.TextWidth(r);
+        };
+        auto izq = [&](int x, int y, const QString& texto, double hasta) {
+            s.TextoIzq(x, y, RecortaTexto(o, texto, hasta - kHueco - x));
+        };
+        const double e = der(630, 4, nombreEmpresa);
+        izq(6, 4, t.Titulo, e);
+        const std::array<std::array<const QString*, 3>, 3> filas{{{&t.Estacion, &t.Producto, &t.Inicio},
+                                                                  {&t.Formato, &t.Caracteristica, &t.Fin},
+                                                                  {&t.Maquina, &t.Filtro, &t.Ruta}}};
+        const int ys[] = {22, 40, 58}, xs[] = {622, 622, 630};
+        for (int i = 0; i < 3; ++i) {
+            const double borde = der(xs[i], ys[i], *filas[size_t(i)][2]);
+            izq(12, ys[i], *filas[size_t(i)][0], 240);
+            izq(240, ys[i], *filas[size_t(i)][1], borde);
+        }
     } else {
-        s.TextoDer(630, 5, sel.NombreEmpresa);
-        RichTextaPicture(s, LlenaPlantilla(Desde1252(LeeArchivo(plantilla)), t), 4, 4);
+        s.TextoDer(630, 5, nombreEmpresa);
+        RichTextaPicture(s, LlenaPlantilla(Desde1252(LeeArchivo(plantilla)), t), 4, 4, kDerecha, 74);
     }
     if (s.Imprimiendo) FuenteImpresora(ventana, o);
     else AplicaFuente(ventana, o);

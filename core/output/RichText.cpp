@@ -127,8 +127,8 @@ public:
         }
     }
 
-    // Lays out one line with its top at y; answers the line height.
-    double Linea(const std::vector<Tramo>& tramos, double x0, double y) {
+    // The line's height: the tallest "A" of the fonts in force at its runs.
+    double Alto(const std::vector<Tramo>& tramos, double x0) {
         EstadoRTF inicio = Guarda();
         double h = 0, x = x0;
         for (const Tramo& t : tramos) {
@@ -137,23 +137,64 @@ public:
             if (!t.texto.isEmpty()) h = std::max(h, o_.TextHeight("A"));
         }
         Restaura(inicio);
-        x = x0;
-        for (const Tramo& t : tramos) {
+        return h;
+    }
+
+    // Lays a line out without drawing it; answers the share of their width to which the
+    // runs that end the line would have to shrink to end at xMax (1 when they do).
+    double Recorre(const std::vector<Tramo>& tramos, double x0, double xMax) {
+        double x = x0, columna = x0, factor = 1;
+        for (size_t j = 0; j < tramos.size(); ++j) {
+            const Tramo& t = tramos[j];
+            const size_t tab = tab_;
+            Aplica(t.palabras, x);
+            if (tab_ != tab) columna = x;
+            if (t.texto.startsWith('}')) break;
+            QString visible = t.texto;
+            visible.remove('\r').remove('\n');
+            if (visible.isEmpty()) continue;
+            x += o_.TextWidth(visible);
+            if (!TabDespues(tramos, j) && x > xMax && x > columna)
+                factor = std::min(factor, (xMax - columna) / (x - columna));
+        }
+        return factor;
+    }
+
+    // Lays out one line of height h with its top at y. A run ends before the tab stop that
+    // the next tab of the line moves to, and before xMax.
+    void Linea(const std::vector<Tramo>& tramos, double x0, double y, double h, double xMax) {
+        double x = x0;
+        for (size_t j = 0; j < tramos.size(); ++j) {
+            const Tramo& t = tramos[j];
             Aplica(t.palabras, x);
             if (t.texto.startsWith('}')) break;
             QString visible = t.texto;
             visible.remove('\r').remove('\n');
-            if (!visible.isEmpty()) {
-                o_.CurrentX = x;
-                o_.CurrentY = y + h - o_.TextHeight("A");
-                o_.Imprime(visible);
-                x = o_.CurrentX;
-            }
+            if (visible.isEmpty()) continue;
+            double limite = xMax;
+            if (TabDespues(tramos, j) && tab_ < tabs_.size()) limite = std::min(limite, tabs_[tab_] - kHueco);
+            visible = RecortaTexto(o_, visible, limite - x);
+            if (visible.isEmpty()) continue;
+            o_.CurrentX = x;
+            o_.CurrentY = y + h - o_.TextHeight("A");
+            o_.Imprime(visible);
+            x = o_.CurrentX;
         }
-        return h;
     }
 
 private:
+    static constexpr double kHueco = 6;   // room kept before a tab stop
+
+    // A tab follows run j later in the line, before its end.
+    static bool TabDespues(const std::vector<Tramo>& tramos, size_t j) {
+        for (size_t i = j + 1; i < tramos.size(); ++i) {
+            for (const QString& w : tramos[i].palabras)
+                if (w.startsWith("\\tab")) return true;
+            if (tramos[i].texto.startsWith('}')) return false;
+        }
+        return false;
+    }
+
     ObjSalida& o_;
     const TablasRTF& t_;
     double k_;
@@ -211,14 +252,26 @@ TablasRTF LeeTablasRTF(const QString& rtf) {
     return t;
 }
 
-void RichTextaPicture(Salida& s, const QString& rtf, int x0, int y0) {
+QString RecortaTexto(ObjSalida& o, const QString& texto, double ancho) {
+    if (o.TextWidth(texto) <= ancho) return texto;
+    const QString fin = QString(QChar(0x2026));
+    // The longest start that fits with the mark, found by halving.
+    qsizetype bajo = 0, alto = texto.size() - 1;
+    while (bajo < alto) {
+        const qsizetype m = (bajo + alto + 1) / 2;
+        if (o.TextWidth(texto.left(m) + fin) <= ancho) bajo = m;
+        else alto = m - 1;
+    }
+    if (bajo == 0 && o.TextWidth(fin) > ancho) return QString();
+    return texto.left(bajo).trimmed() + fin;
+}
+
+void RichTextaPicture(Salida& s, const QString& rtf, int x0, int y0, double xMax, double yMax) {
     QString linea;
     try {
         ObjSalida& o = s.O();
         TablasRTF t = LeeTablasRTF(rtf);
-        double k = std::min(o.AnchoTwips() * 640 / (9195 * o.ScaleWidth()), o.AltoTwips() * 480 / (6150 * o.ScaleHeight()));
-        Renderizador r(o, t, k);
-        double y = y0;
+        std::vector<std::pair<QString, std::vector<Tramo>>> lineas;
         qsizetype p = 0;
         for (qsizetype lf; (lf = t.Resto.indexOf('\n', p)) >= 0; p = lf + 1) {
             linea = DecodificaEscapes(t.Resto.mid(p, lf - p + 1));
@@ -227,7 +280,36 @@ void RichTextaPicture(Salida& s, const QString& rtf, int x0, int y0) {
                 if (c >= 0) linea = linea.mid(c);
             }
             if (linea[0] != '\\' && linea[0] != '{' && linea[0] != '}') linea = "\\nada " + linea;
-            y += r.Linea(Tramos(linea), x0, y);
+            lineas.emplace_back(linea, Tramos(linea));
+        }
+        double k = std::min(o.AnchoTwips() * 640 / (9195 * o.ScaleWidth()), o.AltoTwips() * 480 / (6150 * o.ScaleHeight()));
+        // The sizes shrink, all alike, while the lines would end below yMax, and a little
+        // (to kMenor at most) so that the runs that end a line end at xMax; a run that would
+        // need more is cut instead.
+        constexpr double kMenor = 0.85;
+        const EstadoRTF inicio = Renderizador(o, t, k).Guarda();
+        const double k0 = k;
+        for (int intento = 0; intento < 6; ++intento) {
+            Renderizador r(o, t, k);
+            double alto = 0, ancho = 1;
+            for (const auto& [texto, tramos] : lineas) {
+                linea = texto;
+                alto += r.Alto(tramos, x0);
+                ancho = std::min(ancho, r.Recorre(tramos, x0, xMax));
+            }
+            r.Restaura(inicio);
+            double f = y0 + alto > yMax + 1e-9 && alto > 0 ? (yMax - y0) / alto * 0.98 : 1;
+            if (ancho < 1 && ancho * k >= k0 * kMenor) f = std::min(f, ancho * 0.99);
+            if (f >= 1) break;
+            k *= f;
+        }
+        Renderizador r(o, t, k);
+        double y = y0;
+        for (const auto& [texto, tramos] : lineas) {
+            linea = texto;
+            const double h = r.Alto(tramos, x0);
+            r.Linea(tramos, x0, y, h, xMax);
+            y += h;
         }
     } catch (const std::exception& e) {
         s.Ui.Mensaje(TextoError("Salida. RichTextaPicture.", e, linea), mb::Exclamation);

@@ -405,14 +405,15 @@ void GrabaViewers(const QString& ruta, const VisoresRec& v) {
 
 // ---- chart scale and printer cells ----
 
-void AjustaEscalaH(GrafParmRec& g, int32_t n) {
-    int32_t a = g.PuntosGrafica;
+int32_t EscalaH(int32_t a, int32_t n) {
     if (a <= 0) a = -n;
     else if (a < n) a = n;
     if (a == 1) a = 2;
     else if (a == -1) a = -2;
-    g.PuntosGrafica = a;
+    return a;
 }
+
+void AjustaEscalaH(GrafParmRec& g, int32_t n) { g.PuntosGrafica = EscalaH(g.PuntosGrafica, n); }
 
 CeldaImpresion SiguienteCelda(ParamImpreRec& p) {
     int n = std::clamp<int>(p.Graficas, 1, 4);

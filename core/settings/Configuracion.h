@@ -60,6 +60,8 @@ void GrabaViewers(const QString& ruta, const VisoresRec& v);
 
 // Points of the horizontal scale for n points available.
 void AjustaEscalaH(GrafParmRec& g, int32_t n);
+// What AjustaEscalaH makes of the setting `puntosGrafica`, the setting left as it is.
+int32_t EscalaH(int32_t puntosGrafica, int32_t n);
 
 // Printer scale that puts the logical 640 x 480 page into one cell of the page.
 struct CeldaImpresion {

@@ -1,5 +1,6 @@
 #include "core/settings/Instalacion.h"
 
+#include "platform/ErrorVB.h"
 #include "platform/Texto.h"
 
 #include <QFileInfo>
@@ -9,6 +10,29 @@
 namespace kstr {
 
 namespace {
+[[noreturn]] void Danado(const QString& ruta, const QString& que) {
+    throw ErrorVB(err::TipoNoCoincide,
+                  "The installation settings file " + ruta + " is damaged: " + que +
+                      ". The program does not start on default settings; put the plant's own file back.",
+                  "kstr");
+}
+
+// The bytes of a text file of lines as an editor or the plant tool writes it.
+void CompruebaTexto(const QByteArray& b, const QString& ruta) {
+    if (b.trimmed().isEmpty()) Danado(ruta, "it is empty");
+    if (b.startsWith("\xEF\xBB\xBF") || b.startsWith("\xFF\xFE") || b.startsWith("\xFE\xFF"))
+        Danado(ruta, "it is written in another encoding (it starts with a byte-order mark)");
+    int linea = 1;
+    for (qsizetype i = 0; i < b.size(); ++i) {
+        const auto c = static_cast<unsigned char>(b[i]);
+        if (c == '\n') ++linea;
+        else if ((c < 0x20 && c != '\t' && c != '\r') || c == 0x7F)
+            Danado(ruta, "line " + QString::number(linea) + " holds a byte that is not text (code " +
+                             QString::number(c) + ")");
+    }
+    if (!b.endsWith('\n')) Danado(ruta, "it ends in the middle of line " + QString::number(linea) + " (cut short)");
+}
+
 bool Interruptor(const QString& v, bool& r) {
     static const QStringList si = {"1", "-1", "on", "si", "sí", "yes", "true", "verdadero"};
     static const QStringList no = {"0", "off", "no", "false", "falso"};
@@ -21,8 +45,12 @@ bool Interruptor(const QString& v, bool& r) {
 QStringList LeeInstalacion(const QString& ruta, InstalacionRec& inst) {
     inst = InstalacionRec{};
     QStringList rechazos;
-    if (!QFileInfo::exists(BuscaArchivo(ruta))) return rechazos;
+    const QString real = BuscaArchivo(ruta);
+    if (!QFileInfo::exists(real)) return rechazos;
+    const QByteArray bytes = LeeArchivo(real);
+    CompruebaTexto(bytes, real);
     InstalacionRec r;
+    int nivelEn = 0;   // line that set the password policy
     using Lector = std::function<bool(const QString&)>;
     auto booleano = [](bool& campo) { return Lector([&campo](const QString& v) { return Interruptor(v, campo); }); };
     const std::map<QString, Lector> campos = {
@@ -54,7 +82,7 @@ QStringList LeeInstalacion(const QString& ruta, InstalacionRec& inst) {
         {"fechadoblecertificado", booleano(r.FechaDobleCertificado)},
         {"variosconfiguradores", booleano(r.VariosConfiguradores)},
     };
-    const QStringList lineas = Desde1252(LeeArchivo(ruta)).split('\n');
+    const QStringList lineas = Desde1252(bytes).split('\n');
     for (int i = 0; i < lineas.size(); ++i) {
         QString l = lineas[i];
         if (l.endsWith('\r')) l.chop(1);
@@ -65,12 +93,20 @@ QStringList LeeInstalacion(const QString& ruta, InstalacionRec& inst) {
         auto it = campos.find(nombre);
         if (it == campos.end()) continue;
         const QString valor = igual < 0 ? QString() : t.mid(igual + 1).trimmed();
-        if (!it->second(valor)) {
+        const bool tomado = it->second(valor);
+        if (nombre == "nivelseguridad") {
+            // A policy the file does not state plainly is never taken as the normal one.
+            if (!tomado) Danado(real, "line " + QString::number(i + 1) + " sets NivelSeguridad to \"" + valor +
+                                          "\", which is neither 1 nor 2");
+            nivelEn = i + 1;
+        }
+        if (!tomado) {
             // The initial password is never repeated in a message.
             QString mostrado = nombre == "claveinicial" ? t.left(igual + 1) : t;
             rechazos << "line " + QString::number(i + 1) + ": " + mostrado;
         }
     }
+    if (nivelEn == 0) Danado(real, "it does not set NivelSeguridad (the password policy, 1 or 2)");
     inst = r;
     return rechazos;
 }

@@ -336,6 +336,8 @@ public:
     }
 
 private:
+    // Characters of the longest number literal read (digits, point and exponent).
+    static constexpr int kCifrasMaximas = 63;
     void Blancos() {
         while (p_ < s_.size() && s_[p_].isSpace()) ++p_;
     }
@@ -569,25 +571,29 @@ private:
         }
         return Valor::Fec(SerieDe(d));
     }
+    bool Cifra(qsizetype i) const { return i < s_.size() && s_[i] >= '0' && s_[i] <= '9'; }
     Valor Numero() {
         const qsizetype a = p_;
-        while (p_ < s_.size() && s_[p_].isDigit()) ++p_;
+        while (Cifra(p_)) ++p_;
         if (p_ < s_.size() && s_[p_] == '.') {
             ++p_;
-            while (p_ < s_.size() && s_[p_].isDigit()) ++p_;
+            while (Cifra(p_)) ++p_;
         }
         if (p_ == a || (p_ == a + 1 && s_[a] == '.')) Sintaxis("unexpected '" + s_.mid(a, 1) + "' at " + QString::number(a + 1));
         if (p_ < s_.size() && (s_[p_] == 'e' || s_[p_] == 'E')) {
             qsizetype q = p_ + 1;
             if (q < s_.size() && (s_[q] == '+' || s_[q] == '-')) ++q;
-            if (q < s_.size() && s_[q].isDigit()) {
-                while (q < s_.size() && s_[q].isDigit()) ++q;
+            if (Cifra(q)) {
+                while (Cifra(q)) ++q;
                 p_ = q;
             }
         }
+        // Never a shorter number than the one written.
+        char buf[kCifrasMaximas + 1];
+        const qsizetype n = p_ - a;
+        if (n > kCifrasMaximas)
+            Sintaxis("number of more than " + QString::number(kCifrasMaximas) + " characters at " + QString::number(a + 1));
         if (calla_ > 0) return {};
-        char buf[64];
-        const qsizetype n = std::min<qsizetype>(p_ - a, 63);
         for (qsizetype i = 0; i < n; ++i) buf[i] = char(s_[a + i].unicode());
         buf[n] = 0;
         return Valor::Num(std::strtod(buf, nullptr));

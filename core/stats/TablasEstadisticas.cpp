@@ -3,9 +3,16 @@
 #include "core/stats/Divide.h"
 #include "core/stats/FactoresCarta.h"
 
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
+#include <sys/stat.h>
 
 namespace kstr {
 
@@ -23,8 +30,6 @@ long RedondeaArriba(double x) { return long(std::floor(x + 0.5 + 1e-9)); }
 // Arguments that are not numbers are taken as 0, so no index is made from them.
 double SinNaN(double x) { return std::isnan(x) ? 0.0 : x; }
 
-ArchivoDat AbreTabla(const QString& nombre, const EntornoDat& e) { return OpenDat(e.DirParam + nombre, e); }
-
 const std::array<int32_t, 57>& GradosStudent() {
     static const std::array<int32_t, 57> g = [] {
         std::array<int32_t, 57> r{};
@@ -34,6 +39,165 @@ const std::array<int32_t, 57>& GradosStudent() {
         return r;
     }();
     return g;
+}
+
+// ---- checks of a table file when it is opened ----
+
+// A field of a table: a number, or blanks where the table may leave a cell empty.
+bool EsNumero(const QByteArray& campo, bool blancoVale) {
+    const QByteArray t = campo.trimmed();
+    if (t.isEmpty()) return blancoVale;
+    static const QRegularExpression re(R"(^[+-]?(\d+\.?\d*|\.\d+)([eEdD][+-]?\d+)?$)");
+    return re.match(QString::fromLatin1(t)).hasMatch();
+}
+
+QString Donde(int registro, int desde1, int ancho) {
+    return "characters " + QString::number(desde1) + " to " + QString::number(desde1 + ancho - 1) + " of record " +
+           QString::number(registro);
+}
+
+// Record r (from 1) of a file of fixed records of length L.
+QByteArray Reg(const QByteArray& d, int r, int largo) { return d.mid(qsizetype(r - 1) * largo, largo); }
+
+// Numeric fields of record r: `n` fields of `ancho` characters from character `desde1`.
+QString Campos(const QByteArray& d, int r, int largo, int desde1, int n, int ancho, bool blancoVale,
+               std::vector<double>* valores = nullptr) {
+    const QByteArray reg = Reg(d, r, largo);
+    for (int k = 0; k < n; ++k) {
+        const QByteArray c = reg.mid(desde1 - 1 + k * ancho, ancho);
+        if (!EsNumero(c, blancoVale)) return Donde(r, desde1 + k * ancho, ancho) + " are not a number";
+        if (valores) valores->push_back(ValCampo(c));
+    }
+    return {};
+}
+
+QString Etiqueta(const QByteArray& d, int r, int largo, int ancho, double esperada) {
+    esperada = std::round(esperada * 1000) / 1000;
+    const QByteArray c = Reg(d, r, largo).left(ancho);
+    if (!EsNumero(c, false) || std::abs(ValCampo(c) - esperada) > 1e-6)
+        return Donde(r, 1, ancho) + " should label the row " + QString::number(esperada);
+    return {};
+}
+
+QString RevisaNormal(const QByteArray& d) {
+    std::vector<double> v;   // the areas of records 1..40, fields 0..10 in order
+    for (int r = 1; r <= 43; ++r) {
+        QString m = Etiqueta(d, r, kLargoKTacnt, 4, r <= 40 ? (r - 1) / 10.0 : r - 37.0);
+        if (m.isEmpty()) m = Campos(d, r, kLargoKTacnt, 5, 11, 8, false, r <= 40 ? &v : nullptr);
+        if (!m.isEmpty()) return m;
+    }
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (v[i] < 0 || v[i] > 0.5 || (i > 0 && v[i] < v[i - 1]))
+            return "the areas of records 1 to 40 do not grow from 0 to 0.5 (record " + QString::number(i / 11 + 1) + ")";
+        if (i % 11 == 10 && i + 1 < v.size() && std::abs(v[i] - v[i + 1]) > 1e-9)
+            return "the last area of record " + QString::number(i / 11 + 1) + " is not the first of the next";
+    }
+    // Known areas: 0 at z = 0, 0.4987 at z = 3.
+    if (v[0] != 0) return "the area at z = 0 reads " + QString::number(v[0]) + ", not 0";
+    if (std::abs(v[30 * 11] - 0.49865) > 5e-5) return "the area at z = 3 reads " + QString::number(v[30 * 11]) + ", not 0.4987";
+    return {};
+}
+
+QString RevisaStudent(const QByteArray& d) {
+    const auto& g = GradosStudent();
+    for (int h = 1; h <= 57; ++h) {
+        QString m = Etiqueta(d, h + 1, kLargoStudent, 7, g[size_t(h - 1)]);
+        if (m.isEmpty()) m = Campos(d, h + 1, kLargoStudent, 8, 8, 7, false);
+        if (!m.isEmpty()) return m;
+    }
+    return {};
+}
+
+QString RevisaPearson(const QByteArray& d) {
+    for (int b = 0; b <= 68; ++b) {
+        QString m = Etiqueta(d, b + 1, kLargoPearson, 5, -1.4 + 0.2 * b);
+        if (m.isEmpty()) m = Campos(d, b + 1, kLargoPearson, 6, 21, 6, true);   // cells without a curve are blank
+        if (!m.isEmpty()) return m;
+    }
+    return {};
+}
+
+struct FormaTabla {
+    int largo;
+    int registros;   // 0: as many as the file holds
+    QString (*revisa)(const QByteArray&);
+};
+
+// What is wrong with the table file `d` of the given form; empty when nothing.
+QString RevisaTabla(const QByteArray& d, const FormaTabla& f) {
+    if (d.isEmpty()) return "it is empty";
+    if (d.size() % f.largo != 0 || (f.registros > 0 && d.size() != qsizetype(f.registros) * f.largo))
+        return QString::number(d.size()) + " bytes are not " +
+               (f.registros > 0 ? QString::number(f.registros) : QString("whole")) + " records of " +
+               QString::number(f.largo);
+    for (qsizetype i = 0; i < d.size(); ++i) {
+        const auto c = static_cast<unsigned char>(d[i]);
+        const bool fin = i % f.largo >= f.largo - 2;
+        if (fin ? c != (i % f.largo == f.largo - 2 ? '\r' : '\n') : (c < 0x20 || c > 0x7E))
+            return fin ? "record " + QString::number(i / f.largo + 1) + " does not end with a line end"
+                       : "record " + QString::number(i / f.largo + 1) + " holds a byte that is not text (code " +
+                             QString::number(c) + ")";
+    }
+    return f.revisa ? f.revisa(d) : QString();
+}
+
+const FormaTabla* FormaDe(const QString& nombre) {
+    static const std::map<QString, FormaTabla> formas = {
+        {"ktacnt.zul", {kLargoKTacnt, 43, RevisaNormal}},
+        {"kttstudent.zul", {kLargoStudent, 58, RevisaStudent}},
+        {"kttab1a.zul", {kLargoPearson, 69, RevisaPearson}},
+        {"kttab1b.zul", {kLargoPearson, 69, RevisaPearson}},
+        {"kttab2.zul", {kLargoPearson, 69, RevisaPearson}},
+        {"kt105a2n.zul", {kLargo105, 0, nullptr}},
+        {"kt414.zul", {kLargo414, 0, nullptr}},
+        {"kt414b3.zul", {kLargo414B3, 0, nullptr}},
+        {"ktz19b3.zul", {kLargoZ19B3, 0, nullptr}},
+        {"ktz19b5.zul", {kLargoZ19B5, 0, nullptr}},
+    };
+    auto it = formas.find(nombre.toLower());
+    return it == formas.end() ? nullptr : &it->second;
+}
+
+// Checks an opened table once per run and version of the file: a damaged one is reported
+// naming the file, and the computation that needed it stops (ErrorInformado).
+void CompruebaTabla(const ArchivoDat& f, const QString& nombre, const EntornoDat& e) {
+    const FormaTabla* forma = FormaDe(nombre);
+    if (!forma) return;
+    struct stat st {};
+    if (::stat(QFile::encodeName(f.Ruta()).constData(), &st) != 0) st = {};
+    const QString clave = QFileInfo(f.Ruta()).absoluteFilePath() + QString::asprintf(
+        "|%lld|%llu|%lld.%09ld|%lld.%09ld", static_cast<long long>(st.st_size), static_cast<unsigned long long>(st.st_ino),
+        static_cast<long long>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec, static_cast<long long>(st.st_ctim.tv_sec),
+        st.st_ctim.tv_nsec);
+    static QMutex m;
+    static QHash<QString, QString> vistas;   // file version -> what is wrong ("" when nothing)
+    QString falla;
+    {
+        QMutexLocker l(&m);
+        auto it = vistas.constFind(clave);
+        if (it != vistas.constEnd()) falla = *it;
+        else {
+            const qint64 tam = st.st_size;
+            // The tables are a few kilobytes; anything near this size is no table.
+            falla = tam > (1 << 22) ? QString("it is %1 bytes long").arg(tam) : RevisaTabla(f.Lee(1, int(tam)), *forma);
+            vistas.insert(clave, falla);
+        }
+    }
+    if (falla.isEmpty()) return;
+    const ErrorVB e13(err::TipoNoCoincide,
+                      "The statistical table " + f.Ruta() + " is damaged: " + falla +
+                          ". The statistics that need it are not drawn.",
+                      "kstr");
+    const QString texto = TextoError("Index. OpenDat.", e13);
+    if (!e.ui) throw ErrorVB(e13.Numero(), texto, e13.Fuente());
+    e.ui->Mensaje(texto, mb::Critical);
+    throw ErrorInformado(e13.Numero(), e13.Descripcion(), e13.Fuente());
+}
+
+ArchivoDat AbreTabla(const QString& nombre, const EntornoDat& e) {
+    ArchivoDat f = OpenDat(e.DirParam + nombre, e);
+    CompruebaTabla(f, nombre, e);
+    return f;
 }
 
 }  // namespace

@@ -2,8 +2,12 @@
 // Lookups in the statistical table files of the settings folder: normal areas and quantiles
 // (KTacnt.ZUL), Student t (kttstudent.zul), Pearson-curve percentiles (kttab*.zul) and the
 // sampling-standard tables. Files are read record by record at their fixed offsets, never
-// loaded whole. A table file that cannot be opened is reported to the user and the lookup
-// throws ErrorInformado (see OpenDat); a field the file does not hold reads as 0.
+// loaded whole for a lookup. A table file that cannot be opened is reported to the user and
+// the lookup throws ErrorInformado (see OpenDat). The first opening of a file in a run (and of
+// each new version of it) also checks it: its size in records, every record ending in CR LF,
+// its row labels and numeric fields, and for the normal areas a few known values (0 at z = 0,
+// 0.4987 at z = 3); a damaged file is reported the same way, naming it, and never read as
+// numbers. Within a sound file a field the file does not hold reads as 0.
 #include "core/sheet/OpenDat.h"
 
 #include <QString>

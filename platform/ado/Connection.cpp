@@ -1,5 +1,6 @@
 #include "platform/ado/Connection.h"
 
+#include "platform/Disco.h"
 #include "platform/Texto.h"
 #include "platform/ado/Error.h"
 #include "platform/ado/MotorOdbc.h"
@@ -16,7 +17,12 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -307,7 +313,12 @@ void CompactaArchivo(const QString& ruta, const QString& claveActual, const QStr
     TomaExclusivo(m, esperaMs);
     // From here to the close nobody else reads or writes the file; it is rewritten in place
     // through its rollback journal, so the path always names one whole database.
-    Comprueba(m, m.Ruta());
+    try {
+        Comprueba(m, m.Ruta());
+    } catch (const ErrorVB& e) {
+        if (e.Numero() == err::ArchivoDanado) detalle::AnotaDano(m.Ruta());
+        throw;
+    }
     m.Ejecuta("VACUUM", {});
     m.Ejecuta("BEGIN", {});
     try {
@@ -319,7 +330,370 @@ void CompactaArchivo(const QString& ruta, const QString& claveActual, const QStr
     }
 }
 
-QString ReparaArchivo(const QString& ruta0, const QString& clave) {
+namespace {
+
+bool DiscoSinEspacio(int e) { return e == ENOSPC || e == EFBIG || e == EDQUOT; }
+
+// Copies `de` to the new file `a` through the checked writer, so that a full disk is told as
+// such (3026). A part of `de` that cannot be read (a bad sector) is copied as zeros: the repair
+// skips it as any other damage.
+void CopiaEntera(const QString& de, const QString& a, const QString& mostrado) {
+    const int fi = ::open(QFile::encodeName(de).constData(), O_RDONLY | O_CLOEXEC);
+    if (fi < 0)
+        Lanza(err::FalloNoEspecificado,
+              "Could not read '" + mostrado + "' to recover it (" + QString::fromLocal8Bit(std::strerror(errno)) + ").",
+              kFuenteSqlite);
+    const int fo = ::open(QFile::encodeName(a).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    int e = fo < 0 ? errno : 0;
+    bool ok = fo >= 0;
+    std::vector<char> buf(65536);
+    for (off_t pos = 0; ok;) {
+        ssize_t n = ::pread(fi, buf.data(), buf.size(), pos);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            // Sector by sector, zeros where nothing can be read.
+            n = ssize_t(buf.size());
+            for (ssize_t k = 0; k < n; k += 512) {
+                const ssize_t r = ::pread(fi, buf.data() + k, 512, pos + k);
+                if (r < 0) {
+                    std::memset(buf.data() + k, 0, 512);
+                } else if (r < 512) {   // the end of the file
+                    n = k + r;
+                    break;
+                }
+            }
+        }
+        if (n == 0) break;
+        if (!disco::EscribeTodo(fo, buf.data(), size_t(n))) {
+            ok = false;
+            e = errno;
+        }
+        pos += n;
+    }
+    if (ok && ::fsync(fo) != 0) {
+        ok = false;
+        e = errno;
+    }
+    if (fo >= 0 && ::close(fo) != 0 && ok) {
+        ok = false;
+        e = errno;
+    }
+    ::close(fi);
+    if (ok) return;
+    ::unlink(QFile::encodeName(a).constData());
+    if (DiscoSinEspacio(e))
+        Lanza(err::DiscoLleno, "Not enough space on disk to repair '" + mostrado + "'; it was left as it is.",
+              kFuenteSqlite);
+    Lanza(err::FalloNoEspecificado,
+          "Could not copy '" + mostrado + "' to recover it (" + QString::fromLocal8Bit(std::strerror(e)) + ").",
+          kFuenteSqlite);
+}
+
+QString Cita(const QString& nombre) { return "\"" + QString(nombre).replace("\"", "\"\"") + "\""; }
+
+// A statement on the repair's connection, finalised when it goes.
+class Paso {
+public:
+    Paso(sqlite3* db, const QString& sql) {
+        const QByteArray t = sql.toUtf8();
+        rc_ = sqlite3_prepare_v2(db, t.constData(), int(t.size()), &st_, nullptr);
+    }
+    ~Paso() { sqlite3_finalize(st_); }
+    Paso(const Paso&) = delete;
+    Paso& operator=(const Paso&) = delete;
+    bool Listo() const { return rc_ == SQLITE_OK && st_; }
+    int Codigo() const { return rc_; }
+    sqlite3_stmt* operator*() const { return st_; }
+
+private:
+    sqlite3_stmt* st_ = nullptr;
+    int rc_ = SQLITE_OK;
+};
+
+// Results of reading the damaged file that mean "this part cannot be read"; anything else
+// (memory, a full disk, an interrupt) stops the repair.
+bool Ilegible(int rc) {
+    switch (rc & 0xFF) {
+    case SQLITE_NOMEM: case SQLITE_FULL: case SQLITE_INTERRUPT: return false;
+    default: return rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE;
+    }
+}
+
+struct Objeto {
+    QString tipo, nombre, tabla, sql;
+};
+
+// Copies the rows of table `t` of the damaged file open in `o` into the same table of the
+// fresh file of `m`, skipping what cannot be read. The two stay apart: damage met in a
+// statement would spoil the transaction that writes the fresh file.
+TablaRescatada CopiaTabla(MotorSqlite& m, MotorSqlite& o, const Objeto& t, const std::vector<Objeto>& indices) {
+    sqlite3* db = m.Db();
+    sqlite3* dd = o.Db();
+    TablaRescatada r;
+    r.nombre = t.nombre;
+    QStringList cols;
+    {
+        Paso c(db, "SELECT name FROM main.pragma_table_info(?)");
+        if (!c.Listo()) m.Falla(c.Codigo());
+        const QByteArray n = t.nombre.toUtf8();
+        sqlite3_bind_text(*c, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(*c) == SQLITE_ROW) cols << Cita(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(*c, 0))));
+    }
+    const QString de = Cita(t.nombre);
+    const bool conFila = Paso(dd, "SELECT rowid FROM " + de + " LIMIT 0").Listo();
+    QStringList marcas;
+    for (int i = 0; i < cols.size() + (conFila ? 1 : 0); ++i) marcas << "?";
+    Paso ins(db, "INSERT INTO main." + Cita(t.nombre) + " (" + (conFila ? QStringList{"rowid"} + cols : cols).join(", ") +
+                     ") VALUES (" + marcas.join(", ") + ")");
+    if (!ins.Listo()) m.Falla(ins.Codigo());
+    const QString lista = (conFila ? QStringList{"rowid"} + cols : cols).join(", ");
+    // Stores the current row of `sel`; false when the fresh file refuses it (a duplicate
+    // that only damage can have made), which counts as lost.
+    auto guarda = [&](sqlite3_stmt* sel) {
+        sqlite3_reset(*ins);
+        const int n = sqlite3_column_count(sel);
+        for (int i = 0; i < n; ++i) sqlite3_bind_value(*ins, i + 1, sqlite3_column_value(sel, i));
+        const int rc = sqlite3_step(*ins);
+        if (rc == SQLITE_DONE) return true;
+        if ((rc & 0xFF) == SQLITE_CONSTRAINT) return false;
+        m.Falla(rc);
+    };
+    if (!conFila) {
+        Paso sel(dd, "SELECT " + lista + " FROM " + de);
+        int rc = sel.Codigo();
+        if (sel.Listo())
+            while ((rc = sqlite3_step(*sel)) == SQLITE_ROW) guarda(*sel) ? ++r.salvadas : ++r.perdidas;
+        if (!sel.Listo() || rc != SQLITE_DONE) {
+            if (sel.Listo() && !Ilegible(rc)) m.Falla(rc);
+            r.danada = true;
+            r.exacto = false;
+        }
+        return r;
+    }
+    Paso sel(dd, "SELECT " + lista + " FROM " + de + " WHERE rowid >= ? ORDER BY rowid");
+    if (!sel.Listo()) {
+        r.danada = true;
+        r.exacto = false;
+        return r;
+    }
+    // A read from `desde` on that reaches a row or the end without meeting damage.
+    auto lee = [&](qint64 desde) {
+        sqlite3_reset(*sel);
+        sqlite3_bind_int64(*sel, 1, desde);
+        const int rc = sqlite3_step(*sel);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE && !Ilegible(rc)) m.Falla(rc);
+        return rc == SQLITE_ROW || rc == SQLITE_DONE;
+    };
+    std::vector<qint64> guardadas;   // rowids saved, ascending
+    qint64 hueco = 0;                // rowids between the rows saved on both sides of damage
+    bool antesDeDano = false;        // a damaged part follows the last row saved
+    qint64 desde = std::numeric_limits<qint64>::min();
+    for (;;) {
+        sqlite3_reset(*sel);
+        sqlite3_bind_int64(*sel, 1, desde);
+        int rc;
+        qint64 leidas = 0;
+        while ((rc = sqlite3_step(*sel)) == SQLITE_ROW) {
+            const qint64 fila = sqlite3_column_int64(*sel, 0);
+            if (antesDeDano) {
+                if (!guardadas.empty()) hueco += fila - guardadas.back() - 1;
+                else r.exacto = false;   // what stood before the first row saved is not known
+                antesDeDano = false;
+            }
+            if (guarda(*sel)) {
+                guardadas.push_back(fila);
+                ++r.salvadas;
+            } else {
+                ++r.perdidas;
+            }
+            ++leidas;
+        }
+        if (rc == SQLITE_DONE) break;
+        if (!Ilegible(rc)) m.Falla(rc);
+        r.danada = true;
+        antesDeDano = true;
+        const qint64 ultima = leidas > 0 ? guardadas.back() : desde;
+        if (leidas > 0) {
+            if (ultima == std::numeric_limits<qint64>::max()) break;
+            if (lee(ultima + 1)) {
+                desde = ultima + 1;
+                continue;
+            }
+        }
+        // The smallest start past the damage from which the rows read again: steps that double
+        // until one reads, then halving back between the last that failed and it.
+        qint64 malo = leidas > 0 ? ultima + 1 : desde, bueno = 0;
+        bool hallado = false;
+        for (quint64 paso = 1;; paso = paso >= (quint64(1) << 62) ? paso : paso * 2) {
+            const qint64 s = quint64(std::numeric_limits<qint64>::max()) - quint64(malo) < paso
+                                 ? std::numeric_limits<qint64>::max()
+                                 : qint64(quint64(malo) + paso);
+            if (lee(s)) {
+                bueno = s;
+                hallado = true;
+                break;
+            }
+            malo = s;
+            if (s == std::numeric_limits<qint64>::max()) break;
+        }
+        if (!hallado) break;   // nothing can be read beyond this damage
+        while (quint64(bueno) - quint64(malo) > 1) {
+            const qint64 medio = qint64(quint64(malo) + (quint64(bueno) - quint64(malo)) / 2);
+            if (lee(medio)) bueno = medio;
+            else malo = medio;
+        }
+        desde = bueno;
+    }
+    if (antesDeDano) {
+        // The table ends in damage: its counter, when it has one, tells how far its rows went.
+        r.exacto = false;
+        Paso sec(dd, "SELECT seq FROM sqlite_sequence WHERE name = ?");
+        const QByteArray n = t.nombre.toUtf8();
+        if (sec.Listo()) sqlite3_bind_text(*sec, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+        if (sec.Listo() && sqlite3_step(*sec) == SQLITE_ROW) {
+            const qint64 tope = sqlite3_column_int64(*sec, 0), ultima = guardadas.empty() ? 0 : guardadas.back();
+            if (tope > ultima) hueco += tope - ultima;
+        }
+    }
+    r.perdidas += hueco;
+    if (!r.danada) return r;
+    // An index that still reads whole lists every row: those not saved yet are fetched one
+    // by one, and the rest are counted lost.
+    for (const Objeto& i : indices) {
+        if (i.tabla.compare(t.nombre, Qt::CaseInsensitive) != 0) continue;
+        Paso todas(dd, "SELECT rowid FROM " + de + " INDEXED BY " + Cita(i.nombre));
+        if (!todas.Listo()) continue;
+        std::vector<qint64> listadas;
+        int rc;
+        while ((rc = sqlite3_step(*todas)) == SQLITE_ROW) listadas.push_back(sqlite3_column_int64(*todas, 0));
+        if (rc != SQLITE_DONE) {
+            if (!Ilegible(rc)) m.Falla(rc);
+            continue;
+        }
+        std::sort(listadas.begin(), listadas.end());
+        listadas.erase(std::unique(listadas.begin(), listadas.end()), listadas.end());
+        Paso una(dd, "SELECT " + lista + " FROM " + de + " WHERE rowid = ?");
+        if (!una.Listo()) continue;
+        qint64 perdidas = 0;
+        for (qint64 f : listadas) {
+            if (std::binary_search(guardadas.begin(), guardadas.end(), f)) continue;
+            sqlite3_reset(*una);
+            sqlite3_bind_int64(*una, 1, f);
+            const int x = sqlite3_step(*una);
+            if (x == SQLITE_ROW && guarda(*una)) ++r.salvadas;
+            else if (x == SQLITE_ROW || x == SQLITE_DONE || Ilegible(x)) ++perdidas;
+            else m.Falla(x);
+        }
+        r.perdidas = perdidas;
+        r.exacto = true;
+        break;
+    }
+    return r;
+}
+
+void Exec(MotorSqlite& m, const QString& sql) {
+    const QByteArray t = sql.toUtf8();
+    const int rc = sqlite3_exec(m.Db(), t.constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) m.Falla(rc);
+}
+
+// Fills the fresh file of `m` from the damaged file open in `o`.
+std::vector<TablaRescatada> Rescata(MotorSqlite& m, MotorSqlite& o, const QString& mostrado) {
+    sqlite3* db = m.Db();
+    std::vector<Objeto> objetos;
+    {
+        Paso e(o.Db(), "SELECT type, name, tbl_name, sql FROM sqlite_schema");
+        int rc = e.Codigo();
+        auto texto = [&](int i) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(*e, i))); };
+        if (e.Listo())
+            while ((rc = sqlite3_step(*e)) == SQLITE_ROW) objetos.push_back({texto(0), texto(1), texto(2), texto(3)});
+        if (!e.Listo() || rc != SQLITE_DONE)
+            Lanza(err::ArchivoDanado,
+                  "The list of tables of the database '" + mostrado + "' cannot be read; nothing could be recovered and "
+                  "it was left as it is.",
+                  kFuenteSqlite);
+    }
+    auto propio = [](const Objeto& o) {
+        return o.nombre.startsWith("sqlite_", Qt::CaseInsensitive) || o.nombre == "__kstr_acceso" ||
+               o.tabla == "__kstr_acceso" || o.sql.isEmpty();
+    };
+    std::vector<Objeto> tablas, indices, resto;
+    for (const Objeto& o : objetos) {
+        if (o.tipo == "index") indices.push_back(o);   // those the engine makes for keys too
+        if (propio(o)) continue;
+        if (o.tipo == "table") tablas.push_back(o);
+        else resto.push_back(o);
+    }
+    std::vector<TablaRescatada> r;
+    Exec(m, "BEGIN");
+    try {
+        for (const Objeto& t : tablas) Exec(m, t.sql);
+        for (const Objeto& t : tablas) r.push_back(CopiaTabla(m, o, t, indices));
+        // Counters of the tables: never below what the damaged file says it handed out.
+        if (Paso(db, "SELECT 1 FROM main.sqlite_sequence").Listo()) {
+            Paso sec(o.Db(), "SELECT name, seq FROM sqlite_sequence");
+            Paso pon(db, "UPDATE main.sqlite_sequence SET seq = ?2 WHERE name = ?1 AND seq < ?2");
+            if (sec.Listo() && pon.Listo())
+                while (sqlite3_step(*sec) == SQLITE_ROW) {
+                    sqlite3_reset(*pon);
+                    sqlite3_bind_value(*pon, 1, sqlite3_column_value(*sec, 0));
+                    sqlite3_bind_value(*pon, 2, sqlite3_column_value(*sec, 1));
+                    const int rc = sqlite3_step(*pon);
+                    if (rc != SQLITE_DONE) m.Falla(rc);
+                }
+        }
+        // Indexes, views and triggers built anew on the rows saved (views first: a trigger
+        // may name one).
+        std::stable_sort(resto.begin(), resto.end(), [](const Objeto& a, const Objeto& b) {
+            auto orden = [](const QString& t) { return t == "index" ? 0 : t == "view" ? 1 : 2; };
+            return orden(a.tipo) < orden(b.tipo);
+        });
+        for (const Objeto& o : resto) Exec(m, o.sql);
+        Exec(m, "COMMIT");
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    bool algo = false, dano = false;
+    for (const auto& t : r) {
+        algo = algo || t.salvadas > 0;
+        dano = dano || t.danada;
+    }
+    if (dano && !algo)
+        Lanza(err::ArchivoDanado, "No row of the database '" + mostrado + "' can be read; it was left as it is.",
+              kFuenteSqlite);
+    return r;
+}
+
+}  // namespace
+
+bool Reparacion::SoloIndices() const {
+    for (const auto& t : tablas)
+        if (t.danada || t.perdidas > 0) return false;
+    return true;
+}
+
+QString Reparacion::Resumen() const {
+    if (SoloIndices()) {
+        qint64 n = 0;
+        for (const auto& t : tablas) n += t.salvadas;
+        return QString("Every row could be read (%1 in %2 tables); the indexes were rebuilt.").arg(n).arg(tablas.size());
+    }
+    QStringList l{"Rows saved and lost, table by table:"};
+    for (const auto& t : tablas) {
+        QString perdidas = t.exacto ? QString::number(t.perdidas) + " lost"
+                           : t.perdidas > 0 ? "about " + QString::number(t.perdidas) + " lost"
+                                            : "an unknown number lost";
+        if (!t.danada && t.perdidas == 0) perdidas = "0 lost";
+        l << QString("%1: %2 saved, %3").arg(t.nombre).arg(t.salvadas).arg(perdidas);
+    }
+    return l.join("\n");
+}
+
+bool DanoVisto(const QString& ruta) { return detalle::HayDano(ruta); }
+void OlvidaDano(const QString& ruta) { detalle::QuitaDano(ruta); }
+
+Reparacion ReparaArchivo(const QString& ruta0, const QString& clave) {
     const QString ruta = BuscaArchivo(ruta0);
     const QFileInfo fi(ruta);
     {
@@ -339,20 +713,25 @@ QString ReparaArchivo(const QString& ruta0, const QString& clave) {
         BorraConDiarios(nueva);
     };
     try {
-        auto copiaUno = [&](const QString& de, const QString& a) {
-            if (QFileInfo::exists(de) && !QFile::copy(de, a))
-                Lanza(err::FalloNoEspecificado, "Could not copy '" + de + "' to recover it.", kFuenteSqlite);
-        };
-        copiaUno(ruta, copia);
-        copiaUno(ruta + "-wal", copia + "-wal");
+        CopiaEntera(ruta, copia, ruta);
+        if (QFileInfo::exists(ruta + "-wal")) CopiaEntera(ruta + "-wal", copia + "-wal", ruta);
+        Reparacion inf;
         {
-            MotorSqlite origen(copia, clave, true);
-            origen.Ejecuta("VACUUM INTO ?", {nueva});
-        }
-        {
-            MotorSqlite r(nueva, clave);
-            Comprueba(r, ruta);
+            // Only with its password: a repair never opens a file to someone who lacks it.
+            MotorSqlite origen(copia, clave, true, ruta);
+            try {
+                detalle::CreaArchivoSqlite(nueva, QString());
+            } catch (const ErrorVB& e) {
+                Lanza(e.Numero(),
+                      e.Numero() == err::DiscoLleno
+                          ? "Not enough space on disk to repair '" + ruta + "'; it was left as it is."
+                          : "Could not make the repaired copy of '" + ruta + "' (" + e.Descripcion() + ").",
+                      kFuenteSqlite);
+            }
+            MotorSqlite r(nueva, QString(), false, ruta);
+            inf.tablas = Rescata(r, origen, ruta);
             r.PonClave(clave);
+            Comprueba(r, ruta);
             r.Ejecuta("PRAGMA journal_mode=DELETE", {});
         }
         QFile::setPermissions(nueva, QFile(ruta).permissions());
@@ -362,9 +741,7 @@ QString ReparaArchivo(const QString& ruta0, const QString& clave) {
             guardado = ruta + "." + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss") + "-" +
                        QString::number(n) + ".danado";
         const QByteArray r = QFile::encodeName(ruta), g = QFile::encodeName(guardado);
-        if (::link(r.constData(), g.constData()) != 0 && !QFile::copy(ruta, guardado))
-            Lanza(err::FalloNoEspecificado, "Could not keep a copy of '" + ruta + "' before repairing it.",
-                  kFuenteSqlite);
+        if (::link(r.constData(), g.constData()) != 0) CopiaEntera(ruta, guardado, ruta);
         if (QFileInfo::exists(ruta + "-wal") && !QFile::rename(ruta + "-wal", guardado + "-wal"))
             Lanza(err::FalloNoEspecificado, "Could not keep the log of '" + ruta + "' before repairing it.",
                   kFuenteSqlite);
@@ -372,7 +749,9 @@ QString ReparaArchivo(const QString& ruta0, const QString& clave) {
         if (std::rename(QFile::encodeName(nueva).constData(), r.constData()) != 0)
             Lanza(err::FalloNoEspecificado, "Could not replace '" + ruta + "' by its repaired copy.", kFuenteSqlite);
         limpia();
-        return guardado;
+        detalle::QuitaDano(ruta);
+        inf.guardado = guardado;
+        return inf;
     } catch (...) {
         limpia();
         throw;

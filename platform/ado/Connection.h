@@ -113,14 +113,40 @@ void CreaBaseArchivo(const QString& ruta, const QString& clave);
 // failure the content is as it was.
 void CompactaArchivo(const QString& ruta, const QString& claveActual, const QString& claveNueva, int esperaMs = 0);
 
-// Recovers what can be read of the damaged embedded database at `ruta` (password `clave`).
-// The damaged file is never written: the rows are copied out of a copy of it, the result must
-// pass its integrity check, the original is kept whole under a dated name
-// (`ruta`.yyyyMMdd-HHmmss.danado, with its log), and only then does the checked copy take
-// its place. Answers the name the original was kept under. A file with nothing to recover
-// (empty, not a database) is refused with 3343 and left as it is; any failure throws ErrorVB
-// and leaves every file as it was.
-QString ReparaArchivo(const QString& ruta, const QString& clave);
+// What a repair saved of one table.
+struct TablaRescatada {
+    QString nombre;
+    qint64 salvadas = 0;
+    qint64 perdidas = 0;
+    bool danada = false;   // parts of its rows could not be read
+    bool exacto = true;    // `perdidas` is counted (from an index that reads whole), not estimated
+};
+struct Reparacion {
+    QString guardado;                    // the name the damaged original is kept under
+    std::vector<TablaRescatada> tablas;  // in the order the file lists them
+    // Every row was read: only indexes (or unused space) were damaged, and were rebuilt.
+    bool SoloIndices() const;
+    // The rows saved and lost of each table, as the user is told.
+    QString Resumen() const;
+};
+
+// Repairs the damaged embedded database at `ruta` (password `clave`) with every row that can
+// be read. The damaged file is never written: the work is done on a copy of it (and of its
+// log). A fresh file of the same schema receives every table row by row; what cannot be read
+// is skipped and the rows beyond it are sought out (each table's rows that an undamaged index
+// still lists are fetched one by one, which also counts the rows lost); the indexes, views and
+// triggers are then built anew, so damage only in indexes loses nothing. The result must pass
+// the integrity check; the original is then kept whole under a dated name
+// (`ruta`.yyyyMMdd-HHmmss.danado, with its log), and only then does the repaired file take its
+// place. Messages name `ruta`, never a working copy. A file with nothing to recover (empty,
+// not a database) is refused with 3343 and one of which nothing can be read with 3049, both
+// left as they are; a full disk fails with 3026; any failure leaves every file as it was.
+Reparacion ReparaArchivo(const QString& ruta, const QString& clave);
+
+// True when a statement of this run met damage inside the embedded file at `ruta` (it opened
+// well and broke on a page it read later); a repair of the file clears it.
+bool DanoVisto(const QString& ruta);
+void OlvidaDano(const QString& ruta);
 
 // Hidden temporary files that an interrupted compaction or repair left in `carpeta`.
 QStringList CopiasHuerfanas(const QString& carpeta);

@@ -96,9 +96,6 @@ private:
         p_ = fin;
         return true;
     }
-    // Brackets and NOT nest at most this deep, and a criterion has at most this many terms:
-    // parsing, evaluating and freeing recurse along the tree.
-    static constexpr int kAnidadoMaximo = 64, kTerminosMaximo = 4096;
     void Nuevo() {
         if (++nodos_ > kTerminosMaximo)
             Malo("more than " + QString::number(kTerminosMaximo) + " conditions");

@@ -16,6 +16,11 @@ namespace kstr::ado {
 // Order of two values: nulls first, then numbers by value, dates by time, texts case aside.
 int ComparaValores(const QVariant& a, const QVariant& b);
 
+// Brackets and NOT nest at most this deep, and a criterion has at most this many conditions:
+// parsing, evaluating and freeing recurse along the tree. Other builders of conditions keep
+// to the same bounds.
+inline constexpr int kAnidadoMaximo = 64, kTerminosMaximo = 4096;
+
 class Criterio {
 public:
     // `columna` answers the index of a field name, -1 when there is none. Throws ErrorVB

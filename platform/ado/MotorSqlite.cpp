@@ -351,8 +351,10 @@ void Vincula(sqlite3_stmt* st, int i, const QVariant& v) {
     }
 }
 
-MotorSqlite::MotorSqlite(const QString& ruta, const QString& clave, bool rescate) {
+MotorSqlite::MotorSqlite(const QString& ruta, const QString& clave, bool rescate, const QString& mostrado) {
     ruta_ = BuscaArchivo(ruta);
+    mostrado_ = mostrado.isEmpty() ? ruta_ : mostrado;
+    rescate_ = rescate;
     QFileInfo fi(ruta_);
     if (ruta.isEmpty() || !fi.exists() || fi.isDir())
         Lanza(err::FalloNoEspecificado, "Could not find file '" + ruta + "'.", kFuenteSqlite);
@@ -409,6 +411,7 @@ MotorSqlite::MotorSqlite(const QString& ruta, const QString& clave, bool rescate
         throw;
     }
     RegistraFuncionesJet(db_);
+    abierto_ = true;
 }
 
 void MotorSqlite::CompruebaMismoArchivo() const {
@@ -416,7 +419,7 @@ void MotorSqlite::CompruebaMismoArchivo() const {
     if (::stat(QFile::encodeName(ruta_).constData(), &st) != 0 || quint64(st.st_dev) != dispositivo_ ||
         quint64(st.st_ino) != nodo_)
         Lanza(err::FalloNoEspecificado,
-              "The file '" + ruta_ + "' was replaced or removed since it was opened; nothing was written. Open it again.",
+              "The file '" + mostrado_ + "' was replaced or removed since it was opened; nothing was written. Open it again.",
               kFuenteSqlite);
 }
 
@@ -437,7 +440,7 @@ void MotorSqlite::CompruebaCabecera() const {
         f->pMethods->xFileSize(f, &tam) == SQLITE_OK)
         leidos = f->pMethods->xRead(f, h.data(), 100, 0);
     if (leidos != SQLITE_OK && leidos != SQLITE_IOERR_SHORT_READ)
-        Lanza(err::FalloNoEspecificado, "Could not use '" + ruta_ + "'; file already in use or not accessible.",
+        Lanza(err::FalloNoEspecificado, "Could not use '" + mostrado_ + "'; file already in use or not accessible.",
               kFuenteSqlite);
     if (tam < 100) h.truncate(int(tam));
     auto u32 = [&](int p) {
@@ -445,18 +448,18 @@ void MotorSqlite::CompruebaCabecera() const {
                quint32(quint8(h[p + 3]));
     };
     if (h.size() < 100 || !h.startsWith(QByteArray("SQLite format 3\0", 16)))
-        Lanza(err::FormatoNoReconocido, "Unrecognized database format '" + ruta_ + "'.", kFuenteSqlite);
+        Lanza(err::FormatoNoReconocido, "Unrecognized database format '" + mostrado_ + "'.", kFuenteSqlite);
     quint32 pagina = (quint32(quint8(h[16])) << 8) | quint32(quint8(h[17]));
     if (pagina == 1) pagina = 65536;
     if (pagina < 512 || (pagina & (pagina - 1)) != 0)
-        Lanza(err::FormatoNoReconocido, "Unrecognized database format '" + ruta_ + "'.", kFuenteSqlite);
+        Lanza(err::FormatoNoReconocido, "Unrecognized database format '" + mostrado_ + "'.", kFuenteSqlite);
     quint32 paginas = u32(28);
     // A write-ahead log still to be applied may hold pages the main file lacks yet.
     QFileInfo wal(ruta_ + "-wal");
     bool cuentaValida = paginas > 0 && u32(24) == u32(92) && !(wal.exists() && wal.size() > 0);
     if (tam % pagina != 0 || (cuentaValida && qint64(paginas) * pagina > tam))
         Lanza(err::ArchivoDanado,
-              "Cannot open database '" + ruta_ + "'. It may not be a database that your application recognizes, or the file may be corrupt.",
+              "Cannot open database '" + mostrado_ + "'. It may not be a database that your application recognizes, or the file may be corrupt.",
               kFuenteSqlite);
 }
 
@@ -485,26 +488,57 @@ void MotorSqlite::PonClave(const QString& clave) {
     }
 }
 
+namespace {
+// Files in which a statement of this run met damage, by their full path.
+QMutex mutexDanos;
+QSet<QString>& Danos() {
+    static QSet<QString> s;
+    return s;
+}
+QString ClaveDano(const QString& ruta) { return QFileInfo(BuscaArchivo(ruta)).absoluteFilePath(); }
+}  // namespace
+
+void AnotaDano(const QString& ruta) {
+    QMutexLocker l(&mutexDanos);
+    Danos().insert(ClaveDano(ruta));
+}
+bool HayDano(const QString& ruta) {
+    QMutexLocker l(&mutexDanos);
+    return Danos().contains(ClaveDano(ruta));
+}
+void QuitaDano(const QString& ruta) {
+    QMutexLocker l(&mutexDanos);
+    Danos().remove(ClaveDano(ruta));
+}
+
 void MotorSqlite::Falla(int rc) const {
     QString msg = db_ ? Utf8(sqlite3_errmsg(db_)) : Utf8(sqlite3_errstr(rc));
     if ((rc & 0xFF) == SQLITE_IOERR && db_) {
         const int e = sqlite3_system_errno(db_);
         if (e == ENOSPC || e == EFBIG || e == EDQUOT) rc = SQLITE_FULL;
     }
+    const QString& r = mostrado_;
+    if (abierto_ && ((rc & 0xFF) == SQLITE_CORRUPT || (rc & 0xFF) == SQLITE_NOTADB)) {
+        // Damage inside a file that opened well, found where a statement reached it.
+        if (!rescate_) AnotaDano(ruta_);
+        Lanza(err::ArchivoDanado,
+              "The database '" + r + "' is damaged (" + msg + "). It is repaired the next time it is opened.",
+              kFuenteSqlite);
+    }
     switch (rc & 0xFF) {
-    case SQLITE_NOTADB: Lanza(err::FormatoNoReconocido, "Unrecognized database format '" + ruta_ + "'.", kFuenteSqlite);
+    case SQLITE_NOTADB: Lanza(err::FormatoNoReconocido, "Unrecognized database format '" + r + "'.", kFuenteSqlite);
     case SQLITE_CORRUPT:
         Lanza(err::ArchivoDanado,
-              "Cannot open database '" + ruta_ + "'. It may not be a database that your application recognizes, or the file may be corrupt.",
+              "Cannot open database '" + r + "'. It may not be a database that your application recognizes, or the file may be corrupt.",
               kFuenteSqlite);
-    case SQLITE_CANTOPEN: Lanza(err::FalloNoEspecificado, "Could not find file '" + ruta_ + "'.", kFuenteSqlite);
+    case SQLITE_CANTOPEN: Lanza(err::FalloNoEspecificado, "Could not find file '" + r + "'.", kFuenteSqlite);
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         Lanza(err::Bloqueado, "Could not update; currently locked by another session on this machine. (" + msg + ")",
               kFuenteSqlite);
     case SQLITE_CONSTRAINT: Lanza(err::ValorDuplicado, msg, kFuenteSqlite);
     case SQLITE_FULL:
-        Lanza(err::DiscoLleno, "Not enough space on disk to write '" + ruta_ + "'; nothing of this change was stored.",
+        Lanza(err::DiscoLleno, "Not enough space on disk to write '" + r + "'; nothing of this change was stored.",
               kFuenteSqlite);
     case SQLITE_MISMATCH: Lanza(err::TipoNoCoincide, "Data type mismatch in criteria expression. (" + msg + ")", kFuenteSqlite);
     case SQLITE_READONLY: Lanza(err::FalloNoEspecificado, "Cannot update. Database or object is read-only.", kFuenteSqlite);
@@ -635,9 +669,12 @@ void CreaArchivoSqlite(const QString& ruta, const QString& clave) {
                              CapaArchivos());
     if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL; CREATE TABLE __kstr_acceso (hash TEXT)", nullptr, nullptr, nullptr);
     QString msg = db ? Utf8(sqlite3_errmsg(db)) : QString();
+    const int e = db ? sqlite3_system_errno(db) : 0;
     sqlite3_close_v2(db);
     if (rc != SQLITE_OK) {
         QFile::remove(ruta);
+        if ((rc & 0xFF) == SQLITE_FULL || e == ENOSPC || e == EFBIG || e == EDQUOT)
+            Lanza(err::DiscoLleno, "Not enough space on disk to create database '" + ruta + "'.", kFuenteSqlite);
         Lanza(err::FalloNoEspecificado, "Could not create database '" + ruta + "'. (" + msg + ")", kFuenteSqlite);
     }
     if (!clave.isEmpty()) {

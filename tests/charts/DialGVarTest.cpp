@@ -264,6 +264,7 @@ TEST_F(EditorReglas, OpenedFromTheOptionsDialogAndSavedWithIt) {
     QTimer::singleShot(0, [&] {
         if (auto* w = qobject_cast<Weco*>(QApplication::activeModalWidget())) {
             abierto = true;
+            EXPECT_EQ(w->Clase(), 2);   // subgroup means of the X-R chart
             w->txtRuleN1[8]->setText("7");
             w->bAceptar->click();
         }
@@ -274,7 +275,37 @@ TEST_F(EditorReglas, OpenedFromTheOptionsDialogAndSavedWithIt) {
     d->bAceptar->click();
     GrafParmRec leido;
     LeeGrafParm(ctx.Dir.DirParam + "GRAFPARM.ZUL", leido);
-    EXPECT_EQ(leido.ReglaK[size_t(EntradaRegla(1, 8))], 7);
+    EXPECT_EQ(leido.ReglaK[size_t(EntradaRegla(2, 8))], 7);
+}
+
+// The editor opens on the tab of the rule class the calling chart's upper panel uses, for
+// the subgroup size the options dialog shows at that moment.
+TEST_F(EditorReglas, OpensOnTheTabOfTheCallingChartsClass) {
+    struct Caso {
+        const char* tipGra;
+        const char* stam;
+        int clase;
+    };
+    const Caso casos[] = {{"VAR", "5", 2},    {"VAR", "1", 1},    {"VAR", "0", 1}, {"GROUP", "4", 2},
+                          {"MINMAX", "1", 1}, {"ATP", "1", 2},    {"ATU", "5", 2}, {"ATN", "5", 1},
+                          {"ATC", "1", 1},    {"ARCOIRIS", "3", 2}};
+    for (const Caso& c : casos) {
+        auto d = Abre(c.tipGra);
+        d->STam->setText(c.stam);
+        int clase = 0;
+        QString valor;
+        QTimer::singleShot(0, [&] {
+            if (auto* w = qobject_cast<Weco*>(QApplication::activeModalWidget())) {
+                clase = w->Clase();
+                valor = w->txtRuleN1[9]->text();
+                w->bAceptar->click();
+            }
+        });
+        ctx.GrafParm.ReglaK[size_t(EntradaRegla(c.clase, 9))] = int16_t(40 + c.clase);
+        d->bWeco->click();
+        EXPECT_EQ(clase, c.clase) << c.tipGra << " " << c.stam;
+        EXPECT_EQ(valor, QString::number(40 + c.clase)) << "the tab shows its own class's values";
+    }
 }
 
 TEST(ParametrosRegla, TextsOutOfRangeStayWithinTwoDigits) {

@@ -10,11 +10,18 @@
 #include "mainwin/GraficaSustituta.h"
 #include "mainwin/Lanzador.h"
 #include "support/Planta.h"
+#include "charts/DialGVar.h"
+#include "core/settings/Configuracion.h"
+#include "platform/Texto.h"
 
+#include <QCheckBox>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QFrame>
 #include <QLabel>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 
 using namespace kstr;
@@ -51,6 +58,12 @@ protected:
         test::HojaPrincipal::TearDown();
     }
     GrVar* Grafica(int numero) { return test::AbreGrafica(*l, ctx, numero, col); }
+    // Pages of n cells, the first of them next; `avanzar`: the page ends after its last cell.
+    void Celdas(int n, bool avanzar) {
+        ctx.ParamImpre.Graficas = int16_t(n);
+        ctx.ParamImpre.Avanzar = avanzar;
+        ctx.ParamImpre.CeldaActual = 0;
+    }
     // Page x of the point whose samples include sample `n`.
     double XDeMuestra(const GrVar& g, int32_t n) {
         for (const TramoGVar& t : g.Res.Tramos)
@@ -155,25 +168,96 @@ TEST_F(VentanaGrVar, SegmentMarkDropTogglesTheMarkAndSplitsFromTheThirdPoint) {
     EXPECT_EQ(g->Res.Tramos.size(), 1u);
 }
 
-TEST_F(VentanaGrVar, PrintFillsTheCellsOfAPdfAndTheClipboardHoldsThePicture) {
-    const QString pdf = test::CarpetaArtefactos() + "/GrVar-impreso.pdf";
-    QFile::remove(pdf);
-    Graficas().Printer.ArchivoPDF = pdf;
-    ctx.ParamImpre.Graficas = 2;
-    ctx.ParamImpre.Avanzar = true;
-    ctx.ParamImpre.CeldaActual = 0;
+// Five charts on a page of four cells: the full page is its own dated file in CCC/ as soon
+// as its last cell is printed, the fifth chart waits on the next page until the last chart
+// window closes; each file is told to the user, none is written over. With the page not
+// ended after its last cell, the fifth chart goes on a second page of the same file.
+TEST_F(VentanaGrVar, EveryPrintGoesIntoAFileOfItsOwnAndTheLastWindowWritesThePageUnderWay) {
+    struct Caso {
+        bool avanzar;
+        std::vector<int> paginas;   // pages of each file written, in order
+    };
+    for (const Caso& c : {Caso{true, {1, 1}}, Caso{false, {2}}}) {
+        ui.Limpia();
+        Celdas(4, c.avanzar);
+        ctx.ParamImpre.Alto = {0, 50, 50, 50, 50}, ctx.ParamImpre.Ancho = {0, 50, 50, 50, 50};
+        ctx.ParamImpre.MargSup = {0, 0, 0, 50, 50}, ctx.ParamImpre.MargIzq = {0, 0, 50, 0, 50};
+        const QStringList antes = QDir(ctx.Dir.DirCCC).entryList(QDir::Files);
+        GrVar* xr = Grafica(1);
+        GrVar* xs = Grafica(5);
+        ASSERT_TRUE(xr && xs);
+        auto avisos = [&] {
+            QStringList r;
+            for (const auto& m : ui.Mostrados)
+                if (m.tipo == InteraccionGuion::Tipo::Temporal && m.texto.startsWith(ctx.Lang.T(50, 27) + "\n"))
+                    r << m.texto.mid(ctx.Lang.T(50, 27).size() + 1);
+            return r;
+        };
+        for (int i = 1; i <= 5; ++i) {
+            (i % 2 ? xr : xs)->BImpr_Click();
+            EXPECT_TRUE(Graficas().Printer.Abierta() || (c.avanzar && i == 4)) << i;
+        }
+        EXPECT_EQ(avisos().size(), c.avanzar ? 1 : 0);
+        EXPECT_TRUE(xr->BImpr->toolTip().contains(Graficas().Printer.Archivo())) << "the legend names the file";
+        xr->close();
+        QApplication::processEvents();
+        EXPECT_TRUE(Graficas().Printer.Abierta()) << "another chart window is open";
+        xs->close();
+        QApplication::processEvents();
+        EXPECT_FALSE(Graficas().Printer.Abierta());
+        const QStringList archivos = avisos();
+        ASSERT_EQ(archivos.size(), qsizetype(c.paginas.size())) << ui.Textos().join("|").toStdString();
+        for (size_t i = 0; i < c.paginas.size(); ++i) {
+            const QString& a = archivos[qsizetype(i)];
+            EXPECT_EQ(QFileInfo(a).absolutePath() + "/", QFileInfo(ctx.Dir.DirCCC).absoluteFilePath());
+            EXPECT_TRUE(QFileInfo(a).fileName().startsWith("Graficas_")) << a.toStdString();
+            EXPECT_FALSE(antes.contains(QFileInfo(a).fileName())) << "an earlier file written over";
+            const QByteArray pdf = LeeArchivo(a);
+            EXPECT_TRUE(pdf.startsWith("%PDF-")) << a.toStdString();
+            EXPECT_TRUE(pdf.contains(QByteArray("/Count ") + QByteArray::number(c.paginas[i]))) << a.toStdString();
+        }
+        if (archivos.size() == 2) {
+            EXPECT_NE(archivos[0], archivos[1]);
+        }
+    }
+}
+
+// A file named for the print takes the next document; the one after it is dated again.
+TEST_F(VentanaGrVar, ANamedFileTakesOneDocument) {
+    const QString nombrado = ctx.Dir.DirCCC + "nombrado.pdf";
+    Graficas().Printer.ArchivoPDF = nombrado;
+    Celdas(1, true);
     GrVar* g = Grafica(1);
     ASSERT_NE(g, nullptr);
     g->BImpr_Click();
-    EXPECT_TRUE(Graficas().Printer.Abierta());   // one cell of two: the page stays open
-    EXPECT_EQ(ctx.ParamImpre.CeldaActual, 1);
+    EXPECT_TRUE(LeeArchivo(nombrado).startsWith("%PDF-"));
+    const QByteArray primero = LeeArchivo(nombrado);
     g->BImpr_Click();
-    EXPECT_FALSE(Graficas().Printer.Abierta());
-    QFile f(pdf);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(f.read(5) == "%PDF-");
-    EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
+    EXPECT_EQ(LeeArchivo(nombrado), primero) << "the named file is not written again";
+    EXPECT_EQ(QDir(ctx.Dir.DirCCC).entryList({"Graficas_*.pdf"}, QDir::Files).size(), 1);
+    EXPECT_TRUE(std::none_of(ui.Mostrados.begin(), ui.Mostrados.end(), [](const auto& m) {
+        return m.tipo != InteraccionGuion::Tipo::Temporal;
+    })) << ui.Textos().join("|").toStdString();
+}
 
+// The page under way is written when the program is about to quit, the application object
+// still standing.
+TEST_F(VentanaGrVar, ThePageUnderWayIsWrittenWhenTheProgramIsAboutToQuit) {
+    Celdas(4, true);
+    GrVar* g = Grafica(1);
+    ASSERT_NE(g, nullptr);
+    g->BImpr_Click();
+    ASSERT_TRUE(Graficas().Printer.Abierta());
+    const QString archivo = Graficas().Printer.Archivo();
+    ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+    EXPECT_FALSE(Graficas().Printer.Abierta());
+    const QByteArray pdf = LeeArchivo(archivo);
+    EXPECT_TRUE(pdf.startsWith("%PDF-") && pdf.contains("/Count 1")) << archivo.toStdString();
+}
+
+TEST_F(VentanaGrVar, TheClipboardHoldsThePicture) {
+    GrVar* g = Grafica(1);
+    ASSERT_NE(g, nullptr);
     QTest::mouseClick(g->BClip, Qt::LeftButton);   // through the button itself
     const QImage c = QApplication::clipboard()->image();
     EXPECT_EQ(c.size(), g->G1->Imagen().size());
@@ -330,4 +414,83 @@ TEST_F(VentanaGrVar, ResizingMovesTheButtonsUnderThePictureAndRedrawsUnlessTooLo
     EXPECT_EQ(g->bSele->y(), 537);
     EXPECT_EQ(g->Dibujos, antes);
     EXPECT_TRUE(ctx.SaltaRedibujo);
+}
+
+// A chart opened or re-aimed comes to the front with the keyboard, also from minimised.
+TEST_F(VentanaGrVar, TheChartComesToTheFrontWhenShownAgain) {
+    w->show();
+    GrVar* g = Grafica(1);
+    ASSERT_NE(g, nullptr);
+    EXPECT_TRUE(test::EsperaQue([&] { return g->isActiveWindow(); }));
+    g->showMinimized();
+    w->activateWindow();
+    EXPECT_TRUE(test::EsperaQue([&] { return w->isActiveWindow(); }));
+    EXPECT_EQ(Grafica(1), g);
+    EXPECT_FALSE(g->isMinimized());
+    EXPECT_TRUE(g->isVisible());
+    EXPECT_TRUE(test::EsperaQue([&] { return g->isActiveWindow(); }));
+}
+
+// "Puntos por gráfica" stays as typed: each chart takes at least that many slots (more when
+// it has more points), and leaves the setting for the next chart and the options dialog.
+TEST_F(VentanaGrVar, PointsPerChartStayAsTypedAndEachChartScalesItself) {
+    struct Caso {
+        int32_t tecleado, numFin, puntos, ranuras;
+    };
+    const Caso casos[] = {
+        {30, 60, 12, 30}, {30, 360, 72, 72}, {30, 25, 5, 30},   // after 72 points, 5 are not squeezed
+        {0, 360, 72, 72}, {0, 25, 5, 5},     {1, 5, 1, 2},
+    };
+    for (const Caso& c : casos) {
+        ctx.GrafParm.PuntosGrafica = c.tecleado;
+        ctx.SeleData.NumFin = c.numFin;
+        GrVar* g = Grafica(1);
+        ASSERT_NE(g, nullptr);
+        g->Redibuja();
+        EXPECT_EQ(g->Res.Puntos, c.puntos) << c.tecleado << " " << c.numFin;
+        EXPECT_EQ(g->Res.PuntosEje, c.ranuras) << c.tecleado << " " << c.numFin;
+        EXPECT_EQ(ctx.GrafParm.PuntosGrafica, c.tecleado);
+    }
+    // Typed and saved in the dialog, drawn on 72 points, shown and saved again as typed.
+    ctx.SeleData.NumFin = 360;
+    auto dialogo = [&](const QString& texto) {
+        DialGVar d(ctx);
+        d.ColAbs = int16_t(col);
+        d.show();
+        const QString mostrado = d.txtPxGr->text();
+        if (!texto.isNull()) d.txtPxGr->setText(texto);
+        d.Check1->setChecked(true);
+        d.bAceptar->click();
+        return mostrado;
+    };
+    dialogo("30");
+    Grafica(1)->Redibuja();
+    EXPECT_EQ(Grafica(1)->Res.PuntosEje, 72);
+    EXPECT_EQ(dialogo(QString()), "30");
+    GrafParmRec leido;
+    LeeGrafParm(ctx.Dir.DirParam + "GRAFPARM.ZUL", leido);
+    EXPECT_EQ(leido.PuntosGrafica, 30);
+}
+
+// In colour-edit mode the readout shows in the chart window that gets the keyboard.
+TEST_F(VentanaGrVar, TheColourReadoutFollowsTheActiveChartWindow) {
+    GrVar* a = Grafica(1);
+    GrVar* b = Grafica(5);
+    ASSERT_TRUE(a && b);
+    auto activa = [](QWidget* v) {
+        v->activateWindow();
+        if (!test::EsperaQue([&] { return v->isActiveWindow(); }, 3000)) QApplication::setActiveWindow(v);
+        return test::EsperaQue([&] { return v->isActiveWindow(); });
+    };
+    ASSERT_TRUE(activa(a));
+    a->BColor_Click();
+    EXPECT_TRUE(a->lblRGB->isVisible());
+    EXPECT_FALSE(b->lblRGB->isVisible());
+    ASSERT_TRUE(activa(b));
+    EXPECT_TRUE(b->lblRGB->isVisible() && b->shpRGB->isVisible());
+    ui.Escribe("0");
+    b->BColor_Click();
+    EXPECT_FALSE(b->lblRGB->isVisible());
+    ASSERT_TRUE(activa(a));
+    EXPECT_FALSE(a->lblRGB->isVisible() || a->shpRGB->isVisible());
 }

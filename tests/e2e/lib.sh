@@ -273,13 +273,25 @@ e2e_clic_lista() {
 
 e2e_principal() { e2e_hay_ventana '^Kestrion|^Vantrelo' && E2E_PRINCIPAL=$E2E_VENTANA; }
 
-e2e_clic() {
-  e2e_principal || e2e_falla "no main window"
-  xdotool mousemove --window "$E2E_PRINCIPAL" --sync "$1" "$2" click 1
+# Moves the pointer to X,Y inside window W, unless it is there already: xdotool's
+# "mousemove --sync" waits in vain (15 seconds) for a move to where the pointer stands.
+e2e_apunta() {
+  local g x y X Y SCREEN WINDOW
+  g=$(xwininfo -id "$1") || e2e_falla "no window $1"
+  x=$(( $(awk '/Absolute upper-left X/ {print $4}' <<<"$g") + $2 ))
+  y=$(( $(awk '/Absolute upper-left Y/ {print $4}' <<<"$g") + $3 ))
+  eval "$(xdotool getmouselocation --shell)"
+  [ "$X" = "$x" ] && [ "$Y" = "$y" ] || xdotool mousemove --sync "$x" "$y"
 }
 
-e2e_clic_en() { xdotool mousemove --window "$E2E_VENTANA" --sync "$1" "$2" click 1; }
-e2e_doble_clic_en() { xdotool mousemove --window "$E2E_VENTANA" --sync "$1" "$2" click --repeat 2 --delay 80 1; }
+e2e_clic() {
+  e2e_principal || e2e_falla "no main window"
+  e2e_apunta "$E2E_PRINCIPAL" "$1" "$2"
+  xdotool click 1
+}
+
+e2e_clic_en() { e2e_apunta "$E2E_VENTANA" "$1" "$2"; xdotool click 1; }
+e2e_doble_clic_en() { e2e_apunta "$E2E_VENTANA" "$1" "$2"; xdotool click --repeat 2 --delay 80 1; }
 
 # Keys go to the window with the focus, one at a time with a short pause between them, as a
 # quick typist sends them.

@@ -225,18 +225,62 @@ TEST_F(Inicio, PasswordFileWithABadCharacterStillStarts) {
 }
 
 TEST_F(Inicio, InstallationSettingsAndAnUnknownDatabaseKind) {
-    p.Escribe("ZUL/KTInstal.ZUL", "Edicion=KV\r\nNivelSeguridad=9\r\nClaveInicial=x\r\n");
+    p.Escribe("ZUL/KTInstal.ZUL", "Edicion=KV\r\nNivelSeguridad=2\r\nMuestraBannerValor=quizas\r\nClaveInicial=x\r\n");
     p.Escribe("ZUL/PathInit.ZUL", "done\r\n");
     p.Escribe("ZUL/KTDirec.ZUL", A1252(Lineas({"[IMAGE]", "/img/", "[ORACLE]", "srv"})));
     ASSERT_TRUE(Forma().Carga());
     EXPECT_EQ(ctx.Inst.Edicion, "KV");
-    EXPECT_EQ(ctx.Inst.NivelSeguridad, 1);
+    EXPECT_EQ(ctx.Inst.NivelSeguridad, 2);
+    EXPECT_FALSE(ctx.Inst.MuestraBannerValor);
     EXPECT_EQ(ctx.Inst.ClaveInicial, "x");
     EXPECT_EQ(ctx.Cnx.StrCnxConf, "");
     ASSERT_EQ(ui.Mostrados.size(), 2u);
-    EXPECT_TRUE(ui.Mostrados[0].texto.contains("line 2: NivelSeguridad=9"));
+    EXPECT_TRUE(ui.Mostrados[0].texto.contains("line 3: MuestraBannerValor=quizas"));
     EXPECT_TRUE(ui.Mostrados[1].texto.contains("[ORACLE]"));
     EXPECT_TRUE(ui.Mostrados[1].texto.contains(Zul() + "KTDIREC.ZUL"));
+}
+
+TEST_F(Inicio, ADamagedInstallationFileEndsTheStartNamingIt) {
+    const QByteArray bien = p.Lee("ZUL/KTInstal.ZUL");
+    const QByteArray casos[] = {"", bien.left(bien.size() / 2), QByteArray(64, '\0') + bien};
+    for (const QByteArray& b : casos) {
+        test::PlantaTemporal otra;
+        otra.Escribe("KSTR2012.MDB", "x");
+        otra.Escribe("ZUL/KTInstal.ZUL", b);
+        InteraccionGuion g;
+        KstrContexto k(g);
+        Caratula f(k, otra.Dir(), nullptr);
+        EXPECT_FALSE(f.Carga());
+        ASSERT_EQ(g.Mostrados.size(), 1u);
+        EXPECT_TRUE(g.Mostrados[0].texto.startsWith("Caratula. Form_Load\nkstr\n13.- ")) << g.Mostrados[0].texto.toStdString();
+        EXPECT_TRUE(g.Mostrados[0].texto.contains(otra.Zul() + "KTInstal.ZUL is damaged")) << g.Mostrados[0].texto.toStdString();
+        EXPECT_EQ(g.Mostrados[0].estilo, mb::Critical);
+        EXPECT_EQ(f.Estado(), salida::Error);
+        EXPECT_EQ(g.nivelOcupado, 0);
+    }
+}
+
+TEST_F(Inicio, StaleTemporaryFilesOfTheSettingsWriterAreRemovedAndCounted) {
+    const QDateTime ahora = QDateTime::currentDateTime();
+    struct Caso {
+        const char* ruta;
+        int horas;
+    } casos[] = {{"ZUL/.GRAFPARM.ZUL.graba-aB3dE6", 2}, {"ZUL/.KTDirec.ZUL.graba-Q1w2E3", 30},
+                 {"ZUL/.SELEDATA.ZUL.graba-zzzzzz", 0}};
+    for (const auto& c : casos) {
+        p.Escribe(c.ruta, QByteArray(100000, 'g'));
+        QFile f(p.Ruta(c.ruta));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.setFileTime(ahora.addSecs(-3600 * c.horas - 60), QFileDevice::FileModificationTime);
+    }
+    ASSERT_TRUE(Forma().Carga()) << ui.Textos().join("|").toStdString();
+    EXPECT_FALSE(QFile::exists(p.Ruta(casos[0].ruta)));
+    EXPECT_FALSE(QFile::exists(p.Ruta(casos[1].ruta)));
+    EXPECT_TRUE(QFile::exists(p.Ruta(casos[2].ruta)));   // young: maybe a write going on
+    ASSERT_EQ(ui.Mostrados.size(), 1u);
+    EXPECT_EQ(ui.Mostrados[0].tipo, InteraccionGuion::Tipo::Temporal);
+    EXPECT_TRUE(ui.Mostrados[0].texto.startsWith("2 leftover temporary files")) << ui.Mostrados[0].texto.toStdString();
+    EXPECT_TRUE(ui.Mostrados[0].texto.contains("(0.2 MB freed)")) << ui.Mostrados[0].texto.toStdString();
 }
 
 TEST_F(Inicio, LanguageOfTheFileChoosesTheSplash) {

@@ -14,7 +14,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <memory>
 
 using namespace kstr;
@@ -175,7 +177,6 @@ TEST(Reparacion, KeepsTheOriginalAndNeverAnswersOkOnAFileThatFailsItsCheck) {
     } casos[] = {
         {"empty file", [](QFile& f) { f.resize(0); }, false},
         {"garbage tail", [](QFile& f) { f.seek(f.size()); f.write(QByteArray(1000, '\x5a')); }, true},
-        {"cut in the middle of the rows", [](QFile& f) { f.resize(f.size() / 2); }, false},
         {"not a database", [](QFile& f) { f.resize(0); f.write(QByteArray(8192, 'Q')); }, false},
     };
     for (const auto& k : casos) {
@@ -190,7 +191,7 @@ TEST(Reparacion, KeepsTheOriginalAndNeverAnswersOkOnAFileThatFailsItsCheck) {
         const QByteArray danado = Bytes(ruta);
         QString guardado;
         try {
-            guardado = ReparaArchivo(ruta, "");
+            guardado = ReparaArchivo(ruta, "").guardado;
         } catch (const ErrorVB& e) {
             EXPECT_FALSE(k.reparable) << e.what();
         }
@@ -207,6 +208,172 @@ TEST(Reparacion, KeepsTheOriginalAndNeverAnswersOkOnAFileThatFailsItsCheck) {
         EXPECT_EQ(quedan.size(), 2) << quedan.join(' ').toStdString();
         EXPECT_EQ(Cuenta(ruta), 400);
         EXPECT_EQ(Cuenta(ruta, "SELECT count(*) FROM pragma_integrity_check WHERE integrity_check = 'ok'"), 1);
+    }
+}
+
+namespace {
+
+// A sheet-like file: a table of rows numbered 1..n with an index made after the rows, and a
+// small keyed table; its log folded in. Answers its page size.
+int HojaConIndice(const QString& ruta, int filas) {
+    CreaBaseArchivo(ruta, "");
+    Connection c;
+    c.Open(Cadena(ruta));
+    c.Execute("CREATE TABLE L (K TEXT PRIMARY KEY, V TEXT)");
+    c.Execute("CREATE TABLE T (N INTEGER PRIMARY KEY AUTOINCREMENT, I INTEGER, R TEXT)");
+    c.BeginTrans();
+    for (int k = 0; k < 50; ++k) c.Execute("INSERT INTO L VALUES (?, ?)", {QString("K%1").arg(k, 3, 10, QChar('0')), "v"});
+    for (int k = 0; k < filas; ++k) c.Execute("INSERT INTO T (I, R) VALUES (?, ?)", {k, QString(300, QChar('a' + k % 26))});
+    c.CommitTrans();
+    c.Execute("CREATE INDEX T_I ON T (I)");
+    c.Execute("CREATE VIEW V_T AS SELECT N, I FROM T");
+    c.Execute("PRAGMA journal_mode=DELETE");
+    Recordset rs;
+    rs.Open("PRAGMA page_size", c);
+    return rs.Value(0).toInt();
+}
+
+struct Pagina {
+    int numero, celdas;
+};
+// The pages of `objeto` of kind `tipo` ("leaf", "internal") in page order.
+std::vector<Pagina> Paginas(const QString& ruta, const QString& objeto, const QString& tipo) {
+    Connection c;
+    c.Open(Cadena(ruta));
+    Recordset rs;
+    rs.Open("SELECT pageno, ncell FROM dbstat WHERE name = ? AND pagetype = ? ORDER BY pageno", c, {objeto, tipo});
+    std::vector<Pagina> r;
+    for (; !rs.Eof(); rs.MoveNext()) r.push_back({rs.Value(0).toInt(), rs.Value(1).toInt()});
+    return r;
+}
+
+void Escribe(const QString& ruta, qint64 desde, const QByteArray& b) {
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(desde));
+    ASSERT_EQ(f.write(b), b.size());
+}
+
+}  // namespace
+
+TEST(Reparacion, EveryReadableRowIsSavedAndTheLostOnesCounted) {
+    constexpr int kFilas = 400;
+    struct Caso {
+        const char* nombre;
+        // Damages the file (page size p) and answers how many rows of T it made unreadable.
+        std::function<int(const QString&, int)> dana;
+        const char* sentencia;   // a statement that meets the damage; empty: the open does
+        bool soloIndices;
+    } casos[] = {
+        {"one bad index page",
+         [](const QString& r, int p) {
+             const auto hojas = Paginas(r, "T_I", "leaf");
+             EXPECT_FALSE(hojas.empty());
+             Escribe(r, qint64(hojas.front().numero - 1) * p, QByteArray(p, '\0'));
+             return 0;
+         },
+         "SELECT count(*) FROM T WHERE I >= 0", true},
+        {"one bad data page",
+         [](const QString& r, int p) {
+             const auto hojas = Paginas(r, "T", "leaf");
+             EXPECT_GT(hojas.size(), 10u);
+             const Pagina h = hojas[5];
+             Escribe(r, qint64(h.numero - 1) * p, QByteArray(p, '\0'));
+             return h.celdas;
+         },
+         "SELECT sum(length(R)) FROM T", false},
+        {"cut after its rows",
+         [](const QString& r, int p) {
+             // The index pages and the last pages of rows are gone.
+             const auto hojas = Paginas(r, "T", "leaf");
+             const int resto = hojas[hojas.size() - 4].numero;
+             int perdidas = 0;
+             for (const Pagina& h : hojas)
+                 if (h.numero >= resto) perdidas += h.celdas;
+             QFile f(r);
+             EXPECT_TRUE(f.resize(qint64(resto - 1) * p));
+             return perdidas;
+         },
+         "", false},
+        {"random pages",
+         [](const QString& r, int p) {
+             auto hojas = Paginas(r, "T", "leaf");
+             std::mt19937 azar(20261227);
+             std::shuffle(hojas.begin(), hojas.end(), azar);
+             int perdidas = 0;
+             for (int k = 0; k < 3; ++k) {
+                 QByteArray b(p, '\0');
+                 for (char& c : b) c = char(azar());
+                 if (quint8(b[0]) == 0x0D || quint8(b[0]) == 0x05) b[0] = '\x7f';   // no valid kind of page
+                 Escribe(r, qint64(hojas[size_t(k)].numero - 1) * p, b);
+                 perdidas += hojas[size_t(k)].celdas;
+             }
+             return perdidas;
+         },
+         "SELECT max(R) FROM T", false},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        QTemporaryDir dir;
+        const QString ruta = dir.path() + "/P1.mdb";
+        const int pagina = HojaConIndice(ruta, kFilas);
+        const int ilegibles = k.dana(ruta, pagina);
+        const QByteArray danado = Bytes(ruta);
+        OlvidaDano(ruta);
+        // Wherever the engine first meets the damage it says 3049, naming the user's file.
+        try {
+            Connection c;
+            c.Open(Cadena(ruta));
+            Recordset rs;
+            rs.Open(k.sentencia, c);
+            ADD_FAILURE() << "the damage went unnoticed";
+        } catch (const ErrorVB& e) {
+            EXPECT_EQ(e.Numero(), ado::err::ArchivoDanado) << e.what();
+            EXPECT_TRUE(e.Descripcion().contains("'" + ruta + "'")) << e.what();
+            EXPECT_EQ(DanoVisto(ruta), *k.sentencia != '\0');
+        }
+
+        Reparacion rep;
+        try {
+            rep = ReparaArchivo(ruta, "");
+        } catch (const ErrorVB& e) {
+            ADD_FAILURE() << e.what();
+            continue;
+        }
+        EXPECT_FALSE(DanoVisto(ruta));
+        EXPECT_EQ(rep.SoloIndices(), k.soloIndices) << rep.Resumen().toStdString();
+        EXPECT_EQ(Bytes(rep.guardado), danado);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+        ASSERT_EQ(rep.tablas.size(), 2u);
+        const TablaRescatada& l = rep.tablas[0];
+        const TablaRescatada& t = rep.tablas[1];
+        EXPECT_EQ(l.nombre, "L");
+        EXPECT_EQ(l.salvadas, 50);
+        EXPECT_EQ(l.perdidas, 0);
+        EXPECT_EQ(t.nombre, "T");
+        EXPECT_EQ(t.salvadas, kFilas - ilegibles);
+        EXPECT_EQ(t.danada, ilegibles > 0);
+        // Counted from the index where it reads whole, else from the numbers handed out.
+        EXPECT_EQ(t.perdidas, ilegibles);
+        const QString linea = QString("T: %1 saved, ").arg(kFilas - ilegibles);
+        EXPECT_TRUE(rep.Resumen().contains(k.soloIndices ? QString("(%1 in 2 tables)").arg(kFilas + 50) : linea))
+            << rep.Resumen().toStdString();
+
+        // Every row saved is whole, the schema is the same, and the file passes its check.
+        EXPECT_EQ(Cuenta(ruta, "SELECT count(*) FROM pragma_integrity_check WHERE integrity_check = 'ok'"), 1);
+        EXPECT_EQ(Cuenta(ruta), kFilas - ilegibles);
+        EXPECT_EQ(Cuenta(ruta, "SELECT count(*) FROM T WHERE N = I + 1 AND R = printf('%.300c', char(97 + I % 26))"),
+                  kFilas - ilegibles);
+        EXPECT_EQ(Cuenta(ruta, "SELECT count(*) FROM V_T"), kFilas - ilegibles);
+        EXPECT_EQ(Cuenta(ruta, "SELECT count(*) FROM sqlite_schema WHERE name IN ('T_I', 'V_T', "
+                               "'sqlite_autoindex_L_1')"), 3);
+        // A new row does not take the number of one lost.
+        {
+            Connection c;
+            c.Open(Cadena(ruta));
+            c.Execute("INSERT INTO T (I, R) VALUES (-1, 'x')");
+        }
+        EXPECT_EQ(Cuenta(ruta, "SELECT N FROM T WHERE I = -1"), kFilas + 1);
     }
 }
 

@@ -2,6 +2,8 @@
 // pages laid out as asked, PDF and tab-separated output, and the preview window.
 #include "mainwin/Contexto.h"
 #include "platform/ErrorVB.h"
+#include "platform/ado/Criterio.h"
+#include "platform/ado/Error.h"
 #include "reports/PreviewCR9.h"
 #include "support/CatalogoPrueba.h"
 
@@ -95,6 +97,50 @@ TEST_F(Reporte, SortFieldsAndRefusedNames) {
         ADD_FAILURE() << "unknown operator accepted";
     } catch (const ErrorVB& e) {
         EXPECT_EQ(e.Numero(), 5);
+    }
+}
+
+TEST_F(Reporte, SelectionsNestAndGrowOnlyAsFarAsACriterionMay) {
+    const QString k = "PZA.PZACLAVE";
+    auto hondo = [&](int n) {
+        Seleccion s = Seleccion::Compara(k, "=", "CD");
+        for (int i = 0; i < n; ++i) s = Seleccion::No(Seleccion::No(std::move(s)));
+        return s;
+    };
+    auto ancho = [&](int n) {
+        Seleccion s = Seleccion::Compara(k, "=", "CD");
+        for (int i = 0; i < n; ++i) s = Seleccion::O(Seleccion::Compara(k, "=", "AB02"), std::move(s));
+        return s;
+    };
+    // Nested selections run; as deep as a criterion may nest, one is still built.
+    EXPECT_EQ(Claves(hondo(8)), QStringList{"CD"});
+    EXPECT_EQ(rep::ArmaConsulta(def, hondo(ado::kAnidadoMaximo / 2), {}).parametros.size(), 1);
+    struct Caso {
+        const char* nombre;
+        Seleccion s;
+    } casos[] = {
+        {"one level too deep", hondo(ado::kAnidadoMaximo / 2 + 1)},
+        {"30,000 deep", hondo(15000)},
+        {"too many conditions, shallow", [&] {
+             // A balanced tree of twice the conditions allowed, 14 levels deep.
+             std::vector<Seleccion> capa(size_t(2 * ado::kTerminosMaximo), Seleccion::Compara(k, "=", "CD"));
+             while (capa.size() > 1) {
+                 std::vector<Seleccion> arriba;
+                 for (size_t i = 0; i + 1 < capa.size(); i += 2)
+                     arriba.push_back(Seleccion::O(std::move(capa[i]), std::move(capa[i + 1])));
+                 capa = std::move(arriba);
+             }
+             return std::move(capa[0]);
+         }()},
+        {"deep on the right", ancho(30000)},
+    };
+    for (const auto& c : casos) {
+        try {
+            rep::ArmaConsulta(def, c.s, {});
+            ADD_FAILURE() << c.nombre << " was accepted";
+        } catch (const ErrorVB& e) {
+            EXPECT_EQ(e.Numero(), ado::err::ArgumentoInvalido) << c.nombre;
+        }
     }
 }
 

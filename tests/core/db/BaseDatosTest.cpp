@@ -6,6 +6,7 @@
 #include "platform/ado/Error.h"
 #include "platform/ado/Recordset.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTimer>
 #include <QTemporaryDir>
@@ -114,6 +115,71 @@ TEST_F(Apertura, DamagedConfigurationIsRecoveredOnceAndKeptWhenItCannotBe) {
     EXPECT_EQ(rs.Value(0).toString(), "ANA");
 }
 
+namespace {
+// A file of `filas` rows of 300 characters with a page of rows zeroed; answers the rows lost.
+int HojaConPaginaDanada(const QString& ruta, int filas, ado::Connection& c) {
+    ado::CreaBaseArchivo(ruta, "");
+    c.Open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + ruta + ";");
+    c.Execute("CREATE TABLE Datos (N INTEGER PRIMARY KEY AUTOINCREMENT, R TEXT)");
+    c.BeginTrans();
+    for (int k = 0; k < filas; ++k) c.Execute("INSERT INTO Datos (R) VALUES (?)", {QString(300, 'r')});
+    c.CommitTrans();
+    c.Execute("CREATE INDEX R_N ON Datos (R, N)");
+    c.Execute("PRAGMA journal_mode=DELETE");
+    ado::Recordset rs;
+    rs.Open("SELECT pageno, ncell FROM dbstat WHERE name = 'Datos' AND pagetype = 'leaf' ORDER BY pageno", c);
+    rs.Move(3);
+    const qint64 pagina = rs.Value(0).toLongLong();
+    const int celdas = rs.Value(1).toInt();
+    rs.Close();
+    c.Close();
+    QFile f(ruta);
+    EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek((pagina - 1) * 4096);
+    f.write(QByteArray(4096, '\0'));
+    return celdas;
+}
+}  // namespace
+
+TEST_F(Apertura, DamageAStatementMeetsIsRepairedWhenTheFileIsOpenedNext) {
+    const QString hoja = dir.path() + "/P1.mdb";
+    const int perdidas = HojaConPaginaDanada(hoja, 300, cnx);
+    // The header is sound: it opens, and the first statement that reaches the page says so.
+    ASSERT_TRUE(Abre(ConnStr(c, kJet4, hoja)));
+    EXPECT_TRUE(ui.Mostrados.empty());
+    try {
+        ado::Recordset rs;
+        rs.Open("SELECT sum(length(R)) FROM Datos WHERE N > 0", cnx);
+        ADD_FAILURE() << "the damage went unnoticed";
+    } catch (const ErrorVB& e) {
+        EXPECT_EQ(e.Numero(), ado::err::ArchivoDanado);
+        EXPECT_TRUE(e.Descripcion().contains("'" + hoja + "'")) << e.what();
+    }
+    const QByteArray danado = Bytes(hoja);
+    // The next opening takes the road of a file found damaged at open.
+    ado::Connection otra;
+    ASSERT_TRUE(OpenDBOK(ConnStr(c, kJet4, hoja), otra, c, ui, lang));
+    ASSERT_EQ(ui.Textos().size(), 1);
+    const QString t = ui.Textos()[0];
+    const QStringList guardados = QDir(dir.path()).entryList({"P1.mdb.*.danado"}, QDir::Files);
+    ASSERT_EQ(guardados.size(), 1);
+    EXPECT_TRUE(t.startsWith("Module1. OpenDBOK.\n\n")) << t.toStdString();
+    EXPECT_TRUE(t.contains("3049.- ")) << t.toStdString();
+    EXPECT_TRUE(t.contains(guardados[0])) << t.toStdString();
+    EXPECT_TRUE(t.contains(QString("Datos: %1 saved, %2 lost").arg(300 - perdidas).arg(perdidas))) << t.toStdString();
+    EXPECT_FALSE(t.contains("/.")) << "a hidden working copy is named: " << t.toStdString();
+    ado::Recordset rs;
+    rs.Open("SELECT count(*) FROM Datos", otra);
+    EXPECT_EQ(rs.Value(0).toInt(), 300 - perdidas);
+    // The connection still on the put-aside original never writes into it.
+    EXPECT_THROW(cnx.Execute("INSERT INTO Datos (R) VALUES ('x')"), ErrorVB);
+    EXPECT_EQ(Bytes(dir.path() + "/" + guardados[0]), danado);
+    ui.Limpia();
+    ado::Connection tercera;
+    EXPECT_TRUE(OpenDBOK(ConnStr(c, kJet4, hoja), tercera, c, ui, lang));
+    EXPECT_TRUE(ui.Mostrados.empty());
+}
+
 TEST_F(Apertura, ProviderFailuresAreShownByNumber) {
     c.ClaveBD = "pw-secreta";
     struct Caso { QString cadena; InteraccionGuion::Tipo tipo; QString fragmento; } casos[] = {
@@ -194,6 +260,11 @@ TEST(CopiasHuerfanas, StaleOnesAreRemovedAndCountedYoungOnesKept) {
         {"/F1/M1/P1.mdb", 4096, 5, false},
         {"/F1/M1/P1.mdb.20240101-101010.danado", 4096, 5, false},
         {"/F1/M1/X/Y/.P3.mdb.compacta-55", 100, 5, false},  // deeper than any sheet
+        // Temporary files of the settings writer left by a killed program.
+        {"/ZUL/.GRAFPARM.ZUL.graba-a1B2c3", 700, 3, true},
+        {"/ZUL/.SELEDATA.ZUL.graba-Zz9Yy8", 50, 0, false},   // maybe a write going on
+        {"/ZUL/.KTTurn.ZUL.graba-abc", 10, 3, false},        // not a name the writer gives
+        {"/ZUL/GRAFPARM.ZUL", 900, 3, false},
     };
     for (const auto& k : casos) {
         QDir().mkpath(QFileInfo(dir.path() + k.ruta).path());
@@ -204,8 +275,8 @@ TEST(CopiasHuerfanas, StaleOnesAreRemovedAndCountedYoungOnesKept) {
         f.setFileTime(ahora.addSecs(-3600 * k.horas - 60), QFileDevice::FileModificationTime);
     }
     const CopiasQuitadas q = QuitaCopiasHuerfanas({dir.path() + "/", dir.path() + "/"}, ahora);
-    EXPECT_EQ(q.archivos, 3);
-    EXPECT_EQ(q.bytes, 4500);
+    EXPECT_EQ(q.archivos, 4);
+    EXPECT_EQ(q.bytes, 5200);
     for (const auto& k : casos) EXPECT_EQ(QFileInfo::exists(dir.path() + k.ruta), !k.quitada) << k.ruta.toStdString();
 }
 

@@ -155,5 +155,62 @@ TEST_P(DiscoLleno, WritersReportAndKeepEveryFileAsItWas) {
     EXPECT_EQ(rs.Value("N").toInt(), 3);
 }
 
+TEST_P(DiscoLleno, ARepairSaysTheDiskIsFullAndKeepsTheDamagedFile) {
+    CosteHashReducido(true);
+    DiscoPequeno d(GetParam());
+    SCOPED_TRACE(d.Real() ? "on a small mounted tmpfs" : "through the write seam");
+    ConexionRec c;
+    const QString hoja = d.Dir() + "P1.mdb";
+    ado::CreaBaseArchivo(hoja, "");
+    {
+        ado::Connection w;
+        w.Open(ConnStr(c, kJet4, hoja));
+        w.Execute("CREATE TABLE Datos (N INTEGER PRIMARY KEY, R TEXT)");
+        w.BeginTrans();
+        for (int k = 0; k < 100; ++k) w.Execute("INSERT INTO Datos (R) VALUES (?)", {QString(300, 'r')});
+        w.CommitTrans();
+        w.Execute("PRAGMA journal_mode=DELETE");
+    }
+    {
+        QFile f(hoja);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(f.size() - 4096);
+        f.write(QByteArray(4096, '\0'));   // the last page of rows
+    }
+    {
+        ado::Connection w;
+        w.Open(ConnStr(c, kJet4, hoja));
+        EXPECT_THROW(w.Execute("UPDATE Datos SET R = R WHERE N > 90"), ErrorVB);
+    }
+    const QByteArray danado = Bytes(hoja);
+    ASSERT_TRUE(ado::DanoVisto(hoja));
+    d.Llena();
+    try {
+        ado::ReparaArchivo(hoja, "");
+        ADD_FAILURE() << "a repair on a full disk reported success";
+    } catch (const ErrorVB& e) {
+        EXPECT_EQ(e.Numero(), ado::err::DiscoLleno) << e.what();
+        EXPECT_TRUE(e.Descripcion().contains(hoja)) << e.what();
+    }
+    // The opening road says the same.
+    TablaIdioma lang;
+    lang.Dimensiona(1, 100, 10);
+    InteraccionGuion ui;
+    ado::Connection cnx;
+    EXPECT_FALSE(OpenDBOK(ConnStr(c, kJet4, hoja), cnx, c, ui, lang));
+    ASSERT_EQ(ui.Textos().size(), 1);
+    EXPECT_TRUE(ui.Textos()[0].contains(QString::number(ado::err::DiscoLleno) + ".- ")) << ui.Textos()[0].toStdString();
+    EXPECT_FALSE(ui.Textos()[0].contains("Could not copy")) << ui.Textos()[0].toStdString();
+    d.Libera();
+    EXPECT_EQ(Bytes(hoja), danado);
+    for (const QString& n : QDir(d.Dir()).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_FALSE(n.startsWith('.') || n.endsWith(".danado")) << n.toStdString();
+    // With room again it is repaired.
+    const ado::TablaRescatada t = ado::ReparaArchivo(hoja, "").tablas.at(0);
+    EXPECT_GT(t.salvadas, 80);
+    EXPECT_LT(t.salvadas, 100);
+    ado::OlvidaDano(hoja);
+}
+
 INSTANTIATE_TEST_SUITE_P(Montado, DiscoLleno, ::testing::Values(true, false),
                          [](const auto& i) { return i.param ? "MountedWhereAllowed" : "WriteSeam"; });

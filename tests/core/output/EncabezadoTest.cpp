@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTextStream>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace kstr;
 using kstr::test::LienzoPrueba;
@@ -196,6 +197,110 @@ TEST(HeadGraf, AllLevelsAndTheTemplate) {
     EXPECT_EQ(l.Texto("Estación 1")->x1, 4);
     EXPECT_NEAR(Izq(l, "Productos"), 230, 1e-9);   // the template's first tab stop
     EXPECT_EQ(l.Texto("Gráfica X-R")->fuente, "Arial");
+}
+
+// Long names, route and filter stay inside the band in both layouts: each text is cut (its
+// end marked) where the next one of its row begins, and no two texts meet.
+TEST(HeadGraf, LongTextsStayInsideTheBand) {
+    for (bool plantilla : {false, true}) {
+        test::PlantaTemporal planta(!plantilla);
+        LienzoPrueba l;
+        Textos(l.lang);
+        test::PaginaPrueba p;
+        const QString maquina = QString::fromUtf8("Torno automático de control numérico número uno de la nave norte");
+        p.sel.DescMaquina[1] = maquina;
+        p.sel.DescProducto[1] = QString::fromUtf8("Eje de transmisión templado y rectificado de 10 mm por 250 mm");
+        p.sel.Estacion = "ESTACION01";
+        p.sel.Formato = "FORMATO-LARGO";
+        p.sel.Maquina = "MAQUINA-NUMERO-1";
+        p.sel.Producto = "PRODUCTO-DE-PRUEBA";
+        p.col.Clave = "DIAMETRO-EXTERIOR";
+        p.sd.Filtro = "TURNO = 1 AND OPERADOR = 'ADMIN' AND N NOT IN(1,2,3,4,5,6,7,8,9,10,11,12)";
+        HeadGraf(l.s, FuenteVentana{"Arial", 11, true, false}, p.sel, p.col, 0, p.sd, planta.Zul());
+        l.obj->Termina();
+        l.obj->Imagen()->copy(0, 0, 640, 80).save(test::CarpetaArtefactos() + (plantilla ? "/cabecera-larga-plantilla.png" : "/cabecera-larga.png"));
+        std::vector<Trazo> t;
+        for (const Trazo& x : l.Textos())
+            if (!x.texto.trimmed().isEmpty()) t.push_back(x);
+        ASSERT_GE(t.size(), 10u) << plantilla;
+        for (const Trazo& a : t) {
+            EXPECT_TRUE(a.x1 >= 2 && a.x2 <= 637 && a.y1 >= 2 && a.y2 <= 75)
+                << plantilla << " " << a.texto.toStdString() << " " << a.x1 << "-" << a.x2 << ", " << a.y1 << "-" << a.y2;
+            for (const Trazo& b : t) {
+                if (&a == &b || std::min(a.y2, b.y2) - std::max(a.y1, b.y1) < 2) continue;
+                EXPECT_TRUE(a.x2 <= b.x1 || b.x2 <= a.x1)
+                    << plantilla << " " << a.texto.toStdString() << " meets " << b.texto.toStdString();
+            }
+        }
+        auto empieza = [&](const QString& inicio) {
+            for (const Trazo& x : t)
+                if (x.texto.startsWith(inicio)) return x.texto;
+            return QString();
+        };
+        const QString m = empieza(maquina.left(5));
+        EXPECT_TRUE(m.endsWith(QChar(0x2026)) && m.size() > 6) << plantilla << " " << m.toStdString();
+        const QString r = empieza("ESTACION01/formato-largo");
+        EXPECT_FALSE(r.isEmpty()) << plantilla;
+    }
+}
+
+// A run that ends its line a little past the right edge is drawn whole in slightly smaller
+// sizes (all runs alike); one far past it is cut at the sizes of the text; runs before a tab
+// end before the tab stop; lines that would end below the bottom make all sizes smaller.
+TEST(RichText, TextsStayWithinTheRightEdgeAndTheBottom) {
+    struct Caso {
+        double sobra;      // width of the last run past the edge, as a share of its room
+        bool entero;       // drawn whole
+    };
+    for (const Caso& c : {Caso{0.05, true}, Caso{0.6, false}}) {
+        LienzoPrueba l;
+        const QString corto = "columna uno", largo = "Desde:  23-nov-2026  08:05:00";
+        RichTextaPicture(l.s, Rtf("\\pard\\tx3300\\fs20 " + corto + "\\tab " + largo + "\\par\r\n"), 0, 0, 1000, 480);
+        const Trazo* a = l.Texto(corto);
+        ASSERT_TRUE(a);
+        std::optional<Trazo> b;
+        for (const Trazo& x : l.Textos())
+            if (x.texto.startsWith("Desde:")) b = x;
+        ASSERT_TRUE(b);
+        // The same line again with the right edge where the run would pass it by `sobra`.
+        const double borde = b->x1 + (b->x2 - b->x1) / (1 + c.sobra);
+        LienzoPrueba m;
+        RichTextaPicture(m.s, Rtf("\\pard\\tx3300\\fs20 " + corto + "\\tab " + largo + "\\par\r\n"), 0, 0, borde, 480);
+        std::optional<Trazo> d;
+        for (const Trazo& x : m.Textos())
+            if (x.texto.startsWith("Desde:")) d = x;
+        ASSERT_TRUE(d) << c.sobra;
+        EXPECT_LE(d->x2, borde + 1e-6) << c.sobra;
+        EXPECT_EQ(d->texto == largo, c.entero) << d->texto.toStdString();
+        EXPECT_EQ(d->puntos < b->puntos, c.entero) << c.sobra;
+    }
+    // A first column too long for its tab stop ends before it; the bottom shrinks all lines.
+    LienzoPrueba l;
+    RichTextaPicture(l.s, Rtf("\\pard\\tx1500\\fs24 una columna demasiado larga para su lugar\\tab dos\\par\r\n"
+                              "\\fs24 tres\\par\r\n\\fs24 cuatro\\par\r\n"), 4, 4, 600, 40);
+    const double tope = RedondeoVB(1500 / 9195.0 * 640);
+    for (const Trazo& x : l.Textos()) {
+        EXPECT_LE(x.y2, 40 + 1e-6) << x.texto.toStdString();
+        if (x.texto.startsWith("una")) {
+            EXPECT_LE(x.x2, tope);
+            EXPECT_TRUE(x.texto.endsWith(QChar(0x2026)));
+        }
+    }
+    EXPECT_EQ(l.Textos().size(), 4u);
+}
+
+// Short texts come whole; a text that does not fit is cut at a character with "…", and
+// nothing remains when not even the mark fits.
+TEST(RecortaTexto, WholeCutOrNothing) {
+    LienzoPrueba l;
+    ObjSalida& o = *l.obj;
+    const QString texto = "Prensa hidráulica";
+    const double w = o.TextWidth(texto);
+    EXPECT_EQ(RecortaTexto(o, texto, w), texto);
+    const QString c = RecortaTexto(o, texto, w / 2);
+    EXPECT_TRUE(c.endsWith(QChar(0x2026)) && texto.startsWith(c.chopped(1).trimmed()) && c.size() > 2) << c.toStdString();
+    EXPECT_LE(o.TextWidth(c), w / 2);
+    EXPECT_EQ(RecortaTexto(o, texto, 0.5), QString());
 }
 
 TEST(HeadRepo, StyleAndEscapedTexts) {

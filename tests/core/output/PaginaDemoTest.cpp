@@ -6,7 +6,10 @@
 #include "platform/Texto.h"
 #include "support/Planta.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -85,8 +88,9 @@ TEST(PaginaDemo, TwoChartsShareOnePrintedPage) {
         d.Dibuja(s);
         EXPECT_EQ(imp.Paginas(), 1);
     }
-    imp.EndDoc();
-    QByteArray pdf = LeeArchivo(imp.ArchivoPDF);
+    const QString archivo = imp.EndDoc();
+    EXPECT_TRUE(imp.ArchivoPDF.isEmpty()) << "the named file is taken by its document";
+    QByteArray pdf = LeeArchivo(archivo);
     EXPECT_TRUE(pdf.startsWith("%PDF-"));
     EXPECT_GT(pdf.size(), 2000);
     EXPECT_TRUE(pdf.contains("/Count 1")) << "one page";
@@ -99,4 +103,35 @@ TEST(Impresora, ABadFileIsAnError) {
     imp.ArchivoPDF = "/no/existe/carpeta/x.pdf";
     EXPECT_THROW(imp.Salida(), ErrorVB);
     EXPECT_FALSE(imp.Abierta());
+}
+
+// Without a named file every document is a new dated file of the folder: an existing file of
+// that name, or the document before it in the same second, is never written over.
+TEST(Impresora, EachDocumentIsADatedFileOfItsOwn) {
+    QTemporaryDir dir;
+    const QString carpeta = dir.path() + "/CCC/";   // made when missing
+    const QDateTime t(QDate(2026, 12, 27), QTime(8, 5, 9));
+    EXPECT_EQ(Impresora::ArchivoFechado(carpeta, t), carpeta + "Graficas_261227_080509.pdf");
+    QDir().mkpath(carpeta);
+    for (const char* n : {"Graficas_261227_080509.pdf", "Graficas_261227_080509_2.pdf"}) {
+        QFile f(carpeta + n);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("earlier");
+    }
+    EXPECT_EQ(Impresora::ArchivoFechado(carpeta, t), carpeta + "Graficas_261227_080509_3.pdf");
+
+    QDir(carpeta).removeRecursively();
+    Impresora imp;
+    imp.Carpeta = carpeta;
+    QStringList escritos;
+    for (int i = 0; i < 3; ++i) {
+        imp.Salida();
+        EXPECT_TRUE(imp.DeviceName().endsWith(imp.Archivo()));
+        escritos << imp.EndDoc();
+    }
+    escritos.removeDuplicates();
+    EXPECT_EQ(escritos.size(), 3);
+    for (const QString& a : escritos) EXPECT_TRUE(LeeArchivo(a).startsWith("%PDF-")) << a.toStdString();
+    EXPECT_EQ(imp.EndDoc(), QString());   // nothing open: nothing written
+    EXPECT_EQ(imp.DeviceName(), "PDF");
 }

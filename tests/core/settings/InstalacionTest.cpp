@@ -1,4 +1,5 @@
 #include "core/settings/Instalacion.h"
+#include "platform/ErrorVB.h"
 #include "support/Planta.h"
 
 #include <gtest/gtest.h>
@@ -50,9 +51,76 @@ TEST(Instalacion, ValuesUnknownNamesAndRefusedLines) {
     EXPECT_FALSE(r.MonitorPesoProm);
     EXPECT_EQ(rechazos, QStringList({"line 10: MonitorPesoProm=quizas", "line 11: ColumnasPedido"}));
 
-    p.Escribe("ZUL/KTInstal.ZUL", "NivelSeguridad=3\r\nEdicion=KX\r\nClaveInicial\r\n");
+    p.Escribe("ZUL/KTInstal.ZUL", "NivelSeguridad=1\r\nEdicion=KX\r\nClaveInicial\r\nMonitorPesoProm=x\r\n");
     rechazos = LeeInstalacion(p.Zul() + "KTInstal.ZUL", r);
     EXPECT_EQ(r.NivelSeguridad, 1);
     EXPECT_EQ(r.Edicion, "KT");
     EXPECT_EQ(rechazos.size(), 2);
+}
+
+namespace {
+// The shipped file with the strict password policy.
+QByteArray Estricto(test::PlantaTemporal& p) {
+    QByteArray b = p.Lee("ZUL/KTInstal.ZUL");
+    const qsizetype i = b.indexOf("NivelSeguridad=1");
+    EXPECT_GE(i, 0);
+    b[i + 15] = '2';
+    return b;
+}
+}  // namespace
+
+TEST(Instalacion, ADamagedFileIsRefusedNamingTheFileNeverReadAsDefaults) {
+    test::PlantaTemporal p;
+    const QByteArray estricto = Estricto(p);
+    QByteArray utf16;
+    for (char c : estricto) utf16.append(c).append('\0');
+    struct Caso {
+        const char* nombre;
+        QByteArray bytes;
+        const char* motivo;
+    } casos[] = {
+        {"empty", "", "empty"},
+        {"blank lines only", "\r\n  \r\n", "empty"},
+        {"binary", QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10) + QByteArray(200, '\x90'), "not text"},
+        {"UTF-16 with its mark", "\xFF\xFE" + utf16, "another encoding"},
+        {"UTF-16 without a mark", utf16, "not text"},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF" + estricto, "another encoding"},
+        {"cut in the middle of a line", estricto.left(estricto.indexOf("NivelSeguridad=") + 10), "cut short"},
+        {"cut at a line end before the policy", estricto.left(estricto.indexOf("NivelSeguridad=")), "NivelSeguridad"},
+        {"policy neither 1 nor 2", "Edicion=KT\r\nNivelSeguridad=3\r\n", "neither 1 nor 2"},
+        {"policy empty", "NivelSeguridad=\r\n", "neither 1 nor 2"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        p.Escribe("ZUL/KTInstal.ZUL", c.bytes);
+        InstalacionRec r;
+        r.NivelSeguridad = 2;
+        try {
+            LeeInstalacion(p.Zul() + "KTInstal.ZUL", r);
+            ADD_FAILURE() << "read as " << r.NivelSeguridad;
+        } catch (const ErrorVB& e) {
+            EXPECT_EQ(e.Numero(), err::TipoNoCoincide);
+            EXPECT_TRUE(e.Descripcion().contains(p.Zul() + "KTInstal.ZUL")) << e.what();
+            EXPECT_TRUE(e.Descripcion().contains(c.motivo)) << e.what();
+        }
+    }
+}
+
+TEST(Instalacion, AStrictPlantCutAnywhereNeverReadsAsTheNormalPolicy) {
+    test::PlantaTemporal p;
+    const QByteArray estricto = Estricto(p);
+    int leidos = 0;
+    for (qsizetype n = 0; n <= estricto.size(); ++n) {
+        p.Escribe("ZUL/KTInstal.ZUL", estricto.left(n));
+        InstalacionRec r;
+        try {
+            LeeInstalacion(p.Zul() + "KTInstal.ZUL", r);
+        } catch (const ErrorVB&) {
+            continue;
+        }
+        EXPECT_EQ(r.NivelSeguridad, 2) << "cut after " << n << " bytes";
+        ++leidos;
+    }
+    // Only the cuts at a line end after the policy line read, the whole file among them.
+    EXPECT_EQ(leidos, estricto.mid(estricto.indexOf("NivelSeguridad=2")).count('\n'));
 }

@@ -192,13 +192,9 @@ TEST(AndersonDarling, StatisticOfANormalAndOfASkewedSample) {
 
 TEST(AndersonDarling, AValueBeyondSixSigmaGivesAFiniteStatistic) {
     // A table whose tail reads the whole half area at z = 6, as printed tables do.
-    test::EntornoPrueba t(true);
-    QByteArray tabla;
-    for (int r = 1; r <= 43; ++r) {
-        QByteArray reg = QByteArray(" 0.0") + QByteArray(88, ' ') + "\r\n";
-        if (r == 43) reg.replace(4, 8, "1.000000");
-        tabla += reg;
-    }
+    test::EntornoPrueba t;
+    QByteArray tabla = t.planta.Lee("ZUL/KTacnt.ZUL");
+    tabla.replace(42 * 94 + 4, 8, "1.000000");   // record 43, z = 6
     t.planta.Escribe("ZUL/KTacnt.ZUL", tabla);
     std::vector<double> x{-100, 0, 0, 0, 0, 0, 0, 0, 0, 100};
     EXPECT_TRUE(std::isfinite(Stat_AndersonDarling(x, 0, 1, t.e)));

@@ -87,3 +87,28 @@ TEST(Eval, NumbersAsText) {
     };
     for (const auto& c : casos) EXPECT_EQ(TextoNumero(c.x), c.texto) << c.x;
 }
+
+TEST(Eval, ANumberIsReadWholeOrRefusedNeverShortened) {
+    // The longest literal read, and one character more (it once read as its first 63).
+    const QString largo = "1." + QString(61, '0'), demasiado = largo + "5";
+    EXPECT_EQ(EvaluaExpresion(largo), 1.0);
+    EXPECT_EQ(EvaluaExpresion(QString(60, '0') + "123"), 123.0);
+    const QString rechazados[] = {
+        demasiado,
+        "2*" + QString(64, '0') + "7",
+        QString::fromUtf8("1\u0663"),      // a digit of another script is no digit here
+        QString::fromUtf8("\u0661+1"),
+    };
+    for (const QString& e : rechazados) {
+        try {
+            const double v = EvaluaExpresion(e);
+            ADD_FAILURE() << e.toStdString() << " read as " << v;
+        } catch (const ErrorVB& x) {
+            EXPECT_EQ(x.Numero(), 1002) << e.toStdString() << ": " << x.what();
+        }
+    }
+    InteraccionGuion ui;
+    EXPECT_EQ(Eval(demasiado, ui), 1E30);
+    ASSERT_EQ(ui.Mostrados.size(), 1u);
+    EXPECT_TRUE(ui.Mostrados[0].texto.contains("more than 63 characters")) << ui.Mostrados[0].texto.toStdString();
+}

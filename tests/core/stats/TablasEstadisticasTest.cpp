@@ -117,13 +117,85 @@ TEST(KTacnt, MissingFileFailsTheComputationWithAMessageNamingIt) {
     EXPECT_TRUE(t.ui.Textos().last().contains("kttab1B.zul"));
 }
 
-TEST(KTacnt, AShortFileReadsAsZeros) {
+TEST(KTacnt, AShortFileIsReportedNeverReadAsZeros) {
     test::EntornoPrueba t(true);
     t.planta.Escribe("ZUL/KTacnt.ZUL", QByteArray(" 0.00.0000000.003989\r\n"));
-    ArchivoDat f = AbreKTacnt(t.e);
-    EXPECT_NEAR(AreaRedondeada(0.01, f), 0.003989, 1e-12);
-    EXPECT_EQ(AreaRedondeada(1.5, f), 0.0);
-    EXPECT_EQ(AreaRedondeada(5.0, f), 0.4999);
+    EXPECT_THROW(AbreKTacnt(t.e), ErrorInformado);
+    EXPECT_THROW(Stat_AreasZ(1.5, 5.0, t.e), ErrorInformado);
+    ASSERT_EQ(t.ui.Textos().size(), 2);
+    EXPECT_TRUE(t.ui.Textos()[0].contains(t.e.DirParam + "KTacnt.ZUL is damaged")) << t.ui.Textos()[0].toStdString();
+}
+
+TEST(TablasDanadas, ADamagedTableIsReportedNamingItAndNothingIsComputedFromIt) {
+    test::EntornoPrueba buena;
+    const QByteArray normal = buena.planta.Lee("ZUL/KTacnt.ZUL"), student = buena.planta.Lee("ZUL/kttstudent.zul"),
+                     pearson = buena.planta.Lee("ZUL/kttab2.zul");
+    auto cambia = [](QByteArray b, qsizetype en, const QByteArray& por) { return b.replace(en, por.size(), por); };
+    QByteArray utf16("\xFF\xFE");
+    for (char c : normal) utf16.append(c).append('\0');
+    QByteArray sinFin = normal;
+    sinFin.remove(94 * 10 + 5, 1);
+    sinFin.insert(94 * 11 - 1, ' ');   // same size, record 11 lost its line end
+    // The areas of records 1..40 times 0.99: a table that still grows, wrong at z = 3.
+    QByteArray escalada = normal;
+    for (int r = 0; r < 40; ++r)
+        for (int c = 0; c < 11; ++c) {
+            const qsizetype en = 94 * r + 4 + 8 * c;
+            escalada.replace(en, 8, Campo(0.99 * escalada.mid(en, 8).toDouble(), 8, 6).toLatin1());
+        }
+    double g = 0, k = 0;
+    struct Caso {
+        const char* nombre;
+        const char* archivo;
+        QByteArray bytes;
+        std::function<double(const EntornoDat&)> usa;
+        const char* motivo;
+    } casos[] = {
+        {"empty", "KTacnt.ZUL", "", [](const EntornoDat& e) { return Stat_AreasZ(1, 2, e).Dentro; }, "empty"},
+        {"cut", "KTacnt.ZUL", normal.left(94 * 30), [](const EntornoDat& e) { return Stat_NormInv(0.99, e); },
+         "not 43 records"},
+        {"another encoding", "KTacnt.ZUL", utf16, [](const EntornoDat& e) { return Stat_AreasZ(1, 2, e).Dentro; },
+         "not 43 records"},
+        {"a record without its line end", "KTacnt.ZUL", sinFin,
+         [](const EntornoDat& e) { return Stat_AreasZ(1, 2, e).Dentro; }, "record 11 "},
+        {"a letter in a field", "KTacnt.ZUL", cambia(normal, 94 * 12 + 20, "x"),
+         [](const EntornoDat& e) { return Stat_AreasZ(1, 2, e).Dentro; }, "of record 13 are not a number"},
+        {"every area a little short", "KTacnt.ZUL", escalada,
+         [](const EntornoDat& e) { return Stat_AreasZ(3, 3, e).Dentro; }, "the area at z = 3 reads 0.4936"},
+        {"areas that fall", "KTacnt.ZUL", cambia(normal, 94 * 5 + 28, "0.9"),
+         [](const EntornoDat& e) { return Stat_AreasZ(1, 2, e).Dentro; }, "do not grow"},
+        {"Student cut", "kttstudent.zul", student.left(student.size() - 65),
+         [](const EntornoDat& e) { return Stat_TStudent(10, 0.975, e); }, "not 58 records"},
+        {"Student row out of place", "kttstudent.zul", cambia(student, 65 * 3, "      9"),
+         [](const EntornoDat& e) { return Stat_TStudent(10, 0.975, e); }, "should label the row 3"},
+        {"Pearson label", "kttab2.zul", cambia(pearson, 133 * 7, " 9.9"),
+         [&](const EntornoDat& e) { return Stat_TablaPearson("2", g, k, e); }, "should label the row 0"},
+        {"sampling table cut", "KT414B3.ZUL", QByteArray(86 * 3 - 10, ' '),
+         [](const EntornoDat& e) { return Stat_Tabla414B3("TM", 1, 1, e); }, "not whole records of 86"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        test::EntornoPrueba t;
+        t.planta.Escribe(QString("ZUL/") + c.archivo, c.bytes);
+        try {
+            const double v = c.usa(t.e);
+            ADD_FAILURE() << "computed " << v;
+        } catch (const ErrorInformado&) {
+        }
+        ASSERT_EQ(t.ui.Textos().size(), 1);
+        const QString m = t.ui.Textos()[0];
+        EXPECT_TRUE(m.startsWith("Index. OpenDat.")) << m.toStdString();
+        EXPECT_TRUE(m.contains(t.e.DirParam + c.archivo + " is damaged")) << m.toStdString();
+        EXPECT_TRUE(m.contains(c.motivo)) << m.toStdString();
+        EXPECT_EQ(t.ui.Mostrados[0].estilo, mb::Critical);
+    }
+    // Put right, the file is read again.
+    test::EntornoPrueba t;
+    t.planta.Escribe("ZUL/KTacnt.ZUL", normal.left(94 * 30));
+    EXPECT_THROW(Stat_AreasZ(3, 3, t.e), ErrorInformado);
+    t.planta.Escribe("ZUL/KTacnt.ZUL", normal);
+    EXPECT_NEAR(Stat_AreasZ(3, 3, t.e).Dentro, 2 * 0.49865, 1e-4);
+    EXPECT_EQ(t.ui.Textos().size(), 1);
 }
 
 // ------------------------------------------------------------------ Student t
@@ -157,6 +229,10 @@ TEST(Student, ReaderFindsRowHOnLineHPlusOne) {
     test::EntornoPrueba t(true);
     // Line 1 a heading; row h, column c holds h + c / 10.
     QByteArray f = QByteArray(63, 'H') + "\r\n" + Fijo(57, kLargoStudent, 8, 7, 8, [](int h, int c) { return h + c / 10.0; }, 1);
+    // Each row labelled with its degrees of freedom, as the file's layout has it.
+    const int grados[] = {42, 44, 46, 48, 50, 60, 70, 80, 90, 100, 120, 150, 200, 300, 500, 1000, 9999};
+    for (int h = 1; h <= 57; ++h)
+        f.replace(qsizetype(h) * kLargoStudent, 7, Campo(h <= 40 ? h : grados[h - 41], 7, 0).toLatin1());
     t.planta.Escribe("ZUL/kttstudent.zul", f);
     const double prob[] = {0.90, 0.95, 0.975, 0.99, 0.995, 0.9975, 0.999, 0.9995};
     const int gl[] = {1, 7, 40, 42, 100, 1000, 9999};
