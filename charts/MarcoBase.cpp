@@ -115,9 +115,11 @@ const ColCarac& MarcoBase::Columna() const {
 }
 
 void MarcoBase::Muestra() {
+    // Showing a new window resizes it, and the resize draws: the window draws once.
+    const long antes = dibujos_;
     Activada();
     AlFrente(this);
-    Redibuja();
+    if (dibujos_ == antes) Redibuja();
 }
 
 void MarcoBase::Activada() {
@@ -139,6 +141,7 @@ void MarcoBase::Habilita() {
 }
 
 void MarcoBase::Redibuja() {
+    ++dibujos_;
     try {
         std::unique_ptr<ObjSalida> o = G1->Salida(true);
         o->EscalaPagina();

@@ -117,6 +117,7 @@ private:
     QWidget* principal_;
     std::vector<QWidget*> fila_;   // the row under the picture, left to right
     int xFila_ = 0;
+    long dibujos_ = 0;   // screen draws begun
 };
 
 }  // namespace kstr

@@ -1,6 +1,7 @@
 // The main program: the start form fixes the folders and reads the settings, then hands over
 // to the main window or runs the command-line mode. Windows of other libraries are registered
 // here as they are linked in.
+#include "analysis/histogram/Histo.h"
 #include "catalog/KTC.h"
 #include "catalog/KTCCat.h"
 #include "catalog/KTCCnx.h"
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
         kstr::TablaGraficas& t = kstr::Lanzador::Adjunta(*w, c).Graficas();
         kstr::RegistraSustitutas(t);
         kstr::RegistraGraficas(t);
+        kstr::RegistraAnalisis(t);
         kstr::RegistraRutaAlarma();
         return w;
     });
