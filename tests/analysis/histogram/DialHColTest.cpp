@@ -148,6 +148,7 @@ struct DialogoHCol : ::testing::Test {
 
 TEST_F(DialogoHCol, StaysOpenOnABadSigmaAndStoresOnceItIsValid) {
     auto d = Abre("HBIL");
+    EXPECT_TRUE(d->grab().save(test::CarpetaArtefactos() + "/DialHCol.png"));
     EXPECT_FALSE(d->fraStrat->isVisible());
     EXPECT_TRUE(d->fraDist->isVisible());
     EXPECT_EQ(d->Sigm->text(), "3");
