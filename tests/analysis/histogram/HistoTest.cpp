@@ -110,6 +110,19 @@ TEST_F(VentanaHisto, ChartFourteenDrawsOnceAndEachClosedDialogRedrawsOnce) {
     EXPECT_EQ(Abre14(col), h);
 }
 
+TEST_F(VentanaHisto, AValueCountNotAMultipleOfTheSubgroupIsToldUnlessMonitor) {
+    ctx.Hoja.Columnas[size_t(col)].TSubG = 7;   // 60 values: 8 subgroups and 4 over
+    Histo* h = Abre14(col);
+    ASSERT_NE(h, nullptr);
+    EXPECT_TRUE(h->Res.Incompleto);
+    EXPECT_TRUE(ui.Mostro(ctx.Lang.T(51, 28)));
+    EXPECT_TRUE(ctx.SaltaRedibujo) << "the focus coming back does not draw again";
+    ui.Limpia();
+    ctx.Poder.Monitor = true;
+    h->Redibuja();
+    EXPECT_FALSE(ui.Mostro(ctx.Lang.T(51, 28)));
+}
+
 TEST_F(VentanaHisto, MissingRightsDisableSelectionOptionsAndPrint) {
     ctx.Poder.Selecciona = false, ctx.Poder.ConfGraf = false, ctx.Poder.Imprime = false;
     Histo* h = Abre14(col);
