@@ -1,5 +1,6 @@
 #include "analysis/histogram/DialHCol.h"
 
+#include "charts/ControlesOpciones.h"
 #include "charts/Weco.h"
 #include "core/base/Rutinas.h"
 #include "mainwin/RutinasVentana.h"
@@ -17,25 +18,6 @@
 #include <QTimer>
 
 namespace kstr {
-
-namespace {
-
-template <class W>
-W* Nuevo(QWidget* padre, const char* nombre, const QString& texto = QString()) {
-    W* w = new W(padre);
-    w->setObjectName(nombre);
-    if constexpr (requires { w->setText(texto); })
-        if (!texto.isNull()) w->setText(texto);
-    return w;
-}
-
-QGroupBox* Marco(QWidget* padre, const char* nombre, const QString& titulo) {
-    auto* g = new QGroupBox(titulo, padre);
-    g->setObjectName(nombre);
-    return g;
-}
-
-}  // namespace
 
 DialHCol::DialHCol(KstrContexto& ctx, QWidget* parent) : QDialog(parent, kMarcoDialogoOpciones), ctx_(ctx) {
     PreparaDialogoOpciones(*this, "DialHCol");

@@ -30,8 +30,8 @@ private:
     uint32_t gris_;
 };
 
-struct Marco : ::testing::Test {
-    Marco() {
+struct MarcoDeAnalisis : ::testing::Test {
+    MarcoDeAnalisis() {
         ctx.Dir.DirParam = planta.Zul();
         ctx.Lang.Dimensiona(1, 100, 60);
         for (int t = 0; t <= 60; ++t)
@@ -42,7 +42,7 @@ struct Marco : ::testing::Test {
     KstrContexto ctx{ui};
 };
 
-TEST_F(Marco, EachWindowTakesItsCaptionPaletteAndButtons) {
+TEST_F(MarcoDeAnalisis, EachWindowTakesItsCaptionPaletteAndButtons) {
     struct Caso { const char* nombre; const char* titulo; int paleta; bool sele, proc; } casos[] = {
         {"Histo", "[28.0]", 1, true, false},     {"HistoCon", "[28.45]", 10, true, false},
         {"EstNorm", "[28.53]", 11, true, false}, {"HabilCol", "[47.0]", 12, false, true},
@@ -61,7 +61,7 @@ TEST_F(Marco, EachWindowTakesItsCaptionPaletteAndButtons) {
     EXPECT_EQ(EntradaAnalisisDe("GrVar"), nullptr);
 }
 
-TEST_F(Marco, BlackAndWhitePrintGreysTheBarsOnly) {
+TEST_F(MarcoDeAnalisis, BlackAndWhitePrintGreysTheBarsOnly) {
     PaletaRec p;
     Ventana gris(ctx, "Histo", RGBVB(160, 160, 160));
     gris.PaletaBlancoNegro(p);
@@ -73,7 +73,7 @@ TEST_F(Marco, BlackAndWhitePrintGreysTheBarsOnly) {
     EXPECT_EQ(q.Color[11], 0u);
 }
 
-TEST_F(Marco, ATextColumnDrawsItsKeyAndTheTextOnly) {
+TEST_F(MarcoDeAnalisis, ATextColumnDrawsItsKeyAndTheTextOnly) {
     test::LienzoPrueba l;
     ctx.GrafParm.IdiomaGraf = 1;
     Ventana v(ctx, "Histo");
