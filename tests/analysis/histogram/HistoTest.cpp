@@ -123,6 +123,50 @@ TEST_F(VentanaHisto, AValueCountNotAMultipleOfTheSubgroupIsToldUnlessMonitor) {
     EXPECT_FALSE(ui.Mostro(ctx.Lang.T(51, 28)));
 }
 
+TEST_F(VentanaHisto, OneSidedPearsonAndMonitorPages) {
+    ColCarac& c = ctx.Hoja.Columnas[size_t(col)];
+    struct Caso { const char* limite; const char* dist; bool monitor; const char* foto; } casos[] = {
+        {"S", "S", false, "Histo-S.png"}, {"I", "N", false, "Histo-I-Pearson.png"},
+        {"B", "N", false, "Histo-Pearson.png"}, {"B", "S", true, "Histo-monitor.png"},
+        {"S", "S", true, "Histo-S-monitor.png"},
+    };
+    Histo* h = Abre14(col);
+    ASSERT_NE(h, nullptr);
+    for (const Caso& k : casos) {
+        c.Limit = k.limite;
+        ctx.GrafParm.DistNormal = k.dist;
+        ctx.Poder.Monitor = k.monitor;
+        h->Redibuja();
+        EXPECT_EQ(h->Res.Lado, QChar(k.limite[0])) << k.foto;
+        EXPECT_EQ(h->Res.Pearson, QString(k.dist) == "N") << k.foto;
+        EXPECT_EQ(h->Res.Estado, EstadoHisto::Pagina) << k.foto;
+        EXPECT_TRUE(h->G1->Imagen().save(test::CarpetaArtefactos() + "/" + k.foto));
+    }
+}
+
+TEST_F(VentanaHisto, SearchModeTakesTheSearchRecordsAndTheirLimits) {
+    ado::Connection cnx;
+    cnx.Open(ctx.Cnx.StrCnxDatos);
+    ado::Recordset rs;
+    rs.Open("SELECT N,FECHA,TURNO,OPERADOR,BITACORA,DIAM FROM " + ctx.Hoja.HojaDatos + " ORDER BY FECHA,N", cnx);
+    std::vector<ColCarac> busca(3);
+    busca[2] = ctx.Hoja.Columnas[size_t(col)];
+    busca[2].LimInfE = 9.9, busca[2].LimMedE = 10, busca[2].LimSupE = 10.2;
+    auto* h = new Histo(ctx, w.get(), 14);
+    QPointer<Histo> vivo(h);
+    h->ColAbs = 2;
+    h->DataProcType = "DialBuscG";
+    h->ColumnasBusca = &busca;
+    h->RsInforme = &rs;
+    h->Muestra();
+    EXPECT_DOUBLE_EQ(h->Res.LIE, 9.9);
+    EXPECT_DOUBLE_EQ(h->Res.LSE, 10.2);
+    EXPECT_EQ(h->Res.n, 360);
+    EXPECT_TRUE(rs.IsOpen());
+    h->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return vivo.isNull(); }, 5000));
+}
+
 TEST_F(VentanaHisto, MissingRightsDisableSelectionOptionsAndPrint) {
     ctx.Poder.Selecciona = false, ctx.Poder.ConfGraf = false, ctx.Poder.Imprime = false;
     Histo* h = Abre14(col);
