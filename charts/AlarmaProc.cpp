@@ -98,6 +98,33 @@ int TituloPanel(int panel, int n, int tag, const QString& etapa) {
     return catalogo ? 6 : 5;
 }
 
+QString LineaMuestra(int32_t n, const QString& fecha, const QString& turno, const QString& operador,
+                     const QString& valor) {
+    return AlineaDer(QString::number(n), 7) + TAB + fecha + TAB + "     " + turno + TAB + operador + TAB + valor;
+}
+
+QString LineasNota(const QString& bitacora, const QString& clave) {
+    const QString nota = AjustaRenglon(LimpiaTexto(BitacoraCol(bitacora, clave)).trimmed(), 40);
+    QString r = TAB + nota.left(40).trimmed() + CRLF;
+    for (qsizetype j = 40; j < nota.size(); j += 40) {
+        const QString bloque = nota.mid(j, 40).trimmed();
+        if (!bloque.isEmpty()) r += TAB + bloque + CRLF;
+    }
+    return r;
+}
+
+QString LineaRegla(int32_t bit, int clase, const GrafParmRec& gp, const std::function<QString(int, int)>& texto,
+                   const QString& valor) {
+    const int prueba = PruebaDeBit(bit), t = TextoDeBit(bit);
+    if (prueba > 0) {
+        const size_t k = size_t(EntradaRegla(clase, prueba));
+        return "  " + QString::number(gp.ReglaK[k]) + " " + texto(3, 45) + " " + QString::number(gp.ReglaM[k]) + " " +
+               texto(t, 45) + CRLF;
+    }
+    if (t > 0) return "  " + texto(t, 45) + ": " + valor + CRLF;
+    return QString();
+}
+
 InformeAlarma ArmaAlarma(const std::vector<FilaAlarma>& filas, const EntradaAlarma& e) {
     InformeAlarma r;
     const ColCarac& c = *e.Col;
@@ -138,16 +165,8 @@ InformeAlarma ArmaAlarma(const std::vector<FilaAlarma>& filas, const EntradaAlar
     for (; i < filas.size(); ++i) {
         const FilaAlarma& f = filas[i];
         if (!f.Valor) continue;
-        msg += AlineaDer(QString::number(f.N), 7) + TAB + e.Fecha(f.Fecha) + TAB + "     " + f.Turno + TAB + f.Operador +
-               TAB + TextoNumero(*f.Valor) + CRLF;
-        if (!f.Bitacora.isNull()) {
-            const QString nota = AjustaRenglon(LimpiaTexto(BitacoraCol(f.Bitacora.toString(), clave)).trimmed(), 40);
-            msg += TAB + nota.left(40).trimmed() + CRLF;
-            for (qsizetype j = 40; j < nota.size(); j += 40) {
-                const QString bloque = nota.mid(j, 40).trimmed();
-                if (!bloque.isEmpty()) msg += TAB + bloque + CRLF;
-            }
-        }
+        msg += LineaMuestra(f.N, e.Fecha(f.Fecha), f.Turno, f.Operador, TextoNumero(*f.Valor)) + CRLF;
+        if (!f.Bitacora.isNull()) msg += LineasNota(f.Bitacora.toString(), clave);
         const double v = *f.Valor;
         if (leidos == 0) mn = mx = v;
         s += v;
@@ -189,21 +208,14 @@ InformeAlarma ArmaAlarma(const std::vector<FilaAlarma>& filas, const EntradaAlar
         ala += Rojo + e.Texto(18, 12) + ":" + CRLF;
         for (int panel = 1; panel <= 2; ++panel) {
             if (bits[size_t(panel)] == 0) continue;
-            ala += " " + e.Texto(TituloPanel(panel, n, e.Tag, c.Etapa), 27) + CRLF;
+            ala += (e.SangraTitulos ? " " : "") + e.Texto(TituloPanel(panel, n, e.Tag, c.Etapa), 27) + CRLF;
             const int clase = ClaseRegla(panel, n);
             for (int32_t bit = 1; bit <= alarma::BajoEspec; bit <<= 1) {
                 if ((bits[size_t(panel)] & bit) == 0) continue;
-                const int prueba = PruebaDeBit(bit), texto = TextoDeBit(bit);
-                if (prueba > 0) {
-                    const size_t k = size_t(EntradaRegla(clase, prueba));
-                    ala += "  " + QString::number(e.Gp->ReglaK[k]) + " " + e.Texto(3, 45) + " " +
-                           QString::number(e.Gp->ReglaM[k]) + " " + e.Texto(texto, 45) + CRLF;
-                } else if (texto > 0) {
-                    const double valor = bit == alarma::Habilidad ? c.CpMin
-                                         : bit == alarma::SobreEspec ? c.LimSupE
-                                                                     : c.LimInfE;
-                    ala += "  " + e.Texto(texto, 45) + ": " + TextoNumero(valor) + CRLF;
-                }
+                const double valor = bit == alarma::Habilidad ? c.CpMin
+                                     : bit == alarma::SobreEspec ? c.LimSupE
+                                                                 : c.LimInfE;
+                ala += LineaRegla(bit, clase, *e.Gp, e.Texto, TextoNumero(valor));
             }
         }
     }

@@ -54,6 +54,7 @@ struct EntradaAlarma {
     int Tag = 1;                          // chart number: 1 X-R, any other X-S
     int32_t RenIni = 0;                   // first sample of the analysis range
     bool PerfilBrevia = false;            // the customer profile with the mean test
+    bool SangraTitulos = true;            // a blank before each panel title of the alarm text
     std::function<QString(int item, int tabla)> Texto;   // interface-language texts
     std::function<QString(const QDateTime&)> Fecha;      // date in the language's form
     std::function<double(int32_t gl, double p)> TStudent;   // Student t quantile
@@ -67,6 +68,18 @@ struct InformeAlarma {
     int32_t nReg = 0;                     // sample the log entry goes to
     ReaccionAlarma Reaccion;
 };
+// Pieces of the report shared by the chart windows. A sample line: N right-aligned in 7,
+// TAB, date, TAB, five blanks, shift, TAB, operator, TAB, value (no line break).
+QString LineaMuestra(int32_t n, const QString& fecha, const QString& turno, const QString& operador,
+                     const QString& valor);
+// The characteristic's log entry of a row, one line, in blocks of 40 characters, each on a
+// line of its own after a TAB.
+QString LineasNota(const QString& bitacora, const QString& clave);
+// The line of alarm bit `bit`: a run rule with its k and m of rule class `clase`, or the
+// capability or specification line ending in `valor`; empty for a bit that names no rule.
+QString LineaRegla(int32_t bit, int clase, const GrafParmRec& gp, const std::function<QString(int item, int tabla)>& texto,
+                   const QString& valor);
+
 InformeAlarma ArmaAlarma(const std::vector<FilaAlarma>& filas, const EntradaAlarma& e);
 
 // The rule class of a panel (1 the values, 2 the dispersion) for subgroup size n.

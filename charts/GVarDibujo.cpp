@@ -15,7 +15,59 @@ DisposicionGVar DisposicionGVar::De(bool monitor) {
 namespace {
 int Entero(double v) { return int(std::lround(v)); }
 constexpr double kFinEtiquetas = 511;    // point labels end short of the legend boxes
+
+// The text cut at its end to at most `ancho` units.
+QString Recorta(ObjSalida& o, QString texto, double ancho) {
+    while (!texto.isEmpty() && o.TextWidth(texto) > ancho) texto.chop(1);
+    return texto;
+}
 }  // namespace
+
+void BloqueLeyenda(Salida& s, int yTitulo, const QString& titulo, int xEt, int xVal, int y0, int paso,
+                   const std::vector<std::pair<QString, QString>>& renglones) {
+    ObjSalida& o = s.O();
+    o.ForeColor = s.Color(10);
+    if (!titulo.isEmpty()) s.TextoIzq(516, yTitulo, titulo);
+    int y = y0;
+    for (const auto& [etiqueta, valor] : renglones) {
+        // A label too long for its line is cut short of its value.
+        const double ancho = xVal - o.TextWidth(valor) - 3 - xEt;
+        s.TextoIzq(xEt, y, Recorta(o, etiqueta, ancho));
+        s.TextoDer(xVal, y, valor);
+        y += paso;
+    }
+}
+
+void NotasBitacora(Salida& s, const QString& clave, double x1, double x2, int ranuras, int k,
+                   const std::function<int(int)>& yPunto, const std::function<QStringList(int)>& bitacoras) {
+    ObjSalida& o = s.O();
+    const double w = Divide(x2 - x1, ranuras);
+    for (int i = 1; i <= k; ++i) {
+        int e = 0;
+        for (const QString& log : bitacoras(i)) {
+            QString nota = BitacoraParen(log, clave);
+            if (nota.isEmpty()) continue;
+            const int x = Entero(x1 + w * (i - 0.5) + 4);
+            const int y = yPunto(i) - 6 + 11 * e;
+            const double ancho = o.TextWidth(nota);
+            if (ancho > 0 && x + ancho > 508) nota = nota.left(std::max(0, Entero(nota.size() * (508 - x) / ancho)));
+            o.ForeColor = s.Color(16);
+            s.TextoIzq(x, y, nota);
+            ++e;
+        }
+    }
+}
+
+CampoFila CampoDeFila(const FilaGVar& f, const QString& clave) {
+    return [&f, c0 = clave.toUpper()](const QString& campo) -> QVariant {
+        const QString c = campo.toUpper();
+        if (c == "N") return f.N;
+        if (c == "FECHA") return f.Fecha();
+        if (c == "BITACORA") return f.Bitacora;
+        if (c == c0) return f.Valor ? QVariant(*f.Valor) : QVariant();
+        return f.Etiqueta;
+    };
+}
 
 int YValor(double v, int top, int bottom, double maximo, double minimo) {
     return Entero(top + (bottom - top) * (1 - Divide(v - minimo, maximo - minimo)));
@@ -31,12 +83,6 @@ struct Panel {
 
 QString T27(const Salida& s, int i) { return s.Lang.Texto(s.GrafParm.IdiomaGraf, i, 27); }
 
-// The text cut at its end to at most `ancho` units.
-QString Recorta(ObjSalida& o, QString texto, double ancho) {
-    while (!texto.isEmpty() && o.TextWidth(texto) > ancho) texto.chop(1);
-    return texto;
-}
-
 void Leyenda(Salida& s, const ResultadoGVar& r, const TramoGVar& t, const DibujoGVar& d) {
     ObjSalida& o = s.O();
     const QString fmt = d.Col->FmtEstad.trimmed().isEmpty() ? QString("0.000") : d.Col->FmtEstad.trimmed();
@@ -49,18 +95,10 @@ void Leyenda(Salida& s, const ResultadoGVar& r, const TramoGVar& t, const Dibujo
     // One panel's block: its title, then a line per value and the two counts.
     auto bloque = [&](int yTitulo, int titulo, int xEt, int xVal, int y0, int paso, int item0,
                       std::initializer_list<double> valores, int sobre, int bajo) {
-        o.ForeColor = s.Color(10);
-        s.TextoIzq(516, yTitulo, T27(s, titulo));
-        int i = 0;
-        // A label too long for its line is cut short of its value.
-        auto renglon = [&](const QString& valor) {
-            const double ancho = xVal - o.TextWidth(valor) - 3 - xEt;
-            s.TextoIzq(xEt, y0 + paso * i, Recorta(o, T27(s, item0 + i), ancho));
-            s.TextoDer(xVal, y0 + paso * i, valor);
-            ++i;
-        };
-        for (double v : valores) renglon(num(v));
-        for (int c : {sobre, bajo}) renglon(cuenta(c));
+        std::vector<std::pair<QString, QString>> r;
+        for (double v : valores) r.emplace_back(T27(s, item0 + int(r.size())), num(v));
+        for (int c : {sobre, bajo}) r.emplace_back(T27(s, item0 + int(r.size())), cuenta(c));
+        BloqueLeyenda(s, yTitulo, T27(s, titulo), xEt, xVal, y0, paso, r);
     };
     if (!d.Monitor) {
         s.RectanguloDegradado(513, 85, 637, 254, s.Color(5), true);
@@ -93,25 +131,15 @@ void Leyenda(Salida& s, const ResultadoGVar& r, const TramoGVar& t, const Dibujo
 
 // Log notes of each point's samples beside the point.
 void Notas(Salida& s, const TramoGVar& t, const DibujoGVar& d, int x1, int x2, const Panel& p) {
-    ObjSalida& o = s.O();
-    const double w = Divide(x2 - x1, t.PuntoFin - t.PuntoIni + 1);
-    const QString clave = d.Col->Clave.trimmed();
-    for (int i = 1; i <= t.k; ++i) {
-        int e = 0;
-        for (size_t fila : t.FilasPunto[size_t(i)]) {
-            const FilaGVar& f = (*d.Filas)[fila];
-            if (f.Bitacora.isNull()) continue;
-            QString nota = BitacoraParen(f.Log(), clave);
-            if (nota.isEmpty()) continue;
-            const int x = Entero(x1 + w * (i - 0.5) + 4);
-            const int y = p.Y(t.X[size_t(i)]) - 6 + 11 * e;
-            const double ancho = o.TextWidth(nota);
-            if (ancho > 0 && x + ancho > 508) nota = nota.left(std::max(0, Entero(nota.size() * (508 - x) / ancho)));
-            o.ForeColor = s.Color(16);
-            s.TextoIzq(x, y, nota);
-            ++e;
-        }
-    }
+    NotasBitacora(
+        s, d.Col->Clave.trimmed(), x1, x2, t.PuntoFin - t.PuntoIni + 1, t.k,
+        [&](int i) { return p.Y(t.X[size_t(i)]); },
+        [&](int i) {
+            QStringList l;
+            for (size_t fila : t.FilasPunto[size_t(i)])
+                if (!(*d.Filas)[fila].Bitacora.isNull()) l << (*d.Filas)[fila].Log();
+            return l;
+        });
 }
 
 }  // namespace
@@ -214,14 +242,7 @@ void DibujaGVar(Salida& s, const ResultadoGVar& r, const DibujoGVar& d, GrafParm
         std::vector<QString> etiquetas(size_t(t.k + 1));
         auto etiqueta = [&](int i) {
             const FilaGVar& f = (*d.Filas)[t.FilaUltima[size_t(i)]];
-            EtiquetaPunto(etiquetas, i, [&](const QString& campo) -> QVariant {
-                const QString c = campo.toUpper();
-                if (c == "N") return f.N;
-                if (c == "FECHA") return f.Fecha();
-                if (c == "BITACORA") return f.Bitacora;
-                if (c == d.Col->Clave.trimmed().toUpper()) return f.Valor ? QVariant(*f.Valor) : QVariant();
-                return f.Etiqueta;
-            }, gp, d.Claves);
+            EtiquetaPunto(etiquetas, i, CampoDeFila(f, d.Col->Clave.trimmed()), gp, d.Claves);
             return etiquetas[size_t(i)];
         };
         // In the normal layout the row of labels stands in the middle of the gap between the

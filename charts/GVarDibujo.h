@@ -5,9 +5,12 @@
 // layout. Draws on whatever object the Salida holds (picture, printer or recording).
 #include "charts/GVarProc.h"
 #include "core/output/Salida.h"
+#include "core/output/Series.h"
 
 #include <QStringList>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace kstr {
 
@@ -28,6 +31,24 @@ struct DisposicionGVar {
 
 // Draws the chart of `r`. `gp` is changed only in MarcarCada (raised so labels do not meet).
 void DibujaGVar(Salida& s, const ResultadoGVar& r, const DibujoGVar& d, GrafParmRec& gp);
+
+// One block of a chart's side panel, in colour 10: `titulo` (when given) at (516, yTitulo), then line i
+// at y0 + paso i with its label from xEt, cut short of its value, and the value right-aligned
+// at xVal.
+void BloqueLeyenda(Salida& s, int yTitulo, const QString& titulo, int xEt, int xVal, int y0, int paso,
+                   const std::vector<std::pair<QString, QString>>& renglones);
+
+// The bracketed log notes of the points' samples beside the points, in colour 16: point i
+// (1..k) stands in the middle of the i-th of `ranuras` slots across x1..x2 at page y
+// yPunto(i); `bitacoras`(i) gives the log texts of its samples (null rows left out). Each
+// note starts 4 units right of its point, one line lower per note already written there,
+// and is cut so that it ends near x = 508.
+void NotasBitacora(Salida& s, const QString& clave, double x1, double x2, int ranuras, int k,
+                   const std::function<int(int)>& yPunto, const std::function<QStringList(int)>& bitacoras);
+
+// The fields of row `f` as the point labels read them (N, FECHA, BITACORA, the
+// characteristic `clave` and the label column).
+CampoFila CampoDeFila(const FilaGVar& f, const QString& clave);
 
 // y of value v in a panel from `top` to `bottom` whose scale runs from `minimo` to `maximo`.
 int YValor(double v, int top, int bottom, double maximo, double minimo);

@@ -292,38 +292,14 @@ void CalculaTramo(TramoGVar& s, const std::vector<FilaGVar>& filas, const ParamG
     }
 }
 
-QString Fmt2(double v, const char* f) { return FormatoVB(v, QString::fromLatin1(f)).trimmed(); }
-
 void Habilidad(ResultadoGVar& r, const TramoGVar& s, const ParamGVar& p, const GrafParmRec& gp) {
-    const QString tipo = p.Col->Limit.trimmed();
     const double lse = p.Specs ? LSupE(*p.Specs, p.ColAbs, p.FechaFin) : 1;
     const double lie = p.Specs ? LInfE(*p.Specs, p.ColAbs, p.FechaFin) : 0;
     // Where the process is: the mean of the segment's points, also when the centre line is
     // the catalog's.
-    const double sigma = s.Sigma, media = s.MediaDatos;
-    r.TextoCp.clear();
-    r.TextoCpk.clear();
-    if (sigma < 1e-7) {
-        r.TextoCp = r.TextoCpk = "-";
-        r.Indice = 9.99;
-        return;
-    }
-    const double zu = Divide(lse - media, sigma), zl = Divide(media - lie, sigma);
-    if (tipo == "B") {
-        r.TextoCp = Fmt2((lse - lie) / (6 * sigma), "##0.00");
-        r.Indice = Divide(std::fabs(zl) < std::fabs(zu) ? zl : zu, 3);
-    } else if (tipo == "S") {
-        r.TextoCp = "-";
-        r.Indice = Divide(zu, gp.Sigmas);
-    } else if (tipo == "I") {
-        r.TextoCp = "-";
-        r.Indice = Divide(zl, gp.Sigmas);
-    } else {
-        r.Indice = 0;
-        r.TextoCpk = Fmt2(0, "#0.00");
-        return;
-    }
-    r.TextoCpk = Fmt2(r.Indice, "#0.00");
+    const HabilidadGrafica h = HabilidadDe(s.Sigma, s.MediaDatos, lse, lie, p.Col->Limit.trimmed(), gp.Sigmas);
+    r.Indice = h.Indice;
+    TextosHabilidad(h, "##0.00", "#0.00", r.TextoCp, r.TextoCpk);
 }
 
 }  // namespace
@@ -430,6 +406,34 @@ QString FiltroSinMuestras(const QString& filtro, const std::vector<int32_t>& mue
     QString f = filtro;
     if (!(f.startsWith('(') && f.endsWith(')'))) f = "(" + f + ")";
     return f + " and (" + kNotIn + lista + "))";
+}
+
+HabilidadGrafica HabilidadDe(double sigma, double media, double lse, double lie, const QString& tipo, double sigmas) {
+    HabilidadGrafica h;
+    if (sigma < 1e-7) {
+        h.Plano = true;
+        h.Indice = 9.99;
+        return h;
+    }
+    const double zu = Divide(lse - media, sigma), zl = Divide(media - lie, sigma);
+    if (tipo == "B") {
+        h.ConCp = true;
+        h.Cp = (lse - lie) / (6 * sigma);
+        h.Indice = Divide(std::fabs(zl) < std::fabs(zu) ? zl : zu, 3);
+    } else if (tipo == "S" || tipo == "I") {
+        h.CpGuion = true;
+        h.Indice = Divide(tipo == "S" ? zu : zl, sigmas);
+    }
+    return h;
+}
+
+void TextosHabilidad(const HabilidadGrafica& h, const QString& fmtCp, const QString& fmtCpk, QString& cp, QString& cpk) {
+    if (h.Plano) {
+        cp = cpk = "-";
+        return;
+    }
+    cp = h.ConCp ? FormatoVB(h.Cp, fmtCp).trimmed() : h.CpGuion ? QString("-") : QString();
+    cpk = FormatoVB(h.Indice, fmtCpk).trimmed();
 }
 
 std::array<int, 2> TitulosPaneles(ModoGVar m, const QString& etapa) {

@@ -124,6 +124,20 @@ std::vector<int32_t> MuestrasPunto(const std::vector<FilaGVar>& filas, int n, in
 // first into an existing "N not in(" list, or a new list is joined to the filter.
 QString FiltroSinMuestras(const QString& filtro, const std::vector<int32_t>& muestras);
 
+// Capability index of a chart's data from its sigma and mean and the specification limits
+// in force: kind "B" Cp and the index from the nearer limit over 3 sigma, "S" and "I" the
+// index from their one limit over `sigmas` sigma (Cp shown "-"), any other kind index 0 and
+// no Cp. A sigma below 1e-7 shows "-" for both and gives the index 9.99.
+struct HabilidadGrafica {
+    bool Plano = false;             // sigma below 1e-7
+    bool ConCp = false;             // kind "B": Cp holds a value
+    bool CpGuion = false;           // kinds "S" and "I": Cp shown "-"
+    double Cp = 0, Indice = 0;
+};
+HabilidadGrafica HabilidadDe(double sigma, double media, double lse, double lie, const QString& tipo, double sigmas);
+// The legend's texts of `h` in the chart's formats (`cp` empty: no Cp written).
+void TextosHabilidad(const HabilidadGrafica& h, const QString& fmtCp, const QString& fmtCpk, QString& cp, QString& cpk);
+
 // Panel titles (items of table 27) by mode and stage.
 std::array<int, 2> TitulosPaneles(ModoGVar m, const QString& etapa);
 

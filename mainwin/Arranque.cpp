@@ -1,5 +1,6 @@
 #include "mainwin/Arranque.h"
 
+#include "core/instrument/PuertosInstalacion.h"
 #include "core/db/ArchivoClave.h"
 #include "core/db/BaseDatos.h"
 #include "core/settings/Configuracion.h"
@@ -81,6 +82,7 @@ bool Arranque::Carga(const QString& dirPrograma, InstanciaUnica* instancia) {
 
             leyendo = d.DirParam + "KTInstal.ZUL";
             const QStringList rechazos = LeeInstalacion(leyendo, ctx_.Inst);
+            AplicaPuertosSerie(ctx_.Inst);
             leyendo = d.DirParam + "KTLang.ZUL";
             if (!InitIdioma(d.DirParam, ctx_.Inst.Edicion, ctx_.Lang, ui)) return Fin(salida::Error);
             PonIdiomaFechas(ctx_.Lang.Idioma);

@@ -10,6 +10,7 @@
 #include "platform/widgets/grid/EnlaceDatos.h"
 
 #include <QString>
+#include <algorithm>
 #include <QVariantList>
 #include <memory>
 
@@ -37,7 +38,8 @@ void PonClaveDeNivel(KstrContexto& ctx, NivelLista n, const QString& clave);
 
 // The count of the list that has the focus: each drop-down and each Enter adds 1; a guided
 // entry (caption click, or the previous list's choice) starts it at 1 instead of 0, the user
-// list always at 1. A close takes the list's row only when the count is above 1.
+// list always at 1. A close takes the list's row only when the count is above 1; a row the
+// user picks in the open list (a click or Enter on it) is taken whatever road entered the list.
 struct ConteoLista {
     int16_t ConteoEleccion = 0;
     bool FocoGuiado = false;
@@ -46,6 +48,7 @@ struct ConteoLista {
     void Tecla(int caracter) {
         if (caracter == 13) ++ConteoEleccion;
     }
+    void Elige() { ConteoEleccion = std::max<int16_t>(ConteoEleccion, 2); }
     bool Toma() const { return ConteoEleccion > 1; }
 };
 

@@ -43,6 +43,14 @@ void DialInse::Command2_Click() {
         }
         cnx.Close();
         RefrescaEn(ini);
+        // The new rows sort after the rows of their date: the last of them comes into view,
+        // then the current row, so both show.
+        int ultima = g->Fila();
+        while (ultima >= 0 && ultima + 1 < g->Filas() &&
+               g->Col(1).ValorEn(g->Fuente()->MarcadorDe(ultima + 1)).toDateTime() == fecha)
+            ++ultima;
+        g->MuestraFila(ultima);
+        g->MuestraFila(g->Fila());
         accept();
     } catch (const ErrorVB& e) {
         if (cnx.IsOpen()) cnx.Close();

@@ -931,7 +931,8 @@ void KSTRMain::Cascada() {
     lower();
     QList<QWidget*> todas{this};
     todas += VentanasAbiertas();
-    for (int i = 0; i < todas.size(); ++i) {
+    // The main window keeps the place and state it has; the others step down from the corner.
+    for (int i = 1; i < todas.size(); ++i) {
         QWidget* w = todas[i];
         w->setWindowState(w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
         const QPointF p = PosicionCascada(i);

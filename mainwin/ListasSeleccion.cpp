@@ -31,6 +31,11 @@ ListasSeleccion::ListasSeleccion(KstrContexto& ctx, QWidget* ventana, const std:
         return d.Aceptado() && d.Pass != kClaveCancelada;
     };
     for (QLabel* e : etiquetas_) e->installEventFilter(this);
+    // Every list names its two columns in the interface language.
+    for (DBCombo* l : listas_) {
+        l->PonTituloColumna(0, ctx_.Lang.T(8, 44));
+        l->PonTituloColumna(1, ctx_.Lang.T(14, 50));
+    }
     for (int i = 0; i < kCaracteristica; ++i) {
         DBCombo* l = listas_[size_t(i)];
         const NivelLista n = NivelLista(i);
@@ -38,6 +43,7 @@ ListasSeleccion::ListasSeleccion(KstrContexto& ctx, QWidget* ventana, const std:
         l->AlDesplegar = [this] { conteo_.Despliega(); };
         l->TeclaPulsada = [this](int& c) { conteo_.Tecla(c); };
         l->AlCambiarSeleccion = [this, i] { CambiaSeleccion(i); };
+        l->AlElegir = [this] { conteo_.Elige(); };
         l->AlCerrar = [this, n] { Cierra(n); };
     }
     listas_[kProducto]->ClicCabecera = [this](int c) {

@@ -1,6 +1,7 @@
 #include "mainwin/MapaPlanta.h"
 
 #include "core/settings/Configuracion.h"
+#include "mainwin/HojaVentanaPieProc.h"
 #include "mainwin/KSTRMain.h"
 #include "mainwin/ListasSeleccion.h"
 #include "mainwin/VentanasPrograma.h"
@@ -25,7 +26,6 @@ namespace {
 constexpr double kTwipsPorPixel = 15.0;
 const QString kNombre = QStringLiteral("MapaPlanta");
 
-QColor Paleta(const KstrContexto& ctx, int i) { return ColorQt(ctx.Paleta.Color[size_t(i)]); }
 
 // A picture of the image folder, found whatever the letter case of its name.
 QPixmap CargaDeCarpeta(const KstrContexto& ctx, const QString& nombre) {
@@ -143,7 +143,8 @@ void MapaPlanta::Construye(NivelLista n) {
         Lugar& g = lugares_[i + 1];
         if (e.X) g.x = *e.X;
         if (e.Y) g.y = *e.Y;
-        const QColor texto = Paleta(ctx_, e.ColorTexto), fondo = Paleta(ctx_, e.ColorFondo);
+        // The colour code, not the palette a chart window may have read since.
+        const QColor texto = ColorDeCodigo(ctx_, e.ColorTexto), fondo = ColorDeCodigo(ctx_, e.ColorFondo);
         const QPalette& actual = l->palette();
         if (actual.color(QPalette::WindowText) != texto || actual.color(QPalette::Window) != fondo) {
             QPalette p = actual;

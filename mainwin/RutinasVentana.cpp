@@ -105,7 +105,8 @@ void Mosaico(QWidget* principal, const QList<QWidget*>& otras) {
         if (w && w != principal && w->isVisible()) todas << w;
     auto lugares = DisposicionMosaico(area, int(todas.size()), principal->frameGeometry().height());
     mosaico = true;
-    for (int k = 0; k < todas.size(); ++k) {
+    // The main window keeps the place and state it has; the others fill the rest of the layout.
+    for (int k = 1; k < todas.size(); ++k) {
         if (!lugares[size_t(k)]) continue;
         QWidget* w = todas[k];
         w->setWindowState(w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
@@ -116,6 +117,9 @@ void Mosaico(QWidget* principal, const QList<QWidget*>& otras) {
     mosaico = false;
     principal->raise();
     principal->activateWindow();
+    // The tiled windows stay in front of the main window whose area they share.
+    for (int k = 1; k < todas.size(); ++k)
+        if (lugares[size_t(k)]) todas[k]->raise();
 }
 
 bool AppActivaOK(const QString& titulo, const TablaIdioma& lang, Interaccion& ui) {

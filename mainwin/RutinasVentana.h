@@ -29,8 +29,9 @@ bool MosaicoEnCurso();
 // the width with a height by N (beyond 13 windows it keeps `altoPrincipal`); the others form
 // a grid below it. An entry without value is not moved.
 std::vector<std::optional<QRect>> DisposicionMosaico(const QRect& area, int n, int altoPrincipal);
-// Tiles `principal` and `otras` (in opening order) in the desktop's work area and brings the
-// main window to the front.
+// Tiles `otras` (in opening order) in the desktop's work area where the layout puts them below
+// the main window's band, and brings the main window to the front; the main window itself keeps
+// its place, size and state (maximised, it stays so), so closing the others leaves it as it was.
 void Mosaico(QWidget* principal, const QList<QWidget*>& otras);
 
 // Brings the suite's own top-level window whose title is `titulo` (or begins with it) to the

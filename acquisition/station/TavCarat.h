@@ -4,6 +4,7 @@
 // a picture the window comes at once.
 #include "acquisition/station/TavCaratProc.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -52,7 +53,7 @@ private:
     TavCaratProc proc_;
     bool entregado_ = false;
     std::optional<int> estado_;
-    QWidget* principal_ = nullptr;
+    QPointer<QWidget> principal_;
 };
 
 }  // namespace kstr

@@ -3,6 +3,7 @@
 #include "core/base/Rutinas.h"
 #include "core/db/ArchivoClave.h"
 #include "core/db/BaseDatos.h"
+#include "core/instrument/PuertosInstalacion.h"
 #include "core/settings/InitIdioma.h"
 #include "core/settings/Instalacion.h"
 #include "platform/ErrorVB.h"
@@ -81,6 +82,7 @@ bool TavCaratProc::Carga(const QString& dirPrograma, InstanciaUnica* instancia) 
 
             leyendo = d.DirParam + "KTInstal.ZUL";
             const QStringList rechazos = LeeInstalacion(BuscaArchivo(leyendo), ctx_.Inst);
+            AplicaPuertosSerie(ctx_.Inst);
             leyendo = d.DirParam + "KTLang.ZUL";
             if (!InitIdioma(d.DirParam, ctx_.Inst.Edicion, ctx_.Lang, ui)) {
                 // A language file that is not Unicode leaves the table empty; any other fault

@@ -2,14 +2,19 @@
 // The acquisition station's global records: its settings, filled once at start and only read
 // afterwards (the database password alone may be replaced by OpenDBOK), the language table,
 // and the connection strings its windows share.
+#include "acquisition/station/TablasEstacion.h"
 #include "core/base/Reloj.h"
 #include "core/db/Conexion.h"
 #include "core/settings/Idioma.h"
 #include "core/settings/Registros.h"
 #include "core/settings/Turnos.h"
 #include "platform/Interaccion.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
 
 #include <QString>
+#include <array>
+#include <memory>
 
 namespace kstr {
 
@@ -52,6 +57,15 @@ struct TavContexto {
 
     // True until the station window has loaded: a provider failure then ends the station.
     bool EnArranque = true;
+
+    // The port table, channel and sequence state, and the reading settings of each port.
+    TablasEstacion Tablas;
+    // Key widths: operator, station, machine, product, format, characteristic, connection.
+    std::array<int, 7> AnchoClave{8, 4, 8, 16, 8, 8, 8};
+    // The acquisition configuration database in use and its three record sets, open for the
+    // whole run (replaced when it is chosen again).
+    std::unique_ptr<ado::Connection> CnConf;
+    ado::Recordset RsPuertos, RsCanales, RsConfi;
 };
 
 // Thrown (after its message) by a routine that ends the station during start-up; the start

@@ -6,6 +6,7 @@
 #include "acquisition/station/Vat.h"
 #include "core/base/Rutinas.h"
 #include "platform/Disco.h"
+#include "platform/FinPorSenal.h"
 #include "platform/InstanciaUnica.h"
 
 #include <QApplication>
@@ -29,6 +30,11 @@ int main(int argc, char** argv) {
         return w;
     });
     QObject::connect(&carat, &kstr::TavCarat::Termina, &app, [](int estado) { QCoreApplication::exit(estado); });
+    // Ended by the session: the ports and files are closed in order, the open flags kept.
+    kstr::FinPorSenal fin([&carat](int) {
+        if (auto* w = qobject_cast<kstr::Vat*>(carat.Principal())) w->Termina();
+        QCoreApplication::exit(kstr::salidaTav::Normal);
+    });
     if (!carat.Form_Load()) return carat.Estado().value_or(kstr::salidaTav::Error);
     carat.Muestra();
     if (carat.Estado()) return *carat.Estado();

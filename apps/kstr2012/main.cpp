@@ -10,7 +10,10 @@
 #include "catalog/KTCRep.h"
 #include "catalog/KTCTxt.h"
 #include "catalog/KTCUsu.h"
+#include "charts/EWMA.h"
+#include "charts/GrAtr.h"
 #include "charts/GrVar.h"
+#include "charts/Group.h"
 #include "charts/RutaAlarma.h"
 #include "mainwin/Contexto.h"
 #include "core/base/Rutinas.h"
@@ -66,8 +69,11 @@ int main(int argc, char** argv) {
         kstr::TablaGraficas& t = kstr::Lanzador::Adjunta(*w, c).Graficas();
         kstr::RegistraSustitutas(t);
         kstr::RegistraGraficas(t);
+        kstr::RegistraGraficasAtributos(t);
         kstr::RegistraAnalisis(t);
         kstr::RegistraRutaAlarma();
+        kstr::RegistraEWMA(t);
+        kstr::RegistraGroup(t);
         return w;
     });
 

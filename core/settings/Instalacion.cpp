@@ -4,6 +4,7 @@
 #include "platform/Texto.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <functional>
 #include <map>
 
@@ -90,9 +91,18 @@ QStringList LeeInstalacion(const QString& ruta, InstalacionRec& inst) {
         if (t.isEmpty() || t.startsWith('#')) continue;
         qsizetype igual = t.indexOf('=');
         const QString nombre = (igual < 0 ? t : t.left(igual)).trimmed().toLower();
-        auto it = campos.find(nombre);
-        if (it == campos.end()) continue;
         const QString valor = igual < 0 ? QString() : t.mid(igual + 1).trimmed();
+        auto it = campos.find(nombre);
+        if (it == campos.end()) {
+            // COMn=device: the device serial port n opens (n from 1 to 20).
+            static const QRegularExpression com("^com([0-9]{1,2})$");
+            const QRegularExpressionMatch m = com.match(nombre);
+            if (!m.hasMatch()) continue;
+            const int n = m.captured(1).toInt();
+            if (n >= 1 && n <= kPuertosSerieInstalacion && !valor.isEmpty()) r.PuertosSerie[n] = valor;
+            else rechazos << "line " + QString::number(i + 1) + ": " + t;
+            continue;
+        }
         const bool tomado = it->second(valor);
         if (nombre == "nivelseguridad") {
             // A policy the file does not state plainly is never taken as the normal one.

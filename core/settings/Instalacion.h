@@ -13,6 +13,9 @@
 
 namespace kstr {
 
+// Serial ports a COMn setting may name.
+inline constexpr int kPuertosSerieInstalacion = 20;
+
 // Reads `ruta` into `inst` (starting from the defaults). Answers one text per refused line:
 // "line n: Name=Value". File errors other than a missing file throw ErrorVB, and so does a
 // damaged file (13, naming the file and what is wrong with it).

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <map>
 
 namespace kstr {
 
@@ -133,6 +134,8 @@ struct InstalacionRec {
     bool ColumnasPedido = false;
     bool FechaDobleCertificado = false;
     bool VariosConfiguradores = false;
+    // Serial port n (COMn=device, n from 1 to 20) of every program: the device it opens.
+    std::map<int, QString> PuertosSerie;
 };
 
 }  // namespace kstr

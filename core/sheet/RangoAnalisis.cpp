@@ -350,7 +350,13 @@ bool IniDataProcOK(const QString& columnas, int col, int cuenta, const EntornoRa
 QString LlavePeriodo(ado::Recordset& rs, const QString& letra) {
     const QString l = letra.left(1).toUpper();
     if (l == "I") return QString::number(rs.Value("N").toLongLong());
-    const QDateTime f = FechaDe(rs);
+    if (l != "M" && l != "W" && l != "D" && l != "T" && l != "S" && l != "H") return QString();
+    return LlavePeriodo(FechaDe(rs), l == "T" || l == "S" ? rs.Value("TURNO") : QVariant(), 0, l);
+}
+
+QString LlavePeriodo(const QDateTime& f, const QVariant& turno, qint64 n, const QString& letra) {
+    const QString l = letra.left(1).toUpper();
+    if (l == "I") return QString::number(n);
     const QDate d = f.date();
     if (l == "M") return d.toString("yyyy/MM");
     if (l == "W") {
@@ -358,7 +364,7 @@ QString LlavePeriodo(ado::Recordset& rs, const QString& letra) {
         return QString("%1/%2").arg(d.year()).arg((d.dayOfYear() - 1 + primero) / 7 + 1);
     }
     if (l == "D") return d.toString("yyyy/MM/dd");
-    if (l == "T" || l == "S") return d.toString("yyyy/MM/dd") + NullVacio(rs.Value("TURNO"));
+    if (l == "T" || l == "S") return d.toString("yyyy/MM/dd") + NullVacio(turno);
     if (l == "H") return f.toString("yyyy/MM/dd hh");
     return QString();
 }

@@ -121,6 +121,8 @@ bool IniDataProcOK(const QString& columnas, int col, int cuenta, const EntornoRa
 // yyyy/ww (weeks from Sunday, week 1 holding 1 January), "D" yyyy/mm/dd, "T" and "S" the day
 // followed by TURNO, "H" yyyy/mm/dd hh, "I" the sample number; any other letter "".
 QString LlavePeriodo(ado::Recordset& rsDatos, const QString& letra);
+// The same key from a row's date, shift and sample number.
+QString LlavePeriodo(const QDateTime& fecha, const QVariant& turno, qint64 n, const QString& letra);
 // The start of the period of letter H, T, S (week), D, M or A (year) that holds `fecha`, as
 // "d/MM/yyyy hh:mm:00", with the production day starting at the end of the shift table's
 // first row; "" for any other letter. `ahora` gives the shift in force for "T".

@@ -1,7 +1,9 @@
 #pragma once
 // A temporary plant for the station: the shipped settings files, a KTDirec.ZUL of kind Jet on
-// the plant folder, and a station context answered from a script.
+// the plant folder with an empty configuration database, and a station context answered from a
+// script.
 #include "acquisition/station/TavContexto.h"
+#include "core/db/Esquema.h"
 #include "core/settings/InitIdioma.h"
 #include "platform/ClaveHash.h"
 #include "platform/Texto.h"
@@ -28,6 +30,10 @@ struct PlantaEstacion {
         ctx.Dir.DirPrograma = p.Dir();
         ctx.Dir.DirParam = p.Zul();
         ctx.Cnx.DirConf = ctx.Cnx.DirDatos = p.Dir();
+        // The plant's configuration database, empty, with an empty database password.
+        CreaBaseConfiguracion(p.Ruta("KSTR2012.MDB"), QString());
+        ctx.Cnx.TipoCnx = kJet4;
+        ctx.Cnx.StrCnxConf = ConnStr(ctx.Cnx, kJet4, p.Ruta("KSTR2012.MDB"));
         InteraccionGuion g;
         InitIdioma(p.Zul(), "KT", ctx.Lang, g);
     }

@@ -346,6 +346,7 @@ e2e_cierra() {
 #   e2e_colores W              the number of colours in window W's picture
 #   e2e_menu N K               opens menu N of the main window's bar (1 = first) with the keyboard
 #                              (Alt, arrows) and chooses its K-th enabled entry
+#   e2e_menu_letra N LETRA     the same, choosing the entry by its underlined letter
 #   e2e_espera_otra TITULO W...  waits for a window whose title matches, other than the windows W,
 #                              to hold the keyboard and stand still; E2E_VENTANA
 #   e2e_espera_archivo F       waits for file F to exist and be non-empty
@@ -409,14 +410,34 @@ e2e_principal_con_foco() {
 }
 
 e2e_menu() {
-  local n="$1" k="$2" i
+  local k="$2" i
+  e2e_abre_menu "$1" e2e_hay_menu
+  for ((i = 1; i < k; i++)); do e2e_tecla Down; done
+  e2e_tecla Return
+}
+# Opens menu N of the main window's bar with the keyboard and chooses the entry of the
+# underlined letter LETRA. Opened a second time, a menu's window no longer says it is a pop-up
+# menu: a shown window of the program that the manager does not frame is taken for it.
+e2e_menu_letra() {
+  e2e_abre_menu "$1" e2e_menu_abierto
+  e2e_tecla "$2"
+}
+# Opens menu N with Alt and the arrows, then waits until PRUEBA sees it open.
+e2e_abre_menu() {
+  local n="$1" prueba="$2" i
   e2e_espera "the main window to have the keyboard" e2e_principal_con_foco
   e2e_tecla alt
   for ((i = 1; i < n; i++)); do e2e_tecla Right; done
   e2e_tecla Down
-  e2e_espera "the menu to open" e2e_hay_menu
-  for ((i = 1; i < k; i++)); do e2e_tecla Down; done
-  e2e_tecla Return
+  e2e_espera "the menu to open" "$prueba"
+}
+e2e_menu_abierto() {
+  local w
+  e2e_hay_menu && return 0
+  for w in $(xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null); do
+    xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
+  done
+  return 1
 }
 e2e_hay_menu() {
   local w
@@ -543,3 +564,23 @@ e2e_clic_escalado() {
 # Waits until window W is no longer shown.
 e2e_ventana_ida() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
 e2e_espera_sin_ventana_id() { e2e_espera "window $1 to go" e2e_ventana_ida "$1"; }
+
+# Colour (#RRGGBB) of the screen at X,Y inside window W (any program's window).
+e2e_color_en() {
+  local g x y
+  g=$(xwininfo -id "$1")
+  x=$(( $(awk '/Absolute upper-left X/ {print $4}' <<<"$g") + $2 ))
+  y=$(( $(awk '/Absolute upper-left Y/ {print $4}' <<<"$g") + $3 ))
+  import -window root -crop "1x1+$x+$y" +repage -depth 8 txt:- 2>/dev/null | awk 'NR == 2 {print $3}'
+}
+e2e_color_es() { [ "$(e2e_color_en "$1" "$2" "$3")" = "$4" ]; }
+# Waits for the colour at X,Y of window W to read C.
+e2e_espera_color() { e2e_espera "colour $4 at $2,$3" e2e_color_es "$@"; }
+# Ends the program with SIGTERM, as a session does, and waits for it; fails unless it ends
+# with status 0.
+e2e_termina() {
+  kill -TERM "$E2E_PID"
+  local estado=0
+  wait "$E2E_PID" || estado=$?
+  [ "$estado" -eq 0 ] || e2e_falla "the program ended with status $estado after SIGTERM"
+}

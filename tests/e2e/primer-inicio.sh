@@ -3,13 +3,44 @@
 # with the password printed for the fresh plant and change it, walk station, machine, product
 # and format with the mouse and with Enter, type values into the sheet (a change of a stored
 # value, a new row within the limits, with Home and a key in front, and with a decimal comma,
-# a value beyond the capture limits, a text), close the sheet, quit, start again
-# with the new password, walk the cascade again (a station picked after a direct click into
-# its list only once the list has dropped open again), and read the sheet file and its
-# change log.
+# a value beyond the capture limits, a text; the grid keeps the add-new row in view), insert
+# two rows that show under the current one, close the sheet, quit, start again
+# with the new password, walk the cascade again (a direct click into the station list left
+# with Escape takes nothing, a station picked there is taken), and read the sheet file and
+# its change log.
 # usage: primer-inicio.sh <kstr2012> <kstrplanta> <plant-template>
 E2E_KSTR2012="$1" E2E_KSTRPLANTA="$2" E2E_PLANTILLA="$3"
 source "$(dirname "$0")/lib.sh"
+
+# Rows shown whole below the current row of the sheet, as the main window shows them: in the
+# row selectors a grid line closes every row (grey, one pixel) and the current row carries a
+# black arrow; the rows below it that end at a line one row height further are whole.
+filas_bajo_actual() {
+  local png="$E2E_RAIZ/rejilla.png"
+  e2e_principal && import -window "$E2E_PRINCIPAL" "$png" 2>/dev/null || { echo -1; return; }
+  convert "$png" -crop "5x$(identify -format '%h' "$png")+8+0" +repage txt:- | awk '
+    NR > 1 {
+      split($1, p, "[,:]"); x = p[1]; y = p[2] + 0
+      gsub(/[()]/, "", $2); split($2, c, ",")
+      if (x == 0 && c[1] == c[2] && c[2] == c[3] && c[1] >= 150 && c[1] <= 180) linea[y] = 1
+      if (x == 4 && c[1] < 48 && c[2] < 48 && c[3] < 48) negro[++k] = y
+    }
+    END {
+      # the arrow: the first black between two lines of a row with another row beside it
+      for (i = 1; i <= k; i++) {
+        for (a = negro[i]; a > 0 && !(a in linea); a--) ;
+        for (b = negro[i]; b < negro[i] + 60 && !(b in linea); b++) ;
+        h = b - a
+        if (a > 0 && h >= 12 && h <= 40 && ((a - h) in linea || (b + h) in linea)) break
+        h = 0
+      }
+      if (h == 0) { print -1; exit }
+      n = 0
+      while ((b + (n + 1) * h) in linea) n++
+      print n
+    }'
+}
+al_menos_bajo_actual() { [ "$(filas_bajo_actual)" -ge "$1" ]; }
 
 # Middles of the boxes of the selection lists, inside the main window (DejaVu Sans).
 X_IZQ=300 X_DER=1000 Y_OPER=33 Y_ESTA=57 Y_MAQI=81
@@ -72,6 +103,9 @@ e2e_teclea "1"
 e2e_tecla Return
 e2e_teclea "49,9"
 e2e_tecla Return
+# The grid has scrolled on: the add-new row shows whole under the typed one
+e2e_espera "the add-new row under the new one" al_menos_bajo_actual 1
+e2e_foto fila-nueva
 # Beyond the capture limits: refused, the cell stays in edit; Escape gives it up
 e2e_teclea "1000000"
 e2e_tecla Return Escape
@@ -83,6 +117,17 @@ e2e_tecla Return
 e2e_espera_principal              # the keyboard is back in the sheet, not in a list
 e2e_sin_mensajes
 e2e_foto valores
+# Two rows inserted on the new row (rows menu, "Insertar"): they follow it and are shown
+e2e_menu_letra 7 i
+e2e_espera_ventana '^Insertar renglones$'
+e2e_tecla ctrl+a
+e2e_teclea 2
+e2e_tecla Return
+e2e_espera_sin_ventana '^Insertar renglones$'
+e2e_espera_principal
+e2e_sin_mensajes
+e2e_espera "the inserted rows under the current one" al_menos_bajo_actual 2
+e2e_foto insertadas
 
 # ---- quitting closes the sheet (its status monitor runs)
 e2e_cierra
@@ -99,19 +144,20 @@ e2e_clic_lista 1
 e2e_espera_lista                  # the pick moved on to the machine list
 e2e_tecla Escape                  # entered through the cascade: Escape takes the machine too
 producto_y_formato
-# A direct click into the station list closes the sheet and drops the list open; a pick
-# there only shows the row
+# A direct click into the station list closes the sheet and drops the list open; closed
+# with Escape it takes nothing, and the lists below stay closed
 e2e_clic $X_IZQ $Y_ESTA
 e2e_espera_lista
-e2e_clic_lista 1
+e2e_tecla Escape
 e2e_espera_sin_lista
-e2e_tecla F4                      # the list drops open once more (the key goes to its box)
+e2e_espera "the closed sheet's grid to give way" e2e_imagen_quieta "$E2E_PRINCIPAL"
+e2e_igual 1 "$(blanco_en $X_IZQ $Y_MAQI && echo 0 || echo 1)" "Escape after a direct entry leaves the machine list closed"
+# Dropped open again with F4 (the key goes to its box), a pick is a choice at once
+e2e_tecla F4
 e2e_espera_lista
-# Everything the first pick did has been done by now: the machine list was not entered
-e2e_igual 1 "$(blanco_en $X_IZQ $Y_MAQI && echo 0 || echo 1)" "a pick after a direct entry leaves the machine list closed"
-e2e_clic_lista 1                  # the second drop-down makes this pick a choice
-e2e_espera_lista                  # the machine list
-e2e_igual 0 "$(blanco_en $X_IZQ $Y_MAQI && echo 0 || echo 1)" "the pick after a second drop-down enters the machine list"
+e2e_clic_lista 1
+e2e_espera "the machine list" e2e_lista_cambio
+e2e_igual 0 "$(blanco_en $X_IZQ $Y_MAQI && echo 0 || echo 1)" "the pick enters the machine list"
 e2e_tecla Return
 producto_y_formato
 e2e_sin_mensajes
@@ -123,7 +169,9 @@ e2e_cierra
 nueva=$((ultima + 1))
 e2e_igual "10.020" "$(e2e_sql "$hoja" "SELECT printf('%.3f', DIAM) FROM Datos WHERE N = $ultima")" "the changed diameter"
 e2e_igual "10.01|49.9||ADMIN" "$(e2e_sql "$hoja" "SELECT DIAM, LARGO, PESO, OPERADOR FROM Datos WHERE N = $nueva")" "the new row"
-e2e_igual "$((filas + 1))" "$(e2e_sql "$hoja" "SELECT count(*) FROM Datos")" "one new row"
+e2e_igual "$((filas + 3))" "$(e2e_sql "$hoja" "SELECT count(*) FROM Datos")" "one new row and two inserted"
+e2e_igual "2" "$(e2e_sql "$hoja" "SELECT count(*) FROM Datos WHERE N > $nueva AND DIAM IS NULL AND FECHA = (SELECT FECHA FROM Datos WHERE N = $nueva)")" \
+  "the inserted rows carry the new row's date"
 log=$(e2e_sql "$hoja" "SELECT USUARIO || '|' || ACCION FROM Log ORDER BY FECHA")
 e2e_log "change log: $log"
 grep -q "^ADMIN|.* N=$ultima DIAM $antes .* 10.020$" <<<"$log" || e2e_falla "the change of the diameter is not logged"

@@ -13,26 +13,8 @@ e2e_entra_admin cuenta_inicial
 [ "$filas" -gt 20 ] || e2e_falla "the sample sheet holds $filas rows"
 e2e_abre_hoja_muestra
 cuenta="SELECT count(*) FROM Datos"
-# The rows menu (seventh of the bar) and its entry by its underlined letter. Opened a second
-# time, the menu's window no longer says it is a pop-up menu: a shown window of the program
-# that the manager does not frame is taken for it.
-menu_abierto() {
-  local w
-  e2e_hay_menu && return 0
-  for w in $(xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null); do
-    xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
-  done
-  return 1
-}
-menu_renglon() {
-  local i
-  e2e_espera "the main window to have the keyboard" e2e_principal_con_foco
-  e2e_tecla alt
-  for ((i = 1; i < 7; i++)); do e2e_tecla Right; done
-  e2e_tecla Down
-  e2e_espera "the menu to open" menu_abierto
-  e2e_tecla "$1"
-}
+# The rows menu (seventh of the bar) and its entry by its underlined letter.
+menu_renglon() { e2e_menu_letra 7 "$1"; }
 # Just opened, the sheet leaves the rows menu's delete and insert greyed; a click on a row of
 # the grid (row 327, column DIAM) makes it the current row.
 e2e_clic 400 185

@@ -32,8 +32,8 @@ struct ContextoCatalogo {
         ctx.Cnx = cat.Cnx();
         ctx.Dir.DirPrograma = cat.Planta().Dir();
         ctx.Dir.DirParam = cat.Planta().Zul();
-        ctx.Lang.Dimensiona(1, 100, 10);
-        for (int t = 0; t <= 10; ++t)
+        ctx.Lang.Dimensiona(1, 100, 50);
+        for (int t = 0; t <= 50; ++t)
             for (int i = 0; i <= 100; ++i) ctx.Lang.Pon(1, i, t, QString("[%1.%2]").arg(t).arg(i));
         ctx.CnxConf.Open(ctx.Cnx.StrCnxConf);
         ctx.RelojPropio = &reloj;

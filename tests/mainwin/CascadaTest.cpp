@@ -239,6 +239,7 @@ TEST(ConteoLista, CloseTakesTheRowOnlyAfterASecondCount) {
         int desplegadas;
         int enter;
         bool toma;
+        bool elegida = false;   // a row picked in the open list
     } casos[] = {
         {NivelLista::Estacion, true, 1, 0, true},    // guided entry: the program's drop-down is enough
         {NivelLista::Estacion, false, 1, 0, false},  // entered directly
@@ -246,6 +247,8 @@ TEST(ConteoLista, CloseTakesTheRowOnlyAfterASecondCount) {
         {NivelLista::Maquina, false, 1, 1, true},    // Enter counts too
         {NivelLista::Usuario, false, 1, 0, true},    // the user list always starts at 1
         {NivelLista::Formato, true, 0, 0, false},
+        {NivelLista::Estacion, false, 1, 0, true, true},   // a pick after a direct entry
+        {NivelLista::Producto, false, 0, 0, true, true},
     };
     for (const Caso& k : casos) {
         ConteoLista c;
@@ -255,7 +258,8 @@ TEST(ConteoLista, CloseTakesTheRowOnlyAfterASecondCount) {
         for (int i = 0; i < k.desplegadas; ++i) c.Despliega();
         for (int i = 0; i < k.enter; ++i) c.Tecla(13);
         c.Tecla('a');
-        EXPECT_EQ(c.Toma(), k.toma) << int(k.n) << k.guiado << k.desplegadas << k.enter;
+        if (k.elegida) c.Elige();
+        EXPECT_EQ(c.Toma(), k.toma) << int(k.n) << k.guiado << k.desplegadas << k.enter << k.elegida;
     }
 }
 

@@ -194,12 +194,22 @@ TEST_F(Herramientas, TheRowMenuOffersRenumberingBySecurityLevelEachTimeItOpens) 
 TEST_F(Herramientas, InsertedRowsTakeTheCurrentRowsDateShiftAndOperator) {
     HojaSql("UPDATE Datos SET FECHA = '2024-04-10 10:15:00', TURNO = 2, OPERADOR = 'OPX' WHERE N = 12");
     HojaVentana::De(w.get())->RefrescaTabla2();
+    // A short grid, the row at its foot: from the first row down to it.
+    w->resize(800, 360);
+    ESPERA_QUE(w->height() == 360);
+    VeA(1);
     VeA(12);
     const long total = Cuenta();
     DialInse d(ctx, *w);
     d.Text1->setText("3");
     d.Command2_Click();
     EXPECT_EQ(d.result(), QDialog::Accepted);
+    // The inserted rows follow the row and are shown.
+    DBGrid& g = *w->Table2;
+    for (int f = g.Fila(); f <= g.Fila() + 3; ++f) {
+        const double top = g.TopFila(f);
+        EXPECT_TRUE(top >= 0 && g.FilaEn(top + g.AltoFila() - 15) == f) << "row " << f << " is not shown whole";
+    }
     EXPECT_EQ(Cuenta(), total + 3);
     EXPECT_EQ(Filas("SELECT FECHA, TURNO, OPERADOR, DIAM, LARGO FROM Datos WHERE N > ?", {qlonglong(total)}),
               QStringList(3, "2024-04-10 10:15:00|2|OPX||"));

@@ -328,7 +328,9 @@ TEST_F(Principal, ResizeKeepsTheMinimumAndLaysOutByRights) {
 
 TEST_F(Principal, CascadePlacesTheOpenWindows) {
     KSTRMain w(ctx);
-    w.show();
+    w.showMaximized();
+    ESPERA_QUE(w.isMaximized());
+    const QRect propia = w.geometry();
     QWidget a, b;
     a.resize(300, 200);
     b.resize(300, 200);
@@ -336,13 +338,24 @@ TEST_F(Principal, CascadePlacesTheOpenWindows) {
     b.show();
     a.move(400, 300);
     EXPECT_EQ(w.VentanasAbiertas(), (QList<QWidget*>{&a, &b}));
+    // Cascading and tiling arrange the other windows; the main window keeps the whole work
+    // area it had, before and after they close.
     w.MVCascada->trigger();
-    EXPECT_EQ(w.pos(), QPoint(0, 0));
     EXPECT_EQ(a.pos(), QPoint(18, 21));   // 270, 315 twips
     EXPECT_EQ(b.pos(), QPoint(36, 42));
-    w.MVMosaico->trigger();   // tiling: the main window spans the top half
-    EXPECT_EQ(w.frameGeometry().top(), w.screen()->availableGeometry().top());
-    EXPECT_EQ(w.frameGeometry().width(), w.screen()->availableGeometry().width());
+    EXPECT_TRUE(w.isMaximized());
+    EXPECT_EQ(w.geometry(), propia);
+    w.MVMosaico->trigger();   // three windows: the two others share the lower half
+    const QRect area = w.screen()->availableGeometry();
+    EXPECT_TRUE(w.isMaximized());
+    EXPECT_EQ(w.geometry(), propia);
+    EXPECT_EQ(a.frameGeometry().topLeft(), QPoint(area.left(), area.top() + area.height() / 2));
+    EXPECT_EQ(b.frameGeometry().topLeft(), QPoint(area.left() + area.width() / 2, area.top() + area.height() / 2));
+    EXPECT_EQ(b.frameGeometry().width(), area.width() / 2);
+    a.close();
+    b.close();
+    EXPECT_TRUE(w.isMaximized());
+    EXPECT_EQ(w.geometry(), propia);
     // Closing the main window closes the others, last opened first, and the sheet.
     QStringList orden;
     w.Hoja.Cierra = [&] { orden << QString("hoja %1%2").arg(a.isVisible()).arg(b.isVisible()); };

@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -206,6 +207,41 @@ TEST_F(Ventana, DirectEntryClosesWithoutTakingTheItem) {
     EXPECT_FALSE(L(kEsta)->Abierta());     // its one item closed the list at once ...
     EXPECT_FALSE(L(kMaqi)->isEnabled());   // ... without taking it
     EXPECT_EQ(ctx.Maquina, "NADA");
+}
+
+// With a sheet open, a click into the station list and a click on another station there
+// close the sheet and go on to that station's machines, as the cascade does at login.
+TEST_F(Ventana, AStationPickedInADirectlyEnteredListIsTaken) {
+    c.Usuario("OPER", kPoderNuevo);
+    c.Sql("INSERT INTO EST (ESTCLAVE, ESTDESC1) VALUES ('E2', 'Ensamble')");
+    c.Sql("INSERT INTO EXU (EXUUSUAR, EXUESTAC) VALUES ('OPER', 'E1'), ('OPER', 'E2')");
+    c.Sql("INSERT INTO MAQ (MAQCLAVE, MAQDESC1) VALUES ('M7', 'Prensa 7'), ('M8', 'Prensa 8')");
+    c.Sql("INSERT INTO MXE (MXEESTAC, MXEMAQUI) VALUES ('E2', 'M7'), ('E2', 'M8')");
+    SinContra();
+    L(kOper)->setFocus(Qt::TabFocusReason);
+    Elige(kOper, 1);
+    Elige(kEsta, 0);
+    Elige(kMaqi, 0);
+    Elige(kPart, 0);
+    ESPERA_QUE(hojas == 1);   // the one format is taken at once
+    const int antes = cierres;
+    Activa();
+    L(kEsta)->setFocus(Qt::MouseFocusReason);
+    ESPERA_QUE(L(kEsta)->Abierta());
+    EXPECT_GT(cierres, antes);
+    EXPECT_FALSE(L(kMaqi)->isEnabled());
+    QTableView* v = L(kEsta)->Lista()->Vista();
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(1, 0)).center());
+    ESPERA_QUE(L(kMaqi)->Abierta());
+    EXPECT_EQ(ctx.Estacion, "E2");
+    EXPECT_EQ(Claves(kMaqi), (QStringList{"M7", "M8"}));
+    // The columns carry the interface language's captions, not the catalog's field names.
+    for (int i : {kEsta, kMaqi, kCara}) {
+        EXPECT_EQ(L(i)->Lista()->Titulo(0), "[44.8]") << i;
+        EXPECT_EQ(L(i)->Lista()->Titulo(1), "[50.14]") << i;
+    }
+    EXPECT_TRUE(L(kMaqi)->isEnabled());
+    EXPECT_FALSE(L(kPart)->isEnabled());
 }
 
 TEST_F(Ventana, MachineWithoutProductsWarnsAndSendsTheFocusBack) {

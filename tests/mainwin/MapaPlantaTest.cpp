@@ -12,6 +12,7 @@
 #include "mainwin/VentanasPrograma.h"
 #include "platform/widgets/grid/DBCombo.h"
 #include "platform/widgets/grid/DBGrid.h"
+#include "platform/widgets/grid/ListaEmergente.h"
 #include "support/CatalogoPrueba.h"
 #include "support/EsperaQue.h"
 
@@ -214,6 +215,21 @@ TEST_F(MapaVentana, ClickingLabelsWalksDownToTheSheet) {
     EXPECT_NEAR(e1->x(), w.Mapa->width() * 0.12, 1);
     EXPECT_EQ(e1->palette().color(QPalette::Window), ColorQt(ctx.Paleta.Color[1]));
     w.Mapa->grab().save(test::CarpetaArtefactos() + "/mapa_planta.png");
+
+    // The open station list leaves the station's label in view.
+    ListaEmergente* lista = w.ComboEsta->Lista();
+    ASSERT_TRUE(lista->isVisible());
+    const QRect etiqueta(e1->mapToGlobal(QPoint(0, 0)), e1->size());
+    EXPECT_FALSE(lista->frameGeometry().intersects(etiqueta))
+        << "the list covers the label: list " << lista->frameGeometry().y() << "+" << lista->height() << ", label "
+        << etiqueta.y();
+
+    // A chart window reads its own palette into the shared one: the map keeps the colour code.
+    const uint32_t codigo = ctx.ColoresFondo[1];
+    ctx.Paleta.Color[1] = 0x123456;
+    m->Construye(NivelLista::Estacion);
+    ASSERT_EQ(Visible(w, "EXU E1   ADMIN   "), e1);
+    EXPECT_EQ(e1->palette().color(QPalette::Window), ColorQt(codigo));
 
     m->ClicEtiqueta(e1);
     ESPERA_QUE(m->Nivel() == "MXE");

@@ -173,7 +173,9 @@ TEST(Mosaico, TilesRealWindows) {
     QWidget principal;
     std::vector<std::unique_ptr<QWidget>> otras;
     QList<QWidget*> lista;
+    principal.setGeometry(40, 50, 700, 600);
     principal.show();
+    const QRect propia = principal.geometry();
     for (int i = 0; i < 4; ++i) {
         otras.push_back(std::make_unique<QWidget>());
         otras.back()->show();
@@ -182,8 +184,10 @@ TEST(Mosaico, TilesRealWindows) {
     Mosaico(&principal, lista);
     EXPECT_FALSE(MosaicoEnCurso());
     QRect area = principal.screen()->availableGeometry();
-    EXPECT_EQ(principal.frameGeometry().width(), area.width());
+    EXPECT_EQ(principal.geometry(), propia) << "the main window stays where it was";
+    EXPECT_EQ(otras[0]->frameGeometry().top(), area.top() + area.height() / 3);
     EXPECT_EQ(otras[3]->frameGeometry().top(), area.top() + area.height() / 3 + (area.height() - area.height() / 3) / 2);
+    EXPECT_EQ(otras[3]->frameGeometry().width(), area.width() / 2);
 }
 
 TEST(RutinasVentana, FontFromTheWindowAndSelectAll) {

@@ -29,11 +29,15 @@ DBCombo::DBCombo(QWidget* parent) : QWidget(parent) {
     lista_ = new ListaEmergente(this);
     lista_->setObjectName("Lista");
     lista_->PonCampos({0, 1});
+    lista_->PonAltoSegunFilas(true);
     lista_->AlMover = [this](int f) {
         if (f >= 0) texto_->setText(TextoColumna(0));
         if (AlCambiarSeleccion) AlCambiarSeleccion();
     };
-    lista_->AlElegir = [this](int f) { PonFilaActual(f); };
+    lista_->AlElegir = [this](int f) {
+        PonFilaActual(f);
+        if (AlElegir) AlElegir();
+    };
     lista_->AlCerrar = [this] {
         if (AlCerrar) AlCerrar();
     };
@@ -114,7 +118,7 @@ void DBCombo::Abre() {
     if (Abierta()) return;
     if (AlDesplegar) AlDesplegar();
     if (Abierta()) return;
-    lista_->Muestra(mapToGlobal(QPoint(0, height())));
+    lista_->Muestra(mapToGlobal(QPoint(0, height())), width());
 }
 
 void DBCombo::Cierra() { lista_->Oculta(); }

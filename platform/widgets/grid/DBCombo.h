@@ -13,6 +13,8 @@
 //   TeclaPulsada(char&)            Enter (13), Esc (27) and character keys, closed or open;
 //                                  0 discards the key
 //   AlCambiarSeleccion             the current row moved (the text shows its key first)
+//   AlElegir                       a row taken in the open list by a click or Enter (the
+//                                  list closes after it)
 //   AlCerrar                       every close, whatever closed it
 //   ClicCabecera(col)              a click on a column caption of the open list
 // Setting the text to a key positions the list on that key's row (keys compared trimmed,
@@ -69,6 +71,7 @@ public:
     std::function<void()> AlDesplegar;
     std::function<void(int& caracter)> TeclaPulsada;
     std::function<void()> AlCambiarSeleccion;
+    std::function<void()> AlElegir;
     std::function<void()> AlCerrar;
     std::function<void(int col)> ClicCabecera;
 

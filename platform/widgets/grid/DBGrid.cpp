@@ -485,6 +485,8 @@ PanelGrid* DBGrid::PanelDeColumna(int col) const {
 
 void DBGrid::AseguraVisible() {
     if (fila_ < 0 || paneles_.empty() || Columnas() == 0) return;
+    // The newest stored row keeps the add-new row below it in view.
+    if (conNueva_ && fila_ == filasModelo_ - 1) MuestraFila(filasModelo_);
     PanelGrid* p = PanelDeColumna(col_);
     if (p) {
         p->scrollTo(modelo_->index(fila_, col_));
@@ -492,6 +494,23 @@ void DBGrid::AseguraVisible() {
         const std::vector<int> orden = ColumnasMostradas();
         if (!orden.empty()) paneles_.back()->scrollTo(modelo_->index(fila_, orden.back()));
     }
+}
+
+void DBGrid::MuestraFila(int fila) {
+    if (paneles_.empty() || Columnas() == 0 || fila < 0) return;
+    if (fila >= filasModelo_) TraeHasta(fila);
+    if (fila >= modelo_->rowCount()) return;
+    PanelGrid* p = PanelDeColumna(col_);
+    int col = col_;
+    if (!p) {
+        const std::vector<int> orden = ColumnasMostradas();
+        if (orden.empty()) return;
+        p = paneles_.back();
+        col = orden.back();
+    }
+    // Rows just added reach every pane's scroll range first, so the panes follow this one.
+    for (PanelGrid* o : paneles_) o->Regeometria();
+    p->scrollTo(modelo_->index(fila, col));
 }
 
 bool DBGrid::Actualiza() { return ConfirmaEdicion(); }

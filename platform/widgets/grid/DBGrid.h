@@ -239,6 +239,9 @@ public:
     int ColumnaEn(double xTwips) const;  // column under x, -1 for none
     double TopFila(int fila) const;      // -1 when the row is not in view
     int PrimeraFilaVisible() const;
+    // Scrolls the rows so that row `fila` shows whole (the add-new row counts); the current
+    // cell stays where it is.
+    void MuestraFila(int fila);
     int FilasVisibles() const;
     double AltoFila() const;
     void PonAltoFila(double twips);

@@ -3,10 +3,14 @@
 #include "platform/widgets/grid/FormatoCelda.h"
 
 #include <QAbstractTableModel>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QScreen>
+#include <QScrollBar>
 #include <QKeyEvent>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace kstr {
@@ -60,6 +64,13 @@ public:
     }
 };
 
+// The table of the list, answering how wide each column's texts are.
+class VistaLista : public QTableView {
+public:
+    using QTableView::QTableView;
+    using QTableView::sizeHintForColumn;
+};
+
 }  // namespace detalle
 
 ListaEmergente::ListaEmergente(QWidget* parent)
@@ -67,7 +78,7 @@ ListaEmergente::ListaEmergente(QWidget* parent)
     setFrameShape(QFrame::Box);
     auto* capa = new QVBoxLayout(this);
     capa->setContentsMargins(1, 1, 1, 1);
-    vista_ = new QTableView(this);
+    vista_ = new detalle::VistaLista(this);
     vista_->setObjectName("Filas");
     vista_->setModel(modelo_.get());
     vista_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -78,6 +89,8 @@ ListaEmergente::ListaEmergente(QWidget* parent)
     vista_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     vista_->setTabKeyNavigation(false);
     vista_->setWordWrap(false);
+    vista_->horizontalHeader()->setStretchLastSection(true);
+    vista_->setMinimumSize(1, 1);   // a list of one row is one row high
     vista_->installEventFilter(this);
     capa->addWidget(vista_);
     connect(vista_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int c) {
@@ -183,8 +196,29 @@ void ListaEmergente::PonFilaActual(int f) {
     if (AlMover) AlMover(f);
 }
 
-void ListaEmergente::Muestra(const QPoint& global) {
-    resize(Px(ancho_), Px(alto_));
+void ListaEmergente::Muestra(const QPoint& global, int anchoMinimo) {
+    QHeaderView* h = vista_->horizontalHeader();
+    const QMargins m = layout()->contentsMargins();
+    const int borde = 2 * frameWidth() + 2 * vista_->frameWidth();
+    const int bordeX = borde + m.left() + m.right(), bordeY = borde + m.top() + m.bottom();
+    int columnas = 0;
+    for (int c = 0; c < modelo_->columnCount(); ++c) {
+        const bool propio = c < int(anchos_.size()) && anchos_[size_t(c)] >= 0;
+        const int a = propio ? Px(anchos_[size_t(c)])
+                             : std::max(static_cast<detalle::VistaLista*>(vista_)->sizeHintForColumn(c), h->isHidden() ? 0 : h->sectionSizeHint(c));
+        if (!propio && c + 1 < modelo_->columnCount()) vista_->setColumnWidth(c, a);
+        columnas += a;
+    }
+    const int filas = std::max(1, modelo_->rowCount());
+    const int contenido = bordeY + (h->isHidden() ? 0 : h->sizeHint().height()) +
+                          filas * vista_->verticalHeader()->defaultSectionSize();
+    int alto = Px(alto_);
+    if (altoSegunFilas_) alto = std::min(alto, contenido);
+    const int barra = contenido > alto ? vista_->verticalScrollBar()->sizeHint().width() : 0;
+    int ancho = std::max({Px(ancho_), anchoMinimo, columnas + bordeX + barra});
+    if (const QScreen* pantalla = QGuiApplication::screenAt(global))
+        ancho = std::min(ancho, std::max(pantalla->availableGeometry().right() + 1 - global.x(), anchoMinimo));
+    resize(ancho, alto);
     move(global);
     show();
     raise();

@@ -33,14 +33,18 @@ public:
     void PonAnchoColumna(int c, double twips);
     void PonTitulosVisibles(bool v);
     void PonTamano(double anchoTwips, double altoTwips);
+    // The height given is a most: the list is as high as its rows need.
+    void PonAltoSegunFilas(bool v) { altoSegunFilas_ = v; }
 
     int FilaActual() const { return actual_; }
     // Moves the current row; raises AlMover when it changed.
     void PonFilaActual(int f);
     void Recarga();
 
-    // Shows the list with its top-left corner at `global`.
-    void Muestra(const QPoint& global);
+    // Shows the list with its top-left corner at `global`, at least `anchoMinimo` pixels
+    // wide and wider, within the screen, when its columns need it. Columns without a width of
+    // their own fit their texts; the last one takes the room left.
+    void Muestra(const QPoint& global, int anchoMinimo = 0);
     void Oculta();
     bool Abierta() const { return isVisible(); }
 
@@ -66,6 +70,7 @@ private:
     std::vector<double> anchos_;
     int actual_ = -1;
     double ancho_ = 4935, alto_ = 3240;
+    bool altoSegunFilas_ = false;
 };
 
 }  // namespace kstr

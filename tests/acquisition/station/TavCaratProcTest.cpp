@@ -4,6 +4,8 @@
 #include "acquisition/ApoyoEstacion.h"
 #include "core/db/ArchivoClave.h"
 #include "platform/InstanciaUnica.h"
+#include "core/instrument/PuertosInstalacion.h"
+#include "platform/ports/PuertoSerie.h"
 
 #include <gtest/gtest.h>
 
@@ -154,4 +156,14 @@ TEST_F(Arranque, ASecondStationOnThePlantIsRefusedAndTheMainProgramDoesNotCount)
     test::PlantaTemporal otraPlanta;
     InstanciaUnica ajena("TAV2012", otraPlanta.Dir());
     EXPECT_FALSE(ajena.HayOtra());
+}
+
+TEST_F(Arranque, TheComLinesOfTheInstallationNameTheSerialDevices) {
+    p.Escribe("ZUL/KTInstal.ZUL", "NivelSeguridad=1\r\nCOM3=/tmp/kstr-pty-3\r\nCOM25=/dev/x\r\n");
+    ASSERT_TRUE(Carga());
+    EXPECT_EQ(PuertoSerie::RutaDePuerto(3), "/tmp/kstr-pty-3");
+    EXPECT_EQ(PuertoSerie::RutaDePuerto(4), "/dev/ttyS3");
+    ASSERT_EQ(ui.Textos().size(), 1);   // the line it cannot take is named
+    EXPECT_TRUE(ui.Textos()[0].contains("line 3: COM25=/dev/x"));
+    AplicaPuertosSerie(InstalacionRec{});
 }

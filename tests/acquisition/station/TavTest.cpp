@@ -104,7 +104,6 @@ TEST_F(AperturaEstacion, AWrongPasswordIsAskedAndKeptForLaterStrings) {
 }
 
 TEST_F(AperturaEstacion, ADamagedFileIsRepairedBesideItselfAndTheCatalogIsNotTouched) {
-    CreaBaseConfiguracion(Ruta("KSTR2012.MDB"), "");
     const QByteArray catalogo = test::Bytes(Ruta("KSTR2012.MDB"));
     ctx.Cnx.StrCnxConf = ConnStr(ctx.Cnx, kJet4, Ruta("KSTR2012.MDB"));
     CreaBaseAdquisicion(ruta, "");

@@ -1,5 +1,7 @@
 #include "core/settings/Instalacion.h"
+#include "core/instrument/PuertosInstalacion.h"
 #include "platform/ErrorVB.h"
+#include "platform/ports/PuertoSerie.h"
 #include "support/Planta.h"
 
 #include <gtest/gtest.h>
@@ -123,4 +125,20 @@ TEST(Instalacion, AStrictPlantCutAnywhereNeverReadsAsTheNormalPolicy) {
     }
     // Only the cuts at a line end after the policy line read, the whole file among them.
     EXPECT_EQ(leidos, estricto.mid(estricto.indexOf("NivelSeguridad=2")).count('\n'));
+}
+
+TEST(Instalacion, SerialPortLinesNameTheDevicesEveryProgramOpens) {
+    test::PlantaTemporal p;
+    p.Escribe("ZUL/KTInstal.ZUL", "NivelSeguridad=1\r\nCOM1=/dev/ttyUSB0\r\ncom20 = /tmp/pty 7\r\nCOM21=/dev/x\r\nCOM3=\r\nCOM0=/dev/y\r\n");
+    InstalacionRec r;
+    const QStringList rechazos = LeeInstalacion(p.Zul() + "KTInstal.ZUL", r);
+    EXPECT_EQ(r.PuertosSerie, (std::map<int, QString>{{1, "/dev/ttyUSB0"}, {20, "/tmp/pty 7"}}));
+    EXPECT_EQ(rechazos, QStringList({"line 4: COM21=/dev/x", "line 5: COM3=", "line 6: COM0=/dev/y"}));
+
+    AplicaPuertosSerie(r);
+    EXPECT_EQ(PuertoSerie::RutaDePuerto(1), "/dev/ttyUSB0");
+    EXPECT_EQ(PuertoSerie::RutaDePuerto(20), "/tmp/pty 7");
+    EXPECT_EQ(PuertoSerie::RutaDePuerto(2), "/dev/ttyS1");   // no line: the first serial devices
+    AplicaPuertosSerie(InstalacionRec{});
+    EXPECT_EQ(PuertoSerie::RutaDePuerto(1), "/dev/ttyS0");
 }

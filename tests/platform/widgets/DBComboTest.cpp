@@ -36,6 +36,7 @@ struct VentanaCombo {
         combo->AlDesplegar = [this] { eventos << "DropDown"; };
         combo->TeclaPulsada = [this](int& c) { eventos << QString("KeyPress %1").arg(c); };
         combo->AlCambiarSeleccion = [this] { eventos << "RowChange " + combo->Texto(); };
+        combo->AlElegir = [this] { eventos << "Choose " + QString::number(combo->FilaActual()); };
         combo->AlCerrar = [this] { eventos << "Close " + QString::number(combo->FilaActual()); };
         combo->ClicCabecera = [this](int c) { eventos << QString("HeadClick %1").arg(c); };
         ventana.resize(300, 200);
@@ -61,7 +62,8 @@ TEST(DBCombo, ProgramOpensItKeysMoveAndEnterClosesInOrder) {
     QTest::keyClick(v.Vista(), Qt::Key_Down);
     QTest::keyClick(v.Vista(), Qt::Key_Return);
     EXPECT_FALSE(v.combo->Abierta());
-    EXPECT_EQ(v.eventos, (QStringList{"GotFocus", "RowChange E2", "DropDown", "RowChange E3", "KeyPress 13", "Close 2"}))
+    EXPECT_EQ(v.eventos, (QStringList{"GotFocus", "RowChange E2", "DropDown", "RowChange E3", "KeyPress 13", "Choose 2",
+                                       "Close 2"}))
         << "opening and closing the pop-up is no change of focus";
     EXPECT_EQ(v.combo->TextoColumna(1), "Empaque");
     EXPECT_EQ(v.combo->MarcadorActual(), v.filas.MarcadorDe(2));
@@ -95,6 +97,38 @@ TEST(DBCombo, EscapeAndTheProgramCloseItKeepingTheRowMovedTo) {
     QTest::keyClick(v.Vista(), Qt::Key_Return);
     EXPECT_TRUE(v.combo->Abierta());
     v.combo->Cierra();
+}
+
+// Open, the list is as wide as its box at least and wider when a description needs it, as
+// high as its rows, and every text shows whole; a click on a row chooses it.
+TEST(DBCombo, TheOpenListShowsWholeTextsAndFitsItsRows) {
+    VentanaCombo v;
+    v.filas.Agrega({"E4", "Estación de ensamble final con un nombre largo de verdad"});
+    v.combo->Refresca();
+    v.combo->PonTituloColumna(0, "Clave");
+    v.combo->PonTituloColumna(1, "Descripción");
+    v.combo->setFocus();
+    v.combo->Abre();
+    ASSERT_TRUE(v.combo->Abierta());
+    ListaEmergente* l = v.combo->Lista();
+    QTableView* t = v.Vista();
+    EXPECT_GE(l->width(), v.combo->width());
+    EXPECT_EQ(l->Titulo(0), "Clave");
+    EXPECT_EQ(l->Titulo(1), "Descripción");
+    for (int f = 0; f < 5; ++f)
+        for (int c = 0; c < 2; ++c) {
+            const QModelIndex i = t->model()->index(f, c);
+            const int texto = t->fontMetrics().horizontalAdvance(i.data().toString());
+            EXPECT_LE(texto, t->visualRect(i).width()) << f << " " << c << " is cut";
+            EXPECT_LE(t->visualRect(i).right(), t->viewport()->width()) << f << " " << c;
+        }
+    const int pie = t->viewport()->height() - t->visualRect(t->model()->index(4, 0)).bottom();
+    EXPECT_GE(pie, 0) << "the last row shows";
+    EXPECT_LT(pie, t->verticalHeader()->defaultSectionSize()) << "no empty room below the rows";
+    v.eventos.clear();
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualRect(t->model()->index(1, 1)).center());
+    EXPECT_FALSE(v.combo->Abierta());
+    EXPECT_EQ(v.eventos, (QStringList{"RowChange E2", "Choose 1", "Close 1"}));
 }
 
 TEST(DBCombo, SettingTheTextToAKeyPositionsTheList) {

@@ -169,6 +169,54 @@ TEST(DBGrid, AddNewRowCreatesARowOnlyOnTheFirstPrintableKey) {
     }
 }
 
+// Row `f` shows whole in the grid: its top and its bottom line are in view.
+bool FilaEntera(const DBGrid& g, int f) {
+    const double top = g.TopFila(f);
+    return top >= 0 && g.FilaEn(top) == f && g.FilaEn(top + g.AltoFila() - 15) == f;
+}
+
+// Row `f` shows whole in every pane of the grid.
+bool FilaEnteraEnPaneles(const DBGrid& g, int f) {
+    const auto paneles = g.findChildren<QTableView*>();
+    bool r = !paneles.isEmpty();
+    for (QTableView* p : paneles) {
+        const QRect celda = p->visualRect(p->model()->index(f, p->columnAt(0)));
+        r = r && celda.isValid() && p->viewport()->rect().contains(celda);
+    }
+    return r;
+}
+
+TEST(DBGrid, TheNewestRowKeepsTheAddNewRowInViewAndRowsAskedForAreShown) {
+    VentanaGrid v(500, 200);
+    auto f = Muestras(40);
+    v.grid->PonFuente(f.get());
+    v.grid->AgregaPanel();   // two panes share the rows
+    v.grid->PonMascaraPanel(0, "11");
+    v.grid->PonMascaraPanel(1, "0011");
+    ASSERT_TRUE(v.grid->PonMarcador(std::nullopt));
+    ASSERT_TRUE(v.grid->PonColumnaActual(2));
+    QApplication::processEvents();
+    EXPECT_TRUE(FilaEntera(*v.grid, 40)) << "the add-new row";
+    // A value typed on the add-new row makes row 40; the add-new row below it stays in view,
+    // after Enter and after moving along the row.
+    Escribe(v.grid, "4");
+    EXPECT_EQ(v.grid->Fila(), 40);
+    EXPECT_TRUE(FilaEntera(*v.grid, 41)) << "the add-new row under the typed one";
+    Pulsa(v.grid, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(FilaEntera(*v.grid, 40));
+    EXPECT_TRUE(FilaEntera(*v.grid, 41));
+    EXPECT_TRUE(FilaEnteraEnPaneles(*v.grid, 41)) << "the panes scroll together";
+    Pulsa(v.grid, Qt::Key_Left);
+    EXPECT_TRUE(FilaEnteraEnPaneles(*v.grid, 41));
+    // Rows asked for are scrolled into view; the current cell stays.
+    ASSERT_TRUE(v.grid->PonFila(5));
+    EXPECT_FALSE(FilaEntera(*v.grid, 30));
+    v.grid->MuestraFila(30);
+    EXPECT_TRUE(FilaEntera(*v.grid, 30));
+    EXPECT_EQ(v.grid->Fila(), 5);
+}
+
 TEST(DBGrid, RefusedUpdateKeepsTheOldValueAndTheCellInEdit) {
     VentanaGrid v;
     auto f = Muestras(3);

@@ -1,0 +1,271 @@
+#include "charts/EWMAProc.h"
+
+#include "core/sheet/HistoriaLimites.h"
+#include "core/stats/FactoresCarta.h"
+#include "core/output/Series.h"
+#include "core/stats/ReglasCorrida.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace kstr {
+
+namespace {
+
+struct Lectura {
+    long total = 0, leidos = 0;   // values of all rows, values read
+    double suma = 0, sumaR = 0, cuadrados = 0;
+};
+
+// The pass over the rows (see CalculaEWMA), for individuals or for subgroups of n.
+template <bool Individuales>
+Lectura LeeValores(const std::vector<FilaGVar>& filas, int32_t renFin, int n, const QString& clave, ResultadoEWMA& r,
+                   std::vector<uint32_t>& cap) {
+    Lectura l;
+    std::vector<double>& x = r.Valores;
+    std::vector<uint32_t>& fv = r.FilaValor;
+    // Written through pointers into storage sized for every row (kept from the last draw).
+    x.resize(Individuales ? filas.size() : filas.size() / size_t(n) + 1);
+    fv.resize(filas.size());
+    if (!Individuales) r.Rangos.resize(x.size());
+    double* xs = x.data();
+    double* rs = r.Rangos.data();
+    uint32_t* fs = fv.data();
+    long puntos = 0;
+    bool denso = true;   // every row so far has a value: a value's row is its own index
+    double previo = 0, sumaG = 0, minG = 0, maxG = 0;
+    int enGrupo = 0;
+    size_t i = 0;
+    for (; i < filas.size(); ++i) {
+        const FilaGVar& f = filas[i];
+        if (!f.Valor) {
+            if (denso) {
+                denso = false;
+                std::iota(fs, fs + l.leidos, 0u);
+            }
+            if (renFin > 0 && f.N == renFin) break;
+            continue;
+        }
+        const double v = *f.Valor;
+        // The null flag first: most rows have no log text, and it is read without a call.
+        if (!f.Bitacora.data_ptr().is_null && BitacoraParen(f.Log(), clave).contains("CAP"))
+            cap.push_back(uint32_t(l.leidos));
+        if (!denso) fs[l.leidos] = uint32_t(i);
+        if constexpr (Individuales) {
+            xs[l.leidos] = v;
+            l.suma += v;
+            l.cuadrados += v * v;
+            if (l.leidos > 0) l.sumaR += std::fabs(v - previo);
+            previo = v;
+        } else {
+            if (enGrupo == 0) sumaG = 0, minG = maxG = v;
+            sumaG += v;
+            minG = std::min(minG, v);
+            maxG = std::max(maxG, v);
+            if (++enGrupo == n) {
+                xs[puntos] = sumaG / n;
+                rs[puntos] = maxG - minG;
+                ++puntos;
+                l.suma += sumaG / n;
+                l.sumaR += maxG - minG;
+                enGrupo = 0;
+            }
+        }
+        ++l.leidos;
+        if (renFin > 0 && f.N == renFin) break;
+    }
+    l.total = l.leidos;
+    for (++i; i < filas.size(); ++i)
+        if (filas[i].Valor) ++l.total;
+    x.resize(Individuales ? size_t(l.leidos) : size_t(puntos));
+    fv.resize(denso ? 0 : size_t(l.leidos));
+    if (!Individuales) r.Rangos.resize(size_t(puntos));
+    return l;
+}
+
+}  // namespace
+
+ResultadoEWMA CalculaEWMA(const std::vector<FilaGVar>& filas, const ParamEWMA& p, GrafParmRec& gp) {
+    ResultadoEWMA r;
+    CalculaEWMA(filas, p, gp, r);
+    return r;
+}
+
+void CalculaEWMA(const std::vector<FilaGVar>& filas, const ParamEWMA& p, GrafParmRec& gp, ResultadoEWMA& r) {
+    {
+        // A fresh result on the storage of the last one.
+        ResultadoEWMA nuevo;
+        nuevo.Z = std::move(r.Z);
+        nuevo.Rangos = std::move(r.Rangos);
+        nuevo.Rangos.clear();
+        nuevo.BitsZ = std::move(r.BitsZ);
+        nuevo.BitsR = std::move(r.BitsR);
+        nuevo.FilaValor = std::move(r.FilaValor);
+        nuevo.Valores = std::move(r.Valores);
+        nuevo.FilaValor.clear();
+        nuevo.Valores.clear();
+        r = std::move(nuevo);
+    }
+    const ColCarac& c = *p.Col;
+    const int n = std::max<int>(1, c.TSubG);
+    r.n = n;
+    r.Individuales = n == 1;
+    r.Lambda = gp.LambdaEWMA;
+    r.L = FactorLEWMA(r.Lambda);
+    r.W = std::sqrt(r.Lambda / (2 - r.Lambda));
+
+    // One pass over the rows, up to the range's last sample: the values (individuals) or the
+    // subgroup means and ranges, their sums, the rows of the values, and the values whose note
+    // for this characteristic holds "CAP". The values of all rows count the points begun.
+    std::vector<uint32_t> cap;   // value indexes, ascending
+    Lectura l;
+    if (n == 1) l = LeeValores<true>(filas, p.RenFin, 1, c.Clave.trimmed(), r, cap);
+    else l = LeeValores<false>(filas, p.RenFin, n, c.Clave.trimmed(), r, cap);
+    const std::vector<double>& x = r.Valores;
+    const std::vector<double>& rangos = r.Rangos;
+    const long total = l.total, leidos = l.leidos;
+    const double suma = l.suma, sumaR = l.sumaR, cuadrados = l.cuadrados;
+    r.Puntos = int32_t(n == 1 ? total : (total + n - 1) / n);
+    AjustaEscalaH(gp, r.Puntos);
+    r.PuntosEje = std::abs(gp.PuntosGrafica);
+    r.m = int32_t(x.size());
+    // Points 1..m get their bits below; the slots past them (an incomplete subgroup) stay clear.
+    for (auto* b : {&r.BitsZ, &r.BitsR}) {
+        b->resize(size_t(r.Puntos) + 1);
+        (*b)[0] = 0;
+        std::fill(b->begin() + std::ptrdiff_t(std::min(b->size(), size_t(r.m) + 1)), b->end(), 0);
+    }
+    r.Incompleto = n > 1 && leidos % n != 0;
+    r.HayDatos = n == 1 ? r.m >= 2 : r.m >= 1;
+    if (!r.HayDatos) {
+        std::fill(r.BitsZ.begin(), r.BitsZ.end(), 0);
+        std::fill(r.BitsR.begin(), r.BitsR.end(), 0);
+        return;
+    }
+
+    // Statistics of the data.
+    const int32_t m = r.m;
+    r.MediaDatos = suma / m;
+    if (n == 1) {
+        r.RangoMedioDatos = sumaR / (m - 1);
+        const QString ind = gp.IndiceHab.trimmed().toUpper();
+        if (ind == "PP" || ind == "1/PP") {
+            const double var = (cuadrados - suma * suma / m) / (m - 1);
+            r.Sigma = var > 0 ? std::sqrt(var) : 0;
+        } else {
+            r.Sigma = r.RangoMedioDatos / Stat_d2f(1);
+        }
+    } else {
+        r.RangoMedioDatos = sumaR / m;
+        r.Sigma = r.RangoMedioDatos / Stat_d2f(n);
+    }
+
+    // Limits of constant width, from the data or from the catalog.
+    const double d2 = Stat_d2f(n), lw = r.L * r.W;
+    if (c.Etapa.trimmed() != "C") {
+        r.Centro = r.MediaDatos;
+        const double a = n == 1 ? lw / 1.128 * r.RangoMedioDatos : lw * r.RangoMedioDatos / (d2 * std::sqrt(double(n)));
+        r.LIC = r.Centro - a, r.LSC = r.Centro + a;
+        r.CentroR = r.RangoMedioDatos;
+        r.LICR = n == 1 ? 0 : std::max(0.0, Stat_dd3(n) * r.RangoMedioDatos);
+        r.LSCR = n == 1 ? 3.267 * r.RangoMedioDatos : Stat_dd4(n) * r.RangoMedioDatos;
+    } else {
+        const double li = p.Specs ? LInfN(*p.Specs, p.ColAbs, p.FechaFin) : 0;
+        const double lm = p.Specs ? LMedN(*p.Specs, p.ColAbs, p.FechaFin) : 0.5;
+        const double ls = p.Specs ? LSupN(*p.Specs, p.ColAbs, p.FechaFin) : 1;
+        r.Centro = lm;
+        if (n == 1) {
+            const double s = (ls - li) / 6;
+            r.LIC = lm - lw * s, r.LSC = lm + lw * s;
+            r.CentroR = 1.128 * s;
+            r.LICR = 0;
+            r.LSCR = 3.267 * 1.128 * s;
+        } else {
+            const double sigma = (ls - li) * std::sqrt(double(n)) / 6;
+            const double a = lw * sigma / std::sqrt(double(n));
+            r.LIC = lm - a, r.LSC = lm + a;
+            r.CentroR = d2 * sigma;
+            r.LICR = std::max(0.0, Stat_dd3(n) * d2 * sigma);
+            r.LSCR = Stat_dd4(n) * d2 * sigma;
+        }
+    }
+
+    // The weighted averages from the centre, the ranges (the first moving range stands on its
+    // centre), the counts beyond the limits and the alarm bits. The "EWMA" rules mark each
+    // point by itself, so the points go through them in blocks that stay in the cache, and
+    // only the blocks that hold a point beyond a limit.
+    r.Z.resize(size_t(m) + 1);
+    r.Z[0] = 0;
+    double z = r.Centro;
+    const double lambda = r.Lambda, lic = r.LIC, lsc = r.LSC, licR = r.LICR, lscR = r.LSCR;
+    double maxZ = -1e38, minZ = 1e38, maxR = -1e38, minR = 1e38;
+    int sobreZ = 0, bajoZ = 0, sobreR = 0, bajoR = 0;
+    const double* xs = x.data();
+    double* zs = r.Z.data();
+    size_t siguienteCap = 0;
+    const bool reglas = gp.Alarmas.trimmed() == "S";
+    const QString limite = c.Limit.trimmed();
+    constexpr int32_t kBloque = 4096;
+    Matriz<double> val;
+    Matriz<int32_t> bits;
+    for (int32_t k0 = 1; k0 <= m; k0 += kBloque) {
+        const int32_t cuantos = std::min(kBloque, m - k0 + 1);
+        bool fuera = false;   // some point of the block beyond a limit of its panel
+        for (int32_t k = k0; k < k0 + cuantos; ++k) {
+            const double xk = xs[k - 1];
+            z = lambda * xk + (1 - lambda) * z;
+            const double rk = n > 1 ? rangos[size_t(k - 1)] : k == 1 ? r.CentroR : std::fabs(xk - xs[k - 2]);
+            zs[k] = z;
+            maxZ = std::max(maxZ, z), minZ = std::min(minZ, z);
+            maxR = std::max(maxR, rk), minR = std::min(minR, rk);
+            const bool sz = z > lsc, bz = z < lic, sr = rk > lscR, br = rk < licR;
+            fuera |= sz | bz | sr | br;
+            // A point whose completing sample's note holds "CAP" is not counted.
+            if (siguienteCap < cap.size()) {
+                const uint32_t ultimo = uint32_t(int64_t(k) * n - 1);
+                while (siguienteCap < cap.size() && cap[siguienteCap] < ultimo) ++siguienteCap;
+                if (siguienteCap < cap.size() && cap[siguienteCap] == ultimo) continue;
+            }
+            sobreZ += sz, bajoZ += bz, sobreR += sr, bajoR += br;
+        }
+        int32_t* bitsZ = r.BitsZ.data() + k0 - 1;
+        int32_t* bitsR = r.BitsR.data() + k0 - 1;
+        // The "EWMA" rules mark only points beyond the limits: a block without one keeps clear.
+        if (!reglas || !fuera) {
+            std::fill_n(bitsZ + 1, cuantos, 0);
+            std::fill_n(bitsR + 1, cuantos, 0);
+            continue;
+        }
+        val.Dimensiona(cuantos, 2);
+        bits.Dimensiona(cuantos, 2);
+        for (int32_t i = 1; i <= cuantos; ++i) val(i, 1) = zs[k0 + i - 1], val(i, 2) = r.Val(k0 + i - 1, 2);
+        EvaluaReglas(gp, "EWMA", val, lic, r.Centro, lsc, r.Centro, 0, bits, 1, n == 1 ? 1 : 2, limite);
+        EvaluaReglas(gp, "EWMA", val, licR, r.CentroR, lscR, r.CentroR, 0, bits, 2, n == 1 ? 3 : 4, QString());
+        for (int32_t i = 1; i <= cuantos; ++i) bitsZ[i] = bits(i, 1), bitsR[i] = bits(i, 2);
+    }
+    r.MaxZ = maxZ, r.MinZ = minZ, r.MaxR = maxR, r.MinR = minR;
+    r.SobreZ = sobreZ, r.BajoZ = bajoZ, r.SobreR = sobreR, r.BajoR = bajoR;
+    r.EjeMinZ = std::min(r.MinZ, r.LIC), r.EjeMaxZ = std::max(r.MaxZ, r.LSC);
+    r.EjeMinR = std::min(r.MinR, r.LICR), r.EjeMaxR = std::max(r.MaxR, r.LSCR);
+
+    const double lse = p.Specs ? LSupE(*p.Specs, p.ColAbs, p.FechaFin) : 1;
+    const double lie = p.Specs ? LInfE(*p.Specs, p.ColAbs, p.FechaFin) : 0;
+    r.Hab = HabilidadDe(r.Sigma, r.MediaDatos, lse, lie, c.Limit.trimmed(), gp.Sigmas);
+    TextosHabilidad(r.Hab, "##0.0##", "#0.000", r.TextoCp, r.TextoCpk);
+}
+
+int32_t PuntoAlarmaEWMA(ResultadoEWMA& r, double cpMin) {
+    if (!r.HayDatos || r.m < 1) return 0;
+    const int32_t p = r.m;
+    if (cpMin > r.Hab.Indice) r.Bits(p, 1) |= alarma::Habilidad;
+    return (r.Bits(p, 1) > 0 || r.Bits(p, 2) > 0) ? p : 0;
+}
+
+std::array<int, 2> TitulosEWMA(bool individuales, const QString& etapa) {
+    const bool catalogo = etapa.trimmed() == "C";
+    if (individuales) return {catalogo ? 9 : 7, 8};
+    return catalogo ? std::array<int, 2>{3, 4} : std::array<int, 2>{1, 2};
+}
+
+}  // namespace kstr
