@@ -1,5 +1,6 @@
 #include "charts/DialGVar.h"
 
+#include "charts/ControlesOpciones.h"
 #include "charts/Weco.h"
 #include "core/output/Salida.h"
 #include "core/settings/Configuracion.h"
@@ -18,25 +19,6 @@
 #include <QTimer>
 
 namespace kstr {
-
-namespace {
-
-template <class W>
-W* Nuevo(QWidget* padre, const char* nombre, const QString& texto = QString()) {
-    W* w = new W(padre);
-    w->setObjectName(nombre);
-    if constexpr (requires { w->setText(texto); })
-        if (!texto.isNull()) w->setText(texto);
-    return w;
-}
-
-QGroupBox* Marco(QWidget* padre, const char* nombre, const QString& titulo) {
-    auto* g = new QGroupBox(titulo, padre);
-    g->setObjectName(nombre);
-    return g;
-}
-
-}  // namespace
 
 DialGVar::DialGVar(KstrContexto& ctx, QWidget* parent)
     : QDialog(parent, kMarcoDialogoOpciones), ctx_(ctx) {

@@ -1,6 +1,7 @@
 // The main program: the start form fixes the folders and reads the settings, then hands over
 // to the main window or runs the command-line mode. Windows of other libraries are registered
 // here as they are linked in.
+#include "analysis/histogram/Histo.h"
 #include "catalog/KTC.h"
 #include "catalog/KTCCat.h"
 #include "catalog/KTCCnx.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
         kstr::RegistraSustitutas(t);
         kstr::RegistraGraficas(t);
         kstr::RegistraGraficasAtributos(t);
+        kstr::RegistraAnalisis(t);
         kstr::RegistraRutaAlarma();
         kstr::RegistraEWMA(t);
         kstr::RegistraGroup(t);

@@ -229,6 +229,46 @@ namespace {
 
 bool EsMarcador(QChar c) { return c == '0' || c == '#' || c == '.' || c == ','; }
 
+// |v| written to 15 significant digits, then rounded to `decimales` places with halves away
+// from zero: the digits a user reads decide, not the binary value behind them (2.675 with
+// two places gives 2.68). Answers the whole and the decimal digits.
+std::pair<QString, QString> Redondea15(double v, int decimales) {
+    const QString e = QString::number(std::abs(v), 'e', 14);   // d.dddddddddddddde+XX
+    const qsizetype pe = e.indexOf('e');
+    QString cifras = e.left(pe);
+    cifras.remove('.');
+    const int punto = e.mid(pe + 1).toInt() + 1;   // digits before the point
+    QString ent, dec;
+    if (punto <= 0) {
+        ent = "0";
+        dec = QString(-punto, '0') + cifras;
+    } else if (punto >= cifras.size()) {
+        ent = cifras + QString(punto - cifras.size(), '0');
+    } else {
+        ent = cifras.left(punto);
+        dec = cifras.mid(punto);
+    }
+    const bool sube = dec.size() > decimales && dec[decimales] >= '5';
+    dec = dec.left(decimales).leftJustified(decimales, '0');
+    if (sube) {
+        QString todo = ent + dec;
+        qsizetype i = todo.size() - 1;
+        for (; i >= 0; --i) {
+            if (todo[i] == '9') {
+                todo[i] = '0';
+            } else {
+                todo[i] = QChar(todo[i].unicode() + 1);
+                break;
+            }
+        }
+        if (i < 0) todo.prepend('1');
+        ent = todo.left(todo.size() - decimales);
+        dec = todo.right(decimales);
+    }
+    while (ent.size() > 1 && ent[0] == '0') ent.remove(0, 1);
+    return {ent, dec};
+}
+
 QString Agrupa(const QString& entero) {
     QString r;
     int n = int(entero.size());
@@ -266,6 +306,8 @@ QString FormatoVB(double valor, const QString& formato) {
         mantisaF = f.mid(ini, fin - ini);
     }
     QString prefijo = f.left(ini), sufijo = f.mid(fin);
+    // A percent sign among the literal texts writes the value times 100.
+    if (prefijo.contains('%') || sufijo.contains('%')) valor *= 100;
 
     qsizetype pp = mantisaF.indexOf('.');
     QString enteroF = pp >= 0 ? mantisaF.left(pp) : mantisaF;
@@ -296,10 +338,9 @@ QString FormatoVB(double valor, const QString& formato) {
         QString signo = expo < 0 ? "-" : (expoF[1] == '+' ? "+" : "");
         cuerpo = ent + (dec.isEmpty() ? QString() : "." + dec) + expoF.left(1) + signo + ex;
     } else {
-        QString s = QString::number(av, 'f', decMax);
-        QString ent = s.section('.', 0, 0), dec = s.section('.', 1, 1);
+        auto [ent, dec] = Redondea15(av, decMax);
         recorta(dec);
-        negativo = negativo && (s.toDouble() != 0);
+        negativo = negativo && (ent.toDouble() != 0 || dec.toDouble() != 0);
         if (ent == "0" && minEntero == 0) ent.clear();
         if (ent.size() < minEntero) ent = ent.rightJustified(minEntero, '0');
         if (miles) ent = Agrupa(ent);

@@ -83,7 +83,10 @@ private:
 // draw width becomes the cell's line width.
 void AplicaCelda(ObjSalida& impresora, const CeldaImpresion& c);
 
-// Numbers as the Format function writes them, for patterns of 0, #, '.', ',' and E-/E+.
+// Numbers as the Format function writes them, for patterns of 0, #, '.', ',' and E-/E+, with
+// literal texts before and after ("##0.00 :", "######0 ppm"); a "%" among them writes the
+// value times 100. Decimals are cut from the value written to 15 digits, halves away from
+// zero (2.675 with "0.00" gives "2.68", -2.5 with "0" gives "-3").
 QString FormatoVB(double valor, const QString& formato);
 // The value with `formato` inside +-999,999,999, else in the form "0.000#E-#".
 QString FormatoNum(double valor, const QString& formato);

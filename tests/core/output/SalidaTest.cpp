@@ -160,6 +160,23 @@ TEST(FormatoNum, PatternsAndTheScientificFallback) {
     for (const auto& c : casos) EXPECT_EQ(FormatoNum(c.v, c.f), c.r) << c.v << " " << c.f;
 }
 
+TEST(FormatoVB, PercentLiteralTailsAndHalvesAwayFromZero) {
+    struct Caso { double v; const char* f; const char* r; } casos[] = {
+        {2.675, "0.00", "2.68"},            {-2.5, "0", "-3"},               {2.5, "0", "3"},
+        {0.5, "#0", "1"},                   {1.005, "0.00", "1.01"},         {-0.125, "0.00", "-0.13"},
+        {0.0123, "##0.00 %", "1.23 %"},     {0.5, "0%", "50%"},              {-0.00004, "##0.00 %", "0.00 %"},
+        {0.000123 * 1e6, "######0 ppm", "123 ppm"}, {3.14159, "##0.00 :", "3.14 :"}, {99.995, "##0.00", "100.00"},
+        {9.96, "0.0", "10.0"},              {0.000049, "0.0000", "0.0000"},  {0.00005, "0.0000", "0.0001"},
+        {123456789.5, "0", "123456790"},    {1e-20, "0.00", "0.00"},         {1234.5, "#,##0", "1,235"},
+        {2.5, "0.00#", "2.50"},             {0.1 + 0.2, "0.0#", "0.3"},
+    };
+    for (const auto& c : casos) EXPECT_EQ(FormatoVB(c.v, c.f), c.r) << c.v << " " << c.f;
+    // Whole-number conversions keep halves to the even neighbour (class numbers).
+    EXPECT_EQ(RedondeoVB(2.5), 2);
+    EXPECT_EQ(RedondeoVB(3.5), 4);
+    EXPECT_EQ(RedondeoVB(-2.5), -2);
+}
+
 TEST(TextosCortos, CleaningAndQuoting) {
     EXPECT_EQ(Comillas("abc"), "\"abc\"");
     EXPECT_EQ(SoloNumeros("pH -12.5 kg/m3"), "-12.53");

@@ -1,0 +1,482 @@
+#include "analysis/histogram/HistoProc.h"
+
+#include "charts/GVarProc.h"
+#include "core/output/Series.h"
+#include "platform/ado/Recordset.h"
+#include "core/stats/Divide.h"
+#include "core/stats/Estimadores.h"
+#include "core/stats/FactoresCarta.h"
+#include "core/stats/TablasEstadisticas.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kstr {
+
+namespace {
+
+constexpr double kSigmaMinima = 1e-7;
+constexpr double kSinCola = 99.99;
+
+QString Indice(double v) { return FormatoVB(v, "#0.000"); }
+
+// Limits of the page: a one-sided specification mirrors its given limit about the nominal.
+void Limites(ResultadoHisto& r, const ParamHisto& p) {
+    r.LIE = p.LIE, r.NOM = p.NOM, r.LSE = p.LSE;
+    if (r.Lado == 'S') {
+        if (r.LSE - r.NOM < 1e-6) r.NOM = r.LSE - 1e-6;
+        r.T = 2 * (r.LSE - r.NOM);
+        r.LIE = r.LSE - r.T;
+    } else if (r.Lado == 'I') {
+        if (r.NOM - r.LIE < 1e-6) r.NOM = r.LIE + 1e-6;
+        r.T = 2 * (r.NOM - r.LIE);
+        r.LSE = r.LIE + r.T;
+    } else {
+        r.T = r.LSE - r.LIE;
+        return;
+    }
+    if (p.Col->Anali.trimmed() == "A" && r.LIE < 0) {
+        r.LIE = 0;
+        r.T = r.LSE;
+    }
+}
+
+double SigmaGlobal(double suma, double cuadrados, double n) {
+    const double radicando = Divide(cuadrados - Divide(suma * suma, n), n - 1);
+    return radicando > 0 ? std::sqrt(radicando) : 0.0;
+}
+
+}  // namespace
+
+PasoValores PasoRecordset(ado::Recordset& rs, const QString& campo) {
+    return [&rs, campo](const std::function<void(double)>& valor) {
+        const int i = rs.IndiceCampo(campo);
+        if (i < 0) return;
+        if (!rs.Bof() || !rs.Eof()) rs.MoveFirst();
+        for (; !rs.Eof(); rs.MoveNext())
+            if (const std::optional<double> x = ValorPunto(rs.Value(i))) valor(*x);
+    };
+}
+
+ResultadoHisto CalculaHisto(const PasoValores& paso, const ParamHisto& p) {
+    ResultadoHisto r;
+    const GrafParmRec& gp = *p.Gp;
+    const QString limite = p.Col->Limit.trimmed();
+    r.Lado = limite == "S" ? QChar('S') : limite == "I" ? QChar('I') : QChar('B');
+    r.Pearson = gp.DistNormal.trimmed() == "N";
+    r.Base = gp.IndiceHab.trimmed().toUpper();
+    if (r.Base != "PP" && r.Base != "1/CP" && r.Base != "1/PP") r.Base = "CP";
+    r.Inversa = r.Base.startsWith("1/");
+    r.k = gp.Sigmas;
+    r.m = std::max<int>(1, p.Col->TSubG);
+    Limites(r, p);
+    if (r.Lado == 'B' && !(r.T > 0)) {
+        r.Estado = EstadoHisto::SinTolerancia;
+        return r;
+    }
+
+    // Classes.
+    r.K = int(RedondeoVB(std::max<int>(3, gp.Intervalos) / 2.0));
+    r.L = int(RedondeoVB(r.K / 2.0));
+    r.N = r.K + r.L;
+    r.Frecuencias.assign(size_t(2 * r.N + 1), 0.0);
+
+    // First pass: subgroups and ranges, power sums about the first value, counts, sums.
+    const int m = r.m;
+    double mn = 0, mx = 0, anterior = 0, sumaRangos = 0, x0 = 0, suma = 0, cuadrados = 0;
+    double s1 = 0, s2 = 0, s3 = 0, s4 = 0;
+    std::vector<double> guardados;
+    guardados.reserve(size_t(kValoresNormalidad));
+    bool nuevo = true;
+    paso([&](double x) {
+        if (nuevo) mn = mx = x, nuevo = false;
+        else mn = std::min(mn, x), mx = std::max(mx, x);
+        const long cuenta = r.n + 1;
+        if (cuenta % m == 0) {
+            ++r.g;
+            if (m == 1) {
+                if (cuenta >= 2) sumaRangos += std::abs(x - anterior);
+                anterior = x;
+            } else {
+                sumaRangos += mx - mn;
+                nuevo = true;
+            }
+        }
+        if (cuenta == 1) x0 = x;
+        const double d = x - x0, d2 = d * d;
+        s1 += d, s2 += d2, s3 += d2 * d, s4 += d2 * d2;
+        r.n = cuenta;
+        if (r.n <= kValoresNormalidad) guardados.push_back(x);
+        if (x > r.LSE) ++r.Sobre;
+        if (x < r.LIE) ++r.Bajo;
+        suma += x, cuadrados += x * x;
+    });
+    if (r.g == 0) {
+        r.Estado = EstadoHisto::SinSubgrupo;
+        return r;
+    }
+    r.Incompleto = r.n % m != 0;
+    const double n = double(r.n);
+
+    // Mean and sigma of the basis.
+    r.Media = suma / n;
+    if (r.Base == "CP" || r.Base == "1/CP") {
+        const double rMedio = Divide(sumaRangos, m == 1 ? double(r.g - 1) : double(r.g));
+        r.Sigma = Divide(rMedio, Stat_d2f(m));
+    } else {
+        r.Sigma = SigmaGlobal(suma, cuadrados, n);
+    }
+    const double s = r.Sigma;
+
+    // Shape from the raw moments.
+    const double a1 = s1 / n, a2 = s2 / n, a3 = s3 / n, a4 = s4 / n;
+    const double mu2 = std::max(0.0, a2 - a1 * a1);
+    const double mu3 = a3 - 3 * a1 * a2 + 2 * a1 * a1 * a1;
+    const double mu4 = a4 - 4 * a1 * a3 + 6 * a1 * a1 * a2 - 3 * a1 * a1 * a1 * a1;
+    r.Asimetria = Divide(mu3, std::pow(mu2, 1.5));
+    r.Curtosis = std::max(-3.0, Divide(mu4, mu2 * mu2) - 3);
+
+    // Pearson percentiles; the tables limit copies of the measured shape.
+    if (r.Pearson) {
+        auto tabla = [&](const char* nombre, double asim) {
+            double g = asim, c = r.Curtosis;
+            return Stat_TablaPearson(nombre, g, c, p.Tablas);
+        };
+        const double ga = std::abs(r.Asimetria);
+        const bool positiva = r.Asimetria >= 0;
+        const double P1 = tabla(positiva ? "1A" : "1B", ga), P2 = tabla(positiva ? "1B" : "1A", ga);
+        const double Pm = positiva ? -tabla("2", ga) : tabla("2", ga);
+        r.Lp = r.Media - s * P1;
+        r.Up = r.Media + s * P2;
+        r.M = r.Media + s * Pm;
+        r.CpPearson = Divide(r.T, r.Up - r.Lp);
+        r.CpL = Divide(r.M - r.LIE, r.M - r.Lp);
+        r.CpU = Divide(r.LSE - r.M, r.Up - r.M);
+        r.CpkPearson = r.Lado == 'S' ? r.CpU : r.Lado == 'I' ? r.CpL : std::min(r.CpU, r.CpL);
+    }
+
+    // Scale: the side of a mirrored limit takes the nominal in its place.
+    if (gp.EscalaAuto.trimmed() == "S") {
+        const double bajo = r.Pearson ? r.Lp : r.Media - 3 * s;
+        const double alto = r.Pearson ? r.Up : r.Media + 3 * s;
+        r.F = std::min(r.Lado == 'S' ? r.NOM : r.LIE, bajo);
+        r.G = std::max(r.Lado == 'I' ? r.NOM : r.LSE, alto);
+        p.Gp->EscalaInf = r.F;
+        p.Gp->EscalaSup = r.G;
+    } else {
+        r.F = gp.EscalaInf;
+        r.G = gp.EscalaSup;
+    }
+    r.E = (r.G - r.F) / (2 * r.K);
+    r.C = (r.F + r.G) / 2;
+
+    // Second pass: the classes; the outermost take everything further out.
+    const double N = r.N;
+    paso([&](double x) {
+        const double z = std::clamp(Divide(x - r.C, r.E), -N, N);
+        r.Frecuencias[size_t(RedondeoVB(z + N))] += 1;
+    });
+
+    // Capability.
+    r.SigmaValida = s >= kSigmaMinima;
+    if (r.SigmaValida) {
+        r.zU = (r.LSE - r.Media) / s;
+        r.zL = (r.Media - r.LIE) / s;
+        r.zN = (r.Media - r.NOM) / s;
+    } else {
+        r.zU = r.zL = 99.999;
+    }
+    if (r.Pearson) {
+        r.ValorIndice1 = r.Inversa ? Divide(1, r.CpPearson) : r.CpPearson;
+        r.ValorIndice2 = r.Inversa ? Divide(1, r.CpkPearson) : r.CpkPearson;
+    } else if (r.SigmaValida) {
+        const double cp = r.T / (2 * r.k * s);
+        const double cpk = (r.Lado == 'S' ? r.zU : r.Lado == 'I' ? r.zL : std::min(r.zU, r.zL)) / r.k;
+        r.ValorIndice1 = r.Inversa ? Divide(2 * r.k * s, r.T) : cp;
+        r.ValorIndice2 = r.Inversa ? Divide(1, cpk) : cpk;
+    } else {
+        r.ValorIndice1 = r.Inversa ? Divide(2 * r.k * s, r.T) : 0;
+        r.ValorIndice2 = 0;
+    }
+    const bool guion = !r.SigmaValida && !r.Inversa;
+    r.Indice1 = guion ? QStringLiteral("-") : Indice(r.ValorIndice1);
+    r.Indice2 = guion ? QStringLiteral("-") : Indice(r.ValorIndice2);
+
+    // Expected fractions: normal areas of the z values, or of 3 CpL and 3 CpU for Pearson.
+    double zl = r.Pearson ? 3 * r.CpL : r.zL, zu = r.Pearson ? 3 * r.CpU : r.zU;
+    if (r.Lado == 'S') zl = kSinCola;
+    if (r.Lado == 'I') zu = kSinCola;
+    const AreasNormales a = Stat_AreasZ(zl, zu, p.Tablas);
+    r.EspBajo = r.Lado == 'S' ? 0 : a.ColaA;
+    r.EspSobre = r.Lado == 'I' ? 0 : a.ColaB;
+    r.EspDentro = r.Lado == 'B' ? a.Dentro : 1 - r.EspBajo - r.EspSobre;
+
+    // Observed: a one-sided page counts only beyond its given limit.
+    const long bajo = r.Lado == 'S' ? 0 : r.Bajo, sobre = r.Lado == 'I' ? 0 : r.Sobre;
+    r.ObsDentro = double(r.n - bajo - sobre) / n;
+    r.ObsBajo = double(bajo) / n;
+    r.ObsSobre = double(sobre) / n;
+
+    // Normality of the kept values against their own mean and overall deviation.
+    double sk = 0, sk2 = 0;
+    for (double x : guardados) sk += x, sk2 += x * x;
+    const double nk = double(guardados.size());
+    Ordena(guardados, 0, std::ptrdiff_t(guardados.size()) - 1);
+    r.A2 = Stat_AndersonDarling(guardados, sk / nk, SigmaGlobal(sk, sk2, nk), p.Tablas);
+    return r;
+}
+
+// ---------------------------------------------------------------------------------------
+// The page
+
+double EjeHisto::X(double v) const { return 340 - h + Divide(v - Desde, Hasta - Desde) * 2 * h; }
+
+EjeHisto EjeDe(const ResultadoHisto& r) {
+    EjeHisto e;
+    e.Desde = r.F - r.L * r.E;
+    e.Hasta = r.G + r.L * r.E;
+    e.h = int(RedondeoVB(double(r.N) / (2 * r.N + 1) * 561));
+    return e;
+}
+
+QString TituloHisto(const TablaIdioma& lang, int idioma, bool pearson) { return lang.Texto(idioma, pearson ? 1 : 0, 28); }
+
+namespace {
+
+// Writes the texts of one page in palette colour 10 and the chart language.
+struct Pagina {
+    Salida& s;
+    const ResultadoHisto& r;
+    const DibujoHisto& d;
+    QString fv, fe;   // formats of values and of statistics
+
+    QString T(int item) const { return s.Lang.Texto(d.Idioma, item, 28); }
+    QString V(double v) const { return FormatoNum(v, fv); }
+    QString Es(double v) const { return FormatoNum(v, fe); }
+    static QString Num(double v) { return FormatoVB(v, QString()); }
+    void Izq(int x, int y, const QString& t) { s.TextoIzq(x, y, t); }
+    void Der(int x, int y, const QString& t) { s.TextoDer(x, y, t); }
+
+    QString Muestras(int item) const {
+        return T(item) + "  (" + QString::number(r.n / r.m) + " x " + QString::number(r.m) + ")";
+    }
+    // "Cp =", "Ppk =", ... by basis.
+    QString Igual(bool segundo) const {
+        static const char* const nombres[4][2] = {{"Cp =", "Cpk ="}, {"Pp =", "Ppk ="}, {"Cr =", "Crk ="}, {"Pr =", "Prk ="}};
+        const int b = r.Base == "PP" ? 1 : r.Base == "1/CP" ? 2 : r.Base == "1/PP" ? 3 : 0;
+        return QString::fromLatin1(nombres[b][segundo ? 1 : 0]);
+    }
+    // Full-layout labels of the two index rows.
+    QString Etiqueta(bool segundo) const {
+        const int b = r.Base == "PP" ? 1 : r.Base == "1/CP" ? 2 : r.Base == "1/PP" ? 3 : 0;
+        if (r.Pearson) {
+            static const int c[4][2] = {{39, 40}, {58, 59}, {56, 57}, {60, 61}};
+            return T(c[b][segundo ? 1 : 0]);
+        }
+        static const int a[4][2] = {{9, 10}, {27, 28}, {11, 12}, {29, 30}};
+        static const char* const cierre[4][2] = {{"s)", ")"}, {"s)", ")"}, {"s/Tol)", "/Z)"}, {"s/Tol)", "/Z)"}};
+        return T(a[b][segundo ? 1 : 0]) + Num(segundo ? r.k : 2 * r.k) + QString::fromLatin1(cierre[b][segundo ? 1 : 0]);
+    }
+
+    void Fondo() {
+        s.RectanguloDegradado(0, 0, 640, 480, s.Color(0), false);
+        if (!d.Monitor && d.Encabezado) d.Encabezado();
+    }
+
+    void Grafica(int t) {
+        const bool uni = r.Lado != 'B';
+        s.MarcoGraf(57, t, 622, 302, uni ? 9 : 8, 0);
+        SeriesGraf g;
+        g.Frecuencias = r.Frecuencias;
+        const int clases = 2 * r.N + 1;
+        Barras(s, g, 59, t, 620, 302, clases);
+        const EjeHisto e = EjeDe(r);
+        ObjSalida& o = s.O();
+        auto linea = [&](double v, int texto) {
+            const double x = e.X(v);
+            if (!(x > 59 && x < 620)) return;
+            o.Linea(x, t, x, 302, s.Color(13));
+            o.ForeColor = s.Color(15);
+            s.TextoCen(int(RedondeoVB(x)), t - 19, T(texto));
+        };
+        if (r.Lado != 'S') linea(r.LIE, 2);
+        if (r.Lado != 'I') linea(r.LSE, 3);
+        linea(r.NOM, 8);
+        if (r.Pearson) NormalPearson(s, 340 - e.h, t + 2, 340 + e.h, 300, e.Desde, e.Hasta, r.M, r.Lp, r.Up);
+        else Normal(s, 340 - e.h, t + 2, 340 + e.h, 300, e.Desde, e.Hasta, r.Media, r.Sigma);
+        const double mayor = std::max(1.0, *std::max_element(r.Frecuencias.begin(), r.Frecuencias.end()));
+        if (uni) s.EscalaEntera("V", 0, mayor, 49, t - 3, 49, 292, 10);
+        else s.EscalaEntera("V", 0, mayor, 49, t - 4, 49, 290, 10);
+        const double w = 561.0 / clases;
+        s.Escala("H", e.Desde, e.Hasta, 79, 307, 603, 307, r.N);
+        s.Escala("H", e.Desde + r.E, e.Hasta - r.E, int(RedondeoVB(79 + w)), 321, int(RedondeoVB(603 - w)), 321, r.N - 1);
+    }
+
+    void Banda(int y1, int y2) {
+        s.RectanguloDegradado(7, y1, 632, y2, s.Color(5), true);
+        s.O().ForeColor = s.Color(10);
+    }
+    void Caja(int x1, int y1, int x2, int y2) { s.O().Caja(x1, y1, x2, y2, 0); }
+
+    QString MasMenos() const { return "-" + Num(r.k) + "s : +" + Num(r.k) + "s"; }
+    QString Rango() const { return Es(r.Media - r.k * r.Sigma) + " : " + Es(r.Media + r.k * r.Sigma); }
+
+    // Monitor mode on the screen with the normal curve.
+    void Compacta() {
+        const bool uni = r.Lado != 'B';
+        Banda(341, 475);
+        const int xl = uni ? 20 : 50, xd = uni ? 320 : 350;
+        Izq(xl, 343, Muestras(23));
+        Der(250, 343, FormatoVB(double(r.n), "###,###"));
+        Izq(xl, 377, T(24));
+        Der(250, 377, Es(r.Media));
+        Izq(xl, 411, T(25));
+        Der(250, 411, Es(r.Sigma));
+        if (!uni) {
+            Izq(xd, 343, Igual(false));
+            Der(600, 343, r.Indice1);
+        }
+        Izq(xd, 377, Igual(true));
+        Der(600, 377, r.Indice2);
+        Izq(xd, 411, MasMenos());
+        Der(600, 411, Rango());
+        const double fuera = r.EspBajo + r.EspSobre;
+        Izq(uni ? 270 : 350, 445, T(26));
+        Der(uni ? 500 : 490, 445, FormatoVB(fuera, "##0.00 %"));
+        Der(uni ? 630 : 624, 445, FormatoVB(fuera * 1e6, "######0 ppm"));
+    }
+
+    // The left block of the full layout.
+    void Izquierda() {
+        const bool uni = r.Lado != 'B';
+        Izq(15, 341, Muestras(4));
+        Der(240, 341, FormatoVB(double(r.n), "###,###"));
+        Izq(15, 358, T(5));
+        Der(240, 358, Es(r.Media));
+        Izq(15, 375, T(6));
+        Der(240, 375, Es(r.Sigma));
+        if (uni) {
+            const int y = r.Pearson ? 408 : 410;
+            Izq(15, y, Etiqueta(true));
+            Der(240, y, r.Indice2);
+        } else {
+            Izq(15, 391, Etiqueta(false));
+            Der(240, 391, r.Indice1);
+            Izq(15, 408, Etiqueta(true));
+            Der(240, 408, r.Indice2);
+        }
+        Izq(15, 437, T(15));
+        Der(116, 437, FormatoVB(r.Asimetria, "##0.00"));
+        Izq(126, 437, T(22));
+        Der(219, 437, FormatoVB(r.Curtosis, "##0.00"));
+        Izq(15, 454, T(16));
+        Der(116, 454, FormatoVB(r.A2, "#0.00"));
+    }
+
+    // The upper right block: limits, sigma multiples or percentiles, z values.
+    void Derecha() {
+        const bool bil = r.Lado == 'B';
+        if (bil || r.Lado == 'I') Der(345, 341, T(2) + ": " + V(r.LIE));
+        Der(438, 341, T(8) + ": " + V(r.NOM));
+        if (bil || r.Lado == 'S') Der(531, 341, T(3) + ": " + V(r.LSE));
+        if (bil) Der(624, 341, T(13) + ": " + V(r.T));
+        if (r.Pearson) {
+            Der(345, 358, "Lp: " + Es(r.Lp));
+            Der(438, 358, "M: " + Es(r.M));
+            Der(531, 358, "Up: " + Es(r.Up));
+            Der(624, 358, "Up-Lp: " + Es(r.Up - r.Lp));
+            const int y = bil ? 375 : 374;
+            if (r.Lado != 'S') Der(345, y, "CpL:  " + Indice(r.CpL));
+            if (r.Lado != 'I') Der(531, y, "CpU:  " + Indice(r.CpU));
+            return;
+        }
+        Der(345, 358, "-" + Num(r.k) + "s: " + Es(r.Media - r.k * r.Sigma));
+        Der(438, 358, "X: " + Es(r.Media));
+        Der(531, 358, "+" + Num(r.k) + "s: " + Es(r.Media + r.k * r.Sigma));
+        Der(624, 358, Num(2 * r.k) + "s: " + Es(2 * r.k * r.Sigma));
+        if (!r.SigmaValida) return;
+        if (r.Lado != 'S') Der(345, 374, T(36) + ":  " + Indice(r.zL));
+        Der(438, 374, T(44) + ":  " + Indice(r.zN));
+        if (r.Lado != 'I') Der(531, 374, T(38) + ":  " + Indice(r.zU));
+    }
+
+    // Expected and observed fractions, two-sided.
+    void FraccionesBil() {
+        const int y = 394;
+        Izq(264, y, T(14));
+        Der(444, y, T(18));
+        Der(506, y, T(19));
+        Der(568, y, T(20));
+        Der(624, y, T(21));
+        struct Fila { int item; const char* unidad; double dentro, bajo, sobre; bool ppm; };
+        const Fila filas[] = {{17, " (%)", r.EspDentro, r.EspBajo, r.EspSobre, false},
+                              {17, " (ppm)", r.EspDentro, r.EspBajo, r.EspSobre, true},
+                              {43, " (%)", r.ObsDentro, r.ObsBajo, r.ObsSobre, false},
+                              {43, " (ppm)", r.ObsDentro, r.ObsBajo, r.ObsSobre, true}};
+        int fy = 411;
+        for (const Fila& f : filas) {
+            Izq(264, fy, T(f.item) + QString::fromLatin1(f.unidad));
+            const double esc = f.ppm ? 1e6 : 100;
+            const QString fmt = f.ppm ? "######0" : "##0.00";
+            if (!f.ppm) Der(444, fy, FormatoVB(f.dentro * esc, fmt + " :"));
+            Der(506, fy, FormatoVB(f.bajo * esc, fmt + " :"));
+            Der(568, fy, FormatoVB(f.sobre * esc, fmt + " :"));
+            Der(624, fy, FormatoVB((f.bajo + f.sobre) * esc, fmt));
+            fy += 17;
+        }
+    }
+
+    // Expected and observed fractions beyond the given limit.
+    void FraccionesUni() {
+        const int y = r.Pearson ? 394 : 393;
+        Izq(264, y, T(14));
+        Der(464, y, T(18));
+        Der(604, y, T(21));
+        const double esperado = r.EspBajo + r.EspSobre, observado = r.ObsBajo + r.ObsSobre;
+        struct Fila { int item; const char* unidad; double dentro, fuera; bool ppm; };
+        const Fila filas[] = {{17, " (%)", 1 - esperado, esperado, false},
+                              {17, " (ppm)", 1 - esperado, esperado, true},
+                              {43, " (%)", r.ObsDentro, observado, false},
+                              {43, " (ppm)", r.ObsDentro, observado, true}};
+        int fy = y + 17;
+        for (const Fila& f : filas) {
+            Izq(264, fy, T(f.item) + QString::fromLatin1(f.unidad));
+            if (!f.ppm) Der(464, fy, FormatoVB(f.dentro * 100, "##0.00"));
+            Der(604, fy, f.ppm ? FormatoVB(f.fuera * 1e6, "######0") : FormatoVB(f.fuera * 100, "##0.00"));
+            fy += 17;
+        }
+    }
+
+    void Completa() {
+        const bool uni = r.Lado != 'B';
+        Banda(338, 478);
+        Caja(7, 338, 251, uni ? 429 : 430);
+        Caja(7, uni ? 429 : 430, 251, 478);
+        Caja(251, 391, 632, 478);
+        Izquierda();
+        Derecha();
+        if (uni) FraccionesUni();
+        else FraccionesBil();
+    }
+};
+
+}  // namespace
+
+void DibujaHisto(Salida& s, const ResultadoHisto& r, const DibujoHisto& d) {
+    if (r.Estado == EstadoHisto::SinTolerancia) return;
+    if (r.Estado == EstadoHisto::SinSubgrupo) {
+        // Told on the screen and on paper alike.
+        s.O().ForeColor = 0;
+        s.TextoIzq(0, 0, s.Lang.Texto(d.Idioma, 52, 28));
+        return;
+    }
+    Pagina p{s, r, d, d.Col ? d.Col->FmtDato : QString("0.000"), d.Col ? d.Col->FmtEstad : QString("0.0000")};
+    if (p.fv.trimmed().isEmpty()) p.fv = "0.000";
+    if (p.fe.trimmed().isEmpty()) p.fe = "0.0000";
+    p.Fondo();
+    p.Grafica(d.Monitor ? 34 : 98);
+    if (d.Monitor && !s.Imprimiendo && !r.Pearson) p.Compacta();
+    else p.Completa();
+}
+
+}  // namespace kstr

@@ -1,0 +1,24 @@
+#pragma once
+// The controls of the option dialogs, named as the windows name them: a control of kind W
+// with its object name and text, and a titled frame.
+#include <QGroupBox>
+#include <QString>
+
+namespace kstr {
+
+template <class W>
+W* Nuevo(QWidget* padre, const char* nombre, const QString& texto = QString()) {
+    W* w = new W(padre);
+    w->setObjectName(nombre);
+    if constexpr (requires { w->setText(texto); })
+        if (!texto.isNull()) w->setText(texto);
+    return w;
+}
+
+inline QGroupBox* Marco(QWidget* padre, const char* nombre, const QString& titulo) {
+    auto* g = new QGroupBox(titulo, padre);
+    g->setObjectName(nombre);
+    return g;
+}
+
+}  // namespace kstr

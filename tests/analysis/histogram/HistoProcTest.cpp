@@ -1,0 +1,273 @@
+// The histogram page computed and drawn on a recording picture: indices by basis, classes,
+// one-sided limits, shape, the normality test and the texts the page prints.
+#include "core/EntornoPrueba.h"
+#include "core/LienzoPrueba.h"
+
+#include "analysis/histogram/HistoProc.h"
+#include "core/stats/Estimadores.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numeric>
+#include <random>
+
+using namespace kstr;
+
+namespace {
+
+PasoValores Paso(const std::vector<double>& v) {
+    return [&v](const std::function<void(double)>& f) {
+        for (double x : v) f(x);
+    };
+}
+
+struct Histograma : ::testing::Test {
+    test::EntornoPrueba t;
+    test::LienzoPrueba l;
+    ColCarac col;
+    GrafParmRec gp;
+
+    Histograma() {
+        col.Clave = "DIAM";
+        col.Anali = "V";
+        col.Limit = "B";
+        col.TSubG = 1;
+        col.FmtDato = "##0.000";
+        col.FmtEstad = "##0.0000";
+        for (auto [item, texto] : std::initializer_list<std::pair<int, const char*>>{
+                 {2, "LIE"}, {3, "LSE"}, {8, "NOM"}, {9, "Cp (T/"}, {10, "Cpk (Z/"}, {52, "Sin subgrupo"}})
+            l.lang.Pon(1, item, 28, texto);
+    }
+    ResultadoHisto Calcula(const std::vector<double>& v, double lie, double nom, double lse) {
+        ParamHisto p;
+        p.Col = &col;
+        p.LIE = lie, p.NOM = nom, p.LSE = lse;
+        p.Gp = &gp;
+        p.Tablas = t.e;
+        return CalculaHisto(Paso(v), p);
+    }
+    void Dibuja(const ResultadoHisto& r, bool monitor = false) {
+        DibujoHisto d;
+        d.Col = &col;
+        d.Monitor = monitor;
+        DibujaHisto(l.s, r, d);
+    }
+};
+
+const std::vector<double> kDiez{5.0, 5.2, 5.1, 5.3, 5.2, 5.4, 5.3, 5.5, 5.4, 5.6};
+
+TEST_F(Histograma, IndicesByBasisShapeAndTheirTexts) {
+    struct Caso { const char* base; const char* i1; const char* i2; } casos[] = {
+        {"CP", "1.813", "1.692"}, {"PP", "1.369", "1.278"}, {"1/CP", "0.552", "0.591"}, {"1/PP", "0.730", "0.782"},
+    };
+    for (const Caso& c : casos) {
+        gp.IndiceHab = c.base;
+        const ResultadoHisto r = Calcula(kDiez, 4.5, 5.0, 6.0);
+        EXPECT_EQ(r.Indice1, c.i1) << c.base;
+        EXPECT_EQ(r.Indice2, c.i2) << c.base;
+        EXPECT_EQ(FormatoVB(r.Asimetria, "##0.00"), "0.00");
+        EXPECT_EQ(FormatoVB(r.Curtosis, "##0.00"), "-0.80");
+        l.obj->RegistroPropio.clear();
+        Dibuja(r);
+        EXPECT_TRUE(l.Texto(c.i1) && l.Texto(c.i2)) << c.base;
+        EXPECT_TRUE(l.Texto("0.00") && l.Texto("-0.80"));
+    }
+    // Moving ranges: s = mean moving range / 1.128 over n - 1 ranges.
+    gp.IndiceHab = "CP";
+    const ResultadoHisto r = Calcula(kDiez, 4.5, 5.0, 6.0);
+    EXPECT_NEAR(r.Sigma, 1.4 / 9 / 1.128, 1e-12);
+    EXPECT_EQ(r.g, 10);
+    EXPECT_FALSE(r.Incompleto);
+    // The index rows name k and 2k.
+    Dibuja(r);
+    EXPECT_TRUE(l.Texto("Cp (T/6s)"));
+    EXPECT_TRUE(l.Texto("Cpk (Z/3)"));
+}
+
+TEST_F(Histograma, ClassesFromTheIntervalsAndEveryValueCounted) {
+    struct Caso { int intervalos, clases; } casos[] = {{10, 15}, {6, 11}, {5, 7}, {4, 7}, {3, 7}, {2, 7}};
+    for (const Caso& c : casos) {
+        gp.Intervalos = int16_t(c.intervalos);
+        const ResultadoHisto r = Calcula(kDiez, 4.5, 5.0, 6.0);
+        ASSERT_EQ(int(r.Frecuencias.size()), c.clases) << c.intervalos;
+        EXPECT_EQ(std::accumulate(r.Frecuencias.begin(), r.Frecuencias.end(), 0.0), 10);
+        l.obj->RegistroPropio.clear();
+        Dibuja(r);
+        // Bars are framed boxes inside the plot; one per non-empty class.
+        int barras = 0;
+        for (const Trazo& b : l.De(Trazo::Tipo::CajaLlena))
+            if (b.x1 >= 59 && b.x2 <= 620 && b.y2 >= 298 && b.y2 <= 300) ++barras;
+        EXPECT_EQ(barras, std::count_if(r.Frecuencias.begin(), r.Frecuencias.end(), [](double f) { return f > 0; }));
+    }
+}
+
+TEST_F(Histograma, AutomaticScaleSpansTheLimitsAndIsStoredAsTheManualOne) {
+    gp.Intervalos = 10;
+    ResultadoHisto r = Calcula(kDiez, 4.5, 5.0, 6.0);
+    // A process well inside the limits: the range is exactly LIE..LSE.
+    EXPECT_DOUBLE_EQ(r.F, 4.5);
+    EXPECT_DOUBLE_EQ(r.G, 6.0);
+    EXPECT_DOUBLE_EQ(gp.EscalaInf, 4.5);
+    EXPECT_DOUBLE_EQ(gp.EscalaSup, 6.0);
+    // Value exactly on LSE is inside; one beyond goes to the outermost class.
+    std::vector<double> v = kDiez;
+    v.push_back(6.0);
+    v.push_back(100.0);
+    r = Calcula(v, 4.5, 5.0, 6.0);
+    EXPECT_EQ(r.Sobre, 1);
+    EXPECT_EQ(r.Frecuencias.back(), 1);
+    // Manual: the stored ends.
+    gp.EscalaAuto = "N";
+    gp.EscalaInf = 0, gp.EscalaSup = 10;
+    r = Calcula(kDiez, 4.5, 5.0, 6.0);
+    EXPECT_DOUBLE_EQ(r.F, 0);
+    EXPECT_DOUBLE_EQ(r.G, 10);
+    EXPECT_DOUBLE_EQ(r.E, 1);
+}
+
+TEST_F(Histograma, EqualValuesShowDashesAndFlatKurtosis) {
+    const std::vector<double> v(12, 5.0);
+    for (const char* base : {"CP", "PP"}) {
+        gp.IndiceHab = base;
+        const ResultadoHisto r = Calcula(v, 4.5, 5.0, 6.0);
+        EXPECT_EQ(r.Indice1, "-");
+        EXPECT_EQ(r.Indice2, "-");
+        EXPECT_EQ(FormatoVB(r.Curtosis, "##0.00"), "-3.00");
+        EXPECT_EQ(FormatoVB(r.Asimetria, "##0.00"), "0.00");
+        EXPECT_FALSE(r.SigmaValida);
+    }
+    gp.IndiceHab = "1/PP";
+    const ResultadoHisto r = Calcula(v, 4.5, 5.0, 6.0);
+    EXPECT_EQ(r.Indice1, "0.000");
+    EXPECT_EQ(r.Indice2, "0.000");
+}
+
+TEST_F(Histograma, OneSidedLimits) {
+    std::vector<double> v;
+    for (int i = 0; i < 4; ++i)
+        for (double x : {7.0, 7.5, 8.0, 8.5, 9.0}) v.push_back(x);
+    col.Limit = "S";
+    col.TSubG = 5;
+    for (auto [base, cpk] : {std::pair{"CP", "0.775"}, std::pair{"PP", "0.919"}}) {
+        gp.IndiceHab = base;
+        const ResultadoHisto r = Calcula(v, 0, 8, 10);
+        EXPECT_EQ(r.Indice2, cpk) << base;
+        EXPECT_DOUBLE_EQ(r.LIE, 6);
+        EXPECT_DOUBLE_EQ(r.T, 4);
+        l.obj->RegistroPropio.clear();
+        Dibuja(r);
+        EXPECT_TRUE(l.Texto("LSE"));
+        EXPECT_TRUE(l.Texto("NOM"));
+        EXPECT_FALSE(l.Texto("LIE"));
+        EXPECT_TRUE(l.Texto(cpk));
+        // The mirrored limit is neither drawn nor printed.
+        for (const Trazo& x : l.Textos()) EXPECT_FALSE(x.texto.startsWith("LIE")) << x.texto.toStdString();
+    }
+    // Lower limit on the nominal: the nominal moves next to it.
+    col.Limit = "I";
+    col.TSubG = 1;
+    ResultadoHisto r = Calcula({5.1, 5.2, 5.3}, 5, 5, 0);
+    EXPECT_DOUBLE_EQ(r.NOM, 5.000001);
+    EXPECT_NEAR(r.T, 2e-6, 1e-12);
+    // Attribute counts: a mirrored lower limit below 0 becomes 0 and T the upper limit.
+    col.Anali = "A";
+    col.Limit = "S";
+    r = Calcula({0, 1, 2, 1}, 0, 0.5, 3);
+    EXPECT_DOUBLE_EQ(r.LIE, 0);
+    EXPECT_DOUBLE_EQ(r.T, 3);
+    r = Calcula({0, 1, 2, 1}, 0, 2, 3);
+    EXPECT_DOUBLE_EQ(r.LIE, 1);
+    // Automatic scale of "I": min(LIE, x - 3s) .. max(NOM, x + 3s).
+    col.Anali = "V";
+    col.Limit = "I";
+    gp.IndiceHab = "PP";
+    r = Calcula({9, 10, 11}, 2, 20, 0);
+    EXPECT_DOUBLE_EQ(r.F, 2);
+    EXPECT_DOUBLE_EQ(r.G, 20);
+}
+
+TEST_F(Histograma, NoCompleteSubgroupIsToldOnScreenAndPaper) {
+    col.TSubG = 5;
+    const ResultadoHisto r = Calcula({1, 2, 3}, 0, 2, 4);
+    EXPECT_EQ(r.Estado, EstadoHisto::SinSubgrupo);
+    for (bool papel : {false, true}) {
+        l.obj->RegistroPropio.clear();
+        l.s.Imprimiendo = papel;
+        Dibuja(r);
+        ASSERT_EQ(l.Textos().size(), 1u);
+        EXPECT_EQ(l.Textos()[0].texto, "Sin subgrupo");
+    }
+    // Upper limit not above the lower: nothing at all.
+    col.TSubG = 1;
+    const ResultadoHisto sin = Calcula({1, 2, 3}, 4, 2, 4);
+    EXPECT_EQ(sin.Estado, EstadoHisto::SinTolerancia);
+    l.obj->RegistroPropio.clear();
+    Dibuja(sin);
+    EXPECT_TRUE(l.R().empty());
+    // 52 values in subgroups of 5: ten complete, the rest in every other statistic.
+    col.TSubG = 5;
+    std::vector<double> v(52);
+    for (size_t i = 0; i < v.size(); ++i) v[i] = 10 + double(i % 7) * 0.1;
+    const ResultadoHisto r52 = Calcula(v, 9, 10, 11);
+    EXPECT_TRUE(r52.Incompleto);
+    EXPECT_EQ(r52.g, 10);
+    EXPECT_EQ(r52.n, 52);
+}
+
+TEST_F(Histograma, PearsonPrintsTheMeasuredShape) {
+    // Strongly skewed: beyond the tables (skewness above 2).
+    std::vector<double> v(30, 1.0);
+    v.push_back(10);
+    v.push_back(12);
+    gp.DistNormal = "N";
+    const ResultadoHisto r = Calcula(v, 0, 2, 20);
+    EXPECT_GT(r.Asimetria, 2);
+    EXPECT_TRUE(r.Pearson);
+    EXPECT_LT(r.Lp, r.M);
+    EXPECT_LT(r.M, r.Up);
+    Dibuja(r);
+    EXPECT_TRUE(l.Texto(FormatoVB(r.Asimetria, "##0.00")));
+    EXPECT_TRUE(l.Texto(FormatoVB(r.Curtosis, "##0.00")));
+    EXPECT_TRUE(l.Texto("Lp: " + FormatoNum(r.Lp, col.FmtEstad)));
+    // Negative skewness reads the tables at its size, swapped.
+    std::vector<double> w;
+    for (double x : v) w.push_back(-x);
+    const ResultadoHisto q = Calcula(w, -20, -2, 0);
+    EXPECT_NEAR(q.Asimetria, -r.Asimetria, 1e-9);
+    EXPECT_NEAR(q.Up - q.Media, r.Media - r.Lp, 1e-9);
+    EXPECT_NEAR(q.M - q.Media, -(r.M - r.Media), 1e-9);
+}
+
+TEST_F(Histograma, NormalityTestUsesTheKeptValuesOwnMeanAndDeviation) {
+    std::mt19937 azar(5);
+    std::normal_distribution<double> d(10, 0.1);
+    for (size_t total : {size_t(500), size_t(10000)}) {
+        std::vector<double> v(total);
+        for (double& x : v) x = d(azar);
+        gp.IndiceHab = "CP";   // whatever the basis
+        const ResultadoHisto r = Calcula(v, 9.5, 10, 10.5);
+        std::vector<double> k(v.begin(), v.begin() + std::ptrdiff_t(std::min<size_t>(total, kValoresNormalidad)));
+        const double media = std::accumulate(k.begin(), k.end(), 0.0) / double(k.size());
+        double sc = 0;
+        for (double x : k) sc += (x - media) * (x - media);
+        std::sort(k.begin(), k.end());
+        EXPECT_NEAR(r.A2, Stat_AndersonDarling(k, media, std::sqrt(sc / double(k.size() - 1)), t.e), 1e-6) << total;
+        EXPECT_EQ(r.n, long(total));
+    }
+}
+
+TEST_F(Histograma, CompactLayoutOnlyOnTheScreenWithTheNormalCurve) {
+    gp.IndiceHab = "CP";
+    const ResultadoHisto r = Calcula(kDiez, 4.5, 5.0, 6.0);
+    Dibuja(r, true);
+    EXPECT_TRUE(l.Texto("Cp ="));
+    EXPECT_TRUE(l.Texto("-3s : +3s"));
+    l.obj->RegistroPropio.clear();
+    l.s.Imprimiendo = true;
+    Dibuja(r, true);
+    EXPECT_FALSE(l.Texto("Cp ="));
+    EXPECT_TRUE(l.Texto("Cp (T/6s)"));
+}
+
+}  // namespace
