@@ -136,7 +136,14 @@ void VatLee::Recibe(int p) {
         }
         return;
     }
-    if (comm_[size_t(p)]->EstaAbierto()) buffer_[size_t(p)] += comm_[size_t(p)]->LeeBytes();
+    PuertoSerie* c = comm_[size_t(p)];
+    // The control hands out one character at a time (its input length).
+    if (c->EstaAbierto())
+        while (c->CaracteresEsperando() > 0) {
+            const QByteArray d = c->LeeBytes();
+            if (d.isEmpty()) break;
+            buffer_[size_t(p)] += d;
+        }
     ComLee(p);
 }
 
