@@ -238,8 +238,11 @@ void Vat::AlCambiar(int p) {
 void Vat::MuestraLinea(int p, const QString& linea) {
     if (p < 1 || p > MAXPUERTO) return;
     QPlainTextEdit* t = Text1[size_t(p)];
-    // As many lines as the box shows (at least the newest): the oldest goes first.
-    const int capacidad = std::max(1, (t->height() * 15 - 90) / 210);
+    // As many lines as the box shows (at least the newest): the oldest goes first. The box
+    // fills its page, also while the page is not shown.
+    const int alto = SSTab1->height() - SSTab1->tabBar()->sizeHint().height() - 12 -
+                     (lblEnvase[size_t(p)] ? lblEnvase[size_t(p)]->sizeHint().height() + 6 : 0);
+    const int capacidad = std::max(1, (alto * 15 - 90) / 210);
     if (t->maximumBlockCount() != capacidad) t->setMaximumBlockCount(capacidad);
     t->appendPlainText(AjustaAncho(linea, 95));
     t->repaint();

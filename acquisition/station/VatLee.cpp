@@ -388,7 +388,9 @@ int VatLee::GrabaKSTR(const EscrituraHoja& w, long& cuenta) {
         const QString t = TablaSQL(tipo, tabla), k = CampoSQL(tipo, col->nombre);
         const QString top = tipo == kJet4 ? QString() : QString("TOP 1 ");
         const QString limite = tipo == kJet4 ? QString(" LIMIT 1") : QString();
-        const QDateTime ahora = ctx_.Hora().Ahora();
+        // The clock in whole seconds, as the rows' dates are kept.
+        QDateTime ahora = ctx_.Hora().Ahora();
+        ahora = ahora.addMSecs(-ahora.time().msec());
         cnx.BeginTrans();
         try {
             ado::Recordset rs;

@@ -236,3 +236,155 @@ TEST_F(Lectura, TcpKeepsControlCharactersAndATemplateGivesItsChannels) {
     EXPECT_EQ(Filas(otra), QStringList{"1:" + turno + ":ANA:-:-:x\x02y"});
     EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
 }
+
+TEST_F(Lectura, SequencesCycleAMissingSetUpIsShownAndCountedAndNoNumberDoesNothing) {
+    Puerto(2, "NADA", 0, "Dos");
+    Secuencia(2, 1, 1, "DIAM", 0);
+    Secuencia(2, 1, 2, "ALTO", 0);
+    const QString hoja = Hoja();
+    auto v = Carga();
+    v->SSTab1->setCurrentIndex(1);
+    VatLee& l = *v->Proc().Lee;
+    for (const char* d : {"0110", "0111", "0112", "0113", "0114"}) l.Procesa(2, {}, {}, d);
+    QStringList sec;
+    for (const QString& x : Lineas(*v, 2)) sec << x.mid(1, 5);
+    EXPECT_EQ(sec, (QStringList{"01/01", "01/02", "01/01", "01/02", "01/01"}));
+    EXPECT_EQ(Filas(hoja).size(), 3);   // DTMP 0: DIAM, ALTO into one row; each DIAM a new one
+    EXPECT_EQ(ctx.Tablas.Grabadas[2], 5);
+
+    // A channel without rows: its line, counted, nothing written, sequence 1 again.
+    l.Procesa(2, {}, {}, "0599");
+    l.Procesa(2, {}, {}, "0598");
+    const QStringList x = Lineas(*v, 2);
+    EXPECT_EQ(x[5], " 05/01 La configuración del canal 5 secuencia 1 no existe." + QString(22, ' ') + "0599");
+    EXPECT_EQ(x[6].left(7), " 05/01 ");
+    EXPECT_EQ(ctx.Tablas.Recibidas[2], 7);
+    EXPECT_EQ(ctx.Tablas.Grabadas[2], 5);
+    EXPECT_EQ(v->lblPuerto[2]->text(), "Dos (7/5)");
+
+    // Channel 0 or no number: nothing at all.
+    for (const char* d : {"0012", "ab12", ""}) l.Procesa(2, {}, {}, d);
+    EXPECT_EQ(Lineas(*v, 2).size(), 7);
+    EXPECT_EQ(ctx.Tablas.Recibidas[2], 7);
+    EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
+}
+
+TEST_F(Lectura, OutsideTheCaptureLimitsItIsShownCountedAndNotWritten) {
+    Puerto(2, "NADA", 0, "Dos");
+    Secuencia(2, 1, 1, "DIAM", 0);
+    const QString hoja = Hoja();
+    auto v = Carga();
+    ConfSecueRec& c = ctx.Tablas.Secue(2, 1, 1);
+    c.LInfC = 0, c.LSupC = 50, c.LInfE = 5, c.LSupE = 15, c.LInfN = 8, c.LSupN = 12;
+    for (const char* d : {"0113", "0116", "0160", "018"}) v->Proc().Lee->Procesa(2, {}, {}, d);
+    EXPECT_EQ(Valores(*v, 2), (QStringList{"13 *", "16 ! *", "60 ?", "8"}));
+    QStringList diam;
+    for (const QString& f : Filas(hoja)) diam << f.section(':', 3, 3);
+    EXPECT_EQ(diam, (QStringList{"13", "16", "8"}));
+    EXPECT_EQ(ctx.Tablas.Recibidas[2], 4);
+    EXPECT_EQ(ctx.Tablas.Grabadas[2], 3);
+    // One beep for 60; no prompt or box outside the customer profile.
+    int beeps = 0;
+    for (const auto& m : ui.Mostrados) beeps += m.tipo == InteraccionGuion::Tipo::Beep;
+    EXPECT_EQ(beeps, 1);
+    EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
+}
+
+TEST_F(Lectura, ValuesAreReadAsTheMainProgramReadsThemAndNoneIsStoredAsZero) {
+    Puerto(2, "NADA", 0, "Dos");
+    Secuencia(2, 1, 1, "DIAM", 0);
+    Secuencia(2, 2, 1, "LOTE", 0);
+    const QString hoja = Hoja();
+    auto v = Carga();
+    VatLee& l = *v->Proc().Lee;
+    for (const char* d : {"0112,5", "01abc", "01", "01 -3.5x"}) l.Procesa(2, {}, {}, d);
+    l.Procesa(2, {}, {}, "02abc");   // a text column takes it as it is
+    QStringList f;
+    for (const QString& x : Filas(hoja)) f << x.section(':', 3, 3) + "/" + x.section(':', 5, 5);
+    EXPECT_EQ(f, (QStringList{"12.5/-", "-3.5/abc"}));
+    EXPECT_EQ(ctx.Tablas.Grabadas[2], 3);
+    const QStringList x = Lineas(*v, 2);
+    EXPECT_TRUE(x[2].startsWith(" 01/01 " + ctx.TextoO(94, 43, "Valor sin número, no se graba:") + " abc"));
+    EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
+}
+
+TEST_F(Lectura, AMissingSheetIsOneLineAndAKeyThatIsNoColumnIsRefused) {
+    Puerto(2, "NADA", 0, "Dos");
+    Secuencia(2, 1, 1, "DIAM", 0, {}, {}, "SINMAQ");
+    Secuencia(2, 2, 1, "DIAM", 0, {}, {}, "M2");
+    Secuencia(2, 3, 1, "DIAM] = 0; DROP TABLE Datos; --", 0);
+    QDir().mkpath(Ruta("F1/M2"));
+    ado::CreaBaseArchivo(Ruta("F1/M2/P1.MDB"), QString());   // a file without its sample table
+    const QString hoja = Hoja();
+    auto v = Carga();
+    VatLee& l = *v->Proc().Lee;
+    l.Procesa(2, {}, {}, "0112");
+    l.Procesa(2, {}, {}, "0212");
+    EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
+    const QStringList x = Lineas(*v, 2);
+    ASSERT_EQ(x.size(), 4);
+    EXPECT_EQ(x[1], " 01/01 " + ctx.Lang.T(9, 43) + " " + ctx.Cnx.DirDatos + "F1/SINMAQ");
+    EXPECT_EQ(x[3], "Invalid name: Datos_F1_M2_P1");
+    l.Procesa(2, {}, {}, "0312");
+    ASSERT_EQ(ui.Textos().size(), 1);
+    EXPECT_TRUE(ui.Textos()[0].startsWith("Vat. GrabaKSTR(F1, M1, P1, DIAM] = 0; DROP TABLE Datos; --")) << ui.Textos()[0].toStdString();
+    EXPECT_TRUE(Filas(hoja).isEmpty());
+    EXPECT_EQ(ctx.Tablas.Grabadas[2], 0);
+}
+
+TEST_F(Lectura, ASetUpTableWithoutTheThirdPairIsRepairedAndTheNextReadingRecorded) {
+    tav.Execute("ALTER TABLE COMCONFI DROP COLUMN EAdic3");
+    tav.Execute("ALTER TABLE COMCONFI DROP COLUMN EAVal3");
+    Puerto(2, "NADA", 0, "Dos");
+    Secuencia(2, 1, 1, "DIAM", 0);
+    const QString hoja = Hoja();
+    auto v = Carga();
+    ui.Limpia();
+    v->Proc().Lee->Procesa(2, {}, {}, "0112");
+    ASSERT_EQ(ui.Textos().size(), 1) << ui.Textos().join("|").toStdString();
+    EXPECT_TRUE(ui.Textos()[0].startsWith("Vat. Procesa.\n\n"));
+    EXPECT_TRUE(ui.Textos()[0].endsWith("\n\nFields COMConfi EAdic3 and EAVal3 will be created next."));
+    EXPECT_TRUE(ctx.CnConf && ctx.CnConf->IsOpen());
+    EXPECT_TRUE(ctx.RsConfi.IsOpen());
+    EXPECT_GE(ctx.RsConfi.IndiceCampo("EAVal3"), 0);
+    ui.Limpia();
+    v->Proc().Lee->Procesa(2, {}, {}, "0113");
+    EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
+    // The value read before the missing column was met stays written.
+    ASSERT_EQ(Filas(hoja).size(), 2);
+    EXPECT_EQ(Filas(hoja)[0].section(':', 3, 3), "12");
+    EXPECT_EQ(Filas(hoja)[1].section(':', 3, 3), "13");
+}
+
+TEST_F(Lectura, AnOpenTimerPortGivesOneReadingPerTickAndAClosedOneNone) {
+    Puerto(5, "TIMER", -1, "Reloj");
+    Puerto(6, "TIMER", 0, "Parado");
+    auto v = Carga();
+    ASSERT_TRUE(ctx.Tablas.Puerto[5].Abierto);
+    VatLee& l = *v->Proc().Lee;
+    l.Timer2_Timer();
+    l.Timer2_Timer();
+    EXPECT_EQ(ctx.Tablas.Recibidas[5], 2);
+    EXPECT_EQ(ctx.Tablas.Recibidas[6], 0);
+    EXPECT_EQ(l.Timer2.interval(), 7500);
+    EXPECT_TRUE(l.Timer2.isActive());
+}
+
+TEST_F(Lectura, AFormatMachineOrProductReadingSetsTheChannelAndIsNotCounted) {
+    Puerto(2, "NADA", 0, "Dos");
+    Secuencia(2, 1, 1, "DIAM", 0);
+    auto v = Carga();
+    PuertoDecodifica& d = ctx.Tablas.Lectura[2];
+    d.UsaTID = true;
+    d.Plantilla.Items = {ItemTID{}, ItemTID{}};
+    d.Plantilla.Items[0].Columna = "@PRODU";
+    d.Plantilla.Items[1].Columna = "@MAQUI";
+    VatLee& l = *v->Proc().Lee;
+    l.ItemPlantilla = 1;
+    l.Procesa(2, {}, {}, "01  P7  ");
+    l.ItemPlantilla = 2;
+    l.Procesa(2, {}, {}, "01   ");
+    EXPECT_EQ(Tav("SELECT Produ || '|' || Maqui FROM COMCONFI WHERE Puert = 2").toString(), "P7|XXX");
+    EXPECT_TRUE(Lineas(*v, 2).isEmpty());
+    EXPECT_EQ(ctx.Tablas.Recibidas[2], 0);
+}
