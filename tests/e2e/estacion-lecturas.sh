@@ -32,7 +32,8 @@ done
 tcp=""
 for intento in $(seq 1 20); do
   p=$(( 20000 + RANDOM % 30000 ))
-  socat -u FILE:"$E2E_RAIZ/red.txt",ignoreeof TCP-LISTEN:$p,bind=127.0.0.1,reuseaddr,fork 2>>"$E2E_ARTEFACTOS/socat.log" &
+  # Each connection gets the file from its start and then what is appended.
+  socat TCP-LISTEN:$p,bind=127.0.0.1,reuseaddr,fork SYSTEM:"exec tail -c +1 -f '$E2E_RAIZ/red.txt'" 2>>"$E2E_ARTEFACTOS/socat.log" &
   pid=$!
   n=0
   until socat -u OPEN:/dev/null TCP:127.0.0.1:$p 2>/dev/null; do
