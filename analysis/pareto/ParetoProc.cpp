@@ -3,6 +3,7 @@
 #include "core/base/Rutinas.h"
 #include "platform/ado/Recordset.h"
 
+#include <climits>
 #include <cmath>
 
 namespace kstr {
@@ -20,19 +21,35 @@ double Numero(const QVariant& v) {
     return ValNum(v.toString());
 }
 
-bool Fuera(const QString& limite, double x, double lie, double lse) {
-    if (limite == "B") return x < lie || x > lse;
-    if (limite == "S") return x > lse;
-    if (limite == "I") return x < lie;
+bool Fuera(QChar limite, double x, double lie, double lse) {
+    if (limite == 'B') return x < lie || x > lse;
+    if (limite == 'S') return x > lse;
+    if (limite == 'I') return x < lie;
     return false;
+}
+
+QChar Letra(const QString& t) {
+    const QString r = t.trimmed();
+    return r.size() == 1 ? r[0] : QChar();
 }
 
 bool Rechazo(const QVariant& v) { return v.toString().trimmed().left(1).toUpper() == "R"; }
 
-// The entry of `hist` in force at `fecha`: newest first, the first not later than it.
-const HistEsp* EnVigor(const std::vector<HistEsp>& hist, const QDateTime& fecha) {
-    for (const HistEsp& e : hist)
-        if (e.Fecha <= fecha) return &e;
+// A column's limit history with its dates as milliseconds, newest first: a date compares at
+// the cost of a number.
+struct Vigencia {
+    qint64 Desde;
+    double LIE, LSE;
+};
+std::vector<Vigencia> Vigencias(const std::vector<HistEsp>& hist) {
+    std::vector<Vigencia> v;
+    for (const HistEsp& e : hist) v.push_back({e.Fecha.isValid() ? e.Fecha.toMSecsSinceEpoch() : LLONG_MIN, e.LimInfE, e.LimSupE});
+    return v;
+}
+// The entry in force at `ms`: the first not later than it.
+const Vigencia* EnVigor(const std::vector<Vigencia>& v, qint64 ms) {
+    for (const Vigencia& e : v)
+        if (e.Desde <= ms) return &e;
     return nullptr;
 }
 
@@ -56,15 +73,18 @@ PasoFilas PasoFilasRecordset(ado::Recordset& rs, const EstadoHoja& h) {
 }
 
 double CuentaValor(const ColCarac& c, const QVariant& v, bool totales, double lie, double lse) {
-    const QString a = c.Anali.trimmed(), limite = c.Limit.trimmed();
-    if (a == "L") return 0;
-    if (a == "D") return Rechazo(v) ? 1 : 0;
+    return CuentaValor(Letra(c.Anali), Letra(c.Limit), v, totales, lie, lse);
+}
+
+double CuentaValor(QChar a, QChar limite, const QVariant& v, bool totales, double lie, double lse) {
+    if (a == 'L') return 0;
+    if (a == 'D') return Rechazo(v) ? 1 : 0;
     if (totales) {
-        if (a == "A") {
+        if (a == 'A') {
             const double x = std::floor(Numero(v));
             return x > 0 && std::isfinite(x) ? x : 0;   // a negative count adds nothing
         }
-        if (a != "V") return 0;
+        if (a != 'V') return 0;
     }
     return Fuera(limite, Numero(v), lie, lse) ? 1 : 0;
 }
@@ -76,25 +96,29 @@ std::vector<CategoriaPareto> CuentaPareto(const PasoFilas& paso, const ParamPare
     std::vector<CategoriaPareto> cat(size_t(n + 1));
     std::vector<bool> elegida(size_t(n + 1), false);
     std::vector<bool> limites(size_t(n + 1), false);
+    std::vector<QChar> anali(size_t(n + 1)), limite(size_t(n + 1));
     for (int j = 1; j <= n; ++j) {
         const ColCarac& c = h.Columnas[size_t(j)];
         elegida[size_t(j)] = p.ListaColumnas.contains("?" + c.Clave.trimmed() + " ");
         const QString a = c.Anali.trimmed();
+        anali[size_t(j)] = Letra(c.Anali), limite[size_t(j)] = Letra(c.Limit);
         limites[size_t(j)] = a != "L" && a != "D" && !(totales && a == "A");
         cat[size_t(j)].Nombre = c.Desc[size_t(std::clamp(p.Idioma, 1, 7))].left(32);
     }
-    static const std::vector<HistEsp> sinHistoria;
+    std::vector<std::vector<Vigencia>> vigencias(size_t(n + 1));
+    for (int j = 1; j <= n && size_t(j) < h.TablaSpecs.Columna.size(); ++j)
+        vigencias[size_t(j)] = Vigencias(h.TablaSpecs.Columna[size_t(j)]);
     paso([&](const FilaPareto& f) {
         if (p.ColAbs < 1 || p.ColAbs >= int(f.Valor.size()) || Vacio(f.Valor[size_t(p.ColAbs)])) return;
+        const qint64 ms = f.Fecha.isValid() ? f.Fecha.toMSecsSinceEpoch() : LLONG_MIN;
         for (int j = 1; j <= n; ++j) {
             const QVariant* v = f.Valor[size_t(j)];
             if (!elegida[size_t(j)] || Vacio(v)) continue;
             double lie = 0, lse = 1;
             if (limites[size_t(j)]) {
-                const auto& hist = size_t(j) < h.TablaSpecs.Columna.size() ? h.TablaSpecs.Columna[size_t(j)] : sinHistoria;
-                if (const HistEsp* e = EnVigor(hist, f.Fecha)) lie = e->LimInfE, lse = e->LimSupE;
+                if (const Vigencia* e = EnVigor(vigencias[size_t(j)], ms)) lie = e->LIE, lse = e->LSE;
             }
-            const double x = CuentaValor(h.Columnas[size_t(j)], *v, totales, lie, lse);
+            const double x = CuentaValor(anali[size_t(j)], limite[size_t(j)], *v, totales, lie, lse);
             if (x > 0) cat[size_t(j)].Cantidad += x;
         }
     });

@@ -44,5 +44,7 @@ std::vector<CategoriaPareto> CuentaPareto(const PasoFilas& paso, const ParamPare
 // Whether one value counts, and how much: 0 when it does not. `lie`, `lse` are the limits in
 // force at the row's date.
 double CuentaValor(const ColCarac& c, const QVariant& v, bool totales, double lie, double lse);
+// The same by the column's analysis kind and limit kind (one letter each).
+double CuentaValor(QChar anali, QChar limite, const QVariant& v, bool totales, double lie, double lse);
 
 }  // namespace kstr
