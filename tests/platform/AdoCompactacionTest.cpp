@@ -170,9 +170,9 @@ QString HojaCerrada(const QString& ruta) {
 
 }  // namespace
 
-// A compaction that finds the file busy when it would take it alone waits for it (windows go on
-// repainting meanwhile) and compacts only once it holds it: here another program is writing
-// into it and stores its row while the compaction waits.
+// A compaction that finds the file busy when it would take it alone waits for it (events go on
+// meanwhile) and compacts only once it holds it; while it waits it keeps no lock that would
+// stop the other connection from storing what it was writing.
 TEST(CompactacionConcurrente, ACompactionThatFindsTheFileBusyWaitsUntilItHoldsIt) {
     QTemporaryDir dir;
     const QString ruta = HojaCerrada(dir.path() + "/P1.mdb");
