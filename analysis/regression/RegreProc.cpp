@@ -110,11 +110,15 @@ void DibujaRegre(Salida& s, const ResultadoRegre& r, const DibujoRegre& d) {
     }
 
     if (r.n > 0) {
+        const int relleno = o.FillStyle;
+        o.FillStyle = 0;
+        o.FillColor = s.Color(11);
         for (size_t i = 0; i < r.Puntos.size(); ++i) {
             const double px = X(r.Puntos[i].first), py = Y(r.Puntos[i].second);
             o.PSet(px, py, s.Color(11));
             s.Circulo(px, py, 1.5, s.Color(11));
         }
+        o.FillStyle = relleno;
         o.DrawWidth = 2;
         o.Linea(x1, Y(ya), x2, Y(yb), s.Color(12));
         o.DrawWidth = 1;
