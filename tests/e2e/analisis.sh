@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The normality test, the collective histograms and the net content as a user opens them:
-# with the sample sheet open, charts 21, 15 and 20 of the chart menu open their windows on
+# with the sample sheet open, the chart buttons 21, 15 and 20 open their windows on
 # the current characteristic without an error box; each is drawn, printed by its print
 # button into a new PDF file of CCC/, told by a timed message, whose text holds the page
 # title (and, for the net content, the verdict row), and closed.
@@ -15,16 +15,12 @@ e2e_abre_hoja_muestra
 
 impresos() { ls "$E2E_PLANTA"/CCC/Graficas_*.pdf 2>/dev/null || true; }
 
-# Opens chart N of the chart menu (window title TITULO), prints it and checks the printed
+# Opens chart N by its button (window title TITULO), prints it and checks the printed
 # text for each further argument. NOMBRE names the artefacts.
 imprime() {
-  local n="$1" titulo="$2" nombre="$3" ventana alto antes archivo texto t i
+  local n="$1" titulo="$2" nombre="$3" ventana alto antes archivo texto t
   shift 3
-  # The chart menu, entry N (a menu opened before no longer says it is a pop-up).
-  e2e_abre_menu 2 e2e_menu_abierto
-  for ((i = 1; i < n; i++)); do e2e_tecla Down; done
-  e2e_tecla Return
-  e2e_espera_ventana "$titulo"
+  e2e_abre_grafica "$n" "$titulo"
   ventana=$E2E_VENTANA
   e2e_espera "chart $n to be drawn" e2e_imagen_quieta "$ventana"
   e2e_sin_mensajes
