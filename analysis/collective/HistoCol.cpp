@@ -17,10 +17,7 @@ void HistoCol::Muestra() {
 }
 
 bool HistoCol::AbreOpciones() {
-    DialHCol d(ctx_, this);
-    d.TipGra = TipGra.trimmed().toUpper();
-    d.ColAbs = ColAbs;
-    d.exec();
+    MuestraDialHCol(ctx_, this, TipGra.trimmed().toUpper(), ColAbs);
     return true;
 }
 

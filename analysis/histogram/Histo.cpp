@@ -13,10 +13,7 @@ Histo::Histo(KstrContexto& ctx, QWidget* principal, int numero)
     : MarcoAnalisis(ctx, principal, numero, *EntradaAnalisisDe("Histo")) {}
 
 bool Histo::AbreOpciones() {
-    DialHCol d(ctx_, this);
-    d.TipGra = QString::fromLatin1(Entrada().TipGraOpciones);
-    d.ColAbs = ColAbs;
-    d.exec();
+    MuestraDialHCol(ctx_, this, QString::fromLatin1(Entrada().TipGraOpciones), ColAbs);
     return true;
 }
 

@@ -10,10 +10,7 @@ HistoCon::HistoCon(KstrContexto& ctx, QWidget* principal, int numero)
     : MarcoAnalisis(ctx, principal, numero, *EntradaAnalisisDe("HistoCon")) {}
 
 bool HistoCon::AbreOpciones() {
-    DialHCol d(ctx_, this);
-    d.TipGra = QString::fromLatin1(Entrada().TipGraOpciones);
-    d.ColAbs = ColAbs;
-    d.exec();
+    MuestraDialHCol(ctx_, this, QString::fromLatin1(Entrada().TipGraOpciones), ColAbs);
     return true;
 }
 

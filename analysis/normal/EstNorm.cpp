@@ -9,10 +9,7 @@ EstNorm::EstNorm(KstrContexto& ctx, QWidget* principal, int numero)
     : MarcoAnalisis(ctx, principal, numero, *EntradaAnalisisDe("EstNorm")) {}
 
 bool EstNorm::AbreOpciones() {
-    DialHCol d(ctx_, this);
-    d.TipGra = QString::fromLatin1(Entrada().TipGraOpciones);
-    d.ColAbs = ColAbs;
-    d.exec();
+    MuestraDialHCol(ctx_, this, QString::fromLatin1(Entrada().TipGraOpciones), ColAbs);
     return true;
 }
 
