@@ -155,7 +155,7 @@ protected:
         return Grafica<T>(numero);
     }
     void GuardaBase(MarcoBase& g, const QString& nombre) {
-        EXPECT_TRUE(g.G1->Imagen().save(CarpetaArtefactos() + "/" + nombre));
+        EXPECT_TRUE(g.G1->grab().toImage().save(CarpetaArtefactos() + "/" + nombre));
     }
 };
 
