@@ -50,7 +50,12 @@ void PanelColumna(Salida& s, const PanelCaja& p, const CajaValores& c, double lo
     }
     CajaHorizontal(s, c, (p.y1 + p.y2) / 2.0, 0.4 * (p.y2 - p.y1) / 2, x);
     o.ForeColor = s.Color(15);
-    s.Escala("H", escA, escB, Cercano(xl(escA)), p.y2 + 4, Cercano(xl(escB)), p.y2 + 4, IntervalosEscala(p.FilasRejilla));
+    // Fewer intervals where the labels of the font in use would run into each other.
+    const int xa = Cercano(xl(escA)), xb = Cercano(xl(escB));
+    const double etiqueta = std::max(o.TextWidth(FormatoVB(escA, "0.00")), o.TextWidth(FormatoVB(escB, "0.00"))) + 4;
+    int d2 = IntervalosEscala(p.FilasRejilla);
+    while (d2 > 1 && double(xb - xa) / d2 < etiqueta) --d2;
+    s.Escala("H", escA, escB, xa, p.y2 + 4, xb, p.y2 + 4, d2);
     o.ForeColor = s.Color(10);
     s.TextoIzq(p.x1 - 17, p.y2 + 17, p.Titulo);
     s.TextoDer(p.x2 + 15, p.y2 + 17, texto);
