@@ -50,11 +50,28 @@ ParamPanel GrVarCol::Parametros(int colAbs) const {
     return p;
 }
 
-int GrVarCol::Pagina(Salida& s, const ColCarac& col, const QString& titulo) {
+int PaginaColectiva(Salida& s, KstrContexto& ctx, const FuenteVentana& fuente, const ColCarac& col,
+                    const QString& titulo, int topMonitor, int topNormal) {
     s.RectanguloDegradado(0, 0, 640, 480, s.Color(0), false);
-    if (!s.Imprimiendo && ctx_.Poder.Monitor) return 2;
-    HeadGraf(s, Fuente, SeleccionDe(ctx_, titulo), ColumnaDe(col), 0, ctx_.SeleData, ctx_.Dir.DirParam);
-    return 77;
+    if (!s.Imprimiendo && ctx.Poder.Monitor) return topMonitor;
+    HeadGraf(s, fuente, SeleccionDe(ctx, titulo), ColumnaDe(col), 0, ctx.SeleData, ctx.Dir.DirParam);
+    return topNormal;
+}
+
+bool AbreEstrato(ado::Connection& cnx, ado::Recordset& rs, const KstrContexto& ctx, const QString& columnas,
+                 const QString& expr, const Estrato& e) {
+    try {
+        const ConsultaAnalisis q = ArmaConsultaDeEstrato(columnas, ctx.Hoja, ctx.Cnx.TipoCnx, ctx.SeleData, expr, e.Valor);
+        if (rs.IsOpen()) rs.Close();
+        rs.Open(q.Sql, cnx, q.Params);
+        return !rs.Eof();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+int GrVarCol::Pagina(Salida& s, const ColCarac& col, const QString& titulo) {
+    return PaginaColectiva(s, ctx_, Fuente, col, titulo, 2, 77);
 }
 
 void GrVarCol::Dibuja(Salida& s) {
@@ -123,14 +140,7 @@ void GrVarCol::Dibuja(Salida& s) {
     const qsizetype coma = columnas.indexOf(',');
     int k = 0;
     for (const Estrato& e : estratos) {
-        try {
-            const ConsultaAnalisis q = ArmaConsultaDeEstrato(columnas, ctx_.Hoja, tipo, ctx_.SeleData, expr, e.Valor);
-            if (RsDatos.IsOpen()) RsDatos.Close();
-            RsDatos.Open(q.Sql, CnxDatos, q.Params);
-            if (RsDatos.Eof()) continue;
-        } catch (const std::exception&) {
-            continue;   // the stratum takes no place
-        }
+        if (!AbreEstrato(CnxDatos, RsDatos, ctx_, columnas, expr, e)) continue;   // the stratum takes no place
         const TablaCol t = LeeTablaCol(RsDatos, {col.Clave.trimmed()}, coma > 0 ? columnas.mid(coma + 1) : QString());
         Paneles.push_back(CalculaPanelXR(t, t.Valores[0], Parametros(ColAbs), gp));
         Titulos << gp.ColEstrato.trimmed() + " " + TextoEstrato(e.Valor);

@@ -31,6 +31,17 @@ private:
     QStringList Claves() const;
 };
 
+// The page of a collective view: background in colour 0 and, unless on screen in monitor
+// mode, the header of `col` with `titulo`; answers the top of what follows (`topMonitor` or
+// `topNormal`).
+int PaginaColectiva(Salida& s, KstrContexto& ctx, const FuenteVentana& fuente, const ColCarac& col,
+                    const QString& titulo, int topMonitor, int topNormal);
+// Opens the rows of `columnas` whose expression `expr` equals the stratum's value on the
+// connection `cnx` into `rs`; false when that fails or selects no row (no message: the
+// stratum takes no place).
+bool AbreEstrato(ado::Connection& cnx, ado::Recordset& rs, const KstrContexto& ctx, const QString& columnas,
+                 const QString& expr, const Estrato& e);
+
 // Whether the data selection includes the column of key `clave`.
 bool ColumnaIncluida(const QString& listaColumnas, const QString& clave);
 

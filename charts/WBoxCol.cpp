@@ -71,13 +71,7 @@ void WBoxCol::PorColumnas(Salida& s) {
     if (!AbreConsulta("*")) return;
     const TablaCol t = LeeTablaCol(RsDatos, leer);
     static const ColCarac vacia;
-    s.RectanguloDegradado(0, 0, 640, 480, s.Color(0), false);
-    int top = 2;
-    if (s.Imprimiendo || !ctx_.Poder.Monitor) {
-        HeadGraf(s, Fuente, SeleccionDe(ctx_, ctx_.Lang.Texto(gp.IdiomaGraf, 0, 59)), ColumnaDe(vacia), 0,
-                 ctx_.SeleData, ctx_.Dir.DirParam);
-        top = 77;
-    }
+    const int top = PaginaColectiva(s, ctx_, Fuente, vacia, ctx_.Lang.Texto(gp.IdiomaGraf, 0, 59), 2, 77);
     LineasRejilla(s, Rejilla, top);
     const double w = 640.0 / std::max(1, Rejilla.Columnas), h = (480.0 - top) / std::max(1, Rejilla.Filas);
     const QDateTime fin = ctx_.SeleData.FechaFin;
@@ -142,13 +136,7 @@ void WBoxCol::PorEstratos(Salida& s) {
         ctx_.ui->MensajeTemporal(TextoSinEstratos(expr, tsubg), mb::Exclamation, 3);
     }
     // The chart frame.
-    s.RectanguloDegradado(0, 0, 640, 480, s.Color(0), false);
-    int top = 14;
-    if (s.Imprimiendo || !ctx_.Poder.Monitor) {
-        HeadGraf(s, Fuente, SeleccionDe(ctx_, ctx_.Lang.Texto(gp.IdiomaGraf, 3, 59)), ColumnaDe(col), 0,
-                 ctx_.SeleData, ctx_.Dir.DirParam);
-        top = 84;
-    }
+    const int top = PaginaColectiva(s, ctx_, Fuente, col, ctx_.Lang.Texto(gp.IdiomaGraf, 3, 59), 14, 84);
     const int xL = 64, xR = 626, yT = top + 10, yB = 412;
     const double a = 0.005 * (yB - yT);
     const int n = std::max<int>(1, int(estratos.size()));
@@ -176,14 +164,7 @@ void WBoxCol::PorEstratos(Salida& s) {
     }
     int c = 0;
     for (const Estrato& e : estratos) {
-        try {
-            const ConsultaAnalisis q = ArmaConsultaDeEstrato(clave, ctx_.Hoja, tipo, ctx_.SeleData, expr, e.Valor);
-            if (RsDatos.IsOpen()) RsDatos.Close();
-            RsDatos.Open(q.Sql, CnxDatos, q.Params);
-            if (RsDatos.Eof()) continue;
-        } catch (const std::exception&) {
-            continue;
-        }
+        if (!AbreEstrato(CnxDatos, RsDatos, ctx_, clave, expr, e)) continue;
         const TablaCol t = LeeTablaCol(RsDatos, {clave});
         Cajas.push_back(CalculaCaja(NoNulos(t.Valores[0]), tsubg, gp.IndiceHab));
         Nombres << TextoEstrato(e.Valor);
