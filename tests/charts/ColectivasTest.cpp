@@ -9,6 +9,9 @@
 #include "charts/ImageProc.h"
 #include "charts/WBoxCol.h"
 #include "charts/WBoxColProc.h"
+#include "charts/DialGVar.h"
+
+#include <QGroupBox>
 
 #include <QLabel>
 #include <numeric>
@@ -298,6 +301,38 @@ TEST_F(Colectivas, AnnotatedPictureLabelsAtTheirMapPositions) {
     im->Redibuja();
     EXPECT_TRUE(im->lblMapa[1]->isVisible());
     for (size_t j = 2; j < im->lblMapa.size(); ++j) EXPECT_FALSE(im->lblMapa[j]->isVisible()) << j;
+}
+
+TEST_F(Colectivas, OptionsButtonsOpenTheirDialogs) {
+    // The collective X-R: the chart options with the window's sub-type and the strata shown.
+    auto* g = Abre<GrVarCol>(3);
+    ASSERT_NE(g, nullptr);
+    QString tipo;
+    bool estratos = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* d = qobject_cast<DialGVar*>(QApplication::activeModalWidget())) {
+            tipo = d->TipGra;
+            estratos = d->fraStrat->isVisibleTo(d);
+            d->done(0);
+        }
+    });
+    const int antes = g->Dibujos;
+    g->bConf->click();
+    EXPECT_EQ(tipo, "XREST");
+    EXPECT_TRUE(estratos);
+    EXPECT_EQ(g->Dibujos, antes + 1);
+    // The box plots: the program's options seam, given the window; unset, nothing opens.
+    auto* b = Abre<WBoxCol>(18);
+    ASSERT_NE(b, nullptr);
+    const int dibujos = b->Dibujos;
+    b->bConf->click();
+    EXPECT_EQ(b->Dibujos, dibujos);
+    QString visto;
+    WBoxCol::Opciones = [&](WBoxCol& w) { visto = w.TipGra + ":" + QString::number(w.ColAbs); };
+    b->bConf->click();
+    WBoxCol::Opciones = nullptr;
+    EXPECT_EQ(visto, "WBEST:" + QString::number(col));
+    EXPECT_EQ(b->Dibujos, dibujos + 1);
 }
 
 TEST_F(Colectivas, MissingPictureShowsTheLabelsOnBlank) {
