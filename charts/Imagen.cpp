@@ -4,6 +4,7 @@
 #include "charts/GrVarCol.h"
 #include "charts/MarcoGrafica.h"
 #include "core/sheet/HistoriaLimites.h"
+#include "platform/Texto.h"
 #include "platform/ado/Recordset.h"
 
 #include <QEvent>
@@ -23,7 +24,8 @@ Imagen::Imagen(KstrContexto& ctx, QWidget* principal, int numero)
     l->setObjectName("lblMapa");
     l->hide();
     lblMapa.push_back(l);
-    G2.load(ctx_.Cnx.DirImagen + ctx_.MapaProducto.trimmed());
+    // A missing or unreadable picture leaves the labels on a blank page.
+    G2.load(BuscaArchivo(ctx_.Cnx.DirImagen + ctx_.MapaProducto.trimmed()));
 }
 
 QLabel* Imagen::Etiqueta(size_t j) {
