@@ -17,6 +17,10 @@
 #include "charts/ArcoIris.h"
 #include "charts/Gr3D.h"
 #include "charts/GrVar.h"
+#include "charts/GrVarCol.h"
+#include "charts/Imagen.h"
+#include "charts/WBoxCol.h"
+#include "analysis/histogram/DialHCol.h"
 #include "charts/Group.h"
 #include "charts/RutaAlarma.h"
 #include "mainwin/Contexto.h"
@@ -82,6 +86,16 @@ int main(int argc, char** argv) {
         kstr::RegistraGroup(t);
         kstr::RegistraGr3D(t);
         kstr::RegistraArcoIris(t);
+        kstr::RegistraGraficasColectivas(t);
+        kstr::RegistraCajas(t);
+        kstr::RegistraImagen(t);
+        // The box views' options are the histogram's dialog.
+        kstr::WBoxCol::Opciones = [](kstr::WBoxCol& v) {
+            kstr::DialHCol d(v.Contexto(), &v);
+            d.TipGra = v.TipGra;
+            d.ColAbs = v.ColAbs;
+            d.exec();
+        };
         return w;
     });
 
