@@ -85,9 +85,9 @@ e2e_espera_sql "$datos/F1/M2/P1.MDB" "SELECT count(*) FROM Datos" 1
 e2e_espera_sql "$datos/F1/M3/P1.MDB" "SELECT count(*) FROM Datos" 1
 e2e_sin_mensajes
 e2e_foto lecturas-puerto-1
-# The page of port 3 shows its line and the label of the shown port.
-e2e_clic_en 60 100
-e2e_foto lecturas-puerto-3
+# The page of port 2 shows its line, cut by silence, and its counts.
+e2e_clic_en 60 100   # the tab of port 2
+e2e_foto lecturas-puerto-2
 
 e2e_termina
 e2e_igual "12.5/A17 13.0/A17" "$(filas M1)" "the sheet of port 1"
