@@ -2,6 +2,7 @@
 // to the main window or runs the command-line mode. Windows of other libraries are registered
 // here as they are linked in.
 #include "analysis/histogram/Histo.h"
+#include "analysis/sampling/Mues105.h"
 #include "catalog/KTC.h"
 #include "catalog/KTCCat.h"
 #include "catalog/KTCCnx.h"
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
         kstr::RegistraGraficas(t);
         kstr::RegistraGraficasAtributos(t);
         kstr::RegistraAnalisis(t);
+        kstr::RegistraMuestreo(t);
         kstr::RegistraRutaAlarma();
         kstr::RegistraEWMA(t);
         kstr::RegistraGroup(t);
