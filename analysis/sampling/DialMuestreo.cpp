@@ -68,6 +68,11 @@ void DialMuePlan::Coloca(QWidget* nivel, QWidget* tercero) {
     g->addWidget(nivel, 1, 1);
     g->addWidget(Label3, 2, 0);
     g->addWidget(tercero, 2, 1);
+    setTabOrder(TLote, nivel);
+    setTabOrder(nivel, tercero);
+    setTabOrder(tercero, lstIdioma);
+    setTabOrder(lstIdioma, Check1);
+    setTabOrder(Check1, BConfOk);
     TLote->setFixedWidth(80);
     nivel->setFixedWidth(80);
     tercero->setFixedWidth(80);
@@ -81,6 +86,8 @@ void DialMuePlan::showEvent(QShowEvent* e) {
         Form_Load();
         adjustSize();
         setFixedSize(size());
+        TLote->setFocus();
+        TLote->selectAll();
     }
     QDialog::showEvent(e);
 }
