@@ -32,10 +32,7 @@ QByteArray Registro(const ArchivoDat& f, int r, const EntornoDat& e) {
 
 }  // namespace
 
-Tabla105 LeeTabla105(const EntornoDat& e) {
-    // Through the table reader first: it reports a missing or damaged file by its name.
-    (void)Stat_Tabla105("TM", 1, 1, e);
-    const ArchivoDat f = OpenDat(e.DirParam + kArchivo, e);
+Tabla105 LeeTabla105(const ArchivoDat& f, const EntornoDat& e) {
     Tabla105 t;
     for (int r = 1; r <= 15; ++r) {
         const QByteArray reg = Registro(f, r, e);
@@ -48,6 +45,17 @@ Tabla105 LeeTabla105(const EntornoDat& e) {
     return t;
 }
 
+namespace {
+// The file open for the whole plan, after the table reader has checked it (and reported a
+// missing or damaged file by its name).
+ArchivoDat AbreTabla105(const EntornoDat& e) {
+    (void)Stat_Tabla105("TM", 1, 1, e);
+    return OpenDat(e.DirParam + kArchivo, e);
+}
+}  // namespace
+
+Tabla105 LeeTabla105(const EntornoDat& e) { return LeeTabla105(AbreTabla105(e), e); }
+
 QChar LetraCodigo(int numero) {
     static const QString letras = "ABCDEFGHJKLMNPQR";
     return numero >= 1 && numero <= letras.size() ? letras[numero - 1] : QChar('?');
@@ -56,7 +64,8 @@ QChar LetraCodigo(int numero) {
 Plan105 CalculaPlan105(GrafParmRec& g, const EntornoDat& e) {
     GrafParmRec b = g;
     AjustaPlan105(b);
-    const Tabla105 t = LeeTabla105(e);
+    const ArchivoDat f = AbreTabla105(e);
+    const Tabla105 t = LeeTabla105(f, e);
     Plan105 p;
     p.Lote = b.Lote105;
     p.Nivel = b.Nivel105;
@@ -81,14 +90,12 @@ Plan105 CalculaPlan105(GrafParmRec& g, const EntornoDat& e) {
         if (e.ui) e.ui->Mensaje(texto, mb::Critical);
         throw ErrorInformado(err::TipoNoCoincide, texto, "kstr");
     }
-    // The letter's record must be there: a short file is told, not read as zeros.
-    {
-        const ArchivoDat f = OpenDat(e.DirParam + kArchivo, e);
-        (void)Registro(f, 17 + p.Letra, e);
-    }
-    p.n = int(std::lround(Stat_Tabla105("TM", p.Letra, 0, e)));
+    // Fields of records 17 ("TM") and 17 + letter ("MP"), read as Stat_Tabla105 reads them, from
+    // the file already open; the letter's record must be there: a short file is told, not read
+    // as zeros.
+    p.n = int(std::lround(CampoRegistro(Registro(f, 17, e), 5 * p.Letra - 4, 5)));
     if (p.Lote < p.n) p.n = p.Lote;
-    p.c = Stat_Tabla105("MP", p.Letra, p.Columna, e);
+    p.c = CampoRegistro(Registro(f, 17 + p.Letra, e), 5 * p.Columna - 4, 5);
     b.NCA105 = p.AQL;
     g.Lote105 = b.Lote105, g.Nivel105 = b.Nivel105, g.NCA105 = b.NCA105;
     return p;

@@ -22,6 +22,8 @@ struct Tabla105 {
 // Reads the classes and AQLs. A missing, damaged or short file is told to the user naming it,
 // and ErrorInformado is thrown.
 Tabla105 LeeTabla105(const EntornoDat& e);
+// The same from a file the caller opened.
+Tabla105 LeeTabla105(const ArchivoDat& f, const EntornoDat& e);
 
 struct Plan105 {
     int32_t Lote = 0;
