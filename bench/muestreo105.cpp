@@ -44,10 +44,16 @@ double Consulta(KstrContexto& ctx) {
     return suma;
 }
 
+// Nanoseconds spent in the plan lookup and in the page, for the counters.
+double gPlan = 0, gPagina = 0;
+
 // One drawing of chart 23 as the window does it; the count of values read.
 long Dibujo(Preparada& d) {
     KstrContexto& ctx = d.p.ctx;
+    QElapsedTimer t;
+    t.start();
     const Plan105 plan = CalculaPlan105(ctx.GrafParm, EntornoDat::De(ctx));
+    gPlan += double(t.nsecsElapsed());
     VentanaMuestra(ctx.SeleData, plan.n, 1);
     (void)RangoRenglones(d.hoja, 1, d.cursor, ctx.Hoja, ctx.SeleData, ctx.ui);
     ado::Connection c;
@@ -59,12 +65,14 @@ long Dibujo(Preparada& d) {
             for (r.MoveFirst(); !r.Eof(); r.MoveNext()) valor(r.Value(i));
         },
         "A");
+    t.restart();
     const ResultadoMues105 res = EvaluaMues105(plan, conteo);
     std::unique_ptr<ObjSalida> o = ObjSalida::Grabadora();
     Salida s(ctx);
     s.Obj = o.get();
     DibujaMues105(s, res, DibujoMues105{});
     o->Termina();
+    gPagina += double(t.nsecsElapsed());
     return conteo.Cuenta;
 }
 
@@ -82,13 +90,18 @@ void BM_Mues105(benchmark::State& st) {
         plana = std::min(plana, double(t.nsecsElapsed()));
     }
     double total = 0;
+    gPlan = gPagina = 0;
     for (auto _ : st) {
         QElapsedTimer t;
         t.start();
         benchmark::DoNotOptimize(Dibujo(d));
         total += double(t.nsecsElapsed());
     }
+    const double it = double(std::max<int64_t>(1, st.iterations()));
     st.counters["filas"] = double(st.range(0));
+    st.counters["consulta_ms"] = plana / 1e6;
+    st.counters["plan_ms"] = gPlan / it / 1e6;
+    st.counters["pagina_ms"] = gPagina / it / 1e6;
     st.counters["veces"] = total / double(std::max<int64_t>(1, st.iterations())) / plana;
 }
 BENCHMARK(BM_Mues105)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
