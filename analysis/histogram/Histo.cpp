@@ -1,6 +1,9 @@
 #include "analysis/histogram/Histo.h"
 
+#include "analysis/collective/HistoCol.h"
 #include "analysis/histogram/DialHCol.h"
+#include "analysis/netcontent/HistoCon.h"
+#include "analysis/normal/EstNorm.h"
 #include "charts/MarcoGrafica.h"
 #include "core/sheet/HistoriaLimites.h"
 
@@ -63,6 +66,16 @@ void Histo::Dibuja(Salida& s) {
 void RegistraAnalisis(TablaGraficas& t) {
     t.Registra(14, [](KstrContexto& ctx, QWidget* principal, int numero) -> VentanaGrafica* {
         return new Histo(ctx, principal, numero);
+    });
+    for (int n : {15, 16})
+        t.Registra(n, [](KstrContexto& ctx, QWidget* principal, int numero) -> VentanaGrafica* {
+            return new HistoCol(ctx, principal, numero);
+        });
+    t.Registra(20, [](KstrContexto& ctx, QWidget* principal, int numero) -> VentanaGrafica* {
+        return new HistoCon(ctx, principal, numero);
+    });
+    t.Registra(21, [](KstrContexto& ctx, QWidget* principal, int numero) -> VentanaGrafica* {
+        return new EstNorm(ctx, principal, numero);
     });
 }
 

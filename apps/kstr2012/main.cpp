@@ -2,6 +2,8 @@
 // to the main window or runs the command-line mode. Windows of other libraries are registered
 // here as they are linked in.
 #include "analysis/histogram/Histo.h"
+#include "analysis/pareto/Pareto.h"
+#include "analysis/regression/Regre.h"
 #include "analysis/sampling/Mues105.h"
 #include "catalog/KTC.h"
 #include "catalog/KTCCat.h"
@@ -74,6 +76,8 @@ int main(int argc, char** argv) {
         kstr::RegistraGraficas(t);
         kstr::RegistraGraficasAtributos(t);
         kstr::RegistraAnalisis(t);
+        kstr::RegistraPareto(t);
+        kstr::RegistraRegre(t);
         kstr::RegistraMuestreo(t);
         kstr::RegistraRutaAlarma();
         kstr::RegistraEWMA(t);
