@@ -4,6 +4,7 @@
 #include "analysis/histogram/Histo.h"
 #include "analysis/pareto/Pareto.h"
 #include "analysis/regression/Regre.h"
+#include "analysis/sampling/Mues105.h"
 #include "catalog/KTC.h"
 #include "catalog/KTCCat.h"
 #include "catalog/KTCCnx.h"
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
         kstr::RegistraAnalisis(t);
         kstr::RegistraPareto(t);
         kstr::RegistraRegre(t);
+        kstr::RegistraMuestreo(t);
         kstr::RegistraRutaAlarma();
         kstr::RegistraEWMA(t);
         kstr::RegistraGroup(t);
