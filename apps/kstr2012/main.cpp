@@ -1,6 +1,7 @@
 // The main program: the start form fixes the folders and reads the settings, then hands over
 // to the main window or runs the command-line mode. Windows of other libraries are registered
 // here as they are linked in.
+#include "analysis/capability/HabilCol.h"
 #include "analysis/histogram/Histo.h"
 #include "catalog/KTC.h"
 #include "catalog/KTCCat.h"
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
         kstr::RegistraGraficas(t);
         kstr::RegistraGraficasAtributos(t);
         kstr::RegistraAnalisis(t);
+        kstr::RegistraHabilCol(t);
         kstr::RegistraRutaAlarma();
         kstr::RegistraEWMA(t);
         kstr::RegistraGroup(t);
