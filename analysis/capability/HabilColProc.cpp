@@ -4,7 +4,9 @@
 #include "core/db/BaseDatos.h"
 #include "core/db/LecturaCatalogo.h"
 #include "core/sheet/AlmacenHoja.h"
+#include "core/db/Dialecto.h"
 #include "core/sheet/ColumnaCarac.h"
+#include "core/sheet/FiltroHoja.h"
 #include "core/sheet/HistoriaLimites.h"
 #include "core/sheet/HojaDatos.h"
 #include "core/sheet/MarcasBitacora.h"
@@ -285,20 +287,26 @@ struct Recorrido {
 
     void Periodo(int p, const PeriodoHabil& per, const std::vector<int>& cols, const QStringList& nombres,
                  const QString& maquina, const QString& producto) {
-        SeleDataRec sd = *e.SeleData;
-        sd.FechaIni = per.Desde();
-        sd.FechaFin = per.Hasta();
-        sd.Ventana2 = false;
-        ConsultaAnalisis q;
-        try {
-            q = ArmaConsultaAnalisis(nombres.join(','), 0, 0, hoja, cnx.TipoCnx, sd);
-        } catch (const ErrorVB& x) {
-            // A filter the sheet cannot take: told once, the sheet's period passed over.
-            if (!r.FiltroAvisado)
-                eh.ui->Mensaje(sd.Filtro.trimmed() + "\n" + TextoError(kLugarDeta, x), mb::Exclamation);
-            r.FiltroAvisado = true;
-            return;
+        // The log text and the chosen columns only, by the date index; the filter as a
+        // checked condition over the sheet's own columns, its constants bound.
+        QString sql = "Select BITACORA";
+        for (const QString& n : nombres) sql += "," + CampoSQL(cnx.TipoCnx, n);
+        sql += " from " + hoja.HojaDatos + " where Fecha >= ? and Fecha <= ?";
+        QVariantList params{per.Desde(), per.Hasta()};
+        const QString filtro = e.SeleData->Filtro.trimmed();
+        if (!filtro.isEmpty()) {
+            try {
+                const CondicionFiltro f = TraduceFiltro(filtro, ColumnasDeLista(hoja.CamposHoja), cnx.TipoCnx);
+                sql += " and (" + f.sql + ")";
+                params += f.params;
+            } catch (const ErrorVB& x) {
+                // A filter the sheet cannot take: told once, the sheet's period passed over.
+                if (!r.FiltroAvisado) eh.ui->Mensaje(filtro + "\n" + TextoError(kLugarDeta, x), mb::Exclamation);
+                r.FiltroAvisado = true;
+                return;
+            }
         }
+        sql += " order by Fecha,N";
         std::vector<LimitesHabil> lim;
         std::vector<SumasHabil> sumas(cols.size());
         const QDateTime fin = per.Hasta();
@@ -315,7 +323,7 @@ struct Recorrido {
             lim.push_back(l);
         }
         ado::Recordset rs;
-        rs.Open(q.Sql, datos, q.Params);
+        rs.Open(sql, datos, params);
         const int iB = rs.IndiceCampo("BITACORA");
         std::vector<int> iv;
         for (const QString& n : nombres) iv.push_back(rs.IndiceCampo(n));
