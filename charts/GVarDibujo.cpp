@@ -30,9 +30,13 @@ void BloqueLeyenda(Salida& s, int yTitulo, const QString& titulo, int xEt, int x
     if (!titulo.isEmpty()) s.TextoIzq(516, yTitulo, titulo);
     int y = y0;
     for (const auto& [etiqueta, valor] : renglones) {
-        // A label too long for its line is cut short of its value.
+        // A label too long for its line is written smaller, down to four fifths of the size,
+        // and what still does not fit is cut short of its value.
         const double ancho = xVal - o.TextWidth(valor) - 3 - xEt;
+        const double tam = o.FontSize;
+        while (o.FontSize > tam * 0.8 && o.TextWidth(etiqueta) > ancho) o.FontSize = std::max(tam * 0.8, o.FontSize - 0.25);
         s.TextoIzq(xEt, y, Recorta(o, etiqueta, ancho));
+        o.FontSize = tam;
         s.TextoDer(xVal, y, valor);
         y += paso;
     }

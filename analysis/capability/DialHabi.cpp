@@ -113,6 +113,7 @@ void DialHabi::Form_Load() {
     txtMinimo->setText(v.Minimo);
     chkFuera->setChecked(v.Fuera);
     adjustSize();
+    FecI[1]->setFocus();   // the first period's start has the keyboard
 }
 
 void DialHabi::Alcance_Click(const QString& tipo) {

@@ -216,4 +216,11 @@ bool DialHCol::eventFilter(QObject* o, QEvent* e) {
     return QDialog::eventFilter(o, e);
 }
 
+void MuestraDialHCol(KstrContexto& ctx, QWidget* padre, const QString& tipGra, int colAbs) {
+    DialHCol d(ctx, padre);
+    d.TipGra = tipGra;
+    d.ColAbs = colAbs;
+    d.exec();
+}
+
 }  // namespace kstr

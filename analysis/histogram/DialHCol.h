@@ -61,4 +61,8 @@ private:
     bool aceptada_ = false;
 };
 
+// Shows the options dialog of chart kind `tipGra` for column `colAbs` over `padre` and waits
+// for it to close (the analysis windows' options button).
+void MuestraDialHCol(KstrContexto& ctx, QWidget* padre, const QString& tipGra, int colAbs);
+
 }  // namespace kstr

@@ -1,6 +1,9 @@
 #include "analysis/histogram/Histo.h"
 
+#include "analysis/collective/HistoCol.h"
 #include "analysis/histogram/DialHCol.h"
+#include "analysis/netcontent/HistoCon.h"
+#include "analysis/normal/EstNorm.h"
 #include "charts/MarcoGrafica.h"
 #include "core/sheet/HistoriaLimites.h"
 
@@ -10,10 +13,7 @@ Histo::Histo(KstrContexto& ctx, QWidget* principal, int numero)
     : MarcoAnalisis(ctx, principal, numero, *EntradaAnalisisDe("Histo")) {}
 
 bool Histo::AbreOpciones() {
-    DialHCol d(ctx_, this);
-    d.TipGra = QString::fromLatin1(Entrada().TipGraOpciones);
-    d.ColAbs = ColAbs;
-    d.exec();
+    MuestraDialHCol(ctx_, this, QString::fromLatin1(Entrada().TipGraOpciones), ColAbs);
     return true;
 }
 
@@ -63,6 +63,16 @@ void Histo::Dibuja(Salida& s) {
 void RegistraAnalisis(TablaGraficas& t) {
     t.Registra(14, [](KstrContexto& ctx, QWidget* principal, int numero) -> VentanaGrafica* {
         return new Histo(ctx, principal, numero);
+    });
+    for (int n : {15, 16})
+        t.Registra(n, [](KstrContexto& ctx, QWidget* principal, int numero) -> VentanaGrafica* {
+            return new HistoCol(ctx, principal, numero);
+        });
+    t.Registra(20, [](KstrContexto& ctx, QWidget* principal, int numero) -> VentanaGrafica* {
+        return new HistoCon(ctx, principal, numero);
+    });
+    t.Registra(21, [](KstrContexto& ctx, QWidget* principal, int numero) -> VentanaGrafica* {
+        return new EstNorm(ctx, principal, numero);
     });
 }
 

@@ -70,7 +70,7 @@ ResultadoHisto CalculaHisto(const PasoValores& paso, const ParamHisto& p) {
     r.k = gp.Sigmas;
     r.m = std::max<int>(1, p.Col->TSubG);
     Limites(r, p);
-    if (r.Lado == 'B' && !(r.T > 0)) {
+    if (r.Lado == 'B' && !(r.T > 0) && !p.RangoSigma) {
         r.Estado = EstadoHisto::SinTolerancia;
         return r;
     }
@@ -156,7 +156,13 @@ ResultadoHisto CalculaHisto(const PasoValores& paso, const ParamHisto& p) {
     }
 
     // Scale: the side of a mirrored limit takes the nominal in its place.
-    if (gp.EscalaAuto.trimmed() == "S") {
+    if (gp.EscalaAuto.trimmed() == "S" && p.RangoSigma) {
+        const bool valida = s >= kSigmaMinima;
+        r.F = valida ? r.Media - r.k * s : 0.99 * r.Media;
+        r.G = valida ? r.Media + r.k * s : 1.01 * r.Media;
+        p.Gp->EscalaInf = r.F;
+        p.Gp->EscalaSup = r.G;
+    } else if (gp.EscalaAuto.trimmed() == "S") {
         const double bajo = r.Pearson ? r.Lp : r.Media - 3 * s;
         const double alto = r.Pearson ? r.Up : r.Media + 3 * s;
         r.F = std::min(r.Lado == 'S' ? r.NOM : r.LIE, bajo);
@@ -223,6 +229,7 @@ ResultadoHisto CalculaHisto(const PasoValores& paso, const ParamHisto& p) {
     const double nk = double(guardados.size());
     Ordena(guardados, 0, std::ptrdiff_t(guardados.size()) - 1);
     r.A2 = Stat_AndersonDarling(guardados, sk / nk, SigmaGlobal(sk, sk2, nk), p.Tablas);
+    r.Ordenados = std::move(guardados);
     return r;
 }
 

@@ -35,6 +35,9 @@ struct ParamHisto {
     double LIE = 0, NOM = 0, LSE = 0;  // specification in force at the end of the range
     GrafParmRec* Gp = nullptr;       // settings; the automatic scale is stored back as the manual one
     EntornoDat Tablas;               // the normal-area and Pearson table files
+    // The range of the classes is the mean -+ k sigma (0.99 .. 1.01 of the mean for a sigma
+    // below 1e-7) instead of the limits, which are then not checked (normal probability plot).
+    bool RangoSigma = false;
 };
 
 enum class EstadoHisto {
@@ -81,6 +84,7 @@ struct ResultadoHisto {
     double ObsDentro = 0, ObsBajo = 0, ObsSobre = 0;
 
     double A2 = 0;                   // Anderson-Darling
+    std::vector<double> Ordenados;   // the kept values (at most kValoresNormalidad), sorted
 };
 
 // HistoBil: the whole computation; a limit kind "S" or "I" computes the one-sided page.

@@ -263,16 +263,19 @@ void TomaExclusivo(MotorSqlite& m, int esperaMs) {
         try {
             solo = Primero(m, "PRAGMA journal_mode=DELETE").compare("delete", Qt::CaseInsensitive) == 0;
             if (solo) {
-                m.Ejecuta("PRAGMA locking_mode=EXCLUSIVE", {});
+                // Taken in the normal locking mode, so a refusal leaves no lock behind that
+                // would keep the other connection from finishing what it was writing.
                 m.Ejecuta("BEGIN EXCLUSIVE", {});
                 // Another program may have opened the file and put it back into write-ahead
                 // mode in between: then it is not ours alone.
                 solo = Primero(m, "PRAGMA journal_mode").compare("delete", Qt::CaseInsensitive) == 0;
+                // Held from here on past the commit, until the connection closes.
+                if (solo) m.Ejecuta("PRAGMA locking_mode=EXCLUSIVE", {});
                 m.Ejecuta(solo ? "COMMIT" : "ROLLBACK", {});
-                if (!solo) m.Ejecuta("PRAGMA locking_mode=NORMAL", {});
             }
         } catch (const ErrorVB& e) {
             if (e.Numero() != err::Bloqueado) throw;
+            solo = false;   // refused: another connection has the file
             if (!sqlite3_get_autocommit(m.Db())) sqlite3_exec(m.Db(), "ROLLBACK", nullptr, nullptr, nullptr);
             sqlite3_exec(m.Db(), "PRAGMA locking_mode=NORMAL", nullptr, nullptr, nullptr);
         }

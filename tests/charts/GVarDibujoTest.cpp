@@ -207,6 +207,39 @@ TEST_F(Dibujo, DateLabelsAreReadableAndNeverOverlap) {
     }
 }
 
+// A label a little too long for its line is written whole in a smaller size, never below four
+// fifths of the legend's; what does not fit even so is cut; either way it ends before its value.
+TEST_F(Dibujo, SlightlyLongLegendLabelsShrinkBeforeTheyAreCut) {
+    const QString frase = "Límite superior de control del proceso";
+    double normal = 0;
+    int encogidas = 0, cortadas = 0;
+    for (qsizetype n = 4; n <= frase.size(); ++n) {
+        const QString et = frase.left(n);
+        for (int i = 10; i <= 24; ++i) l.lang.Pon(1, i, 27, et);
+        l.R().clear();
+        filas.clear();
+        Valores(25);
+        Dibuja(false);
+        for (const Trazo& t : l.Textos()) {
+            if (std::fabs(t.x1 - 520) > 0.01 || t.texto.isEmpty() || !et.startsWith(t.texto)) continue;
+            if (n == 4) normal = std::max(normal, t.puntos);
+            for (const Trazo& v : TextosEn(t.y1))
+                if (v.x1 > t.x1 + 0.01) {
+                    EXPECT_LT(t.x2, v.x1) << t.texto.toStdString();
+                }
+            EXPECT_GE(t.puntos, normal * 0.8 - 1e-9) << t.texto.toStdString();
+            if (t.texto == et && t.puntos < normal - 1e-9) ++encogidas;
+            if (t.texto != et) {
+                ++cortadas;
+                EXPECT_NEAR(t.puntos, normal * 0.8, 1e-9) << "cut only at the smallest size";
+            }
+        }
+    }
+    ASSERT_GT(normal, 0);
+    EXPECT_GT(encogidas, 0) << "some label fits whole once written smaller";
+    EXPECT_GT(cortadas, 0) << "the longest ones are cut";
+}
+
 // A legend label too long for its line is cut short of its value, in both layouts.
 TEST_F(Dibujo, LongLegendLabelsStopShortOfTheirValues) {
     for (int i = 10; i <= 24; ++i) l.lang.Pon(1, i, 27, "Límite superior de control del proceso");

@@ -33,12 +33,11 @@ e2e_clic_en 63 $((alto - 52))
 e2e_espera_otra '^Habilidad Colectivo$' "$sumario"
 dialogo=$E2E_VENTANA
 e2e_foto opciones-habilidad
-# The scope buttons come first; the first period's start follows, typed as its day, month
-# and year digits (a full section moves on to the next). The sample sheet holds the four
-# weeks before today, the period's end.
+# The first period's start has the keyboard: its day, month and year digits are typed (a
+# full section moves on to the next). The sample sheet holds the four weeks before today,
+# the period's end.
 desde=$(date -d '-35 days' +%-d/%m/%Y)
 hasta=$(date +%-d/%m/%Y)
-e2e_tecla Tab Tab Tab
 e2e_teclea "$(date -d '-35 days' +%d%m%Y)"
 e2e_foto opciones-habilidad-periodo
 e2e_tecla Return

@@ -342,6 +342,7 @@ e2e_cierra() {
 #   e2e_abre_grafica N TITULO  chart N by its button (on the current column), its window TITULO shown
 #   e2e_clic_hasta QUE X Y CMD...  clicks X,Y of the main window until CMD holds
 #   e2e_clic_etiqueta N K      waits for N labels on the plant map and clicks the K-th from the left
+#   e2e_etiquetas_idas         true when the labels seen at the last e2e_clic_etiqueta are gone
 #   e2e_imagen_quieta W        true when window W's picture reads the same twice over a poll step
 #   e2e_colores W              the number of colours in window W's picture
 #   e2e_menu N K               opens menu N of the main window's bar (1 = first) with the keyboard
@@ -509,23 +510,38 @@ e2e_etiquetas_mapa() {
   import -window "$E2E_PRINCIPAL" png:- 2>/dev/null |
     convert - -fill black +opaque '#008F00' -fill white -opaque '#008F00' "$mascara" 2>/dev/null || return 1
   alto=$(identify -format '%h' "$mascara")
-  E2E_ETIQUETAS=()
+  E2E_ETIQUETAS=() E2E_CAJAS=()
   # columns, then the rows of each run of columns, holding a pixel of the colour
   while read -r x0 x1; do
     read -r y0 y1 < <(convert "$mascara" -crop "$((x1 - x0 + 1))x${alto}+${x0}+0" +repage -scale "1x${alto}!" \
       -depth 16 txt:- | awk -F'[,:() ]+' 'NR > 1 && $4 > 0 { if (a == "") a = $2; b = $2 } END { print a, b }')
-    [ -n "$y0" ] && E2E_ETIQUETAS+=("$(((x0 + x1) / 2)) $(((y0 + y1) / 2))")
+    [ -n "$y0" ] && E2E_ETIQUETAS+=("$(((x0 + x1) / 2)) $(((y0 + y1) / 2))") && E2E_CAJAS+=("$x0 $y0 $x1 $y1")
   done < <(convert "$mascara" -scale "$(identify -format '%w' "$mascara")x1!" -depth 16 txt:- | awk -F'[,:() ]+' '
     NR > 1 && $4 > 0 { if (n && $1 - b > 12) { print a, b; n = 0 } if (!n) a = $1; b = $1; n = 1 }
     END { if (n) print a, b }')
   [ ${#E2E_ETIQUETAS[@]} -gt 0 ]
 }
-# Waits for the map to show N labels and clicks label K (1 = leftmost).
+# Waits for the map to show N labels and clicks label K (1 = leftmost); E2E_CAJAS_VISTAS keeps
+# the boxes of the N labels for e2e_etiquetas_idas.
 e2e_clic_etiqueta() {
   local n="$1" k="$2" x y
   e2e_espera "$n labels on the map" e2e_hay_etiquetas "$n"
+  E2E_CAJAS_VISTAS=("${E2E_CAJAS[@]}")
   read -r x y <<<"${E2E_ETIQUETAS[$((k - 1))]}"
   e2e_clic "$x" "$y"
+}
+# The labels seen at the last e2e_clic_etiqueta (E2E_CAJAS_VISTAS) are gone from where they
+# stood: no pixel of the label colour is left in their boxes. Not "no label colour anywhere":
+# an open sheet shows its limits in that colour too.
+e2e_etiquetas_idas() {
+  e2e_principal || return 1
+  local png="$E2E_RAIZ/idas.png" c x0 y0 x1 y1
+  import -window "$E2E_PRINCIPAL" "$png" 2>/dev/null || return 1
+  for c in "${E2E_CAJAS_VISTAS[@]}"; do
+    read -r x0 y0 x1 y1 <<<"$c"
+    [ "$(convert "$png" -crop "$((x1 - x0 + 1))x$((y1 - y0 + 1))+$x0+$y0" +repage -fill black +opaque '#008F00' \
+      -format '%[fx:maxima.g > 0]' info: 2>/dev/null)" = 0 ] || return 1
+  done
 }
 e2e_hay_etiquetas() { e2e_etiquetas_mapa && [ ${#E2E_ETIQUETAS[@]} -eq "$1" ]; }
 e2e_no_hay_etiquetas() { ! e2e_etiquetas_mapa; }

@@ -53,7 +53,8 @@ e2e_tecla Escape
 e2e_espera_sin_lista
 e2e_clic_etiqueta 4 2
 e2e_foto mapa-caracteristicas
-e2e_espera "the sheet to open from the map" e2e_no_hay_etiquetas
+e2e_espera "the sheet to open from the map" e2e_etiquetas_idas
+e2e_espera "the sheet to be loaded" e2e_ociosa
 e2e_espera "the main window to get the keyboard" e2e_principal_con_foco
 e2e_espera "the opened sheet to settle" e2e_imagen_quieta "$E2E_PRINCIPAL"
 e2e_sin_mensajes

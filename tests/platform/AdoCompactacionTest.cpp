@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <functional>
@@ -168,6 +169,34 @@ QString HojaCerrada(const QString& ruta) {
 }
 
 }  // namespace
+
+// A compaction that finds the file busy when it would take it alone waits for it (events go on
+// meanwhile) and compacts only once it holds it; while it waits it keeps no lock that would
+// stop the other connection from storing what it was writing.
+TEST(CompactacionConcurrente, ACompactionThatFindsTheFileBusyWaitsUntilItHoldsIt) {
+    QTemporaryDir dir;
+    const QString ruta = HojaCerrada(dir.path() + "/P1.mdb");
+    Connection otro;
+    otro.Open(Cadena(ruta));
+    otro.Execute("PRAGMA journal_mode=DELETE");
+    otro.BeginTrans();
+    otro.Execute("INSERT INTO T (W, I) VALUES (2, 1)");
+    bool guardada = false;
+    QTimer::singleShot(0, [&] {
+        otro.CommitTrans();
+        guardada = true;
+    });
+    try {
+        CompactaArchivo(ruta, "", "", 20000);
+    } catch (const ErrorVB& e) {
+        ADD_FAILURE() << e.what();
+    }
+    EXPECT_TRUE(guardada) << "the compaction did not wait for the file";
+    otro.Close();
+    EXPECT_EQ(Cuenta(ruta), 401);
+    EXPECT_EQ(Cuenta(ruta, "SELECT count(*) FROM T WHERE W = 2"), 1);
+    EXPECT_EQ(Cuenta(ruta, "SELECT count(*) FROM pragma_integrity_check WHERE integrity_check = 'ok'"), 1);
+}
 
 TEST(Reparacion, KeepsTheOriginalAndNeverAnswersOkOnAFileThatFailsItsCheck) {
     struct Caso {

@@ -1,0 +1,177 @@
+// The collective, stratified, net-content and normality windows on the sample sheet opened as
+// the program opens it: charts 15, 16, 20 and 21 make them; the collective page has a panel
+// per chosen numeric column; the strata are days or months in key order, with the filter of
+// the selection left as it was; the net-content drawing leaves the overall basis.
+#include "mainwin/ApoyoHoja.h"
+
+#include "analysis/collective/HistoCol.h"
+#include "analysis/histogram/Histo.h"
+#include "analysis/netcontent/HistoCon.h"
+#include "analysis/normal/EstNorm.h"
+#include "charts/GrVar.h"
+#include "core/db/Conexion.h"
+#include "mainwin/GraficaSustituta.h"
+#include "mainwin/Lanzador.h"
+#include "support/ConsultaPrueba.h"
+#include "support/Planta.h"
+
+using namespace kstr;
+
+namespace {
+
+class VentanasColectivas : public test::HojaPrincipal {
+protected:
+    void SetUp() override {
+        test::HojaPrincipal::SetUp();
+        // A lone row on a day after the others: a stratum of one row.
+        ado::Connection c;
+        c.Open(ConnStr(ConexionRec{}, kJet4, Slash(ctx.Cnx.DirDatos) + "F1/M1/P1.mdb"));
+        const QString ultimo = test::PrimerValor(c, "SELECT max(FECHA) FROM Datos").toString();
+        lejano = QDateTime::fromString(ultimo.left(10), "yyyy-MM-dd").addDays(3).date().toString("yyyy-MM-dd");
+        c.Execute("INSERT INTO Datos (FECHA, TURNO, OPERADOR, FLAGS, DIAM) VALUES (?, 1, 'ANA', 0, 10.0)",
+                  {lejano + " 08:00:00"});
+        c.Close();
+        RegistraLanzador(ctx.Ventanas);
+        w = std::make_unique<KSTRMain>(ctx);
+        HojaVentana::Adjunta(*w, ctx);
+        l = &Lanzador::Adjunta(*w, ctx);
+        RegistraSustitutas(l->Graficas());
+        RegistraGraficas(l->Graficas());
+        RegistraAnalisis(l->Graficas());
+        test::HojaPrincipal::Abre(*w);
+        for (int i = 1; i <= ctx.Hoja.NumColumnas(); ++i)
+            if (ctx.Hoja.Columnas[size_t(i)].Clave.trimmed() == "DIAM") col = i;
+        ASSERT_GT(col, 0);
+        ctx.SeleData.ModoIni = 0, ctx.SeleData.ModoFin = 0;
+        ctx.SeleData.NumIni = 1, ctx.SeleData.NumFin = 1000000;
+        ctx.SeleData.Filtro.clear();
+        ctx.ListaColumnas.clear();
+        ui.Limpia();
+    }
+    void TearDown() override {
+        for (VentanaGrafica* g : l ? l->Abiertas() : QList<VentanaGrafica*>()) delete g->Ventana();
+        w.reset();
+        test::HojaPrincipal::TearDown();
+    }
+    template <class V>
+    V* Grafica(int numero) {
+        ctx.TipoGrafica = numero;
+        l->MuestraGraf(col);
+        for (VentanaGrafica* g : l->Abiertas())
+            if (g->Tag == numero) return dynamic_cast<V*>(g);
+        return nullptr;
+    }
+    std::unique_ptr<KSTRMain> w;
+    Lanzador* l = nullptr;
+    int col = 0;
+    QString lejano;
+};
+
+TEST_F(VentanasColectivas, CollectivePageHasAPanelPerChosenNumericColumn) {
+    ctx.Hoja.Columnas[size_t(col)].Limit = "N";   // DIAM without limits: its cell stays empty
+    HistoCol* h = Grafica<HistoCol>(15);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->TipGra, "HCOL");
+    EXPECT_EQ(h->windowTitle(), ctx.Lang.T(0, 29));
+    ASSERT_EQ(h->Res.Paneles, 4);
+    const Rejilla g = RejillaColectiva(h->Res.Paneles);
+    EXPECT_EQ(g.Columnas, 2);
+    EXPECT_EQ(g.Filas, 2);
+    ASSERT_EQ(h->Res.Celdas.size(), 4u);
+    EXPECT_TRUE(h->Res.Celdas[0].Vacio);
+    for (size_t i = 1; i < 4; ++i) {
+        EXPECT_FALSE(h->Res.Celdas[i].Vacio) << i;
+        EXPECT_EQ(h->Res.Celdas[i].R.Estado, EstadoHisto::Pagina) << i;
+    }
+    EXPECT_EQ(h->Res.Celdas[3].R.Lado, QChar('S'));   // RAYAS, upper limit only
+    EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
+    EXPECT_TRUE(h->G1->Imagen().save(test::CarpetaArtefactos() + "/colectivo.png"));
+    // Two chosen columns: two panels.
+    ctx.ListaColumnas = "?LARGO ?PESO ";
+    h->Redibuja();
+    EXPECT_EQ(h->Res.Paneles, 2);
+}
+
+TEST_F(VentanasColectivas, StrataAreDaysOrMonthsInKeyOrderAndTheFilterStays) {
+    ctx.GrafParm.ColEstrato = "FECHA";
+    ctx.GrafParm.NivelAgrupaIni = 1, ctx.GrafParm.NivelAgrupaFin = 10;
+    ctx.SeleData.Filtro = "TURNO <> 'x'";
+    const QString filtro = ctx.SeleData.Filtro;
+    HistoCol* h = Grafica<HistoCol>(16);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->TipGra, "HEST");
+    EXPECT_EQ(h->windowTitle(), ctx.Lang.T(3, 29));
+    EXPECT_EQ(ctx.SeleData.Filtro, filtro);
+    ASSERT_GT(h->Res.Paneles, 1);
+    EXPECT_LE(h->Res.Paneles, 25);
+    QStringList dias;
+    for (const Panel& q : h->Res.Celdas) {
+        EXPECT_TRUE(q.Titulo.startsWith("FECHA ")) << q.Titulo.toStdString();
+        dias << q.Titulo.mid(6);
+        EXPECT_EQ(q.Titulo.size(), 16) << q.Titulo.toStdString();
+        EXPECT_EQ(q.R.n, 15) << q.Titulo.toStdString();   // a day: three shifts of five
+    }
+    QStringList orden = dias;
+    orden.sort();
+    EXPECT_EQ(dias, orden);
+    EXPECT_EQ(dias.removeDuplicates(), 0);
+    // The lone row's day has no panel.
+    EXPECT_FALSE(dias.contains(lejano));
+    EXPECT_TRUE(h->G1->Imagen().save(test::CarpetaArtefactos() + "/estratos.png"));
+
+    // Subgroups of 16: no day holds enough rows.
+    ctx.Hoja.Columnas[size_t(col)].TSubG = 16;
+    h->Redibuja();
+    EXPECT_EQ(h->Res.Paneles, 0);
+    ctx.Hoja.Columnas[size_t(col)].TSubG = 5;
+
+    // Grouping 1-7: months.
+    ctx.GrafParm.NivelAgrupaFin = 7;
+    h->Redibuja();
+    ASSERT_GE(h->Res.Paneles, 1);
+    for (const Panel& q : h->Res.Celdas) EXPECT_EQ(q.Titulo.size(), 13) << q.Titulo.toStdString();
+    EXPECT_EQ(ctx.SeleData.Filtro, filtro);
+
+    // A filter that does not pass the check is told, and stays as it was.
+    ctx.SeleData.Filtro = "TURNO = 1; DROP TABLE Datos";
+    ui.Limpia();
+    h->Redibuja();
+    EXPECT_FALSE(ui.Textos().isEmpty());
+    EXPECT_EQ(ctx.SeleData.Filtro, "TURNO = 1; DROP TABLE Datos");
+    EXPECT_EQ(h->Res.Paneles, 0);
+}
+
+TEST_F(VentanasColectivas, StoredStrataColumnMissingFromTheSheetBecomesTheFirstCharacteristic) {
+    ctx.GrafParm.ColEstrato = "NOEXISTE";
+    ctx.GrafParm.NivelAgrupaIni = 1, ctx.GrafParm.NivelAgrupaFin = 16;
+    HistoCol* h = Grafica<HistoCol>(16);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(ctx.GrafParm.ColEstrato, ctx.Hoja.Columnas[1].Clave.trimmed());
+    for (const Panel& q : h->Res.Celdas) EXPECT_TRUE(q.Titulo.startsWith(ctx.GrafParm.ColEstrato + " "));
+    // A stratum key holding a quote reaches the engine as a parameter.
+    const ConsultaAnalisis q = ConsultaEstrato("DIAM", ctx.Hoja, ctx.Cnx.TipoCnx, ctx.SeleData, ctx.GrafParm, "O'Brien");
+    EXPECT_FALSE(q.Sql.contains("Brien"));
+    EXPECT_EQ(q.Params.last().toString(), "O'Brien");
+    EXPECT_TRUE(q.Sql.endsWith(" order by Fecha,N"));
+}
+
+TEST_F(VentanasColectivas, NetContentAndNormalityWindowsDraw) {
+    ctx.GrafParm.IndiceHab = "CP";
+    HistoCon* c = Grafica<HistoCon>(20);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->windowTitle(), ctx.Lang.T(45, 28));
+    EXPECT_GT(c->Res.n, 300);
+    EXPECT_DOUBLE_EQ(c->Res.Qn, 9.95);   // two-sided DIAM: the lower limit
+    EXPECT_EQ(ctx.GrafParm.IndiceHab, "PP");
+    EXPECT_TRUE(c->G1->Imagen().save(test::CarpetaArtefactos() + "/contenido.png"));
+    EstNorm* e = Grafica<EstNorm>(21);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->windowTitle(), ctx.Lang.T(53, 28));
+    EXPECT_FALSE(e->Res.SinDatos);
+    EXPECT_GT(e->Res.c, 4);
+    EXPECT_TRUE(e->G1->Imagen().save(test::CarpetaArtefactos() + "/normal.png"));
+    // The lone row makes 361 values in subgroups of 5: told once, the page drawn all the same.
+    EXPECT_EQ(ui.Textos(), QStringList{ctx.Lang.T(51, 28)});
+}
+
+}  // namespace
