@@ -57,6 +57,12 @@ Vat::Vat(TavContexto& ctx, QWidget* parent)
     proc_->Lee->MuestraLinea = [this](int p, const QString& l) { MuestraLinea(p, l); };
     proc_->Lee->Contadores = [this](int p, bool g) { Contadores(p, g); };
     proc_->Lee->Recarga = [this] { proc_->IniArch(); };
+    proc_->Lee->TextoEnvase = [this](int p, const QString& t) {
+        if (lblEnvase[size_t(p)]) lblEnvase[size_t(p)]->setText(t);
+    };
+    proc_->Lee->TextoPeso = [this](int p, const QString& t) {
+        if (lblPeso[size_t(p)]) lblPeso[size_t(p)]->setText(t);
+    };
 
     Frame2 = new QGroupBox("Configuración", this);
     Frame2->setObjectName("Frame2");

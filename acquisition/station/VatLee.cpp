@@ -13,6 +13,7 @@
 #include "platform/ports/PuertoSerie.h"
 
 #include <QFileInfo>
+#include <QLocale>
 
 namespace kstr {
 
@@ -21,6 +22,9 @@ namespace {
 constexpr int kPausaMs = 100;      // between two records of a port
 constexpr int kSilencioMs = 2600;  // a record without its end character is taken after this
 constexpr int kPoleoMs = 7500;
+constexpr int kColectaMs = 2000;   // a filling machine's line must end within this
+constexpr int kCicloMs = 60000;    // a filling machine's container cycle after its last "TAH"
+const char* const kPideEnvase = "AR365\r\n";
 constexpr int kAncho = 95;         // characters of a monitor line
 
 ErrorVB ComoErrorVB(const std::exception& e) {
@@ -105,6 +109,22 @@ VatLee::VatLee(TavContexto& ctx, const std::array<PuertoSerie*, MAXPUERTO + 1>& 
             pausa_[size_t(p)]->start();
         });
     }
+    for (int p = 1; p <= MAXPUERTO; ++p) {
+        colecta_[size_t(p)] = new QTimer(this);
+        colecta_[size_t(p)]->setSingleShot(true);
+        colecta_[size_t(p)]->setInterval(kColectaMs);
+        // A line without its line feed in time is dropped.
+        connect(colecta_[size_t(p)], &QTimer::timeout, this, [this, p] {
+            QByteArray& b = buffer_[size_t(p)];
+            if (!b.contains('\n')) b.clear();
+            else ComLee(p);
+        });
+    }
+    for (int p : {3, 4}) {
+        CommTimer[size_t(p)] = new QTimer(this);
+        CommTimer[size_t(p)]->setInterval(0);
+        connect(CommTimer[size_t(p)], &QTimer::timeout, this, [this, p] { CommTimer_Timer(p); });
+    }
     Timer2.setInterval(kPoleoMs);
     connect(&Timer2, &QTimer::timeout, this, &VatLee::Timer2_Timer);
     Timer2.start();
@@ -115,10 +135,12 @@ void VatLee::Descarta(int p) {
     buffer_[size_t(p)].clear();
     pausa_[size_t(p)]->stop();
     silencio_[size_t(p)]->stop();
+    colecta_[size_t(p)]->stop();
 }
 
 bool VatLee::Pendiente(int p) const {
-    return !buffer_[size_t(p)].isEmpty() || pausa_[size_t(p)]->isActive() || silencio_[size_t(p)]->isActive();
+    return !buffer_[size_t(p)].isEmpty() || pausa_[size_t(p)]->isActive() || silencio_[size_t(p)]->isActive() ||
+           colecta_[size_t(p)]->isActive();
 }
 
 void VatLee::Recibe(int p) {
@@ -164,6 +186,10 @@ void VatLee::ComLee(int p) {
         pausa_[size_t(p)]->start();
         return;
     }
+    if (clave == "MTSX") {
+        Llenadora(p);
+        return;
+    }
     QByteArray& b = buffer_[size_t(p)];
     if (b.isEmpty()) return;
     const PuertoDecodifica& l = ctx_.Tablas.Lectura[size_t(p)];
@@ -191,6 +217,63 @@ void VatLee::Timer2_Timer() {
         if (!r.Abierto) continue;
         if (r.Conex.trimmed() == "TIMER") ComLee(p);
         else if (comm_[size_t(p)]->EstaAbierto() && comm_[size_t(p)]->CaracteresEsperando() > 0) Recibe(p);
+    }
+}
+
+void VatLee::CommTimer_Timer(int p) {
+    if (p != 3 && p != 4) return;
+    ++Envases[size_t(p)];
+    if (comm_[size_t(p)]->EstaAbierto()) comm_[size_t(p)]->EscribeBytes(kPideEnvase);
+    CommTimer[size_t(p)]->stop();
+}
+
+void VatLee::Llenadora(int p) {
+    QByteArray& b = buffer_[size_t(p)];
+    if (b.isEmpty()) return;
+    if (!CommTimer[size_t(p)]) {
+        // Only ports 3 and 4 have the filling machine's labels and timer.
+        b.clear();
+        Muestra(p, " " + ctx_.TextoO(95, 43, "La clave MTSX solo vale en los puertos 3 y 4; se descarta lo recibido."));
+        return;
+    }
+    // Every line that has its line feed, in order; the rest waits at most 2 s from its first
+    // character.
+    for (qsizetype lf = b.indexOf('\n'); lf >= 0; lf = b.indexOf('\n')) {
+        colecta_[size_t(p)]->stop();
+        QByteArray r = b.left(lf + 1);
+        b.remove(0, lf + 1);
+        if (r.endsWith("\r\n")) r.chop(2);
+        try {
+            LineaLlenadora(p, Desde1252(r));
+        } catch (const std::exception& e) {
+            Error("ComLee", e);
+        }
+        if (!ctx_.Tablas.Puerto[size_t(p)].Abierto) return;
+    }
+    if (!b.isEmpty() && !colecta_[size_t(p)]->isActive()) colecta_[size_t(p)]->start();
+}
+
+void VatLee::LineaLlenadora(int p, const QString& linea) {
+    qint32& n = Envases[size_t(p)];
+    const QString envase = "Llenando Envase ";
+    QTimer* ciclo = CommTimer[size_t(p)];
+    if (linea.startsWith("TAH")) {
+        ++n;
+        if (TextoEnvase) TextoEnvase(p, envase + QString::number(n));
+        if (n > 1 && comm_[size_t(p)]->EstaAbierto()) comm_[size_t(p)]->EscribeBytes(kPideEnvase);
+        ciclo->stop();
+        ciclo->setInterval(kCicloMs);
+        ciclo->start();
+    }
+    if (!linea.startsWith("AB")) return;
+    const QString peso = QLocale().toString(Val(linea.mid(2)), 'g', QLocale::FloatingPointShortest);
+    if (TextoPeso)
+        TextoPeso(p, QLocale().toString(ctx_.Hora().Ahora().time(), "hh:mm:ss") + " Peso Neto " +
+                         QString::number(n - 1) + " " + peso);
+    Procesa(p, {}, {}, "01" + linea.mid(5));
+    if (!ciclo->isActive()) {
+        n = 0;
+        if (TextoEnvase) TextoEnvase(p, envase + "0");
     }
 }
 

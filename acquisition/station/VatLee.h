@@ -56,6 +56,9 @@ public:
     // The poll (every 7.5 s): one reading of every open "TIMER" port, and the serial ports
     // that hold characters without a receive event.
     void Timer2_Timer();
+    // The end of a filling machine's container cycle, 60 s after its last "TAH": one more
+    // container, "AR365" asked for on the port when it is open, and the timer stops.
+    void CommTimer_Timer(int p);
     // One decoded reading: two characters of channel, then the value.
     void Procesa(int p, const QString& fecha, const QString& hora, const QString& dato);
     // Writes one value into its sheet (the newest row when it is young enough and its column
@@ -69,6 +72,10 @@ public:
 
     QTimer Timer2;
     int ItemPlantilla = 0;
+    // The filling machines of ports 3 and 4: their container cycle timers (interval 0 until
+    // a "TAH") and the containers counted; no other port has them.
+    std::array<QTimer*, MAXPUERTO + 1> CommTimer{};
+    std::array<qint32, MAXPUERTO + 1> Envases{};
 
     // The window: a line into port p's monitor; port p's counters after a reading was counted
     // (`grabada` false) and after its closing steps (true).
@@ -76,12 +83,18 @@ public:
     std::function<void(int, bool)> Contadores;
     // The configuration reopened (after the repair of a set-up table).
     std::function<void()> Recarga;
+    // The container and the weight texts of a filling machine's port.
+    std::function<void(int, const QString&)> TextoEnvase, TextoPeso;
     // The customer profile's own processing after the capture check: true when it took the
     // reading over (its recording and closing included).
     std::function<bool(int p, int c, int s)> PasosPerfil;
 
 private:
     void Decodifica(int p, const QString& registro);
+    // The dialogue of a filling machine: lines ended by a line feed within 2 s of their first
+    // character; "TAH" counts a container, "AB" brings its net weight.
+    void Llenadora(int p);
+    void LineaLlenadora(int p, const QString& linea);
     void Graba(int p, int c, int s, const QString& fecha, const QString& hora);
     void Cierre(int p) {
         if (Contadores) Contadores(p, true);
@@ -95,7 +108,7 @@ private:
     const std::array<PuertoSerie*, MAXPUERTO + 1>& comm_;
     const std::array<ClienteTcp*, MAXPUERTO + 1>& socket_;
     std::array<QByteArray, MAXPUERTO + 1> buffer_;
-    std::array<QTimer*, MAXPUERTO + 1> pausa_{}, silencio_{};
+    std::array<QTimer*, MAXPUERTO + 1> pausa_{}, silencio_{}, colecta_{};
     bool enProceso_ = false;
 };
 

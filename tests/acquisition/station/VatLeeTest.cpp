@@ -14,10 +14,13 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QLocale>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace kstr;
@@ -387,4 +390,93 @@ TEST_F(Lectura, AFormatMachineOrProductReadingSetsTheChannelAndIsNotCounted) {
     EXPECT_EQ(Tav("SELECT Produ || '|' || Maqui FROM COMCONFI WHERE Puert = 2").toString(), "P7|XXX");
     EXPECT_TRUE(Lineas(*v, 2).isEmpty());
     EXPECT_EQ(ctx.Tablas.Recibidas[2], 0);
+}
+
+TEST_F(Lectura, AFillingMachineCountsItsContainersAsksForTheirWeightAndRecordsIt) {
+    test::ParPty par;
+    ASSERT_TRUE(par.Listo());
+    Mapea({{3, par.A()}});
+    Ins("MTSX", "RS-232");
+    Puerto(3, "MTSX", -1, "Llenadora");
+    Secuencia(3, 1, 1, "DIAM");
+    const QString hoja = Hoja();
+    auto v = Carga();
+    ASSERT_TRUE(v->Comm[3]->EstaAbierto());
+    VatLee& lee = *v->Proc().Lee;
+    QTimer* ciclo = lee.CommTimer[3];
+    ASSERT_NE(ciclo, nullptr);
+    EXPECT_EQ(ciclo->interval(), 0);
+    EXPECT_FALSE(ciclo->isActive());
+    QByteArray pedido;   // what the machine is sent
+    const auto espera_pedidos = [&](int n) {
+        return test::EsperaQue([&] { return (pedido += par.LeeB(20)).count("AR365\r\n") >= n; });
+    };
+
+    // The first container starts the cycle, the second asks for a weight.
+    ASSERT_TRUE(par.EscribeB("TAH\r\n"));
+    ESPERA_QUE(v->lblEnvase[3]->text() == "Llenando Envase 1");
+    EXPECT_TRUE(ciclo->isActive());
+    EXPECT_EQ(ciclo->interval(), 60000);
+    ASSERT_TRUE(par.EscribeB("TAH\r\n"));
+    ESPERA_QUE(v->lblEnvase[3]->text() == "Llenando Envase 2");
+    ASSERT_TRUE(espera_pedidos(1));
+    EXPECT_EQ(pedido, "AR365\r\n");
+
+    // A weight within the cycle is recorded from position 6 and the count stays.
+    ASSERT_TRUE(par.EscribeB("AB   12.5\r\n"));
+    ESPERA_QUE(ctx.Tablas.Grabadas[3] == 1);
+    EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d Peso Neto 1 " + QRegularExpression::escape(QLocale().toString(12.5)) + "$")
+                    .match(v->lblPeso[3]->text())
+                    .hasMatch())
+        << v->lblPeso[3]->text().toStdString();
+    EXPECT_EQ(lee.Envases[3], 2);
+    EXPECT_EQ(v->lblEnvase[3]->text(), "Llenando Envase 2");
+
+    // The cycle's tick (shortened here from its minute): one container more, one request, and
+    // it stops; the weight that follows ends the batch.
+    ciclo->setInterval(10);
+    ESPERA_QUE(!ciclo->isActive());
+    ASSERT_TRUE(espera_pedidos(2));
+    EXPECT_EQ(pedido, "AR365\r\nAR365\r\n");
+    EXPECT_EQ(lee.Envases[3], 3);
+    EXPECT_EQ(v->lblEnvase[3]->text(), "Llenando Envase 2");
+    ASSERT_TRUE(par.EscribeB("AB   13\r\n"));
+    ESPERA_QUE(ctx.Tablas.Grabadas[3] == 2);
+    EXPECT_TRUE(v->lblPeso[3]->text().endsWith(" Peso Neto 2 13")) << v->lblPeso[3]->text().toStdString();
+    EXPECT_EQ(lee.Envases[3], 0);
+    EXPECT_EQ(v->lblEnvase[3]->text(), "Llenando Envase 0");
+
+    // A line without its line feed within 2 s is dropped; lines of one burst go in order.
+    ASSERT_TRUE(par.EscribeB("AB   14"));
+    ESPERA_QUE(lee.Pendiente(3));
+    ESPERA_QUE(!lee.Pendiente(3));
+    ASSERT_TRUE(par.EscribeB("5\r\nTAH\r\nAB   16\r\n"));
+    ESPERA_QUE(ctx.Tablas.Grabadas[3] == 3);
+    EXPECT_EQ(Valores(*v, 3), (QStringList{"12.5", "13", "16"}));
+    EXPECT_EQ(lee.Envases[3], 1);
+    EXPECT_TRUE(ciclo->isActive());
+    const QString turno = TurnoDe(ctx.Turnos, QTime::currentTime()).trimmed();
+    EXPECT_EQ(Filas(hoja), (QStringList{"1:" + turno + ":ANA:12.5:-:-", "2:" + turno + ":ANA:13:-:-",
+                                        "3:" + turno + ":ANA:16:-:-"}));
+    EXPECT_EQ(pedido + par.LeeB(50), "AR365\r\nAR365\r\n");
+    EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
+}
+
+TEST_F(Lectura, TheFillingMachineKeyOnAnotherPortIsToldInItsMonitorAndReadsNothing) {
+    test::ParPty par;
+    ASSERT_TRUE(par.Listo());
+    Mapea({{5, par.A()}});
+    Ins("MTSX", "RS-232");
+    Puerto(5, "MTSX", -1, "Llenadora");
+    Secuencia(5, 1, 1, "DIAM");
+    const QString hoja = Hoja();
+    auto v = Carga();
+    ASSERT_TRUE(v->Comm[5]->EstaAbierto());
+    ASSERT_TRUE(par.EscribeB("TAH\r\nAB   12\r\n"));
+    ESPERA_QUE(!Lineas(*v, 5).isEmpty());
+    EXPECT_EQ(Lineas(*v, 5).first(), " " + ctx.Lang.T(95, 43));
+    EXPECT_FALSE(v->Proc().Lee->Pendiente(5));
+    EXPECT_EQ(ctx.Tablas.Recibidas[5], 0);
+    EXPECT_TRUE(Filas(hoja).isEmpty());
+    EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
 }
