@@ -30,7 +30,7 @@ Limites LimitesEn(const TablaSpecsRec* t, int col, const QDateTime& f) {
 }
 
 // A log text is there: the common row without one is told apart without a call.
-bool ConTexto(const QVariant& v) { return v.isValid() && !v.isNull(); }
+bool ConTexto(const QVariant& v) { return !v.data_ptr().is_null && v.isValid() && !v.isNull(); }
 
 // Means and ranges of the chart's complete subgroups (index 0 unused), and whether the
 // last sample of each has a log text.
