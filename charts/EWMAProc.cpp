@@ -26,12 +26,14 @@ Lectura LeeValores(const std::vector<FilaGVar>& filas, int32_t renFin, int n, co
     std::vector<double>& x = r.Valores;
     std::vector<uint32_t>& fv = r.FilaValor;
     // Written through pointers into storage sized for every row (kept from the last draw).
+    // The storage keeps its size from the last draw, so only growth is cleared; the rows of
+    // the values are only needed once a row without a value turns up.
     x.resize(Individuales ? filas.size() : filas.size() / size_t(n) + 1);
-    fv.resize(filas.size());
-    if (!Individuales) r.Rangos.resize(x.size());
+    if (Individuales) r.Rangos.clear();
+    else r.Rangos.resize(x.size());
     double* xs = x.data();
     double* rs = r.Rangos.data();
-    uint32_t* fs = fv.data();
+    uint32_t* fs = nullptr;
     long puntos = 0;
     bool denso = true;   // every row so far has a value: a value's row is its own index
     double previo = 0, sumaG = 0, minG = 0, maxG = 0;
@@ -42,6 +44,8 @@ Lectura LeeValores(const std::vector<FilaGVar>& filas, int32_t renFin, int n, co
         if (!f.Valor) {
             if (denso) {
                 denso = false;
+                fv.resize(filas.size());
+                fs = fv.data();
                 std::iota(fs, fs + l.leidos, 0u);
             }
             if (renFin > 0 && f.N == renFin) break;
@@ -84,6 +88,41 @@ Lectura LeeValores(const std::vector<FilaGVar>& filas, int32_t renFin, int n, co
     return l;
 }
 
+// Running state of the weighted averages over the points.
+struct Recorrido {
+    double z = 0, maxZ = -1e38, minZ = 1e38, maxR = -1e38, minR = 1e38;
+    int sobreZ = 0, bajoZ = 0, sobreR = 0, bajoR = 0;
+};
+
+// Points k .. fin - 1 (k >= 2): the weighted averages into zs, the extremes and the counts
+// beyond the limits; answers whether some point lies beyond a limit. Kept apart so that the
+// whole state stays in registers.
+template <bool Individuales>
+bool Avanza(Recorrido& e, const double* xs, const double* rangos, double* zs, int32_t k, int32_t fin, double lambda,
+            double lic, double lsc, double licR, double lscR) {
+    double z = e.z, maxZ = e.maxZ, minZ = e.minZ, maxR = e.maxR, minR = e.minR;
+    int sobreZ = e.sobreZ, bajoZ = e.bajoZ, sobreR = e.sobreR, bajoR = e.bajoR;
+    bool fuera = false;
+    double previo = xs[k - 2];
+    for (; k < fin; ++k) {
+        const double xk = xs[k - 1];
+        z = lambda * xk + (1 - lambda) * z;
+        double rk;
+        if constexpr (Individuales) rk = std::fabs(xk - previo);
+        else rk = rangos[k - 1];
+        previo = xk;
+        zs[k] = z;
+        maxZ = std::max(maxZ, z), minZ = std::min(minZ, z);
+        maxR = std::max(maxR, rk), minR = std::min(minR, rk);
+        const bool sz = z > lsc, bz = z < lic, sr = rk > lscR, br = rk < licR;
+        fuera |= sz | bz | sr | br;
+        sobreZ += sz, bajoZ += bz, sobreR += sr, bajoR += br;
+    }
+    e.z = z, e.maxZ = maxZ, e.minZ = minZ, e.maxR = maxR, e.minR = minR;
+    e.sobreZ = sobreZ, e.bajoZ = bajoZ, e.sobreR = sobreR, e.bajoR = bajoR;
+    return fuera;
+}
+
 }  // namespace
 
 ResultadoEWMA CalculaEWMA(const std::vector<FilaGVar>& filas, const ParamEWMA& p, GrafParmRec& gp) {
@@ -98,13 +137,10 @@ void CalculaEWMA(const std::vector<FilaGVar>& filas, const ParamEWMA& p, GrafPar
         ResultadoEWMA nuevo;
         nuevo.Z = std::move(r.Z);
         nuevo.Rangos = std::move(r.Rangos);
-        nuevo.Rangos.clear();
         nuevo.BitsZ = std::move(r.BitsZ);
         nuevo.BitsR = std::move(r.BitsR);
         nuevo.FilaValor = std::move(r.FilaValor);
         nuevo.Valores = std::move(r.Valores);
-        nuevo.FilaValor.clear();
-        nuevo.Valores.clear();
         r = std::move(nuevo);
     }
     const ColCarac& c = *p.Col;
@@ -202,7 +238,6 @@ void CalculaEWMA(const std::vector<FilaGVar>& filas, const ParamEWMA& p, GrafPar
     int sobreZ = 0, bajoZ = 0, sobreR = 0, bajoR = 0;
     const double* xs = x.data();
     double* zs = r.Z.data();
-    size_t siguienteCap = 0;
     const bool reglas = gp.Alarmas.trimmed() == "S";
     const QString limite = c.Limit.trimmed();
     constexpr int32_t kBloque = 4096;
@@ -211,23 +246,26 @@ void CalculaEWMA(const std::vector<FilaGVar>& filas, const ParamEWMA& p, GrafPar
     for (int32_t k0 = 1; k0 <= m; k0 += kBloque) {
         const int32_t cuantos = std::min(kBloque, m - k0 + 1);
         bool fuera = false;   // some point of the block beyond a limit of its panel
-        for (int32_t k = k0; k < k0 + cuantos; ++k) {
-            const double xk = xs[k - 1];
+        int32_t k = k0;
+        if (k == 1) {   // the first moving range stands on its centre
+            const double xk = xs[0];
             z = lambda * xk + (1 - lambda) * z;
-            const double rk = n > 1 ? rangos[size_t(k - 1)] : k == 1 ? r.CentroR : std::fabs(xk - xs[k - 2]);
-            zs[k] = z;
+            const double rk = n > 1 ? rangos[0] : r.CentroR;
+            zs[1] = z;
             maxZ = std::max(maxZ, z), minZ = std::min(minZ, z);
             maxR = std::max(maxR, rk), minR = std::min(minR, rk);
             const bool sz = z > lsc, bz = z < lic, sr = rk > lscR, br = rk < licR;
             fuera |= sz | bz | sr | br;
-            // A point whose completing sample's note holds "CAP" is not counted.
-            if (siguienteCap < cap.size()) {
-                const uint32_t ultimo = uint32_t(int64_t(k) * n - 1);
-                while (siguienteCap < cap.size() && cap[siguienteCap] < ultimo) ++siguienteCap;
-                if (siguienteCap < cap.size() && cap[siguienteCap] == ultimo) continue;
-            }
             sobreZ += sz, bajoZ += bz, sobreR += sr, bajoR += br;
+            ++k;
         }
+        // Every point is counted here; those noted "CAP" are taken off below.
+        Recorrido e{z, maxZ, minZ, maxR, minR, sobreZ, bajoZ, sobreR, bajoR};
+        if (k < k0 + cuantos)
+            fuera |= n == 1 ? Avanza<true>(e, xs, rangos.data(), zs, k, k0 + cuantos, lambda, lic, lsc, licR, lscR)
+                            : Avanza<false>(e, xs, rangos.data(), zs, k, k0 + cuantos, lambda, lic, lsc, licR, lscR);
+        z = e.z, maxZ = e.maxZ, minZ = e.minZ, maxR = e.maxR, minR = e.minR;
+        sobreZ = e.sobreZ, bajoZ = e.bajoZ, sobreR = e.sobreR, bajoR = e.bajoR;
         int32_t* bitsZ = r.BitsZ.data() + k0 - 1;
         int32_t* bitsR = r.BitsR.data() + k0 - 1;
         // The "EWMA" rules mark only points beyond the limits: a block without one keeps clear.
@@ -242,6 +280,14 @@ void CalculaEWMA(const std::vector<FilaGVar>& filas, const ParamEWMA& p, GrafPar
         EvaluaReglas(gp, "EWMA", val, lic, r.Centro, lsc, r.Centro, 0, bits, 1, n == 1 ? 1 : 2, limite);
         EvaluaReglas(gp, "EWMA", val, licR, r.CentroR, lscR, r.CentroR, 0, bits, 2, n == 1 ? 3 : 4, QString());
         for (int32_t i = 1; i <= cuantos; ++i) bitsZ[i] = bits(i, 1), bitsR[i] = bits(i, 2);
+    }
+    // A point whose completing sample's note holds "CAP" is not counted.
+    for (size_t j = 0; j < cap.size(); ++j) {
+        if ((int64_t(cap[j]) + 1) % n != 0) continue;
+        const int32_t k = int32_t((int64_t(cap[j]) + 1) / n);
+        if (k < 1 || k > m || (j > 0 && cap[j - 1] == cap[j])) continue;
+        const double zk = zs[k], rk = r.Val(k, 2);
+        sobreZ -= zk > lsc, bajoZ -= zk < lic, sobreR -= rk > lscR, bajoR -= rk < licR;
     }
     r.MaxZ = maxZ, r.MinZ = minZ, r.MaxR = maxR, r.MinR = minR;
     r.SobreZ = sobreZ, r.BajoZ = bajoZ, r.SobreR = sobreR, r.BajoR = bajoR;

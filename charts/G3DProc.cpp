@@ -30,7 +30,7 @@ Limites LimitesEn(const TablaSpecsRec* t, int col, const QDateTime& f) {
 }
 
 // A log text is there: the common row without one is told apart without a call.
-bool ConTexto(const QVariant& v) { return v.isValid() && !v.isNull(); }
+bool ConTexto(const QVariant& v) { return !v.data_ptr().is_null && v.isValid() && !v.isNull(); }
 
 // Means and ranges of the chart's complete subgroups (index 0 unused), and whether the
 // last sample of each has a log text.
@@ -130,15 +130,21 @@ void CalculaTramo(TramoG3D& s, const Subgrupos& g, const ResultadoG3D& r, const 
     val.Dimensiona(k, 5);
     s.Cap.assign(size_t(k + 1), false);
     double sumaX = 0, sumaR = 0, sumaMR = 0;
+    // Point v's columns stand at fila[v * ancho + column]; the array was sized above.
+    double* const fila = &val(0, 0);
+    const size_t ancho = size_t(&val(1, 0) - fila);
+    const double* const media = g.Media.data() + (s.PuntoIni - 1);
+    const double* const rango = g.Rango.data() + (s.PuntoIni - 1);
     for (int v = 1; v <= k; ++v) {
         const size_t sg = size_t(s.PuntoIni - 1 + v);
-        val(v, 1) = g.Media[sg];
-        val(v, 2) = g.Rango[sg];
-        sumaX += g.Media[sg];
-        sumaR += g.Rango[sg];
+        double* const pv = fila + size_t(v) * ancho;
+        pv[1] = media[v];
+        pv[2] = rango[v];
+        sumaX += media[v];
+        sumaR += rango[v];
         if (v > 1) {
-            val(v, 5) = std::fabs(g.Media[sg] - g.Media[sg - 1]);
-            sumaMR += val(v, 5);
+            pv[5] = std::fabs(media[v] - media[v - 1]);
+            sumaMR += pv[5];
         }
         if (espec) {
             const QDateTime fu = filas[r.FilaUltima[sg]].Fecha();
@@ -186,7 +192,8 @@ void CalculaTramo(TramoG3D& s, const Subgrupos& g, const ResultadoG3D& r, const 
 
     const double du = s.UclX - s.CentroX, dl = s.CentroX - s.LclX;
     for (int v = 1; v <= k; ++v) {
-        const double x = val(v, 1), r = val(v, 2), mr = val(v, 5);
+        const double* const pv = fila + size_t(v) * ancho;
+        const double x = pv[1], r = pv[2], mr = pv[5];
         Amplia(s.MinX, s.MaxX, {x});
         Amplia(s.MinR, s.MaxR, {r});
         if (v > 1) Amplia(s.MinM, s.MaxM, {mr});

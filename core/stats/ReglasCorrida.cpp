@@ -399,6 +399,11 @@ public:
         }
         if (Atributos) on_[2] = on_[4] = on_[5] = on_[6] = false;
         if (!e.simetrico) on_[6] = false;
+        // Marks that no switched-on test reads are left clear (their words are not read).
+        ladoC_ = on_[6] || on_[8] || on_[9] || on_[10] || on_[11] || on_[12];
+        sigma1_ = on_[4] || on_[5] || on_[6];
+        zona_ = on_[2];
+        pasos_ = on_[3] || on_[7];
     }
 
     void Corre() {
@@ -482,22 +487,30 @@ private:
             const __m128d v = par(e.v, i), v1 = _mm_shuffle_pd(antes, v, 1);
             antes = v;
             const __m128d c = _mm_add_pd(c0, _mm_mul_pd(ii, pend));
-            pon(kA, _mm_cmpgt_pd(v, c));
-            pon(kB, _mm_cmplt_pd(v, c));
+            if (ladoC_) {
+                pon(kA, _mm_cmpgt_pd(v, c));
+                pon(kB, _mm_cmplt_pd(v, c));
+            }
             if constexpr (Atributos) {
                 pon(kLcs, _mm_cmpgt_pd(v, par(e.lcs, i)));
                 pon(kLci, _mm_cmplt_pd(v, par(e.lci, i)));
             } else {
-                pon(kS1, _mm_cmpgt_pd(v, _mm_add_pd(c, sv)));
-                pon(kB1, _mm_cmplt_pd(v, _mm_sub_pd(c, sv)));
-                pon(kNum, _mm_cmpeq_pd(v, v));
-                pon(kSobre2, _mm_cmpge_pd(v, _mm_add_pd(c, s2)));
-                pon(kBajo2, _mm_cmple_pd(v, _mm_sub_pd(c, s2)));
+                if (sigma1_) {
+                    pon(kS1, _mm_cmpgt_pd(v, _mm_add_pd(c, sv)));
+                    pon(kB1, _mm_cmplt_pd(v, _mm_sub_pd(c, sv)));
+                    pon(kNum, _mm_cmpeq_pd(v, v));
+                }
+                if (zona_) {
+                    pon(kSobre2, _mm_cmpge_pd(v, _mm_add_pd(c, s2)));
+                    pon(kBajo2, _mm_cmple_pd(v, _mm_sub_pd(c, s2)));
+                }
                 pon(kSobreU, _mm_cmpgt_pd(v, _mm_add_pd(c, hu)));
                 pon(kBajoL, _mm_cmplt_pd(v, _mm_sub_pd(c, hl)));
             }
-            pon(kSube, _mm_cmplt_pd(v1, v));
-            pon(kBaja, _mm_cmpgt_pd(v1, v));
+            if (pasos_) {
+                pon(kSube, _mm_cmplt_pd(v1, v));
+                pon(kBaja, _mm_cmpgt_pd(v1, v));
+            }
             if (conEs) pon(kEspS, _mm_cmpgt_pd(v, par(e.es, i)));
             if (conEi) pon(kEspI, _mm_cmplt_pd(v, par(e.ei, i)));
         }
@@ -692,6 +705,7 @@ private:
 
     const Entrada& e_;
     bool on_[13] = {};
+    bool ladoC_ = true, sigma1_ = true, zona_ = true, pasos_ = true;
     long k_[13] = {}, L_[13] = {};
     long inicio_ = 1;
 };
