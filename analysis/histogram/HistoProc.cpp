@@ -81,36 +81,45 @@ ResultadoHisto CalculaHisto(const PasoValores& paso, const ParamHisto& p) {
     r.N = r.K + r.L;
     r.Frecuencias.assign(size_t(2 * r.N + 1), 0.0);
 
-    // First pass: subgroups and ranges, power sums about the first value, counts, sums.
+    // First pass: subgroups and ranges, power sums about the first value, counts, sums. The
+    // state sits in one block and the subgroup is counted off, not found by a division.
+    struct Primera {
+        long n = 0, g = 0, enSubgrupo = 0, sobre = 0, bajo = 0;
+        double mn = 0, mx = 0, anterior = 0, sumaRangos = 0, x0 = 0, suma = 0, cuadrados = 0;
+        double s1 = 0, s2 = 0, s3 = 0, s4 = 0;
+        bool nuevo = true;
+    } q;
     const int m = r.m;
-    double mn = 0, mx = 0, anterior = 0, sumaRangos = 0, x0 = 0, suma = 0, cuadrados = 0;
-    double s1 = 0, s2 = 0, s3 = 0, s4 = 0;
+    const double lse = r.LSE, lie = r.LIE;
     std::vector<double> guardados;
     guardados.reserve(size_t(kValoresNormalidad));
-    bool nuevo = true;
-    paso([&](double x) {
-        if (nuevo) mn = mx = x, nuevo = false;
-        else mn = std::min(mn, x), mx = std::max(mx, x);
-        const long cuenta = r.n + 1;
-        if (cuenta % m == 0) {
-            ++r.g;
+    paso([&q, &guardados, m, lse, lie](double x) {
+        if (q.nuevo) q.mn = q.mx = x, q.nuevo = false;
+        else q.mn = std::min(q.mn, x), q.mx = std::max(q.mx, x);
+        const long cuenta = q.n + 1;
+        if (++q.enSubgrupo == m) {
+            q.enSubgrupo = 0;
+            ++q.g;
             if (m == 1) {
-                if (cuenta >= 2) sumaRangos += std::abs(x - anterior);
-                anterior = x;
+                if (cuenta >= 2) q.sumaRangos += std::abs(x - q.anterior);
+                q.anterior = x;
             } else {
-                sumaRangos += mx - mn;
-                nuevo = true;
+                q.sumaRangos += q.mx - q.mn;
+                q.nuevo = true;
             }
         }
-        if (cuenta == 1) x0 = x;
-        const double d = x - x0, d2 = d * d;
-        s1 += d, s2 += d2, s3 += d2 * d, s4 += d2 * d2;
-        r.n = cuenta;
-        if (r.n <= kValoresNormalidad) guardados.push_back(x);
-        if (x > r.LSE) ++r.Sobre;
-        if (x < r.LIE) ++r.Bajo;
-        suma += x, cuadrados += x * x;
+        if (cuenta == 1) q.x0 = x;
+        const double d = x - q.x0, d2 = d * d;
+        q.s1 += d, q.s2 += d2, q.s3 += d2 * d, q.s4 += d2 * d2;
+        q.n = cuenta;
+        if (cuenta <= kValoresNormalidad) guardados.push_back(x);
+        if (x > lse) ++q.sobre;
+        if (x < lie) ++q.bajo;
+        q.suma += x, q.cuadrados += x * x;
     });
+    r.n = q.n, r.g = q.g, r.Sobre = q.sobre, r.Bajo = q.bajo;
+    const double sumaRangos = q.sumaRangos, suma = q.suma, cuadrados = q.cuadrados;
+    const double s1 = q.s1, s2 = q.s2, s3 = q.s3, s4 = q.s4;
     if (r.g == 0) {
         r.Estado = EstadoHisto::SinSubgrupo;
         return r;
@@ -176,12 +185,19 @@ ResultadoHisto CalculaHisto(const PasoValores& paso, const ParamHisto& p) {
     r.E = (r.G - r.F) / (2 * r.K);
     r.C = (r.F + r.G) / 2;
 
-    // Second pass: the classes; the outermost take everything further out.
-    const double N = r.N;
-    paso([&](double x) {
-        const double z = std::clamp(Divide(x - r.C, r.E), -N, N);
-        r.Frecuencias[size_t(RedondeoVB(z + N))] += 1;
-    });
+    // Second pass: the classes; the outermost take everything further out. The counts are
+    // whole numbers until the end; z + N lies in [0, 2N], where adding and taking away 2^52
+    // rounds to a whole number as RedondeoVB does.
+    {
+        const double N = r.N, C = r.C, E = r.E, entero = 4503599627370496.0;
+        std::vector<long> cuentas(r.Frecuencias.size(), 0);
+        long* const c = cuentas.data();
+        paso([c, N, C, E, entero](double x) {
+            const double z = std::clamp(Divide(x - C, E), -N, N) + N;
+            ++c[size_t((z + entero) - entero)];
+        });
+        for (size_t i = 0; i < cuentas.size(); ++i) r.Frecuencias[i] = double(cuentas[i]);
+    }
 
     // Capability.
     r.SigmaValida = s >= kSigmaMinima;
