@@ -82,7 +82,7 @@ void HistoCol::Colectiva(Salida& s) {
     if (!rs) return;
     Res.Paneles = std::min<int>(int(paneles.size()), kMaxPaneles);
     Res.Fuera = int(paneles.size()) - Res.Paneles;
-    const Rejilla g = RejillaDe(Res.Paneles);
+    const Rejilla g = RejillaColectiva(Res.Paneles);
     const int t = TopeRejilla(ctx_.Poder.Monitor && !s.Imprimiendo);
     for (int p = 1; p <= Res.Paneles; ++p) {
         const auto& [indice, c] = *paneles[size_t(p - 1)];
@@ -119,7 +119,7 @@ void HistoCol::Estratificada(Salida& s) {
     for (const Estrato& e : estratos)
         if (e.Cuenta >= 2 && e.Cuenta >= m) validos.push_back(&e);
     Res.Paneles = std::min<int>(int(validos.size()), kMaxEstratos);
-    const Rejilla g = RejillaDe(Res.Paneles);
+    const Rejilla g = RejillaColectiva(Res.Paneles);
     const int t = TopeRejilla(ctx_.Poder.Monitor && !s.Imprimiendo);
     int p = 0;
     for (const Estrato* e : validos) {

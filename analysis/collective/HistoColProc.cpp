@@ -16,7 +16,7 @@ constexpr double kSigmaMinima = 1e-7;
 int Redondea(double v) { return int(RedondeoVB(v)); }
 }  // namespace
 
-Rejilla RejillaDe(int p) {
+Rejilla RejillaColectiva(int p) {
     static const struct { int hasta, c, f; } t[] = {
         {1, 1, 1},    {2, 1, 2},    {4, 2, 2},    {6, 2, 3},    {9, 3, 3},    {12, 3, 4},   {16, 4, 4},   {20, 4, 5},
         {25, 5, 5},   {30, 5, 6},   {36, 6, 6},   {42, 6, 7},   {49, 7, 7},   {64, 8, 8},   {81, 9, 9},   {100, 10, 10},
@@ -109,7 +109,7 @@ void DibujaPanel(Salida& s, const Panel& q, int filas, int idioma) {
 void DibujaColectiva(Salida& s, const PaginaColectiva& p, bool monitor, const std::function<void()>& encabezado,
                      int idioma, bool estratos) {
     (void)estratos;
-    const Rejilla g = RejillaDe(p.Paneles);
+    const Rejilla g = RejillaColectiva(p.Paneles);
     s.RectanguloDegradado(0, 0, 640, 480, s.Color(0), false);
     if (!monitor && encabezado) encabezado();
     const int t = TopeRejilla(monitor);

@@ -20,7 +20,7 @@ constexpr int kMaxEstratos = 25;
 
 // Columns and rows of the grid for P panels (P above 256 takes the 16 x 16 grid).
 struct Rejilla { int Columnas = 1, Filas = 1; };
-Rejilla RejillaDe(int paneles);
+Rejilla RejillaColectiva(int paneles);
 
 // One panel: the statistics of its values and where it goes.
 struct Panel {

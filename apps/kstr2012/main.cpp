@@ -1,9 +1,11 @@
 // The main program: the start form fixes the folders and reads the settings, then hands over
 // to the main window or runs the command-line mode. Windows of other libraries are registered
 // here as they are linked in.
+#include "analysis/capability/HabilCol.h"
 #include "analysis/histogram/Histo.h"
 #include "analysis/pareto/Pareto.h"
 #include "analysis/regression/Regre.h"
+#include "analysis/sampling/Mues105.h"
 #include "catalog/KTC.h"
 #include "catalog/KTCCat.h"
 #include "catalog/KTCCnx.h"
@@ -17,6 +19,10 @@
 #include "charts/ArcoIris.h"
 #include "charts/Gr3D.h"
 #include "charts/GrVar.h"
+#include "charts/GrVarCol.h"
+#include "charts/Imagen.h"
+#include "charts/WBoxCol.h"
+#include "analysis/histogram/DialHCol.h"
 #include "charts/Group.h"
 #include "charts/RutaAlarma.h"
 #include "mainwin/Contexto.h"
@@ -77,11 +83,23 @@ int main(int argc, char** argv) {
         kstr::RegistraAnalisis(t);
         kstr::RegistraPareto(t);
         kstr::RegistraRegre(t);
+        kstr::RegistraMuestreo(t);
+        kstr::RegistraHabilCol(t);
         kstr::RegistraRutaAlarma();
         kstr::RegistraEWMA(t);
         kstr::RegistraGroup(t);
         kstr::RegistraGr3D(t);
         kstr::RegistraArcoIris(t);
+        kstr::RegistraGraficasColectivas(t);
+        kstr::RegistraCajas(t);
+        kstr::RegistraImagen(t);
+        // The box views' options are the histogram's dialog.
+        kstr::WBoxCol::Opciones = [](kstr::WBoxCol& v) {
+            kstr::DialHCol d(v.Contexto(), &v);
+            d.TipGra = v.TipGra;
+            d.ColAbs = v.ColAbs;
+            d.exec();
+        };
         return w;
     });
 

@@ -21,8 +21,8 @@ TEST(RejillaColectiva, ColumnsAndRowsByPanels) {
     struct Caso { int p, c, f; } casos[] = {{1, 1, 1}, {2, 1, 2}, {4, 2, 2}, {6, 2, 3}, {13, 4, 4}, {25, 5, 5},
                                             {50, 8, 8}, {256, 16, 16}, {300, 16, 16}};
     for (const Caso& c : casos) {
-        EXPECT_EQ(RejillaDe(c.p).Columnas, c.c) << c.p;
-        EXPECT_EQ(RejillaDe(c.p).Filas, c.f) << c.p;
+        EXPECT_EQ(RejillaColectiva(c.p).Columnas, c.c) << c.p;
+        EXPECT_EQ(RejillaColectiva(c.p).Filas, c.f) << c.p;
     }
 }
 
@@ -66,7 +66,7 @@ TEST_F(Paneles, PagePlacesPanelsAndCountsThoseLeftOut) {
     const std::vector<double> v{5.0, 5.2, 5.1, 5.3, 5.2, 5.4, 5.3, 5.5, 5.4, 5.6};
     PaginaColectiva p;
     p.Paneles = 4;
-    const Rejilla g = RejillaDe(4);
+    const Rejilla g = RejillaColectiva(4);
     for (int i = 1; i <= 4; ++i) {
         Panel q = Calcula(v, "B", 4.5, 5.0, 6.0);
         LugarPanelColectivo(q, i, g, 77);
@@ -85,7 +85,7 @@ TEST_F(Paneles, PagePlacesPanelsAndCountsThoseLeftOut) {
     EXPECT_TRUE(l.Texto("Sin dibujar: 3"));
     // Stratum panels move in from their cell.
     Panel e;
-    LugarPanelEstrato(e, 1, RejillaDe(1), 2);
+    LugarPanelEstrato(e, 1, RejillaColectiva(1), 2);
     EXPECT_EQ(e.x1, int(RedondeoVB(0.13 * 640)));
     EXPECT_EQ(e.x2, int(RedondeoVB(640 - 0.06 * 640)));
 }

@@ -74,7 +74,7 @@ TEST_F(VentanasColectivas, CollectivePageHasAPanelPerChosenNumericColumn) {
     EXPECT_EQ(h->TipGra, "HCOL");
     EXPECT_EQ(h->windowTitle(), ctx.Lang.T(0, 29));
     ASSERT_EQ(h->Res.Paneles, 4);
-    const Rejilla g = RejillaDe(h->Res.Paneles);
+    const Rejilla g = RejillaColectiva(h->Res.Paneles);
     EXPECT_EQ(g.Columnas, 2);
     EXPECT_EQ(g.Filas, 2);
     ASSERT_EQ(h->Res.Celdas.size(), 4u);

@@ -1,0 +1,109 @@
+#include "analysis/sampling/PlanMuestreo.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kstr {
+
+const QStringList& Niveles105() {
+    static const QStringList l{"S1", "S2", "S3", "S4", "I", "II", "III"};
+    return l;
+}
+const QStringList& Niveles414() {
+    static const QStringList l{"I", "II", "III", "IV", "V"};
+    return l;
+}
+const QStringList& NivelesZ19() {
+    static const QStringList l{"S3", "S4", "I", "II", "III"};
+    return l;
+}
+
+QString NivelAceptado(const QString& nivel, const QStringList& codigos, const QString& omision) {
+    return codigos.contains(nivel) ? nivel : omision;
+}
+
+namespace {
+// AQL bounds compared in single precision.
+float Acota(float v, float lo, float hi) {
+    if (!(v >= lo)) return lo;   // also a value that is not a number
+    return v > hi ? hi : v;
+}
+}  // namespace
+
+void AjustaPlan105(GrafParmRec& g) {
+    g.Lote105 = std::max<int32_t>(g.Lote105, 2);
+    g.Nivel105 = NivelAceptado(g.Nivel105, Niveles105(), "II");
+    g.NCA105 = Acota(g.NCA105, 0.01f, 1000.0f);
+}
+
+void AjustaPlan414(GrafParmRec& g) {
+    g.Lote414 = std::max<int32_t>(g.Lote414, 3);
+    g.Nivel414 = NivelAceptado(g.Nivel414, Niveles414(), "III");
+    g.NCA414 = Acota(g.NCA414, 0.04f, 15.0f);
+}
+
+void AjustaPlanZ19(GrafParmRec& g, bool ventana) {
+    g.LoteZ19 = std::max<int32_t>(g.LoteZ19, ventana ? 3 : 2);
+    g.NivelZ19 = NivelAceptado(g.NivelZ19, NivelesZ19(), "II");
+    g.NCAZ19 = Acota(g.NCAZ19, 0.1f, 10.0f);
+}
+
+void AjustaPlan1916(GrafParmRec& g, bool ventana) {
+    g.Lote1916 = std::max<int32_t>(g.Lote1916, 2);
+    g.NivelVerif1916 = int16_t(std::clamp<int>(g.NivelVerif1916, 1, 7));
+    if (g.Etapa1916 == "T") g.Etapa1916 = "A";
+    if (ventana && g.Etapa1916 != "N" && g.Etapa1916 != "A" && g.Etapa1916 != "R") g.Etapa1916 = "N";
+}
+
+void VentanaMuestra(SeleDataRec& sd, long n, int subgrupo) {
+    const long m = std::max(1, subgrupo);
+    sd.ModoIni = 5;
+    sd.SubgruposAtras = int32_t(std::max(1L, (n + m - 1) / m));
+    sd.ModoFin = 3;
+}
+
+void DibujaPaginaPlan(Salida& s, const PaginaPlan& p) {
+    s.RectanguloDegradado(0, 0, 640, 480, s.Color(0), false);
+    if (!p.Compacta && p.Encabezado) p.Encabezado();
+    s.RectanguloDegradado(380, p.PanelArriba, 636, p.PanelAbajo, s.Color(3), true);
+    const int t = p.Arriba, b = p.Abajo;
+    s.MarcoGraf(46, t - 5, 334, b + 5, 16, 10);
+    s.EstiloLinea(2);
+    s.Cuadricula(46, t - 5, 334, b + 5, 16, 10);
+    s.EstiloLinea(0);
+    ObjSalida& o = s.O();
+    o.ForeColor = s.Color(15);
+    s.EscalaEntera("V", 0, 100, 40, t - 7, 40, b - 7, 11);
+    // Rejection: the same numbers the other way, 0 at the top.
+    for (int i = 0; i <= 10; ++i) {
+        const double y = t + (b - t) * i / 10.0;
+        s.TextoDer(p.EjeDerecho, int(std::lround(y - 7)), QString::number(10 * i));
+    }
+    for (size_t j = 0; j < p.Marcas.size(); ++j) {
+        if (p.Compacta && j % 2) continue;
+        const int y = p.Compacta ? b + 14 : (j % 2 ? b + 26 : b + 12);
+        s.TextoCen(53 + 35 * int(j), y, FormatoVB(p.Marcas[j], "##0.00"));
+    }
+    o.ForeColor = s.Color(10);
+    s.TextoCen(190, b + (p.Compacta ? 37 : 43), p.TituloP);
+    if (p.Compacta) {
+        s.TextoCen(50, t - 27, p.TituloPa);
+        s.TextoCen(330, t - 27, p.TituloRechazo);
+    } else {
+        s.TextoCen(66, t - 26, p.TituloPa);
+        s.TextoCen(314, t - 26, p.TituloRechazo);
+    }
+}
+
+void CurvaOC(Salida& s, const PaginaPlan& p, const std::vector<std::pair<double, double>>& puntos) {
+    std::vector<QPointF> v;
+    v.reserve(puntos.size() + 1);
+    v.emplace_back(50, p.Arriba);
+    for (const auto& [x, pa] : puntos) {
+        const double a = std::clamp(pa, 0.0, 1.0);
+        v.emplace_back(50 + 280 * std::clamp(x / p.PMax, 0.0, 1.0), p.Abajo - (p.Abajo - p.Arriba) * a);
+    }
+    s.O().Polilinea(v, s.Color(10));
+}
+
+}  // namespace kstr

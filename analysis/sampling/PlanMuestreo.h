@@ -1,0 +1,51 @@
+#pragma once
+// What the four sampling-plan windows share without widgets: the bounds of their settings in
+// the chart parameters, the sample window they put into the data selection (the newest
+// values up to the grid's row), and the common page: value panel, plot frame, OC curve,
+// axes and titles, full or compact.
+#include "core/output/Salida.h"
+#include "core/settings/Registros.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace kstr {
+
+// The level codes of each plan, in the order the dialogs list them.
+const QStringList& Niveles105();    // S1 S2 S3 S4 I II III
+const QStringList& Niveles414();    // I .. V
+const QStringList& NivelesZ19();    // S3 S4 I II III
+// A level stands only when it is one of the codes, exactly; anything else (an empty text,
+// "1", "SII") becomes `omision`.
+QString NivelAceptado(const QString& nivel, const QStringList& codigos, const QString& omision);
+
+// The bounds of each plan's settings, in place. `ventana`: the window's bounds (ANSI Z1.9
+// batch size at least 3 instead of 2; an unknown MIL-STD-1916 stage becomes "N").
+void AjustaPlan105(GrafParmRec& g);
+void AjustaPlan414(GrafParmRec& g);
+void AjustaPlanZ19(GrafParmRec& g, bool ventana);
+void AjustaPlan1916(GrafParmRec& g, bool ventana);
+
+// The sample window of a plan of n values on a characteristic of subgroup size `subgrupo`:
+// start mode 5 with k the smallest whole number such that k x subgroup >= n, end mode 3.
+void VentanaMuestra(SeleDataRec& sd, long n, int subgrupo);
+
+// The page all plan windows draw on, positions in the 640 x 480 page.
+struct PaginaPlan {
+    bool Compacta = false;      // monitor right on the screen: no header, no OC table
+    int PanelArriba = 84, PanelAbajo = 470;
+    int Arriba = 106, Abajo = 413;   // plot area, y
+    int EjeDerecho = 360;            // x of the rejection labels
+    double PMax = 1;                 // right end of the p axis (percent)
+    std::vector<double> Marcas;      // values of the p-axis marks j = 0..8, at x = 53 + 35 j
+    QString TituloP, TituloPa, TituloRechazo;
+    std::function<void()> Encabezado;   // the header band (full page)
+};
+// Background, header, panel, frame and grid, axes and titles.
+void DibujaPaginaPlan(Salida& s, const PaginaPlan& p);
+// The OC curve through (p, Pa) points, p in percent, Pa 0..1, in palette colour 10.
+void CurvaOC(Salida& s, const PaginaPlan& p, const std::vector<std::pair<double, double>>& puntos);
+
+}  // namespace kstr

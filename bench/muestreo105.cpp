@@ -1,0 +1,113 @@
+// Chart 23 on a sheet of 100,000 rows: the MIL-STD-105 plan from its table file, the sample
+// window of the newest n values up to the grid's last row, the analysis query, the count, the
+// OC curve and the page drawn on a recording output, against the plain analysis query of the
+// same sample window read alone (target: within 2 times; "veces" gives the ratio), and the
+// same drawing on a sheet of 1,000 rows (target: the two drawings within 1.5 times of each
+// other; compare the two BM_Mues105 times).
+#include "analysis/sampling/Mues105Proc.h"
+#include "bench/PlantaBanco.h"
+#include "core/sheet/RangoAnalisis.h"
+#include "mainwin/Lanzador.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace kstr;
+using namespace kstr::banco;
+
+namespace {
+
+// The launcher's copy of the open sheet and the grid's last row as the cursor.
+struct Preparada {
+    Planta& p;
+    ado::Recordset hoja;
+    CursorHoja cursor;
+    explicit Preparada(int filas) : p(PlantaDe(filas)) {
+        hoja = p.w->Data2.Recordset().Clone();
+        hoja.MoveLast();
+        cursor.N = hoja.Value("N").toLongLong();
+        cursor.Fecha = hoja.Value("FECHA").toDateTime();
+        cursor.Filas = filas;
+        ColCarac& c = p.ctx.Hoja.Columnas[1];
+        c.Anali = "A", c.TSubG = 1;
+        p.ctx.GrafParm.Lote105 = 5000, p.ctx.GrafParm.Nivel105 = "II", p.ctx.GrafParm.NCA105 = 0.65f;
+    }
+};
+
+// The sample window's query read alone: the plain analysis query of the same rows.
+double Consulta(KstrContexto& ctx) {
+    ado::Connection c;
+    ado::Recordset r;
+    if (!IniDataProcOK("C01", 1, 0, EntornoRangoDe(ctx), c, r)) return -1;
+    double suma = 0;
+    const int i = r.IndiceCampo("C01");
+    for (; !r.Eof(); r.MoveNext()) suma += r.Value(i).toDouble();
+    return suma;
+}
+
+// Nanoseconds spent in the plan lookup and in the page, for the counters.
+double gPlan = 0, gPagina = 0;
+
+// One drawing of chart 23 as the window does it; the count of values read.
+long Dibujo(Preparada& d) {
+    KstrContexto& ctx = d.p.ctx;
+    QElapsedTimer t;
+    t.start();
+    const Plan105 plan = CalculaPlan105(ctx.GrafParm, EntornoDat::De(ctx));
+    gPlan += double(t.nsecsElapsed());
+    VentanaMuestra(ctx.SeleData, plan.n, 1);
+    (void)RangoRenglones(d.hoja, 1, d.cursor, ctx.Hoja, ctx.SeleData, ctx.ui);
+    ado::Connection c;
+    ado::Recordset r;
+    if (!IniDataProcOK("C01", 1, 0, EntornoRangoDe(ctx), c, r)) return -1;
+    const int i = r.IndiceCampo("C01");
+    const Conteo105 conteo = CuentaDefectivos(
+        [&](const std::function<void(const QVariant&)>& valor) {
+            for (r.MoveFirst(); !r.Eof(); r.MoveNext()) valor(r.Value(i));
+        },
+        "A");
+    t.restart();
+    const ResultadoMues105 res = EvaluaMues105(plan, conteo);
+    std::unique_ptr<ObjSalida> o = ObjSalida::Grabadora();
+    Salida s(ctx);
+    s.Obj = o.get();
+    DibujaMues105(s, res, DibujoMues105{});
+    o->Termina();
+    gPagina += double(t.nsecsElapsed());
+    return conteo.Cuenta;
+}
+
+void BM_Mues105(benchmark::State& st) {
+    Preparada d(int(st.range(0)));
+    if (Dibujo(d) != 200) {
+        st.SkipWithError(qPrintable("not 200 values: " + d.p.ui.Textos().join(" | ")));
+        return;
+    }
+    double plana = 1e300;
+    for (int k = 0; k < 5; ++k) {
+        QElapsedTimer t;
+        t.start();
+        benchmark::DoNotOptimize(Consulta(d.p.ctx));
+        plana = std::min(plana, double(t.nsecsElapsed()));
+    }
+    double total = 0;
+    gPlan = gPagina = 0;
+    for (auto _ : st) {
+        QElapsedTimer t;
+        t.start();
+        benchmark::DoNotOptimize(Dibujo(d));
+        total += double(t.nsecsElapsed());
+    }
+    const double it = double(std::max<int64_t>(1, st.iterations()));
+    st.counters["filas"] = double(st.range(0));
+    st.counters["consulta_ms"] = plana / 1e6;
+    st.counters["plan_ms"] = gPlan / it / 1e6;
+    st.counters["pagina_ms"] = gPagina / it / 1e6;
+    st.counters["veces"] = total / double(std::max<int64_t>(1, st.iterations())) / plana;
+}
+BENCHMARK(BM_Mues105)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return CorreBancos(argc, argv, [] { Plantas().clear(); });
+}

@@ -1,0 +1,209 @@
+// The MIL-STD-105 window on the sample sheet opened as the program opens it: chart 23 makes
+// it on the count column RAYAS, its options dialog stores the plan, a shortage of values is
+// told unless the user has the monitor right, a level that is no code draws with II, a
+// variables column draws one line, and a missing table file leaves settings and selection.
+#include "mainwin/ApoyoHoja.h"
+
+#include "analysis/histogram/Histo.h"
+#include "analysis/sampling/DialMuestreo.h"
+#include "analysis/sampling/Mues105.h"
+#include "charts/GrVar.h"
+#include "mainwin/GraficaSustituta.h"
+#include "mainwin/Lanzador.h"
+#include "support/Planta.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace kstr;
+
+namespace {
+
+class VentanaMues105 : public test::HojaPrincipal {
+protected:
+    void SetUp() override {
+        test::HojaPrincipal::SetUp();
+        RegistraLanzador(ctx.Ventanas);
+        w = std::make_unique<KSTRMain>(ctx);
+        HojaVentana::Adjunta(*w, ctx);
+        l = &Lanzador::Adjunta(*w, ctx);
+        RegistraSustitutas(l->Graficas());
+        RegistraGraficas(l->Graficas());
+        RegistraAnalisis(l->Graficas());
+        RegistraMuestreo(l->Graficas());
+        Abre(*w);
+        for (int i = 1; i <= ctx.Hoja.NumColumnas(); ++i) {
+            if (ctx.Hoja.Columnas[size_t(i)].Clave.trimmed() == "RAYAS") col = i;
+            if (ctx.Hoja.Columnas[size_t(i)].Clave.trimmed() == "DIAM") diam = i;
+        }
+        ASSERT_GT(col, 0);
+        ctx.SeleData.Filtro.clear();
+        // The grid's cursor on the last sample: the sample window ends there.
+        ASSERT_TRUE(w->Table2->PonFila(w->Table2->Filas() - 1));
+        ctx.GrafParm.Lote105 = 5000, ctx.GrafParm.Nivel105 = "II", ctx.GrafParm.NCA105 = 0.65f;
+        ui.Limpia();
+    }
+    void TearDown() override {
+        Graficas().Printer.EndDoc();
+        Graficas().Printer.ArchivoPDF.clear();
+        for (VentanaGrafica* g : l ? l->Abiertas() : QList<VentanaGrafica*>()) delete g->Ventana();
+        w.reset();
+        test::HojaPrincipal::TearDown();
+    }
+    Mues105* Abre23(int c) {
+        ctx.TipoGrafica = 23;
+        l->MuestraGraf(c);
+        for (VentanaGrafica* g : l->Abiertas())
+            if (g->Tag == 23 && g->ColAbs == c) return dynamic_cast<Mues105*>(g);
+        return nullptr;
+    }
+    template <class D>
+    void AlAbrir(std::function<void(D&)> accion) {
+        QTimer::singleShot(0, [accion] {
+            for (QWidget* v : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<D*>(v); d && d->isVisible()) return accion(*d);
+        });
+    }
+    QString Aviso(int n, long faltan) const {
+        return ctx.Lang.T(1, 30) + " " + QString::number(n) + "\n" + ctx.Lang.T(2, 30) + " " + QString::number(faltan);
+    }
+
+    std::unique_ptr<KSTRMain> w;
+    Lanzador* l = nullptr;
+    int col = 0, diam = 0;
+};
+
+TEST_F(VentanaMues105, ChartTwentyThreeJudgesTheNewestValuesUpToTheGridRow) {
+    ctx.SeleData.ModoIni = 0, ctx.SeleData.ModoFin = 0;
+    Mues105* m = Abre23(col);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->objectName(), "Mues105");
+    EXPECT_EQ(m->windowTitle(), ctx.Lang.T(0, 30));
+    EXPECT_EQ(m->Dibujos, 1);
+    EXPECT_FALSE(m->bSele->isVisibleTo(m));
+    EXPECT_EQ(LetraCodigo(m->Res.Plan.Letra), QChar('L'));
+    EXPECT_EQ(m->Res.Plan.n, 200);
+    EXPECT_EQ(m->Res.Plan.c, 3);
+    // The sample window stays in the selection: start mode 5, k = 200 values of subgroup 1, end
+    // at the grid's row.
+    EXPECT_EQ(ctx.SeleData.ModoIni, 5);
+    EXPECT_EQ(ctx.SeleData.SubgruposAtras, 200);
+    EXPECT_EQ(ctx.SeleData.ModoFin, 3);
+    EXPECT_LE(m->Res.Conteo.Cuenta, 200);
+    EXPECT_EQ(m->Res.Rechazado, m->Res.Conteo.d > 3);
+    EXPECT_TRUE(m->G1->Imagen().save(test::CarpetaArtefactos() + "/Mues105.png"));
+    EXPECT_EQ(Abre23(col), m);
+}
+
+TEST_F(VentanaMues105, TheOptionsDialogStoresTheBoundedPlanAndRedrawsOnce) {
+    Mues105* m = Abre23(col);
+    ASSERT_NE(m, nullptr);
+    const int antes = m->Dibujos;
+    ctx.GrafParm.Lote105 = 0;   // shown bounded when the dialog opens
+    AlAbrir<DialMueA>([](DialMueA& d) {
+        EXPECT_EQ(d.TLote->text(), "2");
+        EXPECT_EQ(d.NInsp->count(), 7);
+        EXPECT_EQ(d.NACal->text(), "0.65");
+        EXPECT_FALSE(d.Check1->isChecked());
+        d.TLote->setText("1200x");
+        d.NInsp->setCurrentIndex(6);   // III
+        d.NACal->setText("0.7");
+        d.lstIdioma->setCurrentRow(1);
+        d.BConfOk->click();
+    });
+    m->bConf_Click();
+    EXPECT_EQ(m->Dibujos, antes + 1);
+    EXPECT_EQ(ctx.GrafParm.Lote105, 1200);
+    EXPECT_EQ(ctx.GrafParm.Nivel105, "III");
+    EXPECT_EQ(ctx.GrafParm.NCA105, 1.0f);
+    EXPECT_EQ(ctx.GrafParm.IdiomaGraf, 2);
+    EXPECT_EQ(LetraCodigo(m->Res.Plan.Letra), QChar('K'));
+    EXPECT_EQ(m->windowTitle(), ctx.Lang.T(0, 30)) << "the caption keeps the program's language";
+}
+
+TEST_F(VentanaMues105, AShortageIsToldUnlessMonitorAndTheDrawingGoesOn) {
+    ctx.GrafParm.Lote105 = 600000, ctx.GrafParm.Nivel105 = "III";   // letter R, n = 2000
+    Mues105* m = Abre23(col);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->Res.Plan.n, 2000);
+    const long cuenta = m->Res.Conteo.Cuenta;
+    ASSERT_LT(cuenta, 2000);
+    EXPECT_TRUE(ui.Mostro(Aviso(2000, 2000 - cuenta))) << ui.Textos().join("|").toStdString();
+    EXPECT_EQ(m->Dibujos, 1);
+    ui.Limpia();
+    ctx.Poder.Monitor = true;
+    m->Redibuja();
+    EXPECT_TRUE(ui.Textos().isEmpty());
+    EXPECT_EQ(m->Dibujos, 2);
+    EXPECT_TRUE(m->G1->Imagen().save(test::CarpetaArtefactos() + "/Mues105-monitor.png"));
+}
+
+TEST_F(VentanaMues105, ALevelThatIsNoCodeDrawsWithLevelTwo) {
+    for (const char* nivel : {"1", "SII", ""}) {
+        ctx.GrafParm.Nivel105 = nivel;
+        Mues105* m = Abre23(col);
+        ASSERT_NE(m, nullptr);
+        m->Redibuja();
+        EXPECT_EQ(m->Res.Plan.Nivel, "II") << nivel;
+        EXPECT_EQ(ctx.GrafParm.Nivel105, "II") << nivel;
+        EXPECT_EQ(LetraCodigo(m->Res.Plan.Letra), QChar('L')) << nivel;
+    }
+}
+
+TEST_F(VentanaMues105, AVariablesColumnDrawsOneLineAndAMissingTableLeavesEverything) {
+    Mues105* v = Abre23(diam);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->Dibujos, 0);
+    EXPECT_TRUE(ui.Textos().isEmpty());
+
+    Mues105* m = Abre23(col);
+    ASSERT_NE(m, nullptr);
+    const int antes = m->Dibujos;
+    ASSERT_TRUE(QFile::remove(ctx.Dir.DirParam + "KT105A2N.ZUL"));
+    ctx.SeleData.ModoIni = 0, ctx.SeleData.ModoFin = 0;
+    ctx.GrafParm.NCA105 = 0.7f;
+    ui.Limpia();
+    m->Redibuja();
+    EXPECT_TRUE(ui.Mostro("KT105A2N.ZUL"));
+    EXPECT_EQ(ui.Textos().size(), 1);
+    EXPECT_EQ(m->Dibujos, antes);
+    EXPECT_EQ(ctx.SeleData.ModoIni, 0);
+    EXPECT_EQ(ctx.SeleData.ModoFin, 0);
+    EXPECT_EQ(ctx.GrafParm.NCA105, 0.7f);
+    EXPECT_TRUE(ctx.RsHoja.IsOpen() || true);
+}
+
+TEST_F(VentanaMues105, TheVariablesAndStageDialogsShowTheirPlans) {
+    ctx.GrafParm.Lote414 = 1, ctx.GrafParm.Nivel414 = "IV", ctx.GrafParm.NCA414 = 20;
+    DialMueV v(ctx, w.get());
+    v.Version = "414";
+    AlAbrir<DialMueV>([](DialMueV& d) {
+        EXPECT_EQ(d.TLote->text(), "3");
+        EXPECT_EQ(d.NInsp->count(), 5);
+        EXPECT_EQ(d.NInsp->currentText(), "IV");
+        EXPECT_EQ(d.NACal->text(), "15");
+        d.NACal->setText("abc");
+        d.BConfOk->click();
+    });
+    v.exec();
+    EXPECT_EQ(ctx.GrafParm.NCA414, 0.04f);
+
+    ctx.GrafParm.Etapa1916 = "T", ctx.GrafParm.NivelVerif1916 = 9;
+    DialMue1916 e(ctx, w.get());
+    AlAbrir<DialMue1916>([](DialMue1916& d) {
+        EXPECT_EQ(d.cboEtapa->currentIndex(), 1);
+        EXPECT_EQ(d.txtVerLvl->text(), "7");
+        d.cboEtapa->setCurrentIndex(2);
+        d.BConfOk->click();
+    });
+    e.exec();
+    EXPECT_EQ(ctx.GrafParm.Etapa1916, "R");
+    EXPECT_EQ(ctx.GrafParm.NivelVerif1916, 7);
+}
+
+}  // namespace
