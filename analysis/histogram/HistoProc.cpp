@@ -9,6 +9,8 @@
 #include "core/stats/TablasEstadisticas.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <cmath>
 
 namespace kstr {
@@ -46,6 +48,82 @@ double SigmaGlobal(double suma, double cuadrados, double n) {
     return radicando > 0 ? std::sqrt(radicando) : 0.0;
 }
 
+// The table lookups (through the C library) can leave the upper halves of the vector
+// registers in use; scalar arithmetic then runs several times slower until they are cleared.
+void LimpiaRegistros() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx) __asm__ volatile("vzeroupper");
+#endif
+}
+
+// The values of one pass reach the computation in blocks, so that the work on them runs in
+// plain loops and not once per call.
+constexpr size_t kLote = 2048;
+
+template <class F>
+void PorLotes(const PasoValores& paso, F&& lote) {
+    struct Bloque {
+        std::array<double, kLote> x;
+        size_t k = 0;
+    } b;
+    LimpiaRegistros();
+    paso([&b, &lote](double x) {
+        b.x[b.k] = x;
+        if (++b.k == kLote) lote(std::span<const double>(b.x.data(), kLote)), b.k = 0;
+    });
+    if (b.k) lote(std::span<const double>(b.x.data(), b.k));
+    LimpiaRegistros();
+}
+
+// Power sums about the first value, counts and sums, carried from block to block.
+struct Sumas {
+    long n = 0, sobre = 0, bajo = 0;
+    double x0 = 0, suma = 0, cuadrados = 0, s1 = 0, s2 = 0, s3 = 0, s4 = 0;
+};
+
+Sumas Suma(Sumas a, std::span<const double> xs, double lse, double lie) {
+    if (a.n == 0) a.x0 = xs[0];
+    for (const double x : xs) {
+        const double d = x - a.x0, d2 = d * d;
+        a.s1 += d, a.s2 += d2, a.s3 += d2 * d, a.s4 += d2 * d2;
+        a.sobre += x > lse;
+        a.bajo += x < lie;
+        a.suma += x, a.cuadrados += x * x;
+    }
+    a.n += long(xs.size());
+    return a;
+}
+
+// Complete subgroups and the sum of their ranges (moving ranges for subgroups of one).
+struct Rangos {
+    long g = 0, enSubgrupo = 0;
+    double mn = 0, mx = 0, anterior = 0, suma = 0;
+    bool nuevo = true;
+};
+
+Rangos Rango(Rangos a, std::span<const double> xs, int m) {
+    if (m == 1) {
+        for (const double x : xs) {
+            if (a.g >= 1) a.suma += std::abs(x - a.anterior);
+            a.anterior = x;
+            ++a.g;
+        }
+        return a;
+    }
+    for (const double x : xs) {
+        if (a.nuevo) a.mn = a.mx = x, a.nuevo = false;
+        else a.mn = std::min(a.mn, x), a.mx = std::max(a.mx, x);
+        if (++a.enSubgrupo == m) {
+            a.enSubgrupo = 0;
+            ++a.g;
+            a.suma += a.mx - a.mn;
+            a.nuevo = true;
+        }
+    }
+    return a;
+}
+
 }  // namespace
 
 PasoValores PasoRecordset(ado::Recordset& rs, const QString& campo) {
@@ -81,36 +159,24 @@ ResultadoHisto CalculaHisto(const PasoValores& paso, const ParamHisto& p) {
     r.N = r.K + r.L;
     r.Frecuencias.assign(size_t(2 * r.N + 1), 0.0);
 
-    // First pass: subgroups and ranges, power sums about the first value, counts, sums.
+    // First pass: subgroups and ranges, power sums about the first value, counts, sums; the
+    // first values are kept.
     const int m = r.m;
-    double mn = 0, mx = 0, anterior = 0, sumaRangos = 0, x0 = 0, suma = 0, cuadrados = 0;
-    double s1 = 0, s2 = 0, s3 = 0, s4 = 0;
+    const double lse = r.LSE, lie = r.LIE;
+    Sumas su;
+    Rangos ra;
     std::vector<double> guardados;
     guardados.reserve(size_t(kValoresNormalidad));
-    bool nuevo = true;
-    paso([&](double x) {
-        if (nuevo) mn = mx = x, nuevo = false;
-        else mn = std::min(mn, x), mx = std::max(mx, x);
-        const long cuenta = r.n + 1;
-        if (cuenta % m == 0) {
-            ++r.g;
-            if (m == 1) {
-                if (cuenta >= 2) sumaRangos += std::abs(x - anterior);
-                anterior = x;
-            } else {
-                sumaRangos += mx - mn;
-                nuevo = true;
-            }
-        }
-        if (cuenta == 1) x0 = x;
-        const double d = x - x0, d2 = d * d;
-        s1 += d, s2 += d2, s3 += d2 * d, s4 += d2 * d2;
-        r.n = cuenta;
-        if (r.n <= kValoresNormalidad) guardados.push_back(x);
-        if (x > r.LSE) ++r.Sobre;
-        if (x < r.LIE) ++r.Bajo;
-        suma += x, cuadrados += x * x;
+    PorLotes(paso, [&](std::span<const double> xs) {
+        if (guardados.size() < size_t(kValoresNormalidad))
+            guardados.insert(guardados.end(), xs.begin(),
+                             xs.begin() + std::ptrdiff_t(std::min(xs.size(), size_t(kValoresNormalidad) - guardados.size())));
+        su = Suma(su, xs, lse, lie);
+        ra = Rango(ra, xs, m);
     });
+    r.n = su.n, r.g = ra.g, r.Sobre = su.sobre, r.Bajo = su.bajo;
+    const double sumaRangos = ra.suma, suma = su.suma, cuadrados = su.cuadrados;
+    const double s1 = su.s1, s2 = su.s2, s3 = su.s3, s4 = su.s4;
     if (r.g == 0) {
         r.Estado = EstadoHisto::SinSubgrupo;
         return r;
@@ -176,12 +242,21 @@ ResultadoHisto CalculaHisto(const PasoValores& paso, const ParamHisto& p) {
     r.E = (r.G - r.F) / (2 * r.K);
     r.C = (r.F + r.G) / 2;
 
-    // Second pass: the classes; the outermost take everything further out.
-    const double N = r.N;
-    paso([&](double x) {
-        const double z = std::clamp(Divide(x - r.C, r.E), -N, N);
-        r.Frecuencias[size_t(RedondeoVB(z + N))] += 1;
-    });
+    // Second pass: the classes; the outermost take everything further out. The counts are
+    // whole numbers until the end; z + N lies in [0, 2N], where adding and taking away 2^52
+    // rounds to a whole number as RedondeoVB does.
+    {
+        const double N = r.N, C = r.C, E = r.E, entero = 4503599627370496.0;
+        std::vector<long> cuentas(r.Frecuencias.size(), 0);
+        long* const c = cuentas.data();
+        PorLotes(paso, [c, N, C, E, entero](std::span<const double> xs) {
+            for (const double x : xs) {
+                const double z = std::clamp(Divide(x - C, E), -N, N) + N;
+                ++c[size_t((z + entero) - entero)];
+            }
+        });
+        for (size_t i = 0; i < cuentas.size(); ++i) r.Frecuencias[i] = double(cuentas[i]);
+    }
 
     // Capability.
     r.SigmaValida = s >= kSigmaMinima;
