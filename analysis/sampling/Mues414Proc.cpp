@@ -1,0 +1,127 @@
+#include "analysis/sampling/Mues414Proc.h"
+
+#include "core/base/Rutinas.h"
+#include "core/stats/TablasEstadisticas.h"
+#include "platform/ErrorVB.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace kstr {
+
+namespace {
+
+const char* const kArchivo = "KT414B3.ZUL";
+
+[[noreturn]] void Informa(const EntornoDat& e, const QString& que) {
+    const QString texto = "Mues414. DibujaMues414.\n\n" + que;
+    if (e.ui) e.ui->Mensaje(texto, mb::Critical);
+    throw ErrorInformado(err::TipoNoCoincide, texto, "kstr");
+}
+
+QByteArray Registro(const ArchivoDat& f, int r, const EntornoDat& e) {
+    QByteArray reg = f.Registro(r, kLargo414B3);
+    if (reg.size() < kLargo414B3 - 2)
+        Informa(e, "The table " + f.Ruta() + " holds no record " + QString::number(r) + " of " +
+                       QString::number(kLargo414B3) + " bytes.");
+    return reg;
+}
+
+}  // namespace
+
+Plan414 CalculaPlan414(GrafParmRec& g, const EntornoDat& e) {
+    GrafParmRec b = g;
+    AjustaPlan414(b);
+    (void)Stat_Tabla414B3("TM", 1, 1, e);   // reports a missing or damaged file by its name
+    const ArchivoDat f = OpenDat(e.DirParam + kArchivo, e);
+    std::array<double, 17> bordes{};
+    std::array<std::array<int, 5>, 17> letras{};
+    for (int r = 1; r <= 17; ++r) {
+        const QByteArray reg = Registro(f, r, e);
+        bordes[size_t(r - 1)] = CampoRegistro(reg, 1, 10);
+        for (int k = 0; k < 5; ++k) letras[size_t(r - 1)][size_t(k)] = int(CampoRegistro(reg, 11 + 5 * k, 5));
+    }
+    const QByteArray aql = Registro(f, 18, e);
+    Plan414 p;
+    p.Lote = b.Lote414;
+    p.Nivel = b.Nivel414;
+    p.Columna = 14;
+    for (int a = 1; a <= 14; ++a)
+        if (!(float(CampoRegistro(aql, 6 * a - 5, 6)) < b.NCA414)) {
+            p.Columna = a;
+            break;
+        }
+    p.AQL = float(CampoRegistro(aql, 6 * p.Columna - 5, 6));
+    p.Clase = 1;
+    for (int r = 17; r >= 1; --r)
+        if (bordes[size_t(r - 1)] < p.Lote) {
+            p.Clase = std::min(17, r + 1);
+            break;
+        }
+    p.Letra = letras[size_t(p.Clase - 1)][size_t(Niveles414().indexOf(p.Nivel))];
+    if (p.Letra < 1 || p.Letra > 16)
+        Informa(e, "The table " + e.DirParam + kArchivo + " gives no code letter for level " + p.Nivel +
+                       " and batch size " + QString::number(p.Lote) + ".");
+    p.n = int(std::lround(CampoRegistro(Registro(f, 18 + p.Letra, e), 6 * p.Columna - 5, 6)));
+    if (p.Lote < p.n) p.n = p.Lote;
+    p.M = CampoRegistro(Registro(f, 34 + p.Letra, e), 6 * p.Columna - 5, 6);
+    b.NCA414 = p.AQL;
+    g.Lote414 = b.Lote414, g.Nivel414 = b.Nivel414, g.NCA414 = b.NCA414;
+    return p;
+}
+
+Muestra414 MuestraVariables(const PasoCampo& paso, int n) {
+    std::vector<double> x;
+    x.reserve(size_t(std::max(0, n)));
+    paso([&](const QVariant& v) {
+        if (int(x.size()) >= n || v.isNull() || !v.isValid()) return;
+        x.push_back(v.typeId() == QMetaType::QString ? ValNum(v.toString()) : v.toDouble());
+    });
+    Muestra414 m;
+    m.Cuenta = long(x.size());
+    if (n < 1 || m.Cuenta < n) return m;
+    double suma = 0;
+    for (double v : x) suma += v;
+    m.Media = suma / n;
+    double sc = 0;
+    for (double v : x) sc += (v - m.Media) * (v - m.Media);
+    m.S = n > 1 ? std::sqrt(sc / (n - 1)) : 0;
+    if (m.S == 0) m.S = 1e-12;
+    return m;
+}
+
+ResultadoMues414 EvaluaMues414(const Plan414& plan, const Muestra414& m, const QString& tipoLimite, double L,
+                               double U, const Estimador414& estima, const EntornoDat& e, int filas) {
+    ResultadoMues414 r;
+    r.Plan = plan;
+    r.Muestra = m;
+    r.L = L, r.U = U;
+    const QString k = tipoLimite.trimmed();
+    if (k == "S" || k == "B") {
+        r.QU = (U - m.Media) / m.S;
+        r.pU = estima(r.QU, plan.Letra);
+    }
+    if (k == "I" || k == "B") {
+        r.QL = (m.Media - L) / m.S;
+        r.pL = estima(r.QL, plan.Letra);
+    }
+    r.p = r.pU + r.pL;
+    r.Rechazado = r.p > plan.M;
+    // OC curve: k = z_M, and for each Pa the percent defective with that acceptance.
+    const ArchivoDat t = AbreKTacnt(e);
+    const double zM = Stat_ZdeArea(0.5 - plan.M / 100, t);
+    const double n = std::max(1, plan.n);
+    const double sigma = std::sqrt(1 / n + zM * zM / (2 * n));
+    const double pmax = 8.0 * plan.AQL;
+    for (int y = 0; y <= filas; ++y) {
+        const double pa = double(y) / filas;
+        const double zPa = pa < 0.5 ? Stat_ZdeArea(0.5 - pa, t) : -Stat_ZdeArea(pa - 0.5, t);
+        const double z = zM - zPa * sigma;
+        const double pc = 100 * (z >= 0 ? 0.5 - Stat_AreaZ(z, t) : 0.5 + Stat_AreaZ(-z, t));
+        if (pc < pmax) r.Curva.emplace_back(pc, pa);
+    }
+    return r;
+}
+
+}  // namespace kstr
