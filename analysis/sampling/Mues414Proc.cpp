@@ -124,4 +124,62 @@ ResultadoMues414 EvaluaMues414(const Plan414& plan, const Muestra414& m, const Q
     return r;
 }
 
+void FaltanMues414(Salida& s, int idioma, int n, long cuenta) {
+    s.O().ForeColor = 0;
+    s.TextoIzq(0, 0, s.Lang.Texto(idioma, 1, 31) + QString::number(n) + "\n" + s.Lang.Texto(idioma, 2, 31) +
+                         QString::number(n - cuenta));
+}
+
+void DibujaMues414(Salida& s, const ResultadoMues414& r, const DibujoMues414& d) {
+    auto T = [&](int item) { return s.Lang.Texto(d.Idioma, item, 31); };
+    const bool c = d.Monitor;
+    PaginaPlan p;
+    p.Compacta = c;
+    p.PanelArriba = c ? 12 : 86;
+    p.PanelAbajo = c ? 470 : 469;
+    p.Arriba = c ? 32 : 106;
+    p.Abajo = c ? 412 : 413;
+    p.EjeDerecho = c ? 371 : 360;
+    p.PMax = 8.0 * r.Plan.AQL;
+    for (int j = 0; j <= 8; ++j) p.Marcas.push_back(j * double(r.Plan.AQL));
+    p.TituloP = T(17);
+    p.TituloPa = T(c ? 34 : 18);
+    p.TituloRechazo = T(c ? 35 : 19);
+    p.Encabezado = d.Encabezado;
+    DibujaPaginaPlan(s, p);
+    std::vector<QPointF> v;
+    for (const auto& [pc, pa] : r.Curva) {
+        const double x = 50 + 280 * pc / p.PMax;
+        if (x < 330) v.emplace_back(x, p.Abajo - (p.Abajo - p.Arriba) * pa);
+    }
+    if (v.size() == 1) s.O().Polilinea({v[0], v[0]}, s.Color(10));
+    else if (v.size() > 1) s.O().Polilinea(v, s.Color(10));
+
+    ObjSalida& o = s.O();
+    o.ForeColor = s.Color(10);
+    const QString f = d.Formato.trimmed().isEmpty() ? QStringLiteral("######0.000") : d.Formato;
+    struct Fila { int texto, y; QString valor; };
+    const Fila filas[] = {
+        {c ? 20 : 3, c ? 25 : 121, FormatoVB(r.Plan.Lote, "#####0")},
+        {c ? 21 : 4, c ? 56 : 142, r.Plan.Nivel},
+        {c ? 22 : 5, c ? 87 : 163, FormatoVB(r.Plan.AQL, "###0.000")},
+        {c ? 23 : 6, c ? 118 : 184, FormatoVB(r.Plan.n, "###0")},
+        {c ? 24 : 7, c ? 149 : 205, FormatoVB(r.Plan.M, "##0.000")},
+        {c ? 25 : 8, c ? 180 : 236, FormatoVB(r.L, f)},
+        {c ? 26 : 9, c ? 211 : 257, FormatoVB(r.U, f)},
+        {c ? 27 : 10, c ? 242 : 278, FormatoVB(r.Muestra.Media, f)},
+        {c ? 28 : 11, c ? 273 : 299, FormatoVB(r.Muestra.S, f)},
+        {c ? 29 : 12, c ? 304 : 329, FormatoVB(r.pU, "###0.000")},
+        {c ? 30 : 13, c ? 335 : 350, FormatoVB(r.pL, "###0.000")},
+        {c ? 31 : 14, c ? 366 : 371, FormatoVB(r.p, "###0.000")},
+    };
+    for (const Fila& x : filas) {
+        s.TextoIzq(390, x.y, T(x.texto));
+        s.TextoDer(628, x.y, x.valor);
+    }
+    o.ForeColor = s.Color(4);
+    s.TextoIzq(390, c ? 432 : 420, T(c ? (r.Rechazado ? 32 : 33) : (r.Rechazado ? 15 : 16)));
+    o.ForeColor = s.Color(10);
+}
+
 }  // namespace kstr

@@ -49,4 +49,15 @@ using Estimador414 = std::function<double(double q, int letra)>;
 ResultadoMues414 EvaluaMues414(const Plan414& plan, const Muestra414& m, const QString& tipoLimite, double L,
                                double U, const Estimador414& estima, const EntornoDat& e, int filas = 307);
 
+struct DibujoMues414 {
+    bool Monitor = false;   // compact page
+    int Idioma = 1;         // chart language
+    QString Formato;        // the characteristic's display format
+    std::function<void()> Encabezado;
+};
+// The page: plan and sample values, estimates, verdict and OC curve (texts of table 31).
+void DibujaMues414(Salida& s, const ResultadoMues414& r, const DibujoMues414& d);
+// The shortage text at the top left: n asked for, values missing.
+void FaltanMues414(Salida& s, int idioma, int n, long cuenta);
+
 }  // namespace kstr

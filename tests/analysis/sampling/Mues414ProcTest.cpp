@@ -2,6 +2,7 @@
 // sample's statistics, the estimates and verdict by limit kind, the OC curve, and a missing
 // or short table file.
 #include "core/EntornoPrueba.h"
+#include "core/LienzoPrueba.h"
 
 #include "analysis/sampling/Mues414Proc.h"
 #include "core/stats/TablasEstadisticas.h"
@@ -129,6 +130,37 @@ TEST_F(PlanMues414, MissingOrShortTableIsToldAndLeavesTheSettings) {
         EXPECT_EQ(t.ui.Textos().size(), 1) << k.que;
         EXPECT_EQ(g.NCA414, 0.7f) << k.que;
     }
+}
+
+TEST_F(PlanMues414, PageShowsPlanEstimatesAndVerdict) {
+    for (bool monitor : {false, true}) {
+        test::LienzoPrueba l;
+        for (int i = 0; i <= 36; ++i) l.lang.Pon(1, i, 31, QString("T31.%1").arg(i));
+        const Plan414 p = Calcula(5000, "IV", 1.0f);
+        Muestra414 m;
+        m.Cuenta = 50, m.Media = 10, m.S = 1;
+        const ResultadoMues414 r = EvaluaMues414(p, m, "S", 0, 10, Estima(), t.e);
+        DibujoMues414 d;
+        d.Monitor = monitor;
+        d.Formato = "##0.00";
+        DibujaMues414(l.s, r, d);
+        const QStringList esperados =
+            monitor ? QStringList{"T31.20", "T31.24", "T31.31", "T31.32", "T31.34", "T31.35", "T31.17"}
+                    : QStringList{"T31.3", "T31.7", "T31.14", "T31.15", "T31.18", "T31.19", "T31.17"};
+        for (const QString& x : esperados) EXPECT_TRUE(l.Texto(x)) << x.toStdString() << " " << monitor;
+        for (const char* x : {"5000", "IV", "1.000", "50", "2.490", "10.00", "0.00", "1.00", "50.000"})
+            EXPECT_TRUE(l.Texto(x)) << x << " " << monitor;
+        EXPECT_FALSE(l.Texto(monitor ? "T31.33" : "T31.16"));
+        EXPECT_FALSE(l.De(Trazo::Tipo::Polilinea).empty());
+    }
+}
+
+TEST_F(PlanMues414, AShortageWritesOnlyItsTwoLines) {
+    test::LienzoPrueba l;
+    l.lang.Pon(1, 1, 31, "Requeridos:");
+    l.lang.Pon(1, 2, 31, "Faltan:");
+    FaltanMues414(l.s, 1, 50, 12);
+    EXPECT_EQ(l.TextosPlanos(), QStringList{"Requeridos:50\nFaltan:38"});
 }
 
 }  // namespace
