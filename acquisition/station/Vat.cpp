@@ -3,7 +3,9 @@
 #include "acquisition/processing/TavConfig.h"
 #include "acquisition/processing/TavConfigProc.h"
 #include "acquisition/station/Tav.h"
+#include "acquisition/station/VatLee.h"
 #include "acquisition/station/VatProc.h"
+#include "core/base/Rutinas.h"
 #include "platform/ErrorVB.h"
 #include "platform/Texto.h"
 #include "platform/ado/Connection.h"
@@ -52,6 +54,9 @@ Vat::Vat(TavContexto& ctx, QWidget* parent)
     Comm = proc_->Comm;
     Socket = proc_->Socket;
     proc_->AlCambiar = [this](int p) { AlCambiar(p); };
+    proc_->Lee->MuestraLinea = [this](int p, const QString& l) { MuestraLinea(p, l); };
+    proc_->Lee->Contadores = [this](int p, bool g) { Contadores(p, g); };
+    proc_->Lee->Recarga = [this] { proc_->IniArch(); };
 
     Frame2 = new QGroupBox("Configuración", this);
     Frame2->setObjectName("Frame2");
@@ -228,6 +233,36 @@ void Vat::AlCambiar(int p) {
     pal.setColor(QPalette::Window, abierto ? Verde() : Rojo());
     LED[size_t(p)]->setPalette(pal);
     if (cmdAbre) cmdAbre->setText(abierto ? T(3, "Cerrar") : T(2, "Abrir"));
+}
+
+void Vat::MuestraLinea(int p, const QString& linea) {
+    if (p < 1 || p > MAXPUERTO) return;
+    QPlainTextEdit* t = Text1[size_t(p)];
+    // As many lines as the box shows (at least the newest): the oldest goes first. The box
+    // fills its page, also while the page is not shown.
+    const int alto = SSTab1->height() - SSTab1->tabBar()->sizeHint().height() - 12 -
+                     (lblEnvase[size_t(p)] ? lblEnvase[size_t(p)]->sizeHint().height() + 6 : 0);
+    const int capacidad = std::max(1, (alto * 15 - 90) / 210);
+    if (t->maximumBlockCount() != capacidad) t->setMaximumBlockCount(capacidad);
+    t->appendPlainText(AjustaAncho(linea, 95));
+    t->repaint();
+}
+
+void Vat::Contadores(int p, bool grabada) {
+    if (p < 1 || p > MAXPUERTO) return;
+    const TablasEstacion& t = ctx_.Tablas;
+    if (PuertoActual == p) {
+        if (grabada) {
+            lblGra->setText(Cuenta(t.Grabadas[size_t(p)]) + " " + T(6, "grabadas"));
+            lblGra->repaint();
+        } else {
+            lblRec->setText(Cuenta(t.Recibidas[size_t(p)]) + " " + T(5, "recibidas"));
+            lblRec->repaint();
+        }
+    }
+    lblPuerto[size_t(p)]->setText(t.Puerto[size_t(p)].Descr + " (" + Cuenta(t.Recibidas[size_t(p)]) + "/" +
+                                  Cuenta(t.Grabadas[size_t(p)]) + ")");
+    lblPuerto[size_t(p)]->repaint();
 }
 
 void Vat::cmdAbre_Click() { proc_->AbreCierra(PuertoActual); }

@@ -82,6 +82,8 @@ private:
     void Frame1Texto();
     void Contadores();
     void AlCambiar(int p);
+    void MuestraLinea(int p, const QString& linea);
+    void Contadores(int p, bool grabada);
     QString T(int item, const QString& porDefecto) const { return ctx_.TextoO(item, 43, porDefecto); }
 
     TavContexto& ctx_;

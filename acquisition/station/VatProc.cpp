@@ -1,6 +1,7 @@
 #include "acquisition/station/VatProc.h"
 
 #include "acquisition/station/Tav.h"
+#include "acquisition/station/VatLee.h"
 #include "core/base/Rutinas.h"
 #include "core/db/Conexion.h"
 #include "platform/ErrorVB.h"
@@ -93,6 +94,7 @@ VatProc::VatProc(TavContexto& ctx, QObject* parent) : QObject(parent), ctx_(ctx)
         connect(Comm[size_t(p)], &PuertoSerie::Recibe, this, [this](int i, int) { AlRecibir(i); });
         connect(Socket[size_t(p)], &ClienteTcp::DatosLlegados, this, [this](int i, int) { AlRecibir(i); });
     }
+    Lee = new VatLee(ctx_, Comm, Socket, this);
 }
 
 VatProc::~VatProc() = default;
@@ -100,7 +102,11 @@ VatProc::~VatProc() = default;
 void VatProc::AlRecibir(int p) {
     // What a port shown closed receives is dropped, unless it is being opened; an open
     // port's data waits for the station's reading.
-    if (p < 1 || p > MAXPUERTO || ctx_.Tablas.Puerto[size_t(p)].Abierto || esperando_[size_t(p)]) return;
+    if (p < 1 || p > MAXPUERTO || esperando_[size_t(p)] || terminando_) return;
+    if (ctx_.Tablas.Puerto[size_t(p)].Abierto) {
+        Lee->Recibe(p);
+        return;
+    }
     if (Comm[size_t(p)]->EstaAbierto()) (void)Comm[size_t(p)]->LeeBytes();
     (void)Socket[size_t(p)]->LeeBytes();
 }
@@ -206,6 +212,7 @@ void VatProc::CierraPuertos() {
     for (int p = 1; p <= MAXPUERTO; ++p) {
         Comm[size_t(p)]->Cierra();
         Socket[size_t(p)]->Cierra();
+        Lee->Descarta(p);
         RegPuerto& r = ctx_.Tablas.Puerto[size_t(p)];
         if (r.Abierto) {
             r.Abierto = 0;
@@ -263,6 +270,7 @@ void VatProc::Termina() {
     if (terminando_) return;
     terminando_ = true;
     ++generacion_;
+    Lee->Timer2.stop();
     CierraPuertos();
     ctx_.RsPuertos.Close();
     ctx_.RsCanales.Close();
@@ -286,6 +294,7 @@ void VatProc::AbreCierra(int p) {
             if (p >= 1) {
                 if (r.TipoC.toUpper() == "TCP/IP") Socket[size_t(p)]->Cierra();
                 else Comm[size_t(p)]->Cierra();
+                Lee->Descarta(p);
             }
             r.Abierto = 0;
             Cambia(p);

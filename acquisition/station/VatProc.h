@@ -14,6 +14,7 @@ namespace kstr {
 
 class ClienteTcp;
 class PuertoSerie;
+class VatLee;
 
 class VatProc : public QObject {
     Q_OBJECT
@@ -24,6 +25,8 @@ public:
     // Controls of ports 1 to 20 (none for port 0).
     std::array<PuertoSerie*, MAXPUERTO + 1> Comm{};
     std::array<ClienteTcp*, MAXPUERTO + 1> Socket{};
+    // What the open ports receive: cut, decoded, processed and written.
+    VatLee* Lee = nullptr;
 
     // The database TavDirec.ZUL names first, with its record sets of COMPUERTOS, COMCANALES
     // and COMCONFI; false after its message (the former ones are then kept).

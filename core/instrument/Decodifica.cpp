@@ -48,21 +48,8 @@ QString Muestra(const QString& r) {
     return s.size() > 80 ? s.left(80) + "..." : s;
 }
 
-// The next record of `b` from `desde`: up to the first byte `fin`, tabs made blanks and other
-// codes below 27 dropped. False when no terminator follows.
 bool Corta(const QByteArray& b, qsizetype desde, int fin, QString& registro, qsizetype& siguiente) {
-    const qsizetype k = fin >= 0 && fin <= 255 ? b.indexOf(char(fin), desde) : -1;
-    if (k < 0) return false;
-    QByteArray t;
-    t.reserve(k - desde);
-    for (qsizetype i = desde; i < k; ++i) {
-        const auto c = static_cast<unsigned char>(b[i]);
-        if (c == 9) t += ' ';
-        else if (c >= 27) t += char(c);
-    }
-    registro = Desde1252(t);
-    siguiente = k + 1;
-    return true;
+    return CortaRegistro(b, desde, fin, OpcionesCorte{}, registro, siguiente);
 }
 
 class Decodificacion {
@@ -236,6 +223,27 @@ ResultadoDecodifica ComDecodifica(const EntradaDecodifica& e, QByteArray& buffer
     }
     if (res.Tomado) buffer.remove(0, consumidos);
     return res;
+}
+
+QString LimpiaRegistro(const QByteArray& b, qsizetype desde, qsizetype hasta, const OpcionesCorte& o) {
+    QByteArray t;
+    t.reserve(hasta - desde);
+    for (qsizetype i = desde; i < hasta; ++i) {
+        const auto c = static_cast<unsigned char>(b[i]);
+        if (c == o.Conserva) t += char(c);
+        else if (c == 9 && o.TabEnBlanco) t += ' ';
+        else if (c >= o.Minimo) t += char(c);
+    }
+    return Desde1252(t);
+}
+
+bool CortaRegistro(const QByteArray& b, qsizetype desde, int fin, const OpcionesCorte& o, QString& registro,
+                   qsizetype& siguiente) {
+    const qsizetype k = fin >= 0 && fin <= 255 ? b.indexOf(char(fin), desde) : -1;
+    if (k < 0) return false;
+    registro = LimpiaRegistro(b, desde, k, o);
+    siguiente = k + 1;
+    return true;
 }
 
 }  // namespace kstr

@@ -105,6 +105,22 @@ struct ResultadoDecodifica {
     std::optional<AvisoRegistro> Aviso;
 };
 
+// How a record is cut from a serial buffer. The main program's capture makes tabs blanks and
+// drops other codes below 27; the station drops every code below 32, keeping only `Conserva`
+// (a template's separator).
+struct OpcionesCorte {
+    int Minimo = 27;          // codes below it are dropped
+    bool TabEnBlanco = true;  // a tab becomes a blank (before the rule above)
+    int Conserva = -1;        // a code always kept as it is
+    static OpcionesCorte Estacion(int conserva = -1) { return {32, false, conserva}; }
+};
+// The next record of `b` from `desde`: up to the first byte `fin` (not part of it), filtered by
+// `o`, read as Windows-1252. False when no terminator follows.
+bool CortaRegistro(const QByteArray& b, qsizetype desde, int fin, const OpcionesCorte& o, QString& registro,
+                   qsizetype& siguiente);
+// Bytes desde..hasta-1 of `b` filtered by `o` (a record cut short by silence).
+QString LimpiaRegistro(const QByteArray& b, qsizetype desde, qsizetype hasta, const OpcionesCorte& o);
+
 // Takes the next record off the front of `buffer` (serial: BufferPuerto; TCP: the whole
 // arrival) and decodes it by the port's template (UsaTID) or by the
 // device code of the current column (ColCarac.Equipo, trimmed).

@@ -1,0 +1,443 @@
+#include "acquisition/station/VatLee.h"
+
+#include "acquisition/processing/TavConfigProc.h"
+#include "core/base/Rutinas.h"
+#include "core/db/Conexion.h"
+#include "core/db/Dialecto.h"
+#include "core/instrument/Equipos.h"
+#include "platform/ErrorVB.h"
+#include "platform/Texto.h"
+#include "platform/ado/Error.h"
+#include "platform/ado/FiltroAcotado.h"
+#include "platform/ports/ClienteTcp.h"
+#include "platform/ports/PuertoSerie.h"
+
+#include <QFileInfo>
+
+namespace kstr {
+
+namespace {
+
+constexpr int kPausaMs = 100;      // between two records of a port
+constexpr int kSilencioMs = 2600;  // a record without its end character is taken after this
+constexpr int kPoleoMs = 7500;
+constexpr int kAncho = 95;         // characters of a monitor line
+
+ErrorVB ComoErrorVB(const std::exception& e) {
+    if (const auto* vb = dynamic_cast<const ErrorVB*>(&e)) return *vb;
+    return ErrorVB(err::SinNumero, QString::fromUtf8(e.what()), "TAV2012");
+}
+
+// A set-up column as text; null is a failure, as reading it as text always was.
+QString Texto(const ado::Recordset& rs, const char* campo) {
+    const QVariant& v = rs.Value(QString::fromLatin1(campo));
+    if (!v.isValid() || v.isNull())
+        throw ErrorVB(err::UsoNoValidoDeNull, QString("Invalid use of Null: COMCONFI.") + campo, "TAV2012");
+    return v.toString();
+}
+// An additional-characteristic column: null is blank.
+QString TextoAdic(const ado::Recordset& rs, const char* campo) {
+    const QVariant& v = rs.Value(QString::fromLatin1(campo));
+    return v.isValid() && !v.isNull() ? v.toString() : QString();
+}
+
+QString Dos(int n) { return QString("%1").arg(n, 2, 10, QChar('0')); }
+
+// The reading's date and time as given by a decoder ("yyyymmdd" or "yyyy-MM-dd", "hhnn" or
+// "hh:mm:ss"), the clock's where empty.
+QDateTime Momento(const QString& fecha, const QString& hora, const QDateTime& ahora) {
+    QDate d = ahora.date();
+    QTime t = ahora.time();
+    if (!fecha.trimmed().isEmpty()) {
+        const QString f = fecha.trimmed();
+        d = QDate::fromString(f, f.contains('-') ? "yyyy-MM-dd" : "yyyyMMdd");
+    }
+    if (!hora.trimmed().isEmpty()) {
+        const QString h = hora.trimmed();
+        t = h.contains(':') ? QTime::fromString(h, h.size() > 5 ? "hh:mm:ss" : "hh:mm") : QTime::fromString(h, "hhmm");
+    }
+    if (!d.isValid() || !t.isValid())
+        throw ErrorVB(err::TipoNoCoincide, "Type mismatch: " + fecha + " " + hora, "TAV2012");
+    return QDateTime(d, QTime(t.hour(), t.minute(), t.second()));
+}
+
+}  // namespace
+
+QString Banderas(double v, const ConfSecueRec& l) {
+    if (!Entre(v, l.LInfC, l.LSupC)) return " ?";
+    QString b;
+    if (!Entre(v, l.LInfE, l.LSupE)) b += " !";
+    if (!Entre(v, l.LInfN, l.LSupN)) b += " *";
+    return b;
+}
+
+QString LineaMonitor(int canal, int secue, const QDateTime& ahora, const QString& opera, const QString& forma,
+                     const QString& maqui, const QString& produ, const QString& carac, const QString& valor,
+                     const QString& banderas) {
+    QString l = " " + Dos(canal) + "/" + Dos(secue) + " " + ahora.toString("yyyy/MM/dd") + " " +
+                ahora.toString("hh:mm:ss") + "  " + AjustaAncho(opera, 8) + " " + AjustaAncho(forma, 8) + " " +
+                AjustaAncho(maqui, 8) + " " + AjustaAncho(produ, 16) + " " + AjustaAncho(carac, 8) + "  ";
+    // The value gives way to its flags.
+    const qsizetype lugar = std::max<qsizetype>(0, kAncho - l.size() - banderas.size());
+    return l + valor.left(std::min<qsizetype>(11, lugar)) + banderas;
+}
+
+VatLee::VatLee(TavContexto& ctx, const std::array<PuertoSerie*, MAXPUERTO + 1>& comm,
+               const std::array<ClienteTcp*, MAXPUERTO + 1>& socket, QObject* parent)
+    : QObject(parent), ctx_(ctx), comm_(comm), socket_(socket) {
+    for (int p = 1; p <= MAXPUERTO; ++p) {
+        pausa_[size_t(p)] = new QTimer(this);
+        pausa_[size_t(p)]->setSingleShot(true);
+        pausa_[size_t(p)]->setInterval(kPausaMs);
+        connect(pausa_[size_t(p)], &QTimer::timeout, this, [this, p] { ComLee(p); });
+        silencio_[size_t(p)] = new QTimer(this);
+        silencio_[size_t(p)]->setSingleShot(true);
+        silencio_[size_t(p)]->setInterval(kSilencioMs);
+        connect(silencio_[size_t(p)], &QTimer::timeout, this, [this, p] {
+            QByteArray& b = buffer_[size_t(p)];
+            if (b.isEmpty() || !ctx_.Tablas.Puerto[size_t(p)].Abierto) return;
+            const PuertoDecodifica& l = ctx_.Tablas.Lectura[size_t(p)];
+            const int sep = l.UsaTID ? l.Plantilla.Separador : -1;
+            const QString r = LimpiaRegistro(b, 0, b.size(), OpcionesCorte::Estacion(sep >= 0 && sep < 32 ? sep : -1));
+            b.clear();
+            ctx_.ui->Beep();
+            if (!r.isEmpty()) Decodifica(p, r);
+            pausa_[size_t(p)]->start();
+        });
+    }
+    Timer2.setInterval(kPoleoMs);
+    connect(&Timer2, &QTimer::timeout, this, &VatLee::Timer2_Timer);
+    Timer2.start();
+}
+
+void VatLee::Descarta(int p) {
+    if (p < 1 || p > MAXPUERTO) return;
+    buffer_[size_t(p)].clear();
+    pausa_[size_t(p)]->stop();
+    silencio_[size_t(p)]->stop();
+}
+
+bool VatLee::Pendiente(int p) const {
+    return !buffer_[size_t(p)].isEmpty() || pausa_[size_t(p)]->isActive() || silencio_[size_t(p)]->isActive();
+}
+
+void VatLee::Recibe(int p) {
+    if (p < 1 || p > MAXPUERTO) return;
+    const RegPuerto& r = ctx_.Tablas.Puerto[size_t(p)];
+    if (r.TipoC.toUpper() == "TCP/IP") {
+        // Every arrival is one record, kept as received.
+        const QByteArray d = socket_[size_t(p)]->LeeBytes();
+        if (d.isEmpty() && ctx_.Tablas.Lectura[size_t(p)].UsaTID) return;
+        if (d.isEmpty()) return;
+        try {
+            Decodifica(p, Desde1252(d));
+        } catch (const std::exception& e) {
+            Error("ComLee", e);
+        }
+        return;
+    }
+    PuertoSerie* c = comm_[size_t(p)];
+    // The control hands out one character at a time (its input length).
+    if (c->EstaAbierto())
+        while (c->CaracteresEsperando() > 0) {
+            const QByteArray d = c->LeeBytes();
+            if (d.isEmpty()) break;
+            buffer_[size_t(p)] += d;
+        }
+    ComLee(p);
+}
+
+void VatLee::ComLee(int p) {
+    if (p < 1 || p > MAXPUERTO || !ctx_.Tablas.Puerto[size_t(p)].Abierto) return;
+    const QString clave = ctx_.Tablas.Puerto[size_t(p)].Conex.trimmed();
+    if (clave == "TIMER") {
+        try {
+            Decodifica(p, QString());
+        } catch (const std::exception& e) {
+            Error("ComLee", e);
+        }
+        return;
+    }
+    // Within the pause after a record, or while another reading is processed, the bytes wait.
+    if (pausa_[size_t(p)]->isActive()) return;
+    if (enProceso_) {
+        pausa_[size_t(p)]->start();
+        return;
+    }
+    QByteArray& b = buffer_[size_t(p)];
+    if (b.isEmpty()) return;
+    const PuertoDecodifica& l = ctx_.Tablas.Lectura[size_t(p)];
+    // A template's control-character separator (a tab) stays in the record.
+    const int sep = l.UsaTID ? l.Plantilla.Separador : -1;
+    QString r;
+    qsizetype siguiente = 0;
+    if (!CortaRegistro(b, 0, l.FinPuerto, OpcionesCorte::Estacion(sep >= 0 && sep < 32 ? sep : -1), r, siguiente)) {
+        silencio_[size_t(p)]->start();   // restarted by every arrival
+        return;
+    }
+    silencio_[size_t(p)]->stop();
+    b.remove(0, siguiente);
+    try {
+        if (!r.isEmpty()) Decodifica(p, r);
+    } catch (const std::exception& e) {
+        Error("ComLee", e);
+    }
+    pausa_[size_t(p)]->start();
+}
+
+void VatLee::Timer2_Timer() {
+    for (int p = 1; p <= MAXPUERTO; ++p) {
+        const RegPuerto& r = ctx_.Tablas.Puerto[size_t(p)];
+        if (!r.Abierto) continue;
+        if (r.Conex.trimmed() == "TIMER") ComLee(p);
+        else if (comm_[size_t(p)]->EstaAbierto() && comm_[size_t(p)]->CaracteresEsperando() > 0) Recibe(p);
+    }
+}
+
+void VatLee::Decodifica(int p, const QString& registro) {
+    const QString clave = ctx_.Tablas.Puerto[size_t(p)].Conex.trimmed();
+    PuertoDecodifica& l = ctx_.Tablas.Lectura[size_t(p)];
+    if (clave == "TIMER") {
+        const QString v = QString::number(ctx_.Hora().SegundosDelDia() / 1000, 'f', 3);
+        const int ultima = v.back().digitValue();
+        Procesa(p, {}, {}, (ultima % 2 == 0 ? "01" : "02") + v);
+        return;
+    }
+    if (l.UsaTID) {
+        const QString r = l.Plantilla.Separador == -99 ? registro : ExpandeSeparador(registro, l.Plantilla.Separador);
+        for (const CampoTID& c : AplicaPlantilla(l.Plantilla, r)) {
+            ItemPlantilla = int(c.item - l.Plantilla.Items.data()) + 1;
+            const QString canal = c.item->CanalId.isEmpty() ? QString("01") : ("00" + c.item->CanalId).right(2);
+            Procesa(p, {}, {}, canal + c.valor);
+        }
+        return;
+    }
+    // A device without a rule of its own: channel 01, the record from the port's start position.
+    Procesa(p, {}, {}, "01" + registro.mid(std::max(0, l.InicioPuerto - 1)));
+}
+
+void VatLee::Procesa(int p, const QString& fecha, const QString& hora, const QString& dato) {
+    const int c = int(Val(dato.left(2)));
+    if (c <= 0 || c > MAXCANAL) return;
+    enProceso_ = true;
+    struct Fin {
+        bool& b;
+        ~Fin() { b = false; }
+    } fin{enProceso_};
+    TablasEstacion& t = ctx_.Tablas;
+    try {
+        EstadoCanalRec& ec = t.Canal(p, c);
+        const int s = ++ec.SecueActual;
+        if (ec.SecueActual >= ec.NumSecues) ec.SecueActual = 0;
+        if (s > MAXSECUE) return;
+        ConfSecueRec& conf = t.Secue(p, c, s);
+        conf.Valor = dato.mid(2);
+        ado::Recordset& rs = ctx_.RsConfi;
+        if (!rs.IsOpen()) return;
+        ado::FiltroAcotado filtro(rs, QString("Puert = %1 and Canal = %2 and Secue = %3").arg(p).arg(c).arg(s));
+        const QDateTime ahora = ctx_.Hora().Ahora();
+        if (rs.Bof() && rs.Eof()) {
+            Muestra(p, " " + Dos(c) + "/" + Dos(s) + " La configuración del canal " + QString::number(c) +
+                           " secuencia " + QString::number(s) + " no existe." + QString(22, ' ') + dato);
+            ++t.Recibidas[size_t(p)];
+            if (Contadores) Contadores(p, false);
+            ec.SecueActual = 0;
+            return;
+        }
+        rs.MoveFirst();
+        const PuertoDecodifica& l = t.Lectura[size_t(p)];
+        if (l.UsaTID && ItemPlantilla >= 1 && ItemPlantilla <= int(l.Plantilla.Items.size())) {
+            const QString col = l.Plantilla.Items[size_t(ItemPlantilla - 1)].Columna;
+            static const std::pair<const char*, const char*> kClaves[] = {
+                {"@FORMA", "Forma"}, {"@MAQUI", "Maqui"}, {"@PRODU", "Produ"}};
+            for (const auto& [marca, campo] : kClaves)
+                if (col == QLatin1String(marca)) {
+                    const QString v = conf.Valor.trimmed();
+                    rs.SetValue(QString::fromLatin1(campo), v.isEmpty() ? QString("XXX") : v);
+                    rs.Update();
+                    return;
+                }
+            if (!col.isEmpty() && Texto(rs, "Carac") != col) {
+                rs.SetValue("Carac", col);
+                rs.Update();
+            }
+        }
+        const QString opera = Texto(rs, "Opera"), forma = Texto(rs, "Forma"), maqui = Texto(rs, "Maqui"),
+                      produ = Texto(rs, "Produ"), carac = Texto(rs, "Carac");
+        const double v = equipos::Registro::Valor(conf.Valor);
+        const bool numerica = conf.Anali == "V" || conf.Anali == "A";
+        Muestra(p, LineaMonitor(c, s, ahora, opera, forma, maqui, produ, carac, conf.Valor,
+                                numerica ? Banderas(v, conf) : QString()));
+        ++t.Recibidas[size_t(p)];
+        if (Contadores) Contadores(p, false);
+        if (!Entre(v, conf.LInfC, conf.LSupC)) {
+            ctx_.ui->Beep();
+            return;
+        }
+        if (PasosPerfil && PasosPerfil(p, c, s)) return;
+        Graba(p, c, s, fecha, hora);
+        Cierre(p);
+    } catch (const std::exception& e) {
+        const ErrorVB x = ComoErrorVB(e);
+        QString m = "Vat. Procesa.\n\n" + x.Fuente() + "\n" + QString::number(x.Numero()) + ".- " + x.Descripcion();
+        if (x.Numero() != ado::err::ElementoNoEncontrado || !ctx_.CnConf) {
+            ctx_.ui->Mensaje(m, mb::Exclamation);
+            return;
+        }
+        m += "\n\nFields COMConfi EAdic3 and EAVal3 will be created next.";
+        ctx_.ui->Mensaje(m, mb::Exclamation);
+        // Only what is missing is added; the database stays open and its record sets reopen.
+        try {
+            ctx_.RsConfi.Close();
+            ActualizaTavConf(*ctx_.CnConf);
+        } catch (const std::exception& e2) {
+            ctx_.ui->Mensaje("Vat. Procesa.\n" + ComoErrorVB(e2).Descripcion(), mb::Exclamation);
+        }
+        if (Recarga) Recarga();
+    }
+}
+
+void VatLee::Graba(int p, int c, int s, const QString& fecha, const QString& hora) {
+    ado::Recordset& rs = ctx_.RsConfi;
+    TablasEstacion& t = ctx_.Tablas;
+    const ConfSecueRec& conf = t.Secue(p, c, s);
+    EscrituraHoja w{Texto(rs, "Forma"), Texto(rs, "Maqui"), Texto(rs, "Produ"), Texto(rs, "Carac").trimmed(),
+                    fecha, hora, Texto(rs, "Opera"), conf.Valor, 0};
+    const QVariant dtmp = rs.Value("DTMP");
+    if (!dtmp.isValid() || dtmp.isNull())
+        throw ErrorVB(err::UsoNoValidoDeNull, "Invalid use of Null: COMCONFI.DTMP", "TAV2012");
+    w.DTMP = dtmp.toDouble();
+    long& cuenta = t.Grabadas[size_t(p)];
+    PunteroOcupado ocupado(*ctx_.ui);
+    int code = GrabaKSTR(w, cuenta);
+    static const std::pair<const char*, const char*> kPares[] = {
+        {"EAdic1", "EAVal1"}, {"EAdic2", "EAVal2"}, {"EAdic3", "EAVal3"}};
+    for (const auto& [k, x] : kPares) {
+        const QString clave = TextoAdic(rs, k).trimmed(), valor = TextoAdic(rs, x);
+        if (clave.isEmpty() || valor.trimmed().isEmpty()) continue;
+        EscrituraHoja a = w;
+        a.Carac = clave;
+        a.Valor = valor;
+        a.DTMP = 999;
+        code = GrabaKSTR(a, cuenta);
+    }
+    const QString prefijo = " " + Dos(c) + "/" + Dos(s) + " ";
+    const QString f = w.Forma.trimmed(), m = w.Maqui.trimmed(), r = w.Produ.trimmed();
+    const QString datos = ctx_.Cnx.DirDatos;
+    switch (code) {
+    case codeErr::SinFormato: Muestra(p, prefijo + ctx_.Lang.T(9, 43) + " " + datos + f); break;
+    case codeErr::SinMaquina: Muestra(p, prefijo + ctx_.Lang.T(9, 43) + " " + datos + f + "/" + m); break;
+    case codeErr::SinHoja: Muestra(p, prefijo + ctx_.Lang.T(10, 43) + " " + datos + f + "/" + m + "/" + r + ".MDB"); break;
+    case codeErr::SinTabla: Muestra(p, "Invalid name: Datos_" + f + "_" + m + "_" + r); break;
+    case codeErr::SinNumero:
+        Muestra(p, prefijo + ctx_.TextoO(94, 43, "Valor sin número, no se graba:") + " " + conf.Valor);
+        break;
+    default: break;
+    }
+}
+
+int VatLee::GrabaKSTR(const EscrituraHoja& w, long& cuenta) {
+    const QString tipo = ctx_.Cnx.TipoCnx;
+    const QString f = w.Forma.trimmed(), m = w.Maqui.trimmed(), r = w.Produ.trimmed();
+    QString conDat, tabla;
+    if (tipo == kJet4) {
+        const QString base = ctx_.Cnx.DirDatos;
+        const QString rf = BuscaArchivo(base + f);
+        if (f.isEmpty() || !QFileInfo::exists(rf)) return codeErr::SinFormato;
+        const QString rm = BuscaArchivo(rf + "/" + m);
+        if (m.isEmpty() || !QFileInfo::exists(rm)) return codeErr::SinMaquina;
+        const QString hoja = BuscaArchivo(rm + "/" + r + ".MDB");
+        if (r.isEmpty() || !QFileInfo(hoja).isFile()) return codeErr::SinHoja;
+        conDat = ConnStr(ctx_.Cnx, kJet4, hoja);
+        tabla = "Datos";
+    } else if (tipo == kSqlServer || tipo == kSybase9) {
+        conDat = ConnStr(ctx_.Cnx, tipo, ctx_.Cnx.Catalogo + "DATA");
+        tabla = "Datos_" + f + "_" + m + "_" + r;
+    }
+    const QString llamada = "Vat. GrabaKSTR(" +
+                            QStringList{w.Forma, w.Maqui, w.Produ, w.Carac, w.Fecha, w.Hora, w.Opera, w.Valor,
+                                        QString::number(w.DTMP)}
+                                .join(", ") +
+                            ").";
+    const auto falla = [&](const ErrorVB& e) {
+        ctx_.ui->Mensaje(llamada + "\n" + e.Fuente() + "\n" + QString::number(e.Numero()) + ".- " + e.Descripcion(),
+                         mb::Critical);
+        return codeErr::Fallo;
+    };
+    if (conDat.isEmpty())
+        return falla(ErrorVB(err::SinNumero, "No data sheet address for the database kind " + tipo, "TAV2012"));
+    ctx_.ConDat = conDat;
+    ado::Connection cnx;
+    try {
+        cnx.Open(conDat);
+        const std::vector<ado::InfoColumna> cols = cnx.Columnas(tabla);
+        if (cols.empty()) return codeErr::SinTabla;
+        // The characteristic must be a column of the sheet; its name reaches SQL quoted.
+        const ado::InfoColumna* col = nullptr;
+        for (const auto& ci : cols)
+            if (ci.nombre.compare(w.Carac, Qt::CaseInsensitive) == 0) col = &ci;
+        if (!col || w.Carac.isEmpty())
+            throw ErrorVB(ado::err::ElementoNoEncontrado, "Item not found in this collection: " + w.Carac, "TAV2012");
+        const bool texto = col->tipo == ado::adVarWChar || col->tipo == ado::adVarChar;
+        QVariant valor = w.Valor;
+        if (!texto) {
+            // The main program's capture reads "12,5" as 12.5; a value without a number is refused.
+            if (!LecturaNumerica(w.Valor)) return codeErr::SinNumero;
+            valor = equipos::Registro::Valor(w.Valor);
+        }
+        const QString t = TablaSQL(tipo, tabla), k = CampoSQL(tipo, col->nombre);
+        const QString top = tipo == kJet4 ? QString() : QString("TOP 1 ");
+        const QString limite = tipo == kJet4 ? QString(" LIMIT 1") : QString();
+        // The clock in whole seconds, as the rows' dates are kept.
+        QDateTime ahora = ctx_.Hora().Ahora();
+        ahora = ahora.addMSecs(-ahora.time().msec());
+        cnx.BeginTrans();
+        try {
+            ado::Recordset rs;
+            rs.Open("SELECT " + top + "N, FECHA, " + k + " FROM " + t + " ORDER BY N DESC" + limite, cnx);
+            bool nueva = rs.Eof();
+            qint64 n = 0;
+            if (!nueva) {
+                n = rs.Value(0).toLongLong();
+                const QDateTime fila = rs.Value(1).toDateTime();
+                const double edad = double(fila.msecsTo(ahora)) / 1000.0;
+                nueva = edad > w.DTMP || !rs.Value(2).isNull();
+            }
+            rs.Close();
+            if (nueva) {
+                const QDateTime cuando = Momento(w.Fecha, w.Hora, ahora);
+                bool ok = false;
+                const int turno = TurnoDe(ctx_.Turnos, cuando.time()).trimmed().toInt(&ok);
+                if (!ok)
+                    throw ErrorVB(err::TipoNoCoincide, "Type mismatch: TURNO " + TurnoDe(ctx_.Turnos, cuando.time()),
+                                  "TAV2012");
+                cnx.Execute("INSERT INTO " + t + " (FECHA, TURNO, OPERADOR, " + k + ") VALUES (?, ?, ?, ?)",
+                            {cuando, turno, w.Opera, valor});
+            } else {
+                cnx.Execute("UPDATE " + t + " SET " + k + " = ? WHERE N = ?", {valor, n});
+            }
+            cnx.CommitTrans();
+        } catch (...) {
+            try {
+                cnx.RollbackTrans();
+            } catch (...) {
+            }
+            throw;
+        }
+        ++cuenta;   // only once the sheet holds it
+        cnx.Close();
+        return codeErr::Grabado;
+    } catch (const std::exception& e) {
+        const ErrorVB x = ComoErrorVB(e);
+        if (x.Numero() == -2147217865) return codeErr::SinTabla;
+        return falla(x);
+    }
+}
+
+void VatLee::Error(const QString& rutina, const std::exception& e) {
+    const ErrorVB x = ComoErrorVB(e);
+    ctx_.ui->Mensaje("Vat. " + rutina + ".\n" + x.Fuente() + "\n" + QString::number(x.Numero()) + ".- " + x.Descripcion(),
+                     mb::Critical);
+}
+
+}  // namespace kstr

@@ -1,0 +1,102 @@
+#pragma once
+// The road of one reading at the station: what an open port receives is cut into records, each
+// record decoded into readings by the port's template or device code, and each reading filed
+// under the set-up of its port, channel and sequence, shown in its monitor, checked against its
+// capture limits and written into its sheet. Readings go one at a time; the pauses between
+// records and the wait for a record's end are per-port timers, so the other ports keep
+// buffering meanwhile.
+#include "acquisition/station/TavContexto.h"
+
+#include <QObject>
+#include <QTimer>
+#include <array>
+#include <functional>
+
+namespace kstr {
+
+class ClienteTcp;
+class PuertoSerie;
+
+// Outcome codes of a sheet write.
+namespace codeErr {
+constexpr int Grabado = 0, SinFormato = 1, SinMaquina = 2, SinHoja = 3, Fallo = 6, SinTabla = 8;
+constexpr int SinNumero = 9;   // a value without a leading number for a numeric column
+}  // namespace codeErr
+
+// One sheet write: the keys as stored (trimmed where they address the sheet), the reading's
+// date "yyyymmdd"/"yyyy-MM-dd" and time "hhnn"/"hh:mm:ss" (empty: now), the grouping window.
+struct EscrituraHoja {
+    QString Forma, Maqui, Produ, Carac, Fecha, Hora, Opera, Valor;
+    double DTMP = 0;
+};
+
+// The monitor line of a reading (95 characters at most): channel/sequence, the clock's date and
+// time, operator, format, machine, product, characteristic, the value and its flags. The value
+// is cut so that its flags always show.
+QString LineaMonitor(int canal, int secue, const QDateTime& ahora, const QString& opera, const QString& forma,
+                     const QString& maqui, const QString& produ, const QString& carac, const QString& valor,
+                     const QString& banderas);
+// The flags of a numeric value: " !" outside the specification, " *" outside the control
+// limits (both inside the capture limits), " ?" outside the capture limits.
+QString Banderas(double v, const ConfSecueRec& l);
+
+class VatLee : public QObject {
+    Q_OBJECT
+public:
+    VatLee(TavContexto& ctx, const std::array<PuertoSerie*, MAXPUERTO + 1>& comm,
+           const std::array<ClienteTcp*, MAXPUERTO + 1>& socket, QObject* parent = nullptr);
+
+    // A receive event or data arrival of open port p: its bytes join the port's buffer and
+    // the port is read.
+    void Recibe(int p);
+    // Reads what port p holds: a TCP arrival is one record as received; serial records end
+    // at the port's end character, control characters dropped; a record without its end is
+    // taken 2.6 s after its last character, with a beep. 0.1 s passes between two records.
+    void ComLee(int p);
+    // The poll (every 7.5 s): one reading of every open "TIMER" port, and the serial ports
+    // that hold characters without a receive event.
+    void Timer2_Timer();
+    // One decoded reading: two characters of channel, then the value.
+    void Procesa(int p, const QString& fecha, const QString& hora, const QString& dato);
+    // Writes one value into its sheet (the newest row when it is young enough and its column
+    // empty, else a new row) and, only after the commit, adds 1 to `cuenta`. Answers a code of
+    // codeErr; a failure of code 6 has been shown in a box.
+    int GrabaKSTR(const EscrituraHoja& w, long& cuenta);
+    // Port p closed: what it held is dropped.
+    void Descarta(int p);
+    // Whether port p has anything left to read.
+    bool Pendiente(int p) const;
+
+    QTimer Timer2;
+    int ItemPlantilla = 0;
+
+    // The window: a line into port p's monitor; port p's counters after a reading was counted
+    // (`grabada` false) and after its closing steps (true).
+    std::function<void(int, const QString&)> MuestraLinea;
+    std::function<void(int, bool)> Contadores;
+    // The configuration reopened (after the repair of a set-up table).
+    std::function<void()> Recarga;
+    // The customer profile's own processing after the capture check: true when it took the
+    // reading over (its recording and closing included).
+    std::function<bool(int p, int c, int s)> PasosPerfil;
+
+private:
+    void Decodifica(int p, const QString& registro);
+    void Graba(int p, int c, int s, const QString& fecha, const QString& hora);
+    void Cierre(int p) {
+        if (Contadores) Contadores(p, true);
+    }
+    void Muestra(int p, const QString& l) {
+        if (MuestraLinea) MuestraLinea(p, l);
+    }
+    void Error(const QString& rutina, const std::exception& e);
+
+    TavContexto& ctx_;
+    const std::array<PuertoSerie*, MAXPUERTO + 1>& comm_;
+    const std::array<ClienteTcp*, MAXPUERTO + 1>& socket_;
+    std::array<QByteArray, MAXPUERTO + 1> buffer_;
+    std::array<QTimer*, MAXPUERTO + 1> pausa_{}, silencio_{};
+    bool enProceso_ = false;
+};
+
+}  // namespace kstr
