@@ -15,7 +15,14 @@
 // for the sample size n of letter c, over 0 <= Q <= Q_max, and Q_max at character 199:
 // the Q where p falls to 0.005 (or x reaches 0 first).
 //
-// usage: gen414 <source> <output-folder>
+// KTZ19B3.ZUL and KTZ19B5.ZUL, from the ANSI Z1.9 source (data/tables/ANSI-Z1.9.txt), whose
+// code letters and plans are derived from MIL-STD-414's (checked here against the 414 source):
+//   KTZ19B3, records of 66 characters: 1..16 the classes (levels S3 S4 I II III), 17 the 11
+//   AQLs, 17 + c the sample sizes and 31 + c the M values of Z1.9 letter c (B = 1 ... P = 14)
+//   KTZ19B5, records of 105 characters: record 1 a heading, record 2 + i the estimate above
+//   for Q = i / 100 (i = 0..390): the Q in characters 1-7, then for letter c at 7c + 1.
+//
+// usage: gen414 <MIL-STD-414 source> <ANSI Z1.9 source> <output-folder>
 #include <boost/math/special_functions/beta.hpp>
 
 #include <array>
@@ -205,6 +212,83 @@ std::string Polinomio(int n) {
     return s + Derecha(Cientifico(qmax), 18);
 }
 
+struct FuenteZ19 {
+    std::vector<std::string> letras;   // Z1.9 letters, in order
+    std::vector<int> n;
+    std::vector<int> origen;           // index of the MIL-STD-414 letter each takes its plans from
+    std::vector<int> columnas;         // MIL-STD-414 AQL column of each Z1.9 AQL
+    std::vector<long> bordes;
+    std::vector<std::array<int, kNiveles>> clases;   // Z1.9 letter index by class and level
+};
+
+FuenteZ19 LeeZ19(const std::string& ruta, const Fuente& m) {
+    std::ifstream f(ruta);
+    if (!f) throw std::runtime_error("cannot open " + ruta);
+    FuenteZ19 r;
+    std::string l, seccion;
+    int num = 0;
+    auto letra = [&](const std::string& x) {
+        for (size_t i = 0; i < r.letras.size(); ++i)
+            if (r.letras[i] == x) return int(i);
+        Falla(num, "'" + x + "' is not a Z1.9 code letter");
+    };
+    while (std::getline(f, l)) {
+        ++num;
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        if (l.find_first_not_of(" \t") == std::string::npos || l[0] == '#') continue;
+        if (l[0] == '[') {
+            seccion = l.substr(0, l.find(']') + 1);
+            continue;
+        }
+        std::istringstream is(l);
+        std::vector<std::string> t;
+        for (std::string x; is >> x;) t.push_back(x);
+        if (seccion == "[LETRAS]") {
+            if (t.size() != 3) Falla(num, "a letter needs its sample size and its MIL-STD-414 letter");
+            const int o = NumeroLetra(t[2], num) - 1;
+            r.letras.push_back(t[0]);
+            r.n.push_back(std::stoi(t[1]));
+            if (m.n[size_t(o)] != r.n.back()) Falla(num, "the MIL-STD-414 letter has another sample size");
+            r.origen.push_back(o);
+        } else if (seccion == "[AQL]") {
+            for (const std::string& a : t) {
+                int c = -1;
+                for (int j = 0; j < kAQL; ++j)
+                    if (std::stod(m.aql[size_t(j)]) == std::stod(a)) c = j;
+                if (c < 0) Falla(num, "AQL " + a + " is none of MIL-STD-414's");
+                r.columnas.push_back(c);
+            }
+        } else if (seccion == "[TABLA A-2]") {
+            if (t.size() != 2 + 2 * kNiveles || t[1 + kNiveles] != "|")
+                Falla(num, "a lot class needs its bound, 5 letters, '|' and the 5 MIL-STD-414 letters");
+            const long b = std::stol(t[0]);
+            size_t k414 = 0;
+            while (k414 + 1 < m.bordes.size() && m.bordes[k414] < b) ++k414;
+            std::array<int, kNiveles> c{};
+            for (int i = 0; i < kNiveles; ++i) {
+                c[size_t(i)] = letra(t[size_t(1 + i)]);
+                const int o = NumeroLetra(t[size_t(2 + kNiveles + i)], num) - 1;
+                if (m.letras[k414][size_t(i)] != o + 1)
+                    Falla(num, "the MIL-STD-414 letter is not that of the class holding the bound");
+                // The Z1.9 letter of the same sample size, or the next larger.
+                int d = -1;
+                for (size_t z = 0; z < r.n.size() && d < 0; ++z)
+                    if (r.n[z] >= m.n[size_t(o)]) d = int(z);
+                if (d != c[size_t(i)]) Falla(num, "the letter is not the one derived from MIL-STD-414's");
+            }
+            if (!r.bordes.empty() && b <= r.bordes.back()) Falla(num, "the lot classes must grow");
+            r.bordes.push_back(b);
+            r.clases.push_back(c);
+        } else {
+            Falla(num, "line outside a section");
+        }
+    }
+    if (r.letras.size() != 14) throw std::runtime_error("Z1.9 needs 14 code letters");
+    if (r.columnas.size() != 11) throw std::runtime_error("Z1.9 needs 11 AQL columns");
+    if (r.bordes.size() != 16 || r.bordes.back() < 999999) throw std::runtime_error("Z1.9 needs 16 lot classes to 999999");
+    return r;
+}
+
 void Escribe(const std::filesystem::path& destino, const std::string& out) {
     std::filesystem::path tmp = destino;
     tmp += ".tmp";
@@ -219,8 +303,8 @@ void Escribe(const std::filesystem::path& destino, const std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: gen414 <source> <output-folder>\n";
+    if (argc != 4) {
+        std::cerr << "usage: gen414 <MIL-STD-414 source> <ANSI Z1.9 source> <output-folder>\n";
         return 2;
     }
     try {
@@ -247,9 +331,45 @@ int main(int argc, char** argv) {
         }
         std::string pol;
         for (int n : f.n) pol += Registro(Polinomio(n), kLargoPol);
-        const std::filesystem::path dir = argv[2];
+        const FuenteZ19 z = LeeZ19(argv[2], f);
+        std::string zb3;
+        for (size_t r = 0; r < z.bordes.size(); ++r) {
+            std::string x = Derecha(std::to_string(z.bordes[r]), 10);
+            for (int c : z.clases[r]) x += Derecha(std::to_string(c + 1), 5);
+            zb3 += Registro(x, 66);
+        }
+        s.clear();
+        for (int c : z.columnas) s += Derecha(f.aql[size_t(c)], 6);
+        zb3 += Registro(s, 66);
+        for (int campo = 0; campo < 2; ++campo)
+            for (size_t i = 0; i < z.letras.size(); ++i) {
+                s.clear();
+                for (int c : z.columnas) {
+                    const int d = Destino(f, z.origen[i], c);
+                    s += Derecha(campo == 0 ? std::to_string(f.n[size_t(d)]) : f.celdas[size_t(d)][size_t(c)], 6);
+                }
+                zb3 += Registro(s, 66);
+            }
+        std::string b5 = Registro("      Q" + [&] {
+            std::string h;
+            for (size_t i = 0; i < z.letras.size(); ++i) h += Derecha(z.letras[i] + std::to_string(z.n[i]), 7);
+            return h;
+        }(), 105);
+        for (int i = 0; i <= 390; ++i) {
+            char b[16];
+            std::snprintf(b, sizeof b, "%7.2f", i / 100.0);
+            std::string x = b;
+            for (int n : z.n) {
+                std::snprintf(b, sizeof b, "%7.3f", Estimado(n, i / 100.0));
+                x += b;
+            }
+            b5 += Registro(x, 105);
+        }
+        const std::filesystem::path dir = argv[3];
         Escribe(dir / "KT414B3.ZUL", b3);
         Escribe(dir / "KT414.ZUL", pol);
+        Escribe(dir / "KTZ19B3.ZUL", zb3);
+        Escribe(dir / "KTZ19B5.ZUL", b5);
     } catch (const std::exception& e) {
         std::cerr << "gen414: " << argv[1] << ": " << e.what() << "\n";
         return 1;
