@@ -62,6 +62,9 @@ void RegistraMuestreo(TablaGraficas& t) {
     t.Registra(22, [](KstrContexto& ctx, QWidget* principal, int numero) -> VentanaGrafica* {
         return new Mues414(ctx, principal, numero);
     });
+    t.Registra(25, [](KstrContexto& ctx, QWidget* principal, int numero) -> VentanaGrafica* {
+        return new MuesZ19(ctx, principal, numero);
+    });
     t.Registra(23, [](KstrContexto& ctx, QWidget* principal, int numero) -> VentanaGrafica* {
         return new Mues105(ctx, principal, numero);
     });

@@ -7,12 +7,14 @@
 
 namespace kstr {
 
-Mues414::Mues414(KstrContexto& ctx, QWidget* principal, int numero)
-    : MarcoAnalisis(ctx, principal, numero, *EntradaAnalisisDe("Mues414")) {}
+Mues414::Mues414(KstrContexto& ctx, QWidget* principal, int numero) : Mues414(ctx, principal, numero, false) {}
+
+Mues414::Mues414(KstrContexto& ctx, QWidget* principal, int numero, bool z19)
+    : MarcoAnalisis(ctx, principal, numero, *EntradaAnalisisDe(z19 ? "MuesZ19" : "Mues414")), z19_(z19) {}
 
 bool Mues414::AbreOpciones() {
     DialMueV d(ctx_, this);
-    d.Version = "414";
+    d.Version = z19_ ? "Z19" : "414";
     d.exec();
     return true;
 }
@@ -26,10 +28,10 @@ void Mues414::Dibuja(Salida& s) {
         return;
     }
     PunteroOcupado ocupado(*ctx_.ui);
-    const QString titulo = ctx_.Lang.Texto(idioma, 0, 31);
+    const QString titulo = ctx_.Lang.Texto(idioma, z19_ ? 36 : 0, 31);
     const EntornoDat e = EntornoDat::De(ctx_);
     // The plan first: a table that cannot be read leaves settings and selection as they were.
-    const Plan414 plan = CalculaPlan414(ctx_.GrafParm, e);
+    const Plan414 plan = z19_ ? CalculaPlanZ19(ctx_.GrafParm, e) : CalculaPlan414(ctx_.GrafParm, e);
     VentanaMuestra(ctx_.SeleData, plan.n, col.TSubG);
     const QString clave = col.Clave.trimmed();
     ado::Recordset* rs = Datos(clave);
@@ -47,8 +49,10 @@ void Mues414::Dibuja(Salida& s) {
     }
     const QDateTime fin = ctx_.SeleData.FechaFin;
     const double L = LInfE(ctx_.Hoja.TablaSpecs, ColAbs, fin), U = LSupE(ctx_.Hoja.TablaSpecs, ColAbs, fin);
-    Res = EvaluaMues414(plan, m, col.Limit, L, U, [&e](double q, int letra) { return Stat_Tabla414(q, letra, e); },
-                        e);
+    const Estimador414 estima = [&e, this](double q, int letra) {
+        return z19_ ? Stat_TablaZ19B5(q, letra, e) : Stat_Tabla414(q, letra, e);
+    };
+    Res = EvaluaMues414(plan, m, col.Limit, L, U, estima, e);
     ++Dibujos;
     DibujoMues414 d;
     d.Monitor = ctx_.Poder.Monitor && !s.Imprimiendo;

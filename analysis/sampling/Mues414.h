@@ -22,6 +22,21 @@ protected:
     void Dibuja(Salida& s) override;
     QString NombreDibujo() const override { return QStringLiteral("DibujaMues414"); }
     bool AbreOpciones() override;
+    Mues414(KstrContexto& ctx, QWidget* principal, int numero, bool z19);
+
+private:
+    const bool z19_ = false;
+};
+
+// The ANSI Z1.9 window (chart 25): the same page from the Z1.9 tables, against the limits in
+// force at the sample window's end, as chart 22.
+class MuesZ19 : public Mues414 {
+    Q_OBJECT
+public:
+    MuesZ19(KstrContexto& ctx, QWidget* principal, int numero) : Mues414(ctx, principal, numero, true) {}
+
+protected:
+    QString NombreDibujo() const override { return QStringLiteral("DibujaMuesZ19"); }
 };
 
 }  // namespace kstr

@@ -12,20 +12,64 @@ namespace kstr {
 
 namespace {
 
-const char* const kArchivo = "KT414B3.ZUL";
+// What differs between the MIL-STD-414 and ANSI Z1.9 plan files.
+struct FormaTabla {
+    const char* Archivo;
+    const char* Rutina;
+    int Largo, Clases, AQLs, Letras;
+    double (*Lee)(const QString&, int, int, const EntornoDat&);
+};
+const FormaTabla k414{"KT414B3.ZUL", "Mues414. DibujaMues414.", kLargo414B3, 17, 14, 16, &Stat_Tabla414B3};
+const FormaTabla kZ19{"KTZ19B3.ZUL", "MuesZ19. DibujaMuesZ19.", kLargoZ19B3, 16, 11, 14, &Stat_TablaZ19B3};
 
-[[noreturn]] void Informa(const EntornoDat& e, const QString& que) {
-    const QString texto = "Mues414. DibujaMues414.\n\n" + que;
+[[noreturn]] void Informa(const FormaTabla& t, const EntornoDat& e, const QString& que) {
+    const QString texto = QString(t.Rutina) + "\n\n" + que;
     if (e.ui) e.ui->Mensaje(texto, mb::Critical);
     throw ErrorInformado(err::TipoNoCoincide, texto, "kstr");
 }
 
-QByteArray Registro(const ArchivoDat& f, int r, const EntornoDat& e) {
-    QByteArray reg = f.Registro(r, kLargo414B3);
-    if (reg.size() < kLargo414B3 - 2)
-        Informa(e, "The table " + f.Ruta() + " holds no record " + QString::number(r) + " of " +
-                       QString::number(kLargo414B3) + " bytes.");
-    return reg;
+// The plan of a batch size, level (index in the level list) and AQL column chooser; records
+// are those of the file's layout: classes, AQLs, then sample sizes and M per letter.
+Plan414 LeePlan(const FormaTabla& t, int32_t lote, const QString& nivel, int indiceNivel,
+                const std::function<int(const std::vector<float>&)>& columna, const EntornoDat& e) {
+    (void)t.Lee("TM", 1, 1, e);   // reports a missing or damaged file by its name
+    const ArchivoDat f = OpenDat(e.DirParam + t.Archivo, e);
+    auto registro = [&](int r) {
+        QByteArray reg = f.Registro(r, t.Largo);
+        if (reg.size() < t.Largo - 2)
+            Informa(t, e, "The table " + f.Ruta() + " holds no record " + QString::number(r) + " of " +
+                              QString::number(t.Largo) + " bytes.");
+        return reg;
+    };
+    std::vector<double> bordes;
+    std::vector<int> letras;
+    for (int r = 1; r <= t.Clases; ++r) {
+        const QByteArray reg = registro(r);
+        bordes.push_back(CampoRegistro(reg, 1, 10));
+        letras.push_back(int(CampoRegistro(reg, 11 + 5 * indiceNivel, 5)));
+    }
+    const QByteArray aql = registro(t.Clases + 1);
+    std::vector<float> aqls;
+    for (int a = 1; a <= t.AQLs; ++a) aqls.push_back(float(CampoRegistro(aql, 6 * a - 5, 6)));
+    Plan414 p;
+    p.Lote = lote;
+    p.Nivel = nivel;
+    p.Columna = columna(aqls);
+    p.AQL = aqls[size_t(p.Columna - 1)];
+    p.Clase = 1;
+    for (int r = t.Clases; r >= 1; --r)
+        if (bordes[size_t(r - 1)] < p.Lote) {
+            p.Clase = std::min(t.Clases, r + 1);
+            break;
+        }
+    p.Letra = letras[size_t(p.Clase - 1)];
+    if (p.Letra < 1 || p.Letra > t.Letras)
+        Informa(t, e, "The table " + e.DirParam + t.Archivo + " gives no code letter for level " + p.Nivel +
+                          " and batch size " + QString::number(p.Lote) + ".");
+    p.n = int(std::lround(CampoRegistro(registro(t.Clases + 1 + p.Letra), 6 * p.Columna - 5, 6)));
+    if (p.Lote < p.n) p.n = p.Lote;
+    p.M = CampoRegistro(registro(t.Clases + 1 + t.Letras + p.Letra), 6 * p.Columna - 5, 6);
+    return p;
 }
 
 }  // namespace
@@ -33,41 +77,30 @@ QByteArray Registro(const ArchivoDat& f, int r, const EntornoDat& e) {
 Plan414 CalculaPlan414(GrafParmRec& g, const EntornoDat& e) {
     GrafParmRec b = g;
     AjustaPlan414(b);
-    (void)Stat_Tabla414B3("TM", 1, 1, e);   // reports a missing or damaged file by its name
-    const ArchivoDat f = OpenDat(e.DirParam + kArchivo, e);
-    std::array<double, 17> bordes{};
-    std::array<std::array<int, 5>, 17> letras{};
-    for (int r = 1; r <= 17; ++r) {
-        const QByteArray reg = Registro(f, r, e);
-        bordes[size_t(r - 1)] = CampoRegistro(reg, 1, 10);
-        for (int k = 0; k < 5; ++k) letras[size_t(r - 1)][size_t(k)] = int(CampoRegistro(reg, 11 + 5 * k, 5));
-    }
-    const QByteArray aql = Registro(f, 18, e);
-    Plan414 p;
-    p.Lote = b.Lote414;
-    p.Nivel = b.Nivel414;
-    p.Columna = 14;
-    for (int a = 1; a <= 14; ++a)
-        if (!(float(CampoRegistro(aql, 6 * a - 5, 6)) < b.NCA414)) {
-            p.Columna = a;
-            break;
-        }
-    p.AQL = float(CampoRegistro(aql, 6 * p.Columna - 5, 6));
-    p.Clase = 1;
-    for (int r = 17; r >= 1; --r)
-        if (bordes[size_t(r - 1)] < p.Lote) {
-            p.Clase = std::min(17, r + 1);
-            break;
-        }
-    p.Letra = letras[size_t(p.Clase - 1)][size_t(Niveles414().indexOf(p.Nivel))];
-    if (p.Letra < 1 || p.Letra > 16)
-        Informa(e, "The table " + e.DirParam + kArchivo + " gives no code letter for level " + p.Nivel +
-                       " and batch size " + QString::number(p.Lote) + ".");
-    p.n = int(std::lround(CampoRegistro(Registro(f, 18 + p.Letra, e), 6 * p.Columna - 5, 6)));
-    if (p.Lote < p.n) p.n = p.Lote;
-    p.M = CampoRegistro(Registro(f, 34 + p.Letra, e), 6 * p.Columna - 5, 6);
-    b.NCA414 = p.AQL;
-    g.Lote414 = b.Lote414, g.Nivel414 = b.Nivel414, g.NCA414 = b.NCA414;
+    const Plan414 p = LeePlan(k414, b.Lote414, b.Nivel414, int(Niveles414().indexOf(b.Nivel414)),
+                              [&b](const std::vector<float>& aqls) {
+                                  for (size_t a = 0; a < aqls.size(); ++a)
+                                      if (!(aqls[a] < b.NCA414)) return int(a) + 1;
+                                  return int(aqls.size());
+                              },
+                              e);
+    g.Lote414 = b.Lote414, g.Nivel414 = b.Nivel414, g.NCA414 = p.AQL;
+    return p;
+}
+
+int ColumnaZ19(float aql) {
+    static const float bordes[] = {0.109f, 0.164f, 0.279f, 0.439f, 0.699f, 1.09f, 1.64f, 2.79f, 4.39f, 6.99f};
+    for (int a = 0; a < 10; ++a)
+        if (!(aql > bordes[a])) return a + 1;
+    return 11;
+}
+
+Plan414 CalculaPlanZ19(GrafParmRec& g, const EntornoDat& e) {
+    GrafParmRec b = g;
+    AjustaPlanZ19(b, true);
+    const Plan414 p = LeePlan(kZ19, b.LoteZ19, b.NivelZ19, int(NivelesZ19().indexOf(b.NivelZ19)),
+                              [&b](const std::vector<float>&) { return ColumnaZ19(b.NCAZ19); }, e);
+    g.LoteZ19 = b.LoteZ19, g.NivelZ19 = b.NivelZ19, g.NCAZ19 = p.AQL;
     return p;
 }
 

@@ -24,6 +24,10 @@ struct Plan414 {
 // short table, or a level without code letter, is told to the user naming the file, and
 // ErrorInformado is thrown with `g` untouched.
 Plan414 CalculaPlan414(GrafParmRec& g, const EntornoDat& e);
+// The same for ANSI Z1.9 from KTZ19B3.ZUL (letters B = 1 ... P = 14): batch size at least 3,
+// the AQL column by fixed class bounds (ColumnaZ19).
+Plan414 CalculaPlanZ19(GrafParmRec& g, const EntornoDat& e);
+int ColumnaZ19(float aql);
 
 struct Muestra414 {
     long Cuenta = 0;    // non-null values read (at most n)

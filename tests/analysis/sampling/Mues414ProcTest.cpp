@@ -132,6 +132,35 @@ TEST_F(PlanMues414, MissingOrShortTableIsToldAndLeavesTheSettings) {
     }
 }
 
+TEST_F(PlanMues414, Z19PlanColumnsAndBounds) {
+    struct Col { float aql; int columna; } cols[] = {
+        {0.109f, 1}, {0.11f, 2}, {0.164f, 2}, {0.165f, 3}, {6.99f, 10}, {7.0f, 11}, {10.0f, 11},
+    };
+    for (const Col& c : cols) EXPECT_EQ(ColumnaZ19(c.aql), c.columna) << c.aql;
+    struct Caso { int32_t lote; const char* nivel; float aql; int32_t loteFinal; int letra, n; double m; float tabla; } casos[] = {
+        {2, "II", 1.0f, 3, 1, 3, 1.53, 1.0f},   // batch 2 drawn as 3; B's arrow at 1.0: C's plan, n cut to 3
+        {5000, "II", 0.05f, 5000, 11, 75, 0.330, 0.10f},   // 0.05 bounded to 0.1; class 3201-10000 at II: L
+        {5000, "x", 1.0f, 5000, 11, 75, 2.29, 1.0f},        // unknown level: II
+    };
+    for (const Caso& c : casos) {
+        g.LoteZ19 = c.lote, g.NivelZ19 = c.nivel, g.NCAZ19 = c.aql;
+        const Plan414 p = CalculaPlanZ19(g, t.e);
+        EXPECT_EQ(g.LoteZ19, c.loteFinal) << c.lote;
+        EXPECT_EQ(p.Letra, c.letra) << c.lote;
+        EXPECT_EQ(p.n, c.n) << c.lote;
+        EXPECT_DOUBLE_EQ(p.M, c.m) << c.lote;
+    }
+    // Kind "S" with the mean above U reads the row of Q = 0.
+    g.LoteZ19 = 5000, g.NivelZ19 = "II", g.NCAZ19 = 1.0f;
+    const Plan414 p = CalculaPlanZ19(g, t.e);
+    Muestra414 m;
+    m.Cuenta = 75, m.Media = 12, m.S = 1;
+    const ResultadoMues414 r = EvaluaMues414(
+        p, m, "S", 0, 10, [this](double q, int letra) { return Stat_TablaZ19B5(q, letra, t.e); }, t.e);
+    EXPECT_DOUBLE_EQ(r.pU, 50);
+    EXPECT_TRUE(r.Rechazado);
+}
+
 TEST_F(PlanMues414, PageShowsPlanEstimatesAndVerdict) {
     for (bool monitor : {false, true}) {
         test::LienzoPrueba l;

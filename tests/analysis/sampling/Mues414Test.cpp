@@ -122,4 +122,30 @@ TEST_F(VentanaMues414, CountColumnShortageAndMissingTable) {
     EXPECT_EQ(ctx.GrafParm.NCA414, 0.7f);
 }
 
+TEST_F(VentanaMues414, ChartTwentyFiveIsTheZ19Window) {
+    ctx.GrafParm.LoteZ19 = 2, ctx.GrafParm.NivelZ19 = "II", ctx.GrafParm.NCAZ19 = 2.5f;   // drawn as 3: B, n 3
+    ctx.TipoGrafica = 25;
+    l->MuestraGraf(col);
+    MuesZ19* m = nullptr;
+    for (VentanaGrafica* g : l->Abiertas())
+        if (g->Tag == 25 && g->ColAbs == col) m = dynamic_cast<MuesZ19*>(g);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->objectName(), "MuesZ19");
+    EXPECT_EQ(m->windowTitle(), ctx.Lang.T(36, 31));
+    EXPECT_EQ(m->Dibujos, 1);
+    EXPECT_EQ(ctx.GrafParm.LoteZ19, 3);
+    EXPECT_EQ(m->Res.Plan.n, 3);
+    EXPECT_DOUBLE_EQ(m->Res.Plan.M, 7.59);
+    EXPECT_TRUE(ui.Textos().isEmpty());
+    QTimer::singleShot(0, [] {
+        for (QWidget* v : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<DialMueV*>(v); d && d->isVisible()) {
+                EXPECT_EQ(d->Version, "Z19");
+                d->BConfOk->click();
+            }
+    });
+    m->bConf_Click();
+    EXPECT_TRUE(m->G1->Imagen().save(test::CarpetaArtefactos() + "/MuesZ19.png"));
+}
+
 }  // namespace
