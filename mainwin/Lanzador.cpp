@@ -64,8 +64,16 @@ void Lanzador::MuestraGraf(int c) {
     }
     if (e->Inst == Instancias::Modal) {
         if (const auto* f = tabla_.BuscaModal(n)) {
+            // The sheet is opened again afterwards; its data selection's filter and chosen
+            // columns stay those it had before.
+            const QString filtro = ctx_.SeleData.Filtro, columnas = ctx_.SeleData.Columnas;
             (*f)(ctx_, &w_);
-            if (w_.Hoja.Abre) w_.Hoja.Abre();
+            if (w_.Hoja.Abre) {
+                w_.Hoja.Abre();
+                ctx_.SeleData.Filtro = filtro;
+                ctx_.SeleData.Columnas = columnas;
+                if (ctx_.ExpandeColumnas) ctx_.ExpandeColumnas(ctx_);
+            }
         }
         return;
     }

@@ -31,7 +31,8 @@ public:
 
     // Shows chart ctx.TipoGrafica for characteristic `colAbs` (>= 1): a fresh clone of the
     // sheet's rows into ctx.RsHoja, SaltaRedibujo lowered, then the open window reused or a
-    // new one made and shown; a modal chart is shown and the sheet reopened after it.
+    // new one made and shown; a modal chart is shown and the sheet reopened after it,
+    // keeping the filter and the chosen columns of the data selection.
     void MuestraGraf(int colAbs);
     // A chart button: rereads the grid, then chart n for the current column when it is a
     // characteristic's. Failures are swallowed.

@@ -1,6 +1,7 @@
 // The main program: the start form fixes the folders and reads the settings, then hands over
 // to the main window or runs the command-line mode. Windows of other libraries are registered
 // here as they are linked in.
+#include "analysis/capability/HabilCol.h"
 #include "analysis/histogram/Histo.h"
 #include "analysis/pareto/Pareto.h"
 #include "analysis/regression/Regre.h"
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
         kstr::RegistraPareto(t);
         kstr::RegistraRegre(t);
         kstr::RegistraMuestreo(t);
+        kstr::RegistraHabilCol(t);
         kstr::RegistraRutaAlarma();
         kstr::RegistraEWMA(t);
         kstr::RegistraGroup(t);

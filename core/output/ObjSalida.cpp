@@ -29,8 +29,8 @@ Qt::BrushStyle EstiloRelleno(int s) {
     case 0: return Qt::SolidPattern;
     case 2: return Qt::HorPattern;
     case 3: return Qt::VerPattern;
-    case 4: return Qt::FDiagPattern;
-    case 5: return Qt::BDiagPattern;
+    case 4: return Qt::BDiagPattern;   // upward: bottom left to top right
+    case 5: return Qt::FDiagPattern;   // downward: top left to bottom right
     case 6: return Qt::CrossPattern;
     case 7: return Qt::DiagCrossPattern;
     default: return Qt::NoBrush;
@@ -188,6 +188,26 @@ void ObjSalida::Caja(double x1, double y1, double x2, double y2, int64_t color) 
     CurrentX = x2;
     CurrentY = y2;
     GrabaSegmento(Trazo::Tipo::Caja, x1, y1, x2, y2, color);
+}
+
+void ObjSalida::CajaTrama(double x1, double y1, double x2, double y2, int64_t color) {
+    PreparaPluma(ColorDe(color));
+    pintor_->setBrush(QBrush(ColorQt(FillColor), EstiloRelleno(FillStyle)));
+    pintor_->drawRect(QRectF(QPointF(PxX(x1), PxY(y1)), QPointF(PxX(x2), PxY(y2))).normalized());
+    pintor_->setBrush(Qt::NoBrush);
+    CurrentX = x2;
+    CurrentY = y2;
+    if (Registro) {
+        Trazo t;
+        t.tipo = Trazo::Tipo::Caja;
+        t.x1 = x1, t.y1 = y1, t.x2 = x2, t.y2 = y2;
+        t.color = ColorVB(ColorDe(color));
+        t.estilo = DrawStyle;
+        t.lleno = FillStyle != 1;
+        t.relleno = FillColor;
+        t.trama = FillStyle;
+        Graba(std::move(t));
+    }
 }
 
 void ObjSalida::CajaLlena(double x1, double y1, double x2, double y2, int64_t color) {

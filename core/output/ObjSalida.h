@@ -42,6 +42,7 @@ struct Trazo {
     bool lleno = false;
     int estilo = 0;                         // draw style of lines
     double radio = 0;                       // Circulo: radius in device pixels
+    int trama = 1;                          // Caja of CajaTrama: its fill style (as FillStyle)
     int alfa = 255;                         // Mezcla
     QString texto;
     QString fuente;
@@ -75,7 +76,8 @@ public:
     uint32_t ForeColor = 0;
     uint32_t BackColor = RGBVB(255, 255, 255);
     uint32_t FillColor = 0;
-    int FillStyle = 1;                   // 0 solid, 1 transparent, 2..7 hatches
+    int FillStyle = 1;                   // 0 solid, 1 transparent, 2 horizontal, 3 vertical, 4 upward
+                                         // and 5 downward diagonals, 6 cross, 7 diagonal cross
     int DrawStyle = 0;                   // 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot, 5 none, 6 inside solid
     int DrawWidth = 1;                   // device pixels
     double CurrentX = 0, CurrentY = 0;
@@ -114,6 +116,8 @@ public:
     void Polilinea(const std::vector<QPointF>& p, int64_t color = -1);
     void Caja(double x1, double y1, double x2, double y2, int64_t color = -1);       // outline
     void CajaLlena(double x1, double y1, double x2, double y2, int64_t color = -1);  // filled, no outline
+    // Outline, filled with FillColor in FillStyle (solid, transparent or one of the hatches).
+    void CajaTrama(double x1, double y1, double x2, double y2, int64_t color = -1);
     void Circulo(double x, double y, double r, int64_t color = -1);   // radius in x units
     void CirculoPx(double xpx, double ypx, double rpx, int64_t color = -1);
     // A closed figure outlined in `contorno` and filled with `relleno`: the area a flood

@@ -532,6 +532,11 @@ bool VerifyStructOK(const QString& ruta, bool pregunta, bool muestra, EstadoHoja
     }
 }
 
+bool EstructuraEnOrden(ado::Connection& cnx, const EstadoHoja& h) {
+    const std::vector<ado::InfoColumna> cols = cnx.Columnas(Desnudo(h.HojaDatos));
+    return !cols.empty() && Revisa(cols, h).EnOrden();
+}
+
 // ---- renumbering ----
 
 QStringList SentenciasRenumera(const QString& tipo, const QString& tabla, const QStringList& otras, bool viejo) {

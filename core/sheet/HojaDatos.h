@@ -42,6 +42,12 @@ QString CamposHojaDe(const QString& tipo, const EstadoHoja& h);
 bool VerifyStructOK(const QString& ruta, bool pregunta, bool muestra, EstadoHoja& h, ado::Connection& cnxDatos,
                     const EntornoHoja& e);
 
+// The check above without changing anything: true when h.HojaDatos, on the open `cnxDatos`,
+// has a column of the right type and width for every column record (extra columns allowed);
+// false when one is missing, too narrow or of another type, or the table is missing. Asks,
+// logs, alters and compacts nothing.
+bool EstructuraEnOrden(ado::Connection& cnxDatos, const EstadoHoja& h);
+
 // Renumbers N of `tabla` 1..n in (FECHA, N) order on its own connection opened with
 // `strCnx`; afterwards N counts on from n. The old table stays whole until the renumbered one
 // has replaced it. False after a warning when it could not.

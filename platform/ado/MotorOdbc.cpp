@@ -359,7 +359,7 @@ void MotorOdbc::Falla(short tipo, void* h) const {
     if (sqlstate == "28000") Lanza(err::LoginRechazado, d, kFuenteOdbc);
     if (sqlstate.startsWith("IM") || texto.contains("Can't open lib")) Lanza(err::ProveedorNoCarga, d, kFuenteOdbc);
     if (sqlstate == "42S02" || texto.contains("no such table")) Lanza(err::ObjetoNoExiste, d, kFuenteOdbc);
-    if (sqlstate == "42S22" || texto.contains("no such column")) Lanza(err::FaltaParametro, d, kFuenteOdbc);
+    if (sqlstate == "42S22" || texto.contains("no such column")) LanzaSinColumna(err::FaltaParametro, d, kFuenteOdbc);
     if (sqlstate == "42000" || sqlstate == "37000" || texto.contains("syntax error")) Lanza(err::ErrorEnComando, d, kFuenteOdbc);
     if (sqlstate == "23000" || texto.contains("constraint")) Lanza(err::ValorDuplicado, d, kFuenteOdbc);
     if (sqlstate == "22018" || sqlstate == "22005") Lanza(err::TipoNoCoincide, d, kFuenteOdbc);

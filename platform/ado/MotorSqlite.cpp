@@ -547,7 +547,8 @@ void MotorSqlite::Falla(int rc) const {
     if (msg.startsWith("no such table") || msg.startsWith("no such view"))
         Lanza(err::ObjetoNoExiste, "The database engine cannot find the input table or query. (" + msg + ")", kFuenteSqlite);
     if (msg.startsWith("no such column"))
-        Lanza(err::FaltaParametro, "No value given for one or more required parameters. (" + msg + ")", kFuenteSqlite);
+        LanzaSinColumna(err::FaltaParametro, "No value given for one or more required parameters. (" + msg + ")",
+                        kFuenteSqlite);
     if (msg.contains("syntax error") || msg.startsWith("near ") || msg.startsWith("incomplete input") ||
         msg.startsWith("unrecognized token"))
         Lanza(err::ErrorEnComando, "Syntax error in SQL statement. (" + msg + ")", kFuenteSqlite);

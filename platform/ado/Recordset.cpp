@@ -682,7 +682,7 @@ int Recordset::IndiceCampo(const QString& nombre) const {
 Field Recordset::Fields(int i) {
     Requiere();
     if (i < 0 || i >= d_->n)
-        Lanza(err::ElementoNoEncontrado, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
+        LanzaSinColumna(err::ElementoNoEncontrado, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
     return Field(this, i);
 }
 
@@ -690,7 +690,7 @@ Field Recordset::Fields(const QString& nombre) {
     Requiere();
     int i = IndiceCampo(nombre);
     if (i < 0)
-        Lanza(err::ElementoNoEncontrado,
+        LanzaSinColumna(err::ElementoNoEncontrado,
               "Item cannot be found in the collection corresponding to the requested name or ordinal (" + nombre + ").");
     return Field(this, i);
 }
@@ -729,7 +729,7 @@ const QVariant& Recordset::ValorLento(int i) const {
     }
     Requiere();
     if (i < 0 || i >= d_->n)
-        Lanza(err::ElementoNoEncontrado, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
+        LanzaSinColumna(err::ElementoNoEncontrado, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
     if (modo_ != adEditNone) return buffer_[size_t(i)];
     RequiereFila();
     return Actual(FilaDe(pos_), i);
@@ -739,7 +739,7 @@ const QVariant& Recordset::Value(const QString& nombre) const {
     int i = IndiceCampo(nombre);
     if (i < 0) {
         Requiere();
-        Lanza(err::ElementoNoEncontrado,
+        LanzaSinColumna(err::ElementoNoEncontrado,
               "Item cannot be found in the collection corresponding to the requested name or ordinal (" + nombre + ").");
     }
     return Value(i);
