@@ -1,6 +1,7 @@
 #include "analysis/sampling/Mues105.h"
 
 #include "analysis/sampling/DialMueA.h"
+#include "analysis/sampling/Mues414.h"
 #include "charts/MarcoGrafica.h"
 
 namespace kstr {
@@ -58,6 +59,12 @@ void Mues105::Dibuja(Salida& s) {
 }
 
 void RegistraMuestreo(TablaGraficas& t) {
+    t.Registra(22, [](KstrContexto& ctx, QWidget* principal, int numero) -> VentanaGrafica* {
+        return new Mues414(ctx, principal, numero);
+    });
+    t.Registra(25, [](KstrContexto& ctx, QWidget* principal, int numero) -> VentanaGrafica* {
+        return new MuesZ19(ctx, principal, numero);
+    });
     t.Registra(23, [](KstrContexto& ctx, QWidget* principal, int numero) -> VentanaGrafica* {
         return new Mues105(ctx, principal, numero);
     });

@@ -1,0 +1,119 @@
+// Charts 22 (MIL-STD-414) and 25 (ANSI Z1.9) on a sheet of 100,000 rows: the plan from its
+// table file, the sample window of the newest n values up to the grid's last row, the analysis
+// query, mean and deviation, the estimates, the OC curve and the page drawn on a recording
+// output, against the plain analysis query of the same sample window read alone (target:
+// within 2 times; "veces" gives the ratio). The second argument is 0 for 414, 1 for Z1.9.
+#include "analysis/sampling/Mues414Proc.h"
+#include "core/stats/TablasEstadisticas.h"
+#include "bench/PlantaBanco.h"
+#include "core/sheet/RangoAnalisis.h"
+#include "mainwin/Lanzador.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace kstr;
+using namespace kstr::banco;
+
+namespace {
+
+// The launcher's copy of the open sheet and the grid's last row as the cursor.
+struct Preparada {
+    Planta& p;
+    ado::Recordset hoja;
+    CursorHoja cursor;
+    explicit Preparada(int filas) : p(PlantaDe(filas)) {
+        hoja = p.w->Data2.Recordset().Clone();
+        hoja.MoveLast();
+        cursor.N = hoja.Value("N").toLongLong();
+        cursor.Fecha = hoja.Value("FECHA").toDateTime();
+        cursor.Filas = filas;
+        ColCarac& c = p.ctx.Hoja.Columnas[1];
+        c.Anali = "V", c.TSubG = 1;
+        p.ctx.GrafParm.Lote414 = 600000, p.ctx.GrafParm.Nivel414 = "V", p.ctx.GrafParm.NCA414 = 1.0f;
+        p.ctx.GrafParm.LoteZ19 = 600000, p.ctx.GrafParm.NivelZ19 = "III", p.ctx.GrafParm.NCAZ19 = 1.0f;
+    }
+};
+
+// The sample window's query read alone: the plain analysis query of the same rows.
+double Consulta(KstrContexto& ctx) {
+    ado::Connection c;
+    ado::Recordset r;
+    if (!IniDataProcOK("C01", 1, 0, EntornoRangoDe(ctx), c, r)) return -1;
+    double suma = 0;
+    const int i = r.IndiceCampo("C01");
+    for (; !r.Eof(); r.MoveNext()) suma += r.Value(i).toDouble();
+    return suma;
+}
+
+// Nanoseconds spent in the plan lookup and in the page, for the counters.
+double gPlan = 0, gPagina = 0;
+
+// One drawing of chart 22 or 25 as the window does it; the count of values read.
+long Dibujo(Preparada& d, bool z19) {
+    KstrContexto& ctx = d.p.ctx;
+    const EntornoDat e = EntornoDat::De(ctx);
+    QElapsedTimer t;
+    t.start();
+    const Plan414 plan = z19 ? CalculaPlanZ19(ctx.GrafParm, e) : CalculaPlan414(ctx.GrafParm, e);
+    gPlan += double(t.nsecsElapsed());
+    VentanaMuestra(ctx.SeleData, plan.n, 1);
+    (void)RangoRenglones(d.hoja, 1, d.cursor, ctx.Hoja, ctx.SeleData, ctx.ui);
+    ado::Connection c;
+    ado::Recordset r;
+    if (!IniDataProcOK("C01", 1, 0, EntornoRangoDe(ctx), c, r)) return -1;
+    const int i = r.IndiceCampo("C01");
+    const Muestra414 m = MuestraVariables(
+        [&](const std::function<void(const QVariant&)>& valor) {
+            for (r.MoveFirst(); !r.Eof(); r.MoveNext()) valor(r.Value(i));
+        },
+        plan.n);
+    t.restart();
+    const Estimador414 estima = [&](double q, int letra) {
+        return z19 ? Stat_TablaZ19B5(q, letra, e) : Stat_Tabla414(q, letra, e);
+    };
+    const ResultadoMues414 res = EvaluaMues414(plan, m, "B", m.Media - 2 * m.S, m.Media + 2 * m.S, estima, e);
+    std::unique_ptr<ObjSalida> o = ObjSalida::Grabadora();
+    Salida s(ctx);
+    s.Obj = o.get();
+    DibujaMues414(s, res, DibujoMues414{});
+    o->Termina();
+    gPagina += double(t.nsecsElapsed());
+    return m.Cuenta;
+}
+
+void BM_Mues414(benchmark::State& st) {
+    Preparada d(int(st.range(0)));
+    const bool z19 = st.range(1) != 0;
+    if (Dibujo(d, z19) != 200) {
+        st.SkipWithError(qPrintable("not 200 values: " + d.p.ui.Textos().join(" | ")));
+        return;
+    }
+    double plana = 1e300;
+    for (int k = 0; k < 5; ++k) {
+        QElapsedTimer t;
+        t.start();
+        benchmark::DoNotOptimize(Consulta(d.p.ctx));
+        plana = std::min(plana, double(t.nsecsElapsed()));
+    }
+    double total = 0;
+    gPlan = gPagina = 0;
+    for (auto _ : st) {
+        QElapsedTimer t;
+        t.start();
+        benchmark::DoNotOptimize(Dibujo(d, z19));
+        total += double(t.nsecsElapsed());
+    }
+    const double it = double(std::max<int64_t>(1, st.iterations()));
+    st.counters["filas"] = double(st.range(0));
+    st.counters["consulta_ms"] = plana / 1e6;
+    st.counters["plan_ms"] = gPlan / it / 1e6;
+    st.counters["pagina_ms"] = gPagina / it / 1e6;
+    st.counters["veces"] = total / double(std::max<int64_t>(1, st.iterations())) / plana;
+}
+BENCHMARK(BM_Mues414)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return CorreBancos(argc, argv, [] { Plantas().clear(); });
+}

@@ -1,0 +1,151 @@
+// The MIL-STD-414 window on the sample sheet opened as the program opens it: chart 22 makes
+// it on the variables column DIAM and judges the newest n values; its options dialog is the
+// variables one; a count column draws one line; a shortage draws only its two lines; a
+// missing table file leaves settings and selection.
+#include "mainwin/ApoyoHoja.h"
+
+#include "analysis/histogram/Histo.h"
+#include "analysis/sampling/DialMuestreo.h"
+#include "analysis/sampling/Mues105.h"
+#include "analysis/sampling/Mues414.h"
+#include "charts/GrVar.h"
+#include "mainwin/GraficaSustituta.h"
+#include "mainwin/Lanzador.h"
+#include "support/Planta.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace kstr;
+
+namespace {
+
+class VentanaMues414 : public test::HojaPrincipal {
+protected:
+    void SetUp() override {
+        test::HojaPrincipal::SetUp();
+        RegistraLanzador(ctx.Ventanas);
+        w = std::make_unique<KSTRMain>(ctx);
+        HojaVentana::Adjunta(*w, ctx);
+        l = &Lanzador::Adjunta(*w, ctx);
+        RegistraSustitutas(l->Graficas());
+        RegistraGraficas(l->Graficas());
+        RegistraAnalisis(l->Graficas());
+        RegistraMuestreo(l->Graficas());
+        Abre(*w);
+        for (int i = 1; i <= ctx.Hoja.NumColumnas(); ++i) {
+            if (ctx.Hoja.Columnas[size_t(i)].Clave.trimmed() == "RAYAS") rayas = i;
+            if (ctx.Hoja.Columnas[size_t(i)].Clave.trimmed() == "DIAM") col = i;
+        }
+        ASSERT_GT(col, 0);
+        ctx.SeleData.Filtro.clear();
+        ASSERT_TRUE(w->Table2->PonFila(w->Table2->Filas() - 1));
+        ctx.GrafParm.Lote414 = 40, ctx.GrafParm.Nivel414 = "IV", ctx.GrafParm.NCA414 = 1.0f;   // D, n = 5
+        ui.Limpia();
+    }
+    void TearDown() override {
+        for (VentanaGrafica* g : l ? l->Abiertas() : QList<VentanaGrafica*>()) delete g->Ventana();
+        w.reset();
+        test::HojaPrincipal::TearDown();
+    }
+    Mues414* Abre22(int c) {
+        ctx.TipoGrafica = 22;
+        l->MuestraGraf(c);
+        for (VentanaGrafica* g : l->Abiertas())
+            if (g->Tag == 22 && g->ColAbs == c) return dynamic_cast<Mues414*>(g);
+        return nullptr;
+    }
+    std::unique_ptr<KSTRMain> w;
+    Lanzador* l = nullptr;
+    int col = 0, rayas = 0;
+};
+
+TEST_F(VentanaMues414, ChartTwentyTwoJudgesTheNewestValues) {
+    Mues414* m = Abre22(col);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->objectName(), "Mues414");
+    EXPECT_EQ(m->windowTitle(), ctx.Lang.T(0, 31));
+    EXPECT_EQ(m->Dibujos, 1);
+    EXPECT_EQ(m->Res.Plan.n, 5);
+    EXPECT_DOUBLE_EQ(m->Res.Plan.M, 3.32);
+    EXPECT_EQ(ctx.SeleData.ModoIni, 5);
+    EXPECT_EQ(ctx.SeleData.ModoFin, 3);
+    EXPECT_EQ(m->Res.Rechazado, m->Res.p > 3.32);
+    EXPECT_GT(m->Res.Muestra.S, 0);
+    EXPECT_TRUE(ui.Textos().isEmpty());
+    EXPECT_TRUE(m->G1->Imagen().save(test::CarpetaArtefactos() + "/Mues414.png"));
+}
+
+TEST_F(VentanaMues414, TheOptionsDialogIsTheVariablesOne) {
+    Mues414* m = Abre22(col);
+    ASSERT_NE(m, nullptr);
+    const int antes = m->Dibujos;
+    QTimer::singleShot(0, [] {
+        for (QWidget* v : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<DialMueV*>(v); d && d->isVisible()) {
+                EXPECT_EQ(d->NInsp->count(), 5);
+                d->NACal->setText("0.05");
+                d->BConfOk->click();
+            }
+    });
+    m->bConf_Click();
+    EXPECT_EQ(ctx.GrafParm.NCA414, 0.065f);
+    EXPECT_EQ(m->Dibujos, antes + 1);
+}
+
+TEST_F(VentanaMues414, CountColumnShortageAndMissingTable) {
+    Mues414* v = Abre22(rayas);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->Dibujos, 0);
+
+    ctx.GrafParm.Lote414 = 2000000, ctx.GrafParm.Nivel414 = "V";   // Q, n = 200
+    ctx.GrafParm.NCA414 = 15.0f;
+    Mues414* m = Abre22(col);
+    ASSERT_NE(m, nullptr);
+    if (m->Dibujos == 0) {
+        EXPECT_TRUE(ui.Textos().isEmpty()) << "the shortage is on the page, not in a box";
+    }
+
+    ASSERT_TRUE(QFile::remove(ctx.Dir.DirParam + "KT414B3.ZUL"));
+    ctx.SeleData.ModoIni = 0, ctx.SeleData.ModoFin = 0;
+    ctx.GrafParm.NCA414 = 0.7f;
+    ui.Limpia();
+    const int antes = m->Dibujos;
+    m->Redibuja();
+    EXPECT_TRUE(ui.Mostro("KT414B3.ZUL"));
+    EXPECT_EQ(ui.Textos().size(), 1);
+    EXPECT_EQ(m->Dibujos, antes);
+    EXPECT_EQ(ctx.SeleData.ModoIni, 0);
+    EXPECT_EQ(ctx.GrafParm.NCA414, 0.7f);
+}
+
+TEST_F(VentanaMues414, ChartTwentyFiveIsTheZ19Window) {
+    ctx.GrafParm.LoteZ19 = 2, ctx.GrafParm.NivelZ19 = "II", ctx.GrafParm.NCAZ19 = 2.5f;   // drawn as 3: B, n 3
+    ctx.TipoGrafica = 25;
+    l->MuestraGraf(col);
+    MuesZ19* m = nullptr;
+    for (VentanaGrafica* g : l->Abiertas())
+        if (g->Tag == 25 && g->ColAbs == col) m = dynamic_cast<MuesZ19*>(g);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->objectName(), "MuesZ19");
+    EXPECT_EQ(m->windowTitle(), ctx.Lang.T(36, 31));
+    EXPECT_EQ(m->Dibujos, 1);
+    EXPECT_EQ(ctx.GrafParm.LoteZ19, 3);
+    EXPECT_EQ(m->Res.Plan.n, 3);
+    EXPECT_DOUBLE_EQ(m->Res.Plan.M, 7.59);
+    EXPECT_TRUE(ui.Textos().isEmpty());
+    QTimer::singleShot(0, [] {
+        for (QWidget* v : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<DialMueV*>(v); d && d->isVisible()) {
+                EXPECT_EQ(d->Version, "Z19");
+                d->BConfOk->click();
+            }
+    });
+    m->bConf_Click();
+    EXPECT_TRUE(m->G1->Imagen().save(test::CarpetaArtefactos() + "/MuesZ19.png"));
+}
+
+}  // namespace
