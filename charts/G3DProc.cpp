@@ -324,7 +324,7 @@ QString TextoAlarmaG3D(const PalabrasG3D& w, const ColCarac& c, const GrafParmRe
 }
 
 ReaccionAlarma ReaccionG3D(const PalabrasG3D& w, const ColCarac& c) {
-    // The specification bits count in the means' word alone, as on the first panel of the
+    // The bits of the specification limits count in the means' word alone, as on the first panel of the
     // X-R chart.
     return ReaccionDe(w[1], w[2] | w[3], c);
 }

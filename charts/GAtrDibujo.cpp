@@ -104,7 +104,7 @@ void DibujaAtr(Salida& s, const ResultadoAtr& r, const DibujoAtr& d, GrafParmRec
         s.TextoDer(xV3, filas[size_t(i)], FormatoVB(col3[size_t(i)], "######0").trimmed());
     }
 
-    // The series: 1 the statistic, 2 and 3 the control limits, 4 and 5 the specification.
+    // The series: 1 the statistic, 2 and 3 the control limits, 4 and 5 the specification limits.
     SeriesGraf sg;
     sg.PosSerie.Dimensiona(k, 5);
     sg.ValSerie.Dimensiona(k, 5);

@@ -36,7 +36,7 @@ struct EscrituraHoja {
 QString LineaMonitor(int canal, int secue, const QDateTime& ahora, const QString& opera, const QString& forma,
                      const QString& maqui, const QString& produ, const QString& carac, const QString& valor,
                      const QString& banderas);
-// The flags of a numeric value: " !" outside the specification, " *" outside the control
+// The flags of a numeric value: " !" outside the specification limits, " *" outside the control
 // limits (both inside the capture limits), " ?" outside the capture limits.
 QString Banderas(double v, const ConfSecueRec& l);
 

@@ -1,7 +1,7 @@
 #pragma once
 // The counting of the Pareto chart of the sheet's characteristics (chart 26): over the rows
 // of the analysis query, each chosen characteristic column counts its nonconforming values
-// ("R": outside the specification in force at the row's date, or a text result beginning with
+// ("R": outside the specification limits in force at the row's date, or a text result beginning with
 // "R") or, in the totals mode "T", the defects its attribute column records. Every column of
 // the sheet is a category, however many there are. No widget.
 #include "analysis/pareto/PaginaPareto.h"
