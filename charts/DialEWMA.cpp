@@ -4,6 +4,7 @@
 #include "core/output/Salida.h"
 #include "core/settings/Configuracion.h"
 #include "mainwin/RutinasVentana.h"
+#include "charts/ControlesOpciones.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,15 +19,6 @@
 namespace kstr {
 
 namespace {
-
-template <class W>
-W* Nuevo(QWidget* padre, const char* nombre, const QString& texto = QString()) {
-    W* w = new W(padre);
-    w->setObjectName(nombre);
-    if constexpr (requires { w->setText(texto); })
-        if (!texto.isNull()) w->setText(texto);
-    return w;
-}
 
 QLineEdit* Caja(QWidget* padre, const char* nombre, int largo, bool centrada) {
     auto* t = Nuevo<QLineEdit>(padre, nombre);
@@ -118,15 +110,7 @@ DialEWMA::DialEWMA(KstrContexto& ctx, QWidget* parent) : QDialog(parent, kMarcoD
     connect(BGVarConfOk, &QPushButton::clicked, this, &DialEWMA::BGVarConfOk_Click);
 }
 
-ColCarac& DialEWMA::Columna() {
-    static ColCarac vacia;
-    if (ColAbs < 1 || ColAbs > ctx_.Hoja.NumColumnas()) {
-        vacia = ColCarac();
-        vacia.TSubG = 1;
-        return vacia;
-    }
-    return ctx_.Hoja.Columnas[size_t(ColAbs)];
-}
+ColCarac& DialEWMA::Columna() { return ColumnaDialogo(ctx_, ColAbs); }
 
 void DialEWMA::Form_Load() {
     if (cargada_) return;

@@ -131,15 +131,7 @@ DialGVar::DialGVar(KstrContexto& ctx, QWidget* parent)
     connect(bAceptar, &QPushButton::clicked, this, &DialGVar::bAceptar_Click);
 }
 
-ColCarac& DialGVar::Columna() {
-    static ColCarac vacia;
-    if (ColAbs < 1 || ColAbs > ctx_.Hoja.NumColumnas()) {
-        vacia = ColCarac();
-        vacia.TSubG = 1;
-        return vacia;
-    }
-    return ctx_.Hoja.Columnas[size_t(ColAbs)];
-}
+ColCarac& DialGVar::Columna() { return ColumnaDialogo(ctx_, ColAbs); }
 
 void DialGVar::Form_Load() {
     if (cargada_) return;

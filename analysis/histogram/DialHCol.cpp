@@ -115,15 +115,7 @@ DialHCol::DialHCol(KstrContexto& ctx, QWidget* parent) : QDialog(parent, kMarcoD
     connect(BAceptar, &QPushButton::clicked, this, &DialHCol::BAceptar_Click);
 }
 
-ColCarac& DialHCol::Columna() {
-    static ColCarac vacia;
-    if (ColAbs < 1 || ColAbs > ctx_.Hoja.NumColumnas()) {
-        vacia = ColCarac();
-        vacia.TSubG = 1;
-        return vacia;
-    }
-    return ctx_.Hoja.Columnas[size_t(ColAbs)];
-}
+ColCarac& DialHCol::Columna() { return ColumnaDialogo(ctx_, ColAbs); }
 
 void DialHCol::Form_Load() {
     if (cargada_) return;
