@@ -1,0 +1,491 @@
+#include "acquisition/station/CanalProc.h"
+
+#include "acquisition/processing/TavConfigProc.h"
+#include "acquisition/station/VatProc.h"
+#include "core/base/Rutinas.h"
+#include "core/db/Esquema.h"
+#include "platform/ErrorVB.h"
+#include "platform/ado/FiltroAcotado.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kstr {
+
+namespace {
+
+ErrorVB ComoErrorVB(const std::exception& e) {
+    if (const auto* vb = dynamic_cast<const ErrorVB*>(&e)) return *vb;
+    return ErrorVB(err::SinNumero, QString::fromUtf8(e.what()), "TAV2012");
+}
+
+// The declared width of a column of the schema; 0 when it is not a text of the model.
+int AnchoModelo(const QString& tabla, const QString& columna) {
+    if (const TablaModelo* t = TablaDelModelo(tabla))
+        for (const auto& c : t->columnas)
+            if (c.nombre.compare(columna, Qt::CaseInsensitive) == 0) return c.ancho;
+    return 0;
+}
+
+// The width of a column as the open record set declares it, else as the schema does.
+int AnchoDefinido(ado::Recordset& rs, const QString& tabla, const QString& columna) {
+    const int n = rs.IndiceCampo(columna) >= 0 ? rs.Fields(columna).DefinedSize() : 0;
+    return n > 0 ? n : AnchoModelo(tabla, columna);
+}
+
+bool Vacio(const ado::Recordset& rs) { return rs.Bof() && rs.Eof(); }
+
+// The nearest whole number of a field's reading (0 when it holds no number).
+int Entero(const QString& texto) {
+    const double r = std::nearbyint(Val(texto));
+    return std::isfinite(r) && std::abs(r) < 32768 ? int(r) : (r < 0 ? -32768 : 32767);
+}
+
+QString Num(const QVariant& v) { return QString::number(qlonglong(std::nearbyint(NullCero(v)))); }
+
+const char* const kColumnasSecue[clave::Cuantas] = {"Opera", "Estac", "Maqui", "Produ", "Forma", "Carac"};
+
+// The key lists: section, the key field it serves, key column, description column (the
+// current language's number is appended where it ends in DESC).
+struct ListaClave {
+    const char *seccion, *columna, *descripcion;
+    int campo;
+};
+const ListaClave kListas[] = {
+    {"USU", "USUCLAVE", "USUDESCR", clave::Opera}, {"EXU", "EXUESTAC", "ESTDESC", clave::Estac},
+    {"MXE", "MXEMAQUI", "MAQDESC", clave::Maqui},  {"PXM", "PXMPRODU", "PRODESC", clave::Produ},
+    {"FXP", "FXPFORMA", "FRMDESC", clave::Forma},  {"CXF", "CXFCARAC", "CARDESC", clave::Carac},
+};
+
+QString Descripcion(const ListaClave& l, int idioma) {
+    const QString d = QString::fromLatin1(l.descripcion);
+    return d.endsWith("DESC") ? d + QString::number(std::clamp(idioma, 1, 7)) : d;
+}
+
+// Columns of the connection list: field, width, caption item of table 61, check box.
+struct ColumnaIns {
+    const char* campo;
+    int ancho, item;
+    bool casilla;
+};
+const ColumnaIns kColumnasIns[] = {
+    {"INSCLAVE", 1200, 1, false}, {"INSDESCR", 4000, 2, false}, {"INSTIPOC", 900, 3, false},
+    {"INSBAUDI", 900, 4, false},  {"INSPARID", 690, 5, false},  {"INSBDATO", 690, 6, false},
+    {"INSBPARO", 690, 7, false},  {"INSHNDSH", 750, 8, false},  {"INSDTRA", 690, 9, true},
+    {"INSRTSA", 690, 10, true},   {"INSCINIC", 1800, 11, false}, {"INSCDATO", 1800, 12, false},
+    {"INSBUFFE", 900, 13, false}, {"INSRCVTH", 690, 14, false}, {"INSRMTIP", 1500, 15, false},
+    {"INSTCPPR", 810, 16, false}, {"INSINICI", 690, 17, false}, {"INSTERMI", 690, 18, false},
+    {"INSTABLA", 6000, 19, false},
+};
+
+const std::vector<ReglasPlanta>& Plantas() {
+    static const std::vector<ReglasPlanta> r = [] {
+        const std::vector<ReglasPlanta::Exigida> secue1 = {
+            {1, clave::Carac, "PESO", "La característica de la secuencia 1 debe ser PESO"},
+            {1, -1, "LOTE", "La primera característica adicional de la secuencia 1 debe ser LOTE"},
+            {1, -2, "FECHAET", "La segunda característica adicional de la secuencia 1 debe ser FECHAET"},
+            {2, clave::Carac, "CAJA", "La característica de la secuencia 2 debe ser CAJA"},
+        };
+        ReglasPlanta tarsel{"Corvena Tarsel",
+                            {{1, "U6"}, {2, "U1"}, {3, "U4"}, {4, "CL"}, {7, "U3"}, {8, "U7"}, {13, "U5"}, {14, "U2"},
+                             {15, "ST"}},
+                            6,
+                            "Solo se aceptan los canales 1, 2, 3, 4, 7, 8, 13, 14 y 15",
+                            secue1};
+        ReglasPlanta quimbalto{"Corvena Quimbalto",
+                               {{10, "VL"}, {11, "CA"}, {12, "RA"}, {13, "LR"}, {14, "MA"}},
+                               6,
+                               "Solo se aceptan los canales 10 al 14",
+                               secue1};
+        quimbalto.exigidas.push_back(
+            {2, -1, "LORIGEN", "La primera característica adicional de la secuencia 2 debe ser LORIGEN"});
+        return std::vector<ReglasPlanta>{tarsel, quimbalto};
+    }();
+    return r;
+}
+
+QString& CampoExigido(PaginaCanal& p, int campo) {
+    if (campo == -1) return p.EAdic[0];
+    if (campo == -2) return p.EAdic[1];
+    return p.Clave[size_t(campo)];
+}
+
+}  // namespace
+
+LimitesCanal LimitesDelEsquema() {
+    LimitesCanal l;
+    l.Puerto = AnchoModelo("COMPUERTOS", "Descr");
+    l.Descr = AnchoModelo("COMCANALES", "Descr");
+    for (int k = 0; k < clave::Cuantas; ++k) l.Clave[size_t(k)] = AnchoModelo("COMCONFI", kColumnasSecue[k]);
+    for (int k = 0; k < 3; ++k) {
+        l.EAdic[size_t(k)] = AnchoModelo("COMCONFI", "EAdic" + QString::number(k + 1));
+        l.EAVal[size_t(k)] = AnchoModelo("COMCONFI", "EAVal" + QString::number(k + 1));
+    }
+    return l;
+}
+
+const ReglasPlanta* ReglasDe(const QString& perfil) {
+    for (const auto& r : Plantas())
+        if (r.perfil == perfil) return &r;
+    return nullptr;
+}
+
+// ------------------------------------------------------------------ tree and page
+
+std::vector<CanalProc::NodoCanal> CanalProc::ActArbol() {
+    std::vector<NodoCanal> r;
+    ado::Recordset& rs = ctx_.RsConfi;
+    if (!rs.IsOpen()) return r;
+    try {
+        // The record set stands in the order of port, channel and sequence.
+        ado::FiltroAcotado f(rs, "Puert = " + QString::number(p_));
+        if (Vacio(rs)) return r;
+        QString anterior;
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+            const QString c = Num(rs.Value("Canal"));
+            if (r.empty() || c != anterior) r.push_back({"Canal " + c, {}});
+            anterior = c;
+            r.back().secuencias << "Secue " + c + " - " + Num(rs.Value("Secue"));
+        }
+    } catch (const std::exception& e) {
+        const ErrorVB x = ComoErrorVB(e);
+        ctx_.ui->Mensaje("Canal. ActArbol.\n\n" + QString::number(x.Numero()) + ".- " + x.Descripcion(),
+                         mb::Exclamation);
+    }
+    return r;
+}
+
+std::optional<std::pair<QString, QString>> CanalProc::Nodo(const QString& texto) {
+    const qsizetype guion = texto.indexOf('-');
+    if (guion < 0) return std::nullopt;
+    // Two characters from three before the dash, and the last two: one or two digits each.
+    const QString c = texto.mid(std::max<qsizetype>(0, guion - 3), 2);
+    return std::make_pair(QString::number(Val(c)), QString::number(Val(texto.right(2))));
+}
+
+std::optional<std::pair<int, int>> CanalProc::CanalSecue(const QString& canal, const QString& secue) {
+    if (!(Val(canal) > 0) || !(Val(secue) > 0)) return std::nullopt;
+    return std::make_pair(Entero(canal), Entero(secue));
+}
+
+bool CanalProc::ActPant(int c, int s, PaginaCanal& pagina) {
+    PaginaCanal n = pagina;
+    const QString puert = "Puert = " + QString::number(p_);
+    try {
+        ado::Recordset& pu = ctx_.RsPuertos;
+        const bool hay = !Vacio(pu) && (pu.MoveFirst(), pu.Find(puert));
+        n.Puerto = hay ? NullVacio(pu.Value("Descr")) : QString();
+        n.Conex = hay ? NullVacio(pu.Value("Conex")) : QString();
+        {
+            ado::Recordset& ca = ctx_.RsCanales;
+            ado::FiltroAcotado f(ca, puert + " and Canal = " + QString::number(c));
+            n.Descr = Vacio(ca) ? QString() : NullVacio(ca.Value("Descr"));
+        }
+        n.Label2 = "/ " + QString::number(ctx_.Tablas.Canal(p_, c).NumSecues);
+        {
+            ado::Recordset& cf = ctx_.RsConfi;
+            ado::FiltroAcotado f(cf, puert + " and Canal = " + QString::number(c) + " and Secue = " +
+                                         QString::number(s));
+            const bool fila = !Vacio(cf);
+            for (int k = 0; k < clave::Cuantas; ++k)
+                n.Clave[size_t(k)] = fila ? NullVacio(cf.Value(kColumnasSecue[k])) : QString();
+            for (int k = 0; k < 3; ++k) {
+                n.EAdic[size_t(k)] = fila ? NullVacio(cf.Value("EAdic" + QString::number(k + 1))) : QString();
+                n.EAVal[size_t(k)] = fila ? NullVacio(cf.Value("EAVal" + QString::number(k + 1))) : QString();
+            }
+        }
+    } catch (const std::exception& e) {
+        const ErrorVB x = ComoErrorVB(e);
+        QString m = "Canal. ActPant.\n\n" + QString::number(x.Numero()) + ".- " + x.Descripcion();
+        if (x.Numero() != ado::err::ElementoNoEncontrado || !ctx_.CnConf) {
+            ctx_.ui->Mensaje(m, mb::Exclamation);
+            return false;
+        }
+        ctx_.ui->Mensaje(m + "\nFields COMConfi EAdic3 and EAVal3 will be created next.", mb::Exclamation);
+        // Only the columns missing are added; no reading is taken while the set-up's record
+        // set is closed, and the record sets reopen at once.
+        try {
+            ctx_.RsConfi.Close();
+            ActualizaTavConf(*ctx_.CnConf);
+        } catch (const std::exception& e2) {
+            const ErrorVB y = ComoErrorVB(e2);
+            ctx_.ui->Mensaje("Canal. ActPant.\n\n" + QString::number(y.Numero()) + ".- " + y.Descripcion(),
+                             mb::Exclamation);
+        }
+        vat_.IniArch();
+        return false;
+    }
+    pagina = n;
+    operaAnterior_ = pagina.Clave[clave::Opera];
+    return true;
+}
+
+// ------------------------------------------------------------------ pick lists
+
+ListaCanal CanalProc::Lista(const QString& seccion, const PaginaCanal& pagina) const {
+    ListaCanal l;
+    l.seccion = seccion;
+    const int idioma = ctx_.Lang.Idioma;
+    const auto desc = [&](const char* prefijo) { return QString::fromLatin1(prefijo) + QString::number(std::clamp(idioma, 1, 7)); };
+    const auto recortado = [&](int k) { return pagina.Clave[size_t(k)].trimmed(); };
+    const auto encabezado = [&](int item, int k, const char* fin) {
+        return T(item, 43, QString()) + " " + recortado(k) + fin;
+    };
+    if (seccion == "CNX") {
+        l.titulo = T(1, 43, "Conexión") + ": ";
+        l.sql = "Select * from INS order by INSCLAVE";
+        const int ancho = AnchoModelo("INS", "INSCLAVE");
+        for (const ColumnaIns& c : kColumnasIns) {
+            const int lim = c.casilla ? 0 : (c.item == 1 ? ctx_.AnchoClave[6] : AnchoModelo("INS", c.campo));
+            QString t = T(c.item, 61, c.campo);
+            if (!c.casilla) t += " (" + QString::number(lim) + ")";
+            l.columnas.push_back({c.campo, c.ancho, t, lim, c.casilla});
+        }
+        l.clave = "INSCLAVE";
+        l.buscado = pagina.Conex.left(ancho).trimmed();
+        return l;
+    }
+    if (seccion == "USU") {
+        l.titulo = T(20, 43, QString()) + ":";
+        l.sql = "Select USUCLAVE,USUDESCR from USU order by USUCLAVE";
+        l.columnas = {{"USUCLAVE", 1080, T(8, 44, "Clave")}, {"USUDESCR", 4500, T(9, 44, "Nombre")}};
+        l.clave = "USUCLAVE";
+        l.buscado = recortado(clave::Opera);
+        return l;
+    }
+    if (seccion == "EXU") {
+        l.titulo = encabezado(21, clave::Opera, ": ");
+        l.sql = "Select EXUESTAC, " + desc("ESTDESC") +
+                " from EXU inner join EST on EXU.EXUESTAC = EST.ESTCLAVE where RTrim(EXUUSUAR) like ? order by EXUESTAC";
+        l.parametros = {recortado(clave::Opera)};
+        l.columnas = {{"EXUESTAC", 720, QString()}, {desc("ESTDESC"), 3600, T(17, 0, "Estación")}};
+        l.clave = "EXUESTAC";
+        l.buscado = recortado(clave::Estac);
+        return l;
+    }
+    if (seccion == "MXE") {
+        l.titulo = encabezado(22, clave::Estac, ": ");
+        l.sql = "Select MXEMAQUI, " + desc("MAQDESC") +
+                " from MXE inner join MAQ on MXE.MXEMAQUI = MAQ.MAQCLAVE where RTrim(MXEESTAC) like ? and "
+                "MXEMAQUI <> '***' order by MXEMAQUI";
+        l.parametros = {recortado(clave::Estac)};
+        l.columnas = {{"MXEMAQUI", 1080, T(8, 44, "Clave")}, {desc("MAQDESC"), 3600, T(18, 0, "Máquina")}};
+        l.clave = "MXEMAQUI";
+        l.buscado = recortado(clave::Maqui);
+        return l;
+    }
+    if (seccion == "PXM") {
+        l.titulo = encabezado(23, clave::Maqui, ": ");
+        l.sql = "Select PXMPRODU, " + desc("PRODESC") +
+                " from PXM inner join PRO on PXM.PXMPRODU = PRO.PROCLAVE where RTrim(PXMMAQUI) like ? and "
+                "PXMPRODU <> '***' order by PXMPRODU";
+        l.parametros = {recortado(clave::Maqui)};
+        l.columnas = {{"PXMPRODU", 1920, T(8, 44, "Clave")}, {desc("PRODESC"), 3600, T(19, 0, "Producto")}};
+        l.clave = "PXMPRODU";
+        l.buscado = recortado(clave::Produ);
+        return l;
+    }
+    if (seccion == "FXP") {
+        l.titulo = encabezado(24, clave::Produ, ": ");
+        l.sql = "Select FXPFORMA, " + desc("FRMDESC") +
+                " from FXP inner join FRM on FXP.FXPFORMA = FRM.FRMCLAVE where RTrim(FXPPRODU) like ? order by FXPFORMA";
+        l.parametros = {recortado(clave::Produ)};
+        l.columnas = {{"FXPFORMA", 1080, T(8, 44, "Clave")}, {desc("FRMDESC"), 3600, T(20, 0, "Formato")}};
+        l.clave = "FXPFORMA";
+        l.buscado = recortado(clave::Forma);
+        return l;
+    }
+    // "CXF" and the additional characteristics "ADI1".."ADI3".
+    const int adicional = seccion.startsWith("ADI") ? seccion.mid(3).toInt() : 0;
+    l.titulo = encabezado(25, clave::Forma, ":");
+    l.sql = "Select CXFCARAC, CXFPOSIC, " + desc("CARDESC") +
+            " from CXF inner join CAR on CXF.CXFCARAC = CAR.CARCLAVE where RTrim(CXFFORMA) like ? order by " +
+            (adicional ? "CXFCARAC" : "CXFPOSIC, CXFCARAC");
+    l.parametros = {recortado(clave::Forma)};
+    l.columnas = {{"CXFCARAC", 1080, T(8, 44, "Clave")},
+                  {"CXFPOSIC", 600, T(21, 44, "Posición")},
+                  {desc("CARDESC"), 3990, T(21, 0, "Característica")}};
+    l.clave = "CXFCARAC";
+    l.buscado = adicional >= 1 && adicional <= 3
+                    ? pagina.EAdic[size_t(adicional - 1)].left(AnchoModelo("CXF", "CXFCARAC")).trimmed()
+                    : recortado(clave::Carac);
+    return l;
+}
+
+long CanalProc::PosicionClave(ado::Recordset& rs, const ListaCanal& l) {
+    const int col = rs.IndiceCampo(l.clave);
+    if (col < 0) return -1;
+    for (long pos = 1;; ++pos) {
+        const QVariant v = rs.ValorEn(pos, col);
+        if (!v.isValid() && !rs.BookmarkEn(pos).isValid()) return -1;
+        QString t = NullVacio(v);
+        while (t.endsWith(' ')) t.chop(1);
+        if (t.compare(l.buscado, Qt::CaseInsensitive) == 0) return pos;
+    }
+}
+
+bool CanalProc::TomaFila(const QString& seccion, const LectorFila& valor, PaginaCanal& pagina, int idioma) {
+    if (seccion == "CNX") {
+        pagina.Conex = AjustaAncho(NullVacio(valor("INSCLAVE")), AnchoModelo("INS", "INSCLAVE")) + ": " +
+                       NullVacio(valor("INSDESCR"));
+        return true;
+    }
+    for (const ListaClave& l : kListas)
+        if (seccion == QLatin1String(l.seccion)) {
+            pagina.Clave[size_t(l.campo)] = NullVacio(valor(l.columna));
+            pagina.Etiqueta[size_t(l.campo)] = NullVacio(valor(Descripcion(l, idioma)));
+            return true;
+        }
+    return false;
+}
+
+bool CanalProc::TomaAdicional(const QString& seccion, const LectorFila& valor, PaginaCanal& pagina) {
+    if (!seccion.startsWith("ADI")) return false;
+    const int k = seccion.mid(3).toInt();
+    if (k < 1 || k > 3) return false;
+    pagina.EAdic[size_t(k - 1)] = AjustaAncho(NullVacio(valor("CXFCARAC")), AnchoModelo("CXF", "CXFCARAC"));
+    return true;
+}
+
+// ------------------------------------------------------------------ delete and save
+
+bool CanalProc::Elimina(const PaginaCanal& pagina) {
+    const int c = Entero(pagina.Canal), s = Entero(pagina.Secue);
+    const QString pregunta = T(18, 43, "¿Eliminar la secuencia") + " " + QString::number(s) + " " +
+                             T(19, 43, "del canal") + " " + QString::number(c) + "?";
+    if (ctx_.ui->Mensaje(pregunta, mb::YesNo | mb::Question | mb::DefaultButton2) != Respuesta::Yes) return false;
+    try {
+        ado::Recordset& cf = ctx_.RsConfi;
+        ado::FiltroAcotado f(cf, "Puert = " + QString::number(p_) + " and Canal = " + QString::number(c) +
+                                     " and Secue = " + QString::number(s));
+        if (Vacio(cf)) return false;
+        cf.Delete();
+        return true;
+    } catch (const std::exception& e) {
+        const ErrorVB x = ComoErrorVB(e);
+        ctx_.ui->Mensaje("Canal. bEliminar.\n\n" + QString::number(x.Numero()) + ".- " + x.Descripcion(),
+                         mb::Exclamation);
+        return false;
+    }
+}
+
+bool CanalProc::Reglas(const ReglasPlanta& r, int c, int s, PaginaCanal& pagina) {
+    const auto aviso = [&](const QString& t) { ctx_.ui->Mensaje(t, mb::OK | mb::Exclamation, r.perfil); };
+    if (s != 1 && s != 2) {
+        aviso("Solo se aceptan las secuencias 1 ó 2");
+        return false;
+    }
+    const auto canal = std::find_if(r.estaciones.begin(), r.estaciones.end(), [c](const auto& e) { return e.first == c; });
+    if (canal != r.estaciones.end()) {
+        if (pagina.Clave[clave::Estac].trimmed() != canal->second) {
+            aviso("La estación esperada en este canal es la " + canal->second);
+            pagina.Clave[clave::Estac] = canal->second;
+            return false;
+        }
+    } else {
+        // A channel the plant does not use is not stored.
+        aviso(c == r.reservado ? "El canal " + QString::number(c) + " está reservado para la Base de Radio"
+                               : r.avisoCanales);
+        return false;
+    }
+    for (const auto& x : r.exigidas) {
+        if (x.secue != s) continue;
+        QString& campo = CampoExigido(pagina, x.campo);
+        if (campo.trimmed() == x.clave) continue;
+        aviso(x.aviso);
+        campo = x.clave;
+        return false;
+    }
+    return true;
+}
+
+Grabacion CanalProc::Graba(PaginaCanal& pagina) {
+    const int c = Entero(pagina.Canal), s = Entero(pagina.Secue);
+    if (const ReglasPlanta* r = ReglasDe(ctx_.Inst.PerfilCliente); r && !Reglas(*r, c, s, pagina))
+        return Grabacion::Detenida;
+    // The station's tables hold channels 1 to 99 and sequences 0 to 50.
+    if (c < 1 || c > MAXCANAL) {
+        ctx_.ui->Mensaje(T(120, 43, "El canal debe estar entre 1 y 99."), mb::Exclamation);
+        return Grabacion::Detenida;
+    }
+    if (s < 0 || s > MAXSECUE) {
+        ctx_.ui->Mensaje(T(121, 43, "La secuencia debe estar entre 0 y 50."), mb::Exclamation);
+        return Grabacion::Detenida;
+    }
+    if (!ctx_.CnConf) return Grabacion::Fallida;
+    // The question comes before the writes, so that what is stored is stored at once.
+    const QString opera = pagina.Clave[clave::Opera].trimmed();
+    const bool aTodos =
+        ctx_.Inst.PerfilCliente == "Brevia" && opera != operaAnterior_.trimmed() &&
+        ctx_.ui->Mensaje("El Operador cambió. ¿Desea cambiarlo en el resto de conexiones y canales?",
+                         mb::YesNo | mb::Question | mb::DefaultButton2) == Respuesta::Yes;
+
+    const QString puert = "Puert = " + QString::number(p_);
+    const QString canal = puert + " and Canal = " + QString::number(c);
+    ado::Connection& cn = *ctx_.CnConf;
+    QString conex;
+    try {
+        cn.BeginTrans();
+        try {
+            ado::Recordset& pu = ctx_.RsPuertos;
+            conex = pagina.Conex.left(AnchoDefinido(pu, "COMPUERTOS", "Conex"));
+            if (Vacio(pu) || (pu.MoveFirst(), !pu.Find(puert))) pu.AddNew();
+            pu.SetValue("Puert", p_);
+            pu.SetValue("Descr", pagina.Puerto.trimmed());
+            pu.SetValue("Conex", conex);
+            pu.Update();
+            {
+                ado::Recordset& ca = ctx_.RsCanales;
+                ado::FiltroAcotado f(ca, canal);
+                if (Vacio(ca)) ca.AddNew();
+                ca.SetValue("Puert", p_);
+                ca.SetValue("Canal", c);
+                ca.SetValue("Descr", pagina.Descr);
+                ca.Update();
+            }
+            ado::Recordset& cf = ctx_.RsConfi;
+            {
+                ado::FiltroAcotado f(cf, canal + " and Secue = " + QString::number(s));
+                if (Vacio(cf)) cf.AddNew();
+                cf.SetValue("Puert", p_);
+                cf.SetValue("Canal", c);
+                cf.SetValue("Secue", s);
+                for (int k = 0; k < clave::Cuantas; ++k)
+                    cf.SetValue(kColumnasSecue[k], pagina.Clave[size_t(k)].trimmed());
+                for (int k = 0; k < 3; ++k) {
+                    cf.SetValue("EAdic" + QString::number(k + 1), pagina.EAdic[size_t(k)].trimmed());
+                    cf.SetValue("EAVal" + QString::number(k + 1), pagina.EAVal[size_t(k)]);
+                }
+                cf.Update();
+            }
+            if (aTodos) {
+                ado::FiltroAcotado f(cf, QString());
+                if (!Vacio(cf))
+                    for (cf.MoveFirst(); !cf.Eof(); cf.MoveNext()) {
+                        cf.SetValue("Opera", opera);
+                        cf.Update();
+                    }
+            }
+            cn.CommitTrans();
+        } catch (...) {
+            cn.RollbackTrans();
+            throw;
+        }
+    } catch (const std::exception& e) {
+        const ErrorVB x = ComoErrorVB(e);
+        ctx_.ui->Mensaje("Canal. CmdAceptar.\n\n" + x.Fuente() + "\n" + QString::number(x.Numero()) + ".- " +
+                             x.Descripcion(),
+                         mb::Exclamation);
+        // Nothing was stored: the record sets forget what they were shown.
+        vat_.IniArch();
+        return Grabacion::Fallida;
+    }
+    RegPuerto& reg = ctx_.Tablas.Puerto[size_t(p_)];
+    reg.Descr = pagina.Puerto.trimmed();
+    reg.Conex = conex.trimmed();
+    reg.TipoC.clear();
+    vat_.IniArch();
+    return Grabacion::Grabada;
+}
+
+}  // namespace kstr
