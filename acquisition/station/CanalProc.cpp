@@ -45,16 +45,27 @@ QString Num(const QVariant& v) { return QString::number(qlonglong(std::nearbyint
 
 const char* const kColumnasSecue[clave::Cuantas] = {"Opera", "Estac", "Maqui", "Produ", "Forma", "Carac"};
 
-// The key lists: section, the key field it serves, key column, description column (the
-// current language's number is appended where it ends in DESC).
+// The key lists: section, key column, description column (the current language's number is
+// appended where it ends in DESC), the key field it fills; for the lists of a link, the link
+// and master tables, the link's column matched by the field above, its heading (table 43),
+// the key column's width and caption, the description's caption (table 0), and whether the
+// key "***" (any) is left out.
 struct ListaClave {
     const char *seccion, *columna, *descripcion;
     int campo;
+    const char *enlace = nullptr, *maestra = nullptr, *claveMaestra = nullptr, *filtro = nullptr;
+    int itemTitulo = 0, anchoClave = 0;
+    bool tituloClave = true;
+    int itemDescripcion = 0;
+    bool sinTodos = false;
 };
 const ListaClave kListas[] = {
-    {"USU", "USUCLAVE", "USUDESCR", clave::Opera}, {"EXU", "EXUESTAC", "ESTDESC", clave::Estac},
-    {"MXE", "MXEMAQUI", "MAQDESC", clave::Maqui},  {"PXM", "PXMPRODU", "PRODESC", clave::Produ},
-    {"FXP", "FXPFORMA", "FRMDESC", clave::Forma},  {"CXF", "CXFCARAC", "CARDESC", clave::Carac},
+    {"USU", "USUCLAVE", "USUDESCR", clave::Opera},
+    {"EXU", "EXUESTAC", "ESTDESC", clave::Estac, "EXU", "EST", "ESTCLAVE", "EXUUSUAR", 21, 720, false, 17},
+    {"MXE", "MXEMAQUI", "MAQDESC", clave::Maqui, "MXE", "MAQ", "MAQCLAVE", "MXEESTAC", 22, 1080, true, 18, true},
+    {"PXM", "PXMPRODU", "PRODESC", clave::Produ, "PXM", "PRO", "PROCLAVE", "PXMMAQUI", 23, 1920, true, 19, true},
+    {"FXP", "FXPFORMA", "FRMDESC", clave::Forma, "FXP", "FRM", "FRMCLAVE", "FXPPRODU", 24, 1080, true, 20},
+    {"CXF", "CXFCARAC", "CARDESC", clave::Carac},
 };
 
 QString Descripcion(const ListaClave& l, int idioma) {
@@ -226,7 +237,6 @@ ListaCanal CanalProc::Lista(const QString& seccion, const PaginaCanal& pagina) c
     ListaCanal l;
     l.seccion = seccion;
     const int idioma = ctx_.Lang.Idioma;
-    const auto desc = [&](const char* prefijo) { return QString::fromLatin1(prefijo) + QString::number(std::clamp(idioma, 1, 7)); };
     const auto recortado = [&](int k) { return pagina.Clave[size_t(k)].trimmed(); };
     const auto encabezado = [&](int item, int k, const char* fin) {
         return T(item, 43, QString()) + " " + recortado(k) + fin;
@@ -253,58 +263,31 @@ ListaCanal CanalProc::Lista(const QString& seccion, const PaginaCanal& pagina) c
         l.buscado = recortado(clave::Opera);
         return l;
     }
-    if (seccion == "EXU") {
-        l.titulo = encabezado(21, clave::Opera, ": ");
-        l.sql = "Select EXUESTAC, " + desc("ESTDESC") +
-                " from EXU inner join EST on EXU.EXUESTAC = EST.ESTCLAVE where RTrim(EXUUSUAR) like ? order by EXUESTAC";
-        l.parametros = {recortado(clave::Opera)};
-        l.columnas = {{"EXUESTAC", 720, QString()}, {desc("ESTDESC"), 3600, T(17, 0, "Estación")}};
-        l.clave = "EXUESTAC";
-        l.buscado = recortado(clave::Estac);
-        return l;
-    }
-    if (seccion == "MXE") {
-        l.titulo = encabezado(22, clave::Estac, ": ");
-        l.sql = "Select MXEMAQUI, " + desc("MAQDESC") +
-                " from MXE inner join MAQ on MXE.MXEMAQUI = MAQ.MAQCLAVE where RTrim(MXEESTAC) like ? and "
-                "MXEMAQUI <> '***' order by MXEMAQUI";
-        l.parametros = {recortado(clave::Estac)};
-        l.columnas = {{"MXEMAQUI", 1080, T(8, 44, "Clave")}, {desc("MAQDESC"), 3600, T(18, 0, "Máquina")}};
-        l.clave = "MXEMAQUI";
-        l.buscado = recortado(clave::Maqui);
-        return l;
-    }
-    if (seccion == "PXM") {
-        l.titulo = encabezado(23, clave::Maqui, ": ");
-        l.sql = "Select PXMPRODU, " + desc("PRODESC") +
-                " from PXM inner join PRO on PXM.PXMPRODU = PRO.PROCLAVE where RTrim(PXMMAQUI) like ? and "
-                "PXMPRODU <> '***' order by PXMPRODU";
-        l.parametros = {recortado(clave::Maqui)};
-        l.columnas = {{"PXMPRODU", 1920, T(8, 44, "Clave")}, {desc("PRODESC"), 3600, T(19, 0, "Producto")}};
-        l.clave = "PXMPRODU";
-        l.buscado = recortado(clave::Produ);
-        return l;
-    }
-    if (seccion == "FXP") {
-        l.titulo = encabezado(24, clave::Produ, ": ");
-        l.sql = "Select FXPFORMA, " + desc("FRMDESC") +
-                " from FXP inner join FRM on FXP.FXPFORMA = FRM.FRMCLAVE where RTrim(FXPPRODU) like ? order by FXPFORMA";
-        l.parametros = {recortado(clave::Produ)};
-        l.columnas = {{"FXPFORMA", 1080, T(8, 44, "Clave")}, {desc("FRMDESC"), 3600, T(20, 0, "Formato")}};
-        l.clave = "FXPFORMA";
-        l.buscado = recortado(clave::Forma);
+    for (const ListaClave& e : kListas) {
+        if (!e.enlace || seccion != QLatin1String(e.seccion)) continue;
+        const QString clave = e.columna, descripcion = Descripcion(e, idioma);
+        l.titulo = encabezado(e.itemTitulo, e.campo - 1, ": ");
+        l.sql = "Select " + clave + ", " + descripcion + " from " + e.enlace + " inner join " + e.maestra + " on " +
+                e.enlace + "." + clave + " = " + e.maestra + "." + e.claveMaestra + " where RTrim(" + e.filtro +
+                ") like ?" + (e.sinTodos ? " and " + clave + " <> '***'" : QString()) + " order by " + clave;
+        l.parametros = {recortado(e.campo - 1)};
+        l.columnas = {{clave, e.anchoClave, e.tituloClave ? T(8, 44, "Clave") : QString()},
+                      {descripcion, 3600, T(e.itemDescripcion, 0, QString())}};
+        l.clave = clave;
+        l.buscado = recortado(e.campo);
         return l;
     }
     // "CXF" and the additional characteristics "ADI1".."ADI3".
     const int adicional = seccion.startsWith("ADI") ? seccion.mid(3).toInt() : 0;
     l.titulo = encabezado(25, clave::Forma, ":");
-    l.sql = "Select CXFCARAC, CXFPOSIC, " + desc("CARDESC") +
+    const QString cardesc = "CARDESC" + QString::number(std::clamp(idioma, 1, 7));
+    l.sql = "Select CXFCARAC, CXFPOSIC, " + cardesc +
             " from CXF inner join CAR on CXF.CXFCARAC = CAR.CARCLAVE where RTrim(CXFFORMA) like ? order by " +
             (adicional ? "CXFCARAC" : "CXFPOSIC, CXFCARAC");
     l.parametros = {recortado(clave::Forma)};
     l.columnas = {{"CXFCARAC", 1080, T(8, 44, "Clave")},
                   {"CXFPOSIC", 600, T(21, 44, "Posición")},
-                  {desc("CARDESC"), 3990, T(21, 0, "Característica")}};
+                  {cardesc, 3990, T(21, 0, "Característica")}};
     l.clave = "CXFCARAC";
     l.buscado = adicional >= 1 && adicional <= 3
                     ? pagina.EAdic[size_t(adicional - 1)].left(AnchoModelo("CXF", "CXFCARAC")).trimmed()

@@ -11,18 +11,8 @@ source "$(dirname "$0")/lib.sh"
 e2e_inicio
 command -v socat >/dev/null || e2e_falla "socat is missing: run scripts/setup.sh"
 planta="$E2E_RAIZ/planta"
-e2e_planta_nueva "$planta"
+e2e_planta_estacion "$planta"
 tav="$planta/TavConf2012.mdb" cat="$planta/KSTR2012.MDB"
-
-# ---- the main program's first start writes the settings; the station's makes its database
-e2e_arranca "$planta"
-e2e_espera_ventana '^ADMIN$'
-kill "$E2E_PID"; wait "$E2E_PID" 2>/dev/null || true
-e2e_arranca_estacion "$planta"
-e2e_mensaje
-e2e_tecla Return
-e2e_espera_ventana '^Estación de Adquisición'
-e2e_termina
 
 # ---- an instrument on COM2 with its sheet; port 1 is the one set up
 socat pty,raw,echo=0,link="$E2E_RAIZ/com2a" pty,raw,echo=0,link="$E2E_RAIZ/com2b" 2>>"$E2E_ARTEFACTOS/socat.log" &
