@@ -120,7 +120,9 @@ Canal::Canal(TavContexto& ctx, VatProc& vat, int puerto, QWidget* parent)
     DBGrid1 = new DBGrid(this);
     DBGrid1->setObjectName("DBGrid1");
     DBGrid1->PonInteraccion(ctx_.ui);
+    // The lists are for picking: the station writes nothing into the catalog.
     DBGrid1->PonPermiteAgregar(false);
+    DBGrid1->PonPermiteEditar(false);
     DBGrid1->setMinimumHeight(210);
     for (QWidget* w : {static_cast<QWidget*>(lblD1), static_cast<QWidget*>(DBGrid1)}) {
         QSizePolicy sp = w->sizePolicy();
@@ -290,7 +292,6 @@ void Canal::Elige(const QString& seccion) {
         Data1.PonOrigenRegistros(l.sql);
         Data1.PonParametros(l.parametros);
         Data1.Refresca();
-        DBGrid1->PonPermiteEditar(seccion == "CNX");
         DBGrid1->PonFuente(&Data1.Fuente(), true);
         for (int k = 0; k < DBGrid1->Columnas(); ++k) {
             Columna& col = DBGrid1->Col(k);

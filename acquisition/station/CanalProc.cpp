@@ -395,7 +395,6 @@ Grabacion CanalProc::Graba(PaginaCanal& pagina) {
         ctx_.ui->Mensaje(T(121, 43, "La secuencia debe estar entre 0 y 50."), mb::Exclamation);
         return Grabacion::Detenida;
     }
-    if (!ctx_.CnConf) return Grabacion::Fallida;
     // The question comes before the writes, so that what is stored is stored at once.
     const QString opera = pagina.Clave[clave::Opera].trimmed();
     const bool aTodos =
@@ -405,9 +404,11 @@ Grabacion CanalProc::Graba(PaginaCanal& pagina) {
 
     const QString puert = "Puert = " + QString::number(p_);
     const QString canal = puert + " and Canal = " + QString::number(c);
-    ado::Connection& cn = *ctx_.CnConf;
     QString conex;
     try {
+        if (!ctx_.CnConf)
+            throw ErrorVB(ado::err::ObjetoCerrado, "The acquisition configuration database is not open.", "TAV2012");
+        ado::Connection& cn = *ctx_.CnConf;
         cn.BeginTrans();
         try {
             ado::Recordset& pu = ctx_.RsPuertos;
