@@ -42,6 +42,7 @@ bool Paso(F&& f) {
 }
 
 double Valor(const QVariant& v) {
+    if (v.metaType() == QMetaType::fromType<double>()) return *static_cast<const double*>(v.constData());
     switch (v.typeId()) {
     case QMetaType::Double:
     case QMetaType::Int:
