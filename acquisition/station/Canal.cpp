@@ -195,11 +195,19 @@ void Canal::Form_Load() {
 
 void Canal::ActArbol() {
     Tree->clear();
-    auto* raiz = new QTreeWidgetItem(Tree, QStringList{"Canales"});
+    // Built apart and added at once: a port may hold thousands of sequences.
+    auto* raiz = new QTreeWidgetItem(QStringList{"Canales"});
+    QList<QTreeWidgetItem*> canales;
     for (const auto& c : proc_.ActArbol()) {
-        auto* n = new QTreeWidgetItem(raiz, QStringList{c.texto});
-        for (const QString& s : c.secuencias) new QTreeWidgetItem(n, QStringList{s});
+        auto* n = new QTreeWidgetItem(QStringList{c.texto});
+        QList<QTreeWidgetItem*> secuencias;
+        secuencias.reserve(c.secuencias.size());
+        for (const QString& s : c.secuencias) secuencias << new QTreeWidgetItem(QStringList{s});
+        n->addChildren(secuencias);
+        canales << n;
     }
+    raiz->addChildren(canales);
+    Tree->addTopLevelItem(raiz);
     raiz->setExpanded(true);
 }
 

@@ -152,11 +152,12 @@ std::vector<CanalProc::NodoCanal> CanalProc::ActArbol() {
         ado::FiltroAcotado f(rs, "Puert = " + QString::number(p_));
         if (Vacio(rs)) return r;
         QString anterior;
+        const int canal = rs.Fields("Canal").Index(), secue = rs.Fields("Secue").Index();
         for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-            const QString c = Num(rs.Value("Canal"));
+            const QString c = Num(rs.Value(canal));
             if (r.empty() || c != anterior) r.push_back({"Canal " + c, {}});
             anterior = c;
-            r.back().secuencias << "Secue " + c + " - " + Num(rs.Value("Secue"));
+            r.back().secuencias << "Secue " + c + " - " + Num(rs.Value(secue));
         }
     } catch (const std::exception& e) {
         const ErrorVB x = ComoErrorVB(e);
