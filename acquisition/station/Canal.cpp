@@ -5,6 +5,7 @@
 #include "platform/widgets/grid/DBGrid.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -19,6 +20,16 @@ namespace kstr {
 namespace {
 // The pick section each key field opens.
 const char* const kSecciones[clave::Cuantas] = {"USU", "EXU", "MXE", "PXM", "FXP", "CXF"};
+const char* const kNombres[clave::Cuantas] = {"Opera", "Estac", "Maqui", "Produ", "Forma", "Carac"};
+
+// The field whose focus opens section `seccion`.
+QString CampoDeSeccion(const QString& seccion) {
+    if (seccion == "CNX") return "txtConex";
+    if (seccion.startsWith("ADI")) return "txtEAdic";
+    for (int k = 0; k < clave::Cuantas; ++k)
+        if (seccion == QLatin1String(kSecciones[k])) return QString("txt") + kNombres[k];
+    return seccion;
+}
 }  // namespace
 
 Canal::Canal(TavContexto& ctx, VatProc& vat, int puerto, QWidget* parent)
@@ -71,14 +82,13 @@ Canal::Canal(TavContexto& ctx, VatProc& vat, int puerto, QWidget* parent)
     g->addWidget(lblSecue, fila, 0);
     g->addWidget(txtSecue, fila, 1);
     g->addWidget(Label2, fila++, 2, 1, 2);
-    const char* const nombres[clave::Cuantas] = {"Opera", "Estac", "Maqui", "Produ", "Forma", "Carac"};
     const char* const titulos[clave::Cuantas] = {"Operador:", "Estación:", "Máquina:",
                                                  "Producto:", "Formato:", "Característica:"};
     for (int k = 0; k < clave::Cuantas; ++k) {
-        lblCampo[size_t(k)] = etiqueta(QString("lbl%1Campo").arg(nombres[k]), QString::fromUtf8(titulos[k]));
-        txtClave[size_t(k)] = campo(QString("txt") + nombres[k]);
+        lblCampo[size_t(k)] = etiqueta(QString("lbl%1Campo").arg(kNombres[k]), QString::fromUtf8(titulos[k]));
+        txtClave[size_t(k)] = campo(QString("txt") + kNombres[k]);
         txtClave[size_t(k)]->setFixedWidth(150);
-        lblDesc[size_t(k)] = etiqueta(QString("lbl") + nombres[k], QString());
+        lblDesc[size_t(k)] = etiqueta(QString("lbl") + kNombres[k], QString());
         lblDesc[size_t(k)]->setMinimumWidth(260);
         g->addWidget(lblCampo[size_t(k)], fila, 0);
         g->addWidget(txtClave[size_t(k)], fila, 1, 1, 2);
@@ -277,7 +287,8 @@ void Canal::txtCanal_GotFocus() {
 }
 
 bool Canal::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::FocusIn) {
+    // The focus a field gets back with its window (after a message box) opens nothing.
+    if (e->type() == QEvent::FocusIn && static_cast<QFocusEvent*>(e)->reason() != Qt::ActiveWindowFocusReason) {
         if (o == txtCanal) txtCanal_GotFocus();
         else if (o == txtConex) Elige("CNX");
         for (int k = 0; k < clave::Cuantas; ++k)
@@ -322,7 +333,7 @@ void Canal::Elige(const QString& seccion) {
         const QString t = dynamic_cast<const ErrorVB*>(&e) ? QString::number(static_cast<const ErrorVB&>(e).Numero()) +
                                                                  ".- " + static_cast<const ErrorVB&>(e).Descripcion()
                                                            : QString::fromUtf8(e.what());
-        ctx_.ui->Mensaje("Canal. " + seccion + ".\n\n" + t, mb::Exclamation);
+        ctx_.ui->Mensaje("Canal. " + CampoDeSeccion(seccion) + "_GotFocus.\n\n" + t, mb::Exclamation);
         return;
     }
     enlazando_ = false;

@@ -274,6 +274,13 @@ TEST_F(Editor, PickListsOfferTheRowsOfTheFieldAboveAndTakeARowAsTheUserMovesOrCl
         EXPECT_EQ(Claves(*w), claves) << texto.toStdString();
     }
     EXPECT_TRUE(ui.Mostrados.empty()) << ui.Textos().join("|").toStdString();
+
+    // A list that cannot be read is told, naming its field.
+    cat.Execute("DROP TABLE EXU");
+    Foco(w->txtCanal);
+    Foco(w->txtEstac);
+    ASSERT_EQ(ui.Mostrados.size(), 1u);
+    EXPECT_TRUE(ui.Mostrados[0].texto.startsWith("Canal. txtEstac_GotFocus.\n\n")) << ui.Mostrados[0].texto.toStdString();
 }
 
 TEST_F(Editor, ASaveStoresThePickedConnectionKeyAloneAndTwiceLeavesOneRowEach) {
