@@ -4,6 +4,8 @@
 #include "platform/ErrorVB.h"
 #include "platform/widgets/grid/DBGrid.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -316,7 +318,10 @@ void Canal::Elige(const QString& seccion) {
             Columna& col = DBGrid1->Col(k);
             for (const ColumnaLista& c : l.columnas) {
                 if (c.campo.compare(col.CampoDatos(), Qt::CaseInsensitive) != 0) continue;
-                col.PonAncho(c.ancho);
+                // As wide as given, or as the caption when that is wider.
+                const double caption =
+                    (DBGrid1->fontMetrics().horizontalAdvance(c.titulo) + 14) * 1440.0 / DBGrid1->logicalDpiX();
+                col.PonAncho(std::max<double>(c.ancho, caption));
                 col.PonTitulo(c.titulo);
                 col.PonLimiteCaracteres(c.limite);
                 if (c.casilla) {

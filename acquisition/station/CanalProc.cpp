@@ -73,20 +73,19 @@ QString Descripcion(const ListaClave& l, int idioma) {
     return d.endsWith("DESC") ? d + QString::number(std::clamp(idioma, 1, 7)) : d;
 }
 
-// Columns of the connection list: field, width, caption item of table 61, check box.
+// Columns of the connection list: field, width, caption item of table 61, the width the
+// caption names and the column's editing limit (0: a check box; the key takes the station's
+// key width).
 struct ColumnaIns {
     const char* campo;
-    int ancho, item;
-    bool casilla;
+    int ancho, item, limite;
 };
 const ColumnaIns kColumnasIns[] = {
-    {"INSCLAVE", 1200, 1, false}, {"INSDESCR", 4000, 2, false}, {"INSTIPOC", 900, 3, false},
-    {"INSBAUDI", 900, 4, false},  {"INSPARID", 690, 5, false},  {"INSBDATO", 690, 6, false},
-    {"INSBPARO", 690, 7, false},  {"INSHNDSH", 750, 8, false},  {"INSDTRA", 690, 9, true},
-    {"INSRTSA", 690, 10, true},   {"INSCINIC", 1800, 11, false}, {"INSCDATO", 1800, 12, false},
-    {"INSBUFFE", 900, 13, false}, {"INSRCVTH", 690, 14, false}, {"INSRMTIP", 1500, 15, false},
-    {"INSTCPPR", 810, 16, false}, {"INSINICI", 690, 17, false}, {"INSTERMI", 690, 18, false},
-    {"INSTABLA", 6000, 19, false},
+    {"INSCLAVE", 1200, 1, -1},  {"INSDESCR", 4000, 2, 40},  {"INSTIPOC", 900, 3, 6},    {"INSBAUDI", 900, 4, 6},
+    {"INSPARID", 690, 5, 1},    {"INSBDATO", 690, 6, 1},    {"INSBPARO", 690, 7, 1},    {"INSHNDSH", 750, 8, 1},
+    {"INSDTRA", 690, 9, 0},     {"INSRTSA", 690, 10, 0},    {"INSCINIC", 1800, 11, 30}, {"INSCDATO", 1800, 12, 30},
+    {"INSBUFFE", 900, 13, 5},   {"INSRCVTH", 690, 14, 5},   {"INSRMTIP", 1500, 15, 15}, {"INSTCPPR", 810, 16, 6},
+    {"INSINICI", 690, 17, 5},   {"INSTERMI", 690, 18, 3},   {"INSTABLA", 6000, 19, 1000},
 };
 
 const std::vector<ReglasPlanta>& Plantas() {
@@ -247,10 +246,10 @@ ListaCanal CanalProc::Lista(const QString& seccion, const PaginaCanal& pagina) c
         l.sql = "Select * from INS order by INSCLAVE";
         const int ancho = AnchoModelo("INS", "INSCLAVE");
         for (const ColumnaIns& c : kColumnasIns) {
-            const int lim = c.casilla ? 0 : (c.item == 1 ? ctx_.AnchoClave[6] : AnchoModelo("INS", c.campo));
+            const int lim = c.limite < 0 ? ctx_.AnchoClave[6] : c.limite;
             QString t = T(c.item, 61, c.campo);
-            if (!c.casilla) t += " (" + QString::number(lim) + ")";
-            l.columnas.push_back({c.campo, c.ancho, t, lim, c.casilla});
+            if (lim > 0) t += " (" + QString::number(lim) + ")";
+            l.columnas.push_back({c.campo, c.ancho, t, lim, lim == 0});
         }
         l.clave = "INSCLAVE";
         l.buscado = pagina.Conex.left(ancho).trimmed();

@@ -81,6 +81,8 @@ e2e_igual "1|5|Prueba" "$(e2e_sql "$tav" "SELECT Puert, Canal, Descr FROM COMCAN
 abre_editor
 e2e_tecla ctrl+a; e2e_teclea 5
 e2e_foto canales-de-nuevo
+e2e_tecla shift+Tab                   # the connection: the instrument connections listed
+e2e_foto canales-conexiones
 boton 2
 e2e_mensaje
 e2e_tecla shift+Tab space             # "Yes" (No is the default)

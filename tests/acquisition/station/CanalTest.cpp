@@ -295,6 +295,7 @@ TEST_F(Editor, ASaveStoresThePickedConnectionKeyAloneAndTwiceLeavesOneRowEach) {
         EXPECT_EQ(w->SeccionActiva, "CNX");
         EXPECT_EQ(w->DBGrid1->Col(0).Titulo(), ctx.Lang.T(1, 61) + " (8)");
         EXPECT_EQ(w->DBGrid1->Col(0).LimiteCaracteres(), 8);
+        EXPECT_EQ(w->DBGrid1->Col(1).Titulo(), ctx.Lang.T(2, 61) + " (40)");
         EXPECT_FALSE(w->DBGrid1->PermiteEditar());   // the catalog is not written
         ClicFila(*w, 0);
         EXPECT_EQ(w->txtConex->text(), "BAL     : Balanza de mesa");
