@@ -407,7 +407,8 @@ Grabacion CanalProc::Graba(PaginaCanal& pagina) {
     QString conex;
     try {
         if (!ctx_.CnConf)
-            throw ErrorVB(ado::err::ObjetoCerrado, "The acquisition configuration database is not open.", "TAV2012");
+            throw ErrorVB(ado::err::ObjetoCerrado,
+                          T(122, 43, "La base de configuración de la adquisición no está abierta."), "TAV2012");
         ado::Connection& cn = *ctx_.CnConf;
         cn.BeginTrans();
         try {

@@ -461,6 +461,14 @@ TEST_F(Editor, AFailedSaveStoresNothingAndNumbersOutsideTheTablesAreRefused) {
     QTest::mouseClick(w->cmdAceptar, Qt::LeftButton);
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(ui.Mostro("Canal. CmdAceptar."));
+
+    // Without the configuration database the save says so.
+    ui.Limpia();
+    ctx.CnConf.reset();
+    p = PaginaCanal{};
+    p.Canal = p.Secue = "1";
+    EXPECT_EQ(proc.Graba(p), Grabacion::Fallida);
+    EXPECT_TRUE(ui.Mostro(ctx.Lang.T(122, 43))) << ui.Textos().join("|").toStdString();
 }
 
 TEST_F(Editor, APageLoadOnAConfiWithoutTheThirdAdditionalColumnsAddsThem) {
