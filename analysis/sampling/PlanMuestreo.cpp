@@ -67,9 +67,9 @@ void DibujaPaginaPlan(Salida& s, const PaginaPlan& p) {
     if (!p.Compacta && p.Encabezado) p.Encabezado();
     s.RectanguloDegradado(380, p.PanelArriba, 636, p.PanelAbajo, s.Color(3), true);
     const int t = p.Arriba, b = p.Abajo;
-    s.MarcoGraf(46, t - 5, 334, b + 5, 16, 10);
+    s.MarcoGraf(46, t - 5, 334, b + 5, p.DivisionesX, 10);
     s.EstiloLinea(2);
-    s.Cuadricula(46, t - 5, 334, b + 5, 16, 10);
+    s.Cuadricula(46, t - 5, 334, b + 5, p.DivisionesX, 10);
     s.EstiloLinea(0);
     ObjSalida& o = s.O();
     o.ForeColor = s.Color(15);
@@ -82,10 +82,10 @@ void DibujaPaginaPlan(Salida& s, const PaginaPlan& p) {
     for (size_t j = 0; j < p.Marcas.size(); ++j) {
         if (p.Compacta && j % 2) continue;
         const int y = p.Compacta ? b + 14 : (j % 2 ? b + 26 : b + 12);
-        s.TextoCen(53 + 35 * int(j), y, FormatoVB(p.Marcas[j], "##0.00"));
+        s.TextoCen(53 + p.PasoMarcas * int(j), y, FormatoVB(p.Marcas[j], "##0.00"));
     }
     o.ForeColor = s.Color(10);
-    s.TextoCen(190, b + (p.Compacta ? 37 : 43), p.TituloP);
+    s.TextoCen(190, b + (p.Compacta ? 37 : p.TituloPAbajo), p.TituloP);
     if (p.Compacta) {
         s.TextoCen(50, t - 27, p.TituloPa);
         s.TextoCen(330, t - 27, p.TituloRechazo);

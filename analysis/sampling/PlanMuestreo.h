@@ -40,6 +40,9 @@ struct PaginaPlan {
     int EjeDerecho = 360;            // x of the rejection labels
     double PMax = 1;                 // right end of the p axis (percent)
     std::vector<double> Marcas;      // values of the p-axis marks j = 0..8, at x = 53 + 35 j
+    int PasoMarcas = 35;             // x step of the marks
+    int DivisionesX = 16;            // grid divisions across
+    int TituloPAbajo = 43;           // the p title below the plot, full page
     QString TituloP, TituloPa, TituloRechazo;
     std::function<void()> Encabezado;   // the header band (full page)
 };
