@@ -28,6 +28,8 @@
 //
 // usage: gen105 <source> <output-file>
 //        gen105 --1916 <source> <output-file>
+#include "FuenteTabla.h"
+
 #include <boost/math/distributions/normal.hpp>
 #include <boost/math/special_functions/gamma.hpp>
 
@@ -44,6 +46,9 @@
 #include <vector>
 
 namespace {
+
+using kstr::herramientas::EscribeTabla;
+using kstr::herramientas::RecorreFuente;
 
 constexpr int kClases = 15, kNiveles = 7, kAQL = 26, kLargo = 130;
 const std::string kLetras = "ABCDEFGHJKLMNPQR";
@@ -66,29 +71,6 @@ int NumeroLetra(const std::string& s, int linea) {
     return int(p) + 1;
 }
 
-// Calls `linea` with the section and the blank-separated words of every line that is neither
-// blank nor a comment.
-void Recorre(const std::string& ruta,
-             const std::function<void(const std::string& seccion, const std::vector<std::string>& t, int num)>& linea) {
-    std::ifstream f(ruta);
-    if (!f) throw std::runtime_error("cannot open " + ruta);
-    std::string l, seccion;
-    int num = 0;
-    while (std::getline(f, l)) {
-        ++num;
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        if (l.find_first_not_of(" \t") == std::string::npos || l[0] == '#') continue;
-        if (l[0] == '[') {
-            seccion = l.substr(0, l.find(']') + 1);
-            continue;
-        }
-        std::istringstream is(l);
-        std::vector<std::string> t;
-        for (std::string x; is >> x;) t.push_back(x);
-        linea(seccion, t, num);
-    }
-}
-
 // A lot class: its bound, growing, and one code letter per level.
 template <size_t N>
 void Clase(const std::vector<std::string>& t, int num, const std::string& letras, std::vector<long>& bordes,
@@ -108,7 +90,7 @@ void Clase(const std::vector<std::string>& t, int num, const std::string& letras
 
 Fuente Lee(const std::string& ruta) {
     Fuente r;
-    Recorre(ruta, [&r](const std::string& seccion, const std::vector<std::string>& t, int num) {
+    RecorreFuente(ruta, [&r](const std::string& seccion, const std::vector<std::string>& t, int num) {
         if (seccion == "[TABLA I]") {
             Clase(t, num, kLetras, r.bordes, r.letras);
         } else if (seccion == "[TABLA II-A]") {
@@ -172,17 +154,6 @@ std::string Registro(std::string s, int largo = kLargo) {
     return s + "\r\n";
 }
 
-void Escribe(const std::filesystem::path& destino, const std::string& out) {
-    std::filesystem::path tmp = destino;
-    tmp += ".tmp";
-    {
-        std::ofstream o(tmp, std::ios::binary | std::ios::trunc);
-        o << out;
-        if (!o) throw std::runtime_error("cannot write " + tmp.string());
-    }
-    std::filesystem::rename(tmp, destino);
-}
-
 // ---- MIL-STD-1916
 
 constexpr int kClases1916 = 11, kNiveles1916 = 7, kColumnas1916 = 9, kLargo1916 = 55;
@@ -196,7 +167,7 @@ struct Fuente1916 {
 
 Fuente1916 Lee1916(const std::string& ruta) {
     Fuente1916 r;
-    Recorre(ruta, [&r](const std::string& seccion, const std::vector<std::string>& t, int num) {
+    RecorreFuente(ruta, [&r](const std::string& seccion, const std::vector<std::string>& t, int num) {
         if (seccion == "[TABLA I]") {
             Clase(t, num, kLetras1916, r.bordes, r.letras);
         } else if (seccion == "[TABLA II]") {
@@ -281,7 +252,7 @@ int main(int argc, char** argv) {
     const char* fuente = argv[es1916 ? 2 : 1];
     try {
         if (es1916) {
-            Escribe(argv[3], Genera1916(Lee1916(fuente)));
+            EscribeTabla(argv[3], Genera1916(Lee1916(fuente)));
             return 0;
         }
         const Fuente f = Lee(fuente);
@@ -302,7 +273,7 @@ int main(int argc, char** argv) {
             for (int j = 0; j < kAQL; ++j) s += Derecha(std::to_string(Aceptacion(f, i, j)), 5);
             out += Registro(s);
         }
-        Escribe(argv[2], out);
+        EscribeTabla(argv[2], out);
     } catch (const std::exception& e) {
         std::cerr << "gen105: " << fuente << ": " << e.what() << "\n";
         return 1;

@@ -204,19 +204,7 @@ void DibujaMues1916Atr(Salida& s, const ResultadoMues1916Atr& r, const DibujoMue
     s.TextoIzq(390, c ? 336 : 276, T(r.Rechazado ? 17 : 18, 55));
     o.ForeColor = s.Color(10);
     if (c) return;
-    o.Caja(380, 264, 636, 300, 0);
-    s.TextoIzq(400, 322, T(12, 30));
-    s.TextoIzq(396, 338, T(13, 30));
-    s.TextoIzq(515, 322, T(14, 30));
-    s.TextoIzq(500, 338, T(15, 30));
-    s.TextoIzq(575, 338, T(16, 30));
-    const int ys[] = {357, 376, 395, 414, 433};
-    for (size_t i = 0; i < 5; ++i) {
-        const auto [pc, pa] = r.Tabla[i];
-        s.TextoDer(450, ys[i], FormatoVB(pc / 100, "##0.000 %"));
-        s.TextoDer(550, ys[i], FormatoVB(1 - pa, "##0.0 %"));
-        s.TextoDer(620, ys[i], FormatoVB(pa, "##0.0 %"));
-    }
+    TablaPuntosOC(s, d.Idioma, r.Tabla);
 }
 
 void DibujaMues1916Var(Salida& s, const ResultadoMues1916Var& r, const DibujoMues1916& d) {

@@ -106,4 +106,21 @@ void CurvaOC(Salida& s, const PaginaPlan& p, const std::vector<std::pair<double,
     s.O().Polilinea(v, s.Color(10));
 }
 
+void TablaPuntosOC(Salida& s, int idioma, const std::array<std::pair<double, double>, 5>& filas) {
+    auto T = [&](int item) { return s.Lang.Texto(idioma, item, 30); };
+    s.O().Caja(380, 264, 636, 300, 0);
+    s.TextoIzq(400, 322, T(12));
+    s.TextoIzq(396, 338, T(13));
+    s.TextoIzq(515, 322, T(14));
+    s.TextoIzq(500, 338, T(15));
+    s.TextoIzq(575, 338, T(16));
+    const int ys[] = {357, 376, 395, 414, 433};
+    for (size_t i = 0; i < 5; ++i) {
+        const auto [pc, pa] = filas[i];
+        s.TextoDer(450, ys[i], FormatoVB(pc / 100, "##0.000 %"));
+        s.TextoDer(550, ys[i], FormatoVB(1 - pa, "##0.0 %"));
+        s.TextoDer(620, ys[i], FormatoVB(pa, "##0.0 %"));
+    }
+}
+
 }  // namespace kstr

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -50,5 +51,8 @@ struct PaginaPlan {
 void DibujaPaginaPlan(Salida& s, const PaginaPlan& p);
 // The OC curve through (p, Pa) points, p in percent, Pa 0..1, in palette colour 10.
 void CurvaOC(Salida& s, const PaginaPlan& p, const std::vector<std::pair<double, double>>& puntos);
+// The table of five OC points (p in percent, Pa) below the verdict of the attributes pages:
+// the black verdict frame, heads texts 12 to 16 of table 30, rows of p, rejection and Pa.
+void TablaPuntosOC(Salida& s, int idioma, const std::array<std::pair<double, double>, 5>& filas);
 
 }  // namespace kstr
