@@ -128,6 +128,11 @@ TEST_F(VentanaMues1916, MissingTableAndOtherKindsLeaveTheSheetAsItWas) {
     EXPECT_EQ(ctx.SeleData.ModoIni, 0);
     EXPECT_EQ(ctx.GrafParm.Etapa1916, "T");
     EXPECT_TRUE(w->isVisible());
+    const QImage pagina = m->G1->Imagen();
+    bool vacia = true;
+    for (int y = 0; y < pagina.height() && vacia; y += 3)
+        for (int x = 0; x < pagina.width() && vacia; x += 3) vacia = pagina.pixel(x, y) == pagina.pixel(0, 0);
+    EXPECT_TRUE(vacia) << "the page is left empty";
 
     ctx.Hoja.Columnas[size_t(rayas)].Anali = "X";
     ui.Limpia();
