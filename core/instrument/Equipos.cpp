@@ -392,9 +392,12 @@ int Grupo(QChar x, char tercero) {
     return 0;
 }
 
+// The third status of group 3 of module "1" is ":" in the main program's capture, ";" at the
+// station, as for module "0".
+template <char Tercero1>
 void Mig1(Registro& c) {
     const QChar c3 = c.Car(3);
-    const int g = c3 == '0' ? Grupo(c.Car(7), ';') : c3 == '1' ? Grupo(c.Car(7), ':') : 0;
+    const int g = c3 == '0' ? Grupo(c.Car(7), ';') : c3 == '1' ? Grupo(c.Car(7), Tercero1) : 0;
     if (!g) return c.Falla("canal desconocido");
     c.PonCanal(Registro::Dos((c3 == '1' ? 4 : 0) + g), c.Campo(10, 8));
 }
@@ -671,7 +674,7 @@ const QHash<QString, Fila>& Tabla() {
         {"DMX2C", Ambos(Mux10)},              {"VERSA", Ambos(Mux10)},              {"MX8S", Ambos(Mux10)},
         {"MX8", Difieren(Mx8, Mux10)},        {"MX8DL", Difieren(Mx8, Mux10)},      {"MX8N", Ambos(Mx8n)},
         {"MUX11", Difieren(Mux11, Mx8n)},     {"MX8D", SoloEstacion(Mx8d)},         {"SYLMUX", Ambos(Sylmux)},
-        {"SYLSWI", Ambos(Sylmux)},            {"MIG-1", Ambos(Mig1)},               {"MIG-2", Ambos(Mig2)},
+        {"SYLSWI", Ambos(Sylmux)},            {"MIG-1", Difieren(Mig1<':'>, Mig1<';'>)},               {"MIG-2", Ambos(Mig2)},
         {"MX110", Ambos(Mig2)},               {"MX200", Ambos(Mig2)},               {"MUX40", Ambos(Mux40)},
         {"TODLR", Ambos(Todlr)},
         // records with their own date and time
