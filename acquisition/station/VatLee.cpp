@@ -117,7 +117,7 @@ VatLee::VatLee(TavContexto& ctx, const std::array<PuertoSerie*, MAXPUERTO + 1>& 
             } catch (const std::exception& e) {
                 Error("ComLee", e);
             }
-            pausa_[size_t(p)]->start();
+            Pausa(p);
         });
     }
     for (int p = 1; p <= MAXPUERTO; ++p) {
@@ -221,7 +221,7 @@ void VatLee::ComLee(int p) {
         } catch (const std::exception& e) {
             Error("ComLee", e);
         }
-        pausa_[size_t(p)]->start();
+        Pausa(p);
         return;
     }
     // A template's control-character separator (a tab) stays in the record.
@@ -240,7 +240,12 @@ void VatLee::ComLee(int p) {
     } catch (const std::exception& e) {
         Error("ComLee", e);
     }
-    pausa_[size_t(p)]->start();
+    Pausa(p);
+}
+
+void VatLee::Pausa(int p) {
+    // A port an instrument rule has closed keeps nothing pending.
+    if (ctx_.Tablas.Puerto[size_t(p)].Abierto) pausa_[size_t(p)]->start();
 }
 
 void VatLee::Timer2_Timer() {

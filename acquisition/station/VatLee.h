@@ -100,6 +100,7 @@ private:
     // A weighing indicator's request: "+++", 1 s later the dial text, 0.5 s later the command.
     void EnviaParametros(int p, int canal, const QString& marcado, const QString& codigo);
     void Envia(int p, const QString& texto);
+    void Pausa(int p);   // the pause after a record
     // The dialogue of a filling machine: lines ended by a line feed within 2 s of their first
     // character; "TAH" counts a container, "AB" brings its net weight.
     void Llenadora(int p);
