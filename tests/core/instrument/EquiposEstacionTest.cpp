@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QTemporaryDir>
 #include <set>
 
 namespace kstr {
@@ -185,6 +187,55 @@ TEST(EquiposEstacion, CanalesRecordadosPorPuertoPeticionesCierresYReinicios) {
     PuertoDecodifica a;
     EXPECT_TRUE(Decodifica("AND", {"ST"}, {}, test::HoraPrueba(), &a).lecturas.isEmpty());
     EXPECT_EQ(Decodifica("AND", {"12.5"}, {}, test::HoraPrueba(), &a).lecturas, QStringList{"0112.5"});
+}
+
+}  // namespace
+}  // namespace kstr
+
+namespace kstr {
+namespace {
+
+// The replay tool on real files: what it prints and what it tells.
+struct Corrida {
+    int estado = -1;
+    QString salida, errores;
+};
+
+Corrida TavDecode(const QStringList& args, const QByteArray& datos) {
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath("registros.bin");
+    QFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly) || f.write(datos) != datos.size()) return {};
+    f.close();
+    QProcess p;
+    p.start(KSTR_BUILD_DIR "/tools/tav-decode", args + QStringList{ruta});
+    if (!p.waitForFinished(30000)) return {};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+TEST(TavDecode, PrintsOneReadingPerLineAndTellsWhatItCouldNotRead) {
+    Corrida s = TavDecode({"TLOAD"}, QByteArray("\xA0\x86\x01\x00\xE8\x03\x00\x00\x9C\xFF\xFF\xFF\x01", 13));
+    EXPECT_EQ(s.estado, 0);
+    EXPECT_EQ(s.salida, "011\n0210\n03-1\n");
+    EXPECT_TRUE(s.errores.contains("registro corto")) << s.errores.toStdString();   // the byte left over
+
+    s = TavDecode({"DP3DX"}, "Y02      12.34567812/25/79 14:30\r\nY01\r\n");
+    EXPECT_EQ(s.salida, "0112.345678\t20791225\t1430\n");
+    EXPECT_TRUE(s.errores.isEmpty());
+
+    s = TavDecode({"--inicio", "4", "--fin", "10", "OTRO"}, "ab 12.5\nab 13");
+    EXPECT_EQ(s.salida, "0112.5\n0113\n");
+
+    s = TavDecode({"--descripcion", "S=5 P=0", "DP310"}, "*T1/570, 1\r");
+    EXPECT_TRUE(s.salida.isEmpty());
+    EXPECT_TRUE(s.errores.contains("P=0")) << s.errores.toStdString();
+
+    s = TavDecode({"GSE01"}, "A03\rB03,1,2\r");
+    EXPECT_EQ(s.salida, "041\n042\n");
+    EXPECT_TRUE(s.errores.contains("channel 4")) << s.errores.toStdString();
+
+    EXPECT_EQ(TavDecode({"--inicio", "x", "OTRO"}, "1").estado, 2);
+    EXPECT_EQ(TavDecode({}, "1").estado, 2);
 }
 
 }  // namespace
