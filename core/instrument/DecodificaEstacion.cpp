@@ -53,10 +53,11 @@ ResultadoEstacion DecodificaEstacion(const QString& codigo, const QString& regis
         LecturaEstacion l{canal + v.Valor, {}, {}};
         const QString fecha = v.Fecha.isEmpty() ? c.fechaFila : v.Fecha;
         if (!fecha.isEmpty()) {
-            const QDateTime t = QDateTime::fromString(fecha, "yyyy-MM-dd hh:mm:ss");
-            if (!t.isValid()) return aviso(r, "fecha no válida");
-            l.Fecha = t.toString("yyyyMMdd");
-            l.Hora = t.toString("hhmm");
+            // "yyyy-MM-dd hh:mm:ss", as the rules write it.
+            if (fecha.size() != 19 || fecha[4] != '-' || fecha[7] != '-' || fecha[13] != ':')
+                return aviso(r, "fecha no válida");
+            l.Fecha = fecha.left(4) + fecha.mid(5, 2) + fecha.mid(8, 2);
+            l.Hora = fecha.mid(11, 2) + fecha.mid(14, 2);
         }
         res.Lecturas.push_back(std::move(l));
     }

@@ -528,6 +528,16 @@ void Dp3dx(Registro& c) {
     const QString v = c.Campo(10, 9);
     const QString a2 = c.Sub(25, 2);
     const QString anio = (Registro::Valor(a2) >= 80 ? "19" : "20") + a2;
+    // Two digits each, read directly; other forms as dates are read elsewhere.
+    const auto dos = [&](int desde) {
+        const QString x = c.Sub(desde, 2);
+        return x.size() == 2 && x[0].isDigit() && x[1].isDigit() ? x.toInt() : -1;
+    };
+    const QDate dia(anio.toInt(), dos(19), dos(22));
+    const QTime hora(dos(28), dos(31));
+    if (dia.isValid() && hora.isValid())
+        return c.Pon(v, QString::asprintf("%04d-%02d-%02d %02d:%02d:00", dia.year(), dia.month(), dia.day(), hora.hour(),
+                                          hora.minute()));
     const QString t = c.Sub(22, 2) + "-" + c.Sub(19, 2) + "-" + anio + " " + c.Sub(28, 2) + ":" + c.Sub(31, 2);
     QDateTime d = LeeFecha(t);
     if (!d.isValid()) d = c.e.Ahora;
