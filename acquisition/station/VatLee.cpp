@@ -1,10 +1,10 @@
 #include "acquisition/station/VatLee.h"
 
 #include "acquisition/processing/TavConfigProc.h"
+#include "acquisition/station/VatGse.h"
 #include "core/base/Rutinas.h"
 #include "core/db/Conexion.h"
 #include "core/db/Dialecto.h"
-#include "acquisition/station/VatGse.h"
 #include "core/instrument/DecodificaEstacion.h"
 #include "core/instrument/Equipos.h"
 #include "platform/ErrorVB.h"
