@@ -5,17 +5,12 @@
 #include "acquisition/station/Canal.h"
 #include "acquisition/station/VatProc.h"
 #include "bench/Banco.h"
-#include "core/db/Esquema.h"
-#include "core/settings/InitIdioma.h"
-#include "platform/Texto.h"
+#include "bench/EstacionBanco.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
 
@@ -27,21 +22,8 @@ constexpr int kCanales = 99, kSecuencias = 50, kProductos = 10000;
 
 QString Producto(int i) { return QString("P%1").arg(i, 5, 10, QChar('0')); }
 
-struct Planta {
-    Planta() : ctx(ui) {
-        const QString raiz = dir.path() + "/";
-        QDir().mkpath(raiz + "ZUL");
-        for (const QString& f : QDir(QString(KSTR_PLANT_TEMPLATE) + "/ZUL").entryList(QDir::Files))
-            QFile::copy(QString(KSTR_PLANT_TEMPLATE) + "/ZUL/" + f, raiz + "ZUL/" + f);
-        tav = raiz + "TavConf2012.mdb";
-        GrabaArchivo(raiz + "ZUL/TavDirec.ZUL", A1252(tav + "\r\n"));
-        CreaBaseAdquisicion(tav, QString());
-        CreaBaseConfiguracion(raiz + "KSTR2012.MDB", QString());
-        ctx.Dir.DirPrograma = raiz;
-        ctx.Dir.DirParam = raiz + "ZUL/";
-        ctx.Cnx.StrCnxConf = ConnStr(ctx.Cnx, kJet4, raiz + "KSTR2012.MDB");
-        ctx.EnArranque = false;
-        InitIdioma(ctx.Dir.DirParam, "KT", ctx.Lang, ui);
+struct Planta : banco::PlantaEstacion {
+    Planta() {
         {
             ado::Connection c;
             c.Open(ConnStr(ctx.Cnx, kJet4, tav));
@@ -69,10 +51,6 @@ struct Planta {
         vat->IniArch();
         vat->IniSecue();
     }
-    QTemporaryDir dir;
-    InteraccionGuion ui;
-    TavContexto ctx;
-    QString tav;
     std::unique_ptr<VatProc> vat;
 };
 
