@@ -45,6 +45,8 @@ struct TavContexto {
     TablaIdioma Lang;
     Reloj* RelojPropio = nullptr;   // the station's clock; nullptr: the system clock
     Reloj& Hora() const { return RelojPropio ? *RelojPropio : RelojDelSistema(); }
+    // The player of the spoken values; nullptr: the system's (tests give one that records).
+    class Reproductor* ReproductorPropio = nullptr;
 
     // Connection string of the acquisition configuration database in use, and of the last
     // data-sheet write.
