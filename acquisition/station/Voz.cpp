@@ -42,8 +42,8 @@ void ReproductorSistema::Abre(const QString& ruta) { ruta_ = BuscaArchivo(ruta);
 void ReproductorSistema::Toca() {
     if (programa_.isEmpty() || !QFileInfo(ruta_).isFile()) return;
     proceso_ = std::make_unique<QProcess>();
-    proceso_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     proceso_->setStandardOutputFile(QProcess::nullDevice());
+    proceso_->setStandardErrorFile(QProcess::nullDevice());
     proceso_->start(programa_, {"-q", ruta_});
 }
 
