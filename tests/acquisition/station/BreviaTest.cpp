@@ -391,3 +391,21 @@ TEST_F(Perfil, AMissingCustomerFileEndsTheLoadAndOtherProfilesRunNoneOfIt) {
     EXPECT_TRUE(voz.palabras.isEmpty());
     EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
 }
+
+TEST_F(Perfil, TheSpokenValueKeepsItsSignAndADecimalComma) {
+    Canal(1, "DIAM");
+    const QString hoja = Hoja();
+    auto v = Carga();
+    ui.Escribe("-12,5");
+    Teclea(*v, "1", kEtiqueta);
+    EXPECT_EQ(Filas(hoja, "DIAM"), (QStringList(3, "-12.5")));
+    EXPECT_EQ(voz.palabras, (QStringList{"MENOS", "DOCE", "PUNTO", "CINCO"}));
+    // A value without a number is not stored in a numeric column (one monitor line) and is
+    // spoken as CERO.
+    voz.palabras.clear();
+    ui.Escribe("ABC");
+    Teclea(*v, "1", "L2 0815 0312 SAP100");
+    EXPECT_EQ(Filas(hoja, "DIAM").size(), 3);
+    EXPECT_TRUE(v->Text1[1]->toPlainText().contains(" 01/01 Valor sin número, no se graba: ABC"));
+    EXPECT_EQ(voz.palabras, (QStringList{"CERO"}));
+}
