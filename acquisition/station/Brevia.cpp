@@ -236,25 +236,27 @@ int Brevia::BuscaPaso(const QString& maquina, const QString& formato) {
     return 1;
 }
 
-QString Brevia::BuscaFormato(const QString& producto, const QString& carac) {
-    ado::Connection cnx;
+ado::Recordset Brevia::Catalogo(ado::Connection& cnx, const QString& sql, const QVariantList& valores) {
     QString cadena = ctx_.Cnx.StrCnxConf;
     OpenDBOK(ctx_, cadena, cnx);
     ado::Recordset rs;
-    rs.Open("SELECT CXF.CXFCARAC, FXP.FXPPRODU, FXP.FXPFORMA FROM FXP INNER JOIN CXF ON FXP.FXPFORMA = CXF.CXFFORMA"
+    rs.Open(sql, cnx, valores);
+    return rs;
+}
+
+QString Brevia::BuscaFormato(const QString& producto, const QString& carac) {
+    ado::Connection cnx;
+    ado::Recordset rs = Catalogo(cnx, "SELECT CXF.CXFCARAC, FXP.FXPPRODU, FXP.FXPFORMA FROM FXP INNER JOIN CXF ON FXP.FXPFORMA = CXF.CXFFORMA"
             " WHERE FXPPRODU = ? AND CXFCARAC = ?",
-            cnx, {producto, carac});
+            {producto, carac});
     return rs.Eof() ? QString() : rs.Value("FXPFORMA").toString().trimmed();
 }
 
 void Brevia::NuevosLimites(int p, int c, int s, const QString& maquina, const QString& producto, const QString& carac) {
     ado::Connection cnx;
-    QString cadena = ctx_.Cnx.StrCnxConf;
-    OpenDBOK(ctx_, cadena, cnx);
-    ado::Recordset rs;
-    rs.Open("SELECT CXPANALI, CXPLIMIT, CXPLINFE, CXPLSUPE, CXPLINFN, CXPLSUPN, CXPLINFC, CXPLSUPC FROM CXP"
+    ado::Recordset rs = Catalogo(cnx, "SELECT CXPANALI, CXPLIMIT, CXPLINFE, CXPLSUPE, CXPLINFN, CXPLSUPN, CXPLINFC, CXPLSUPC FROM CXP"
             " WHERE CXPMAQUI = ? AND CXPPRODU = ? AND CXPCARAC = ?",
-            cnx, {maquina.trimmed(), producto.trimmed(), carac.trimmed()});
+            {maquina.trimmed(), producto.trimmed(), carac.trimmed()});
     ConfSecueRec& l = ctx_.Tablas.Secue(p, c, s);
     if (rs.Eof()) {
         l.Anali = "V";
@@ -371,10 +373,7 @@ CondicionEtiqueta Brevia::Graba(int p, int c, int s, const QString& bitacoLectur
     }
     // The label goes over to the product's other formats.
     ado::Connection cnx;
-    QString cadena = ctx_.Cnx.StrCnxConf;
-    OpenDBOK(ctx_, cadena, cnx);
-    ado::Recordset fxp;
-    fxp.Open("SELECT FXPFORMA FROM FXP WHERE FXPPRODU = ?", cnx, {w.Produ});
+    ado::Recordset fxp = Catalogo(cnx, "SELECT FXPFORMA FROM FXP WHERE FXPPRODU = ?", {w.Produ});
     for (; !fxp.Eof(); fxp.MoveNext()) {
         const QString forma = fxp.Value(0).toString();
         if (forma.trimmed() == w.Forma.trimmed()) continue;

@@ -97,6 +97,8 @@ private:
     EscrituraBrevia Fila() const;
     void Derivadas(int p, const CondicionEtiqueta& where);
     void Linea(int p, const QString& l);
+    // A query on the configuration database, opened on `cnx` (its failure told by OpenDBOK).
+    ado::Recordset Catalogo(ado::Connection& cnx, const QString& sql, const QVariantList& valores);
 
     TavContexto& ctx_;
     VatLee& lee_;

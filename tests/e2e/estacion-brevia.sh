@@ -12,15 +12,7 @@ planta="$E2E_RAIZ/planta"
 e2e_planta_nueva "$planta"
 tav="$planta/TavConf2012.mdb" cat="$planta/KSTR2012.MDB"
 
-# ---- the main program's first start writes the settings; the station's makes its database
-e2e_arranca "$planta"
-e2e_espera_ventana '^ADMIN$'
-kill "$E2E_PID"; wait "$E2E_PID" 2>/dev/null || true
-e2e_arranca_estacion "$planta"
-e2e_mensaje
-e2e_tecla Return
-e2e_espera_ventana '^Estación de Adquisición'
-e2e_termina
+e2e_estacion_inicial "$planta"
 
 # ---- the profile, its customer tables in the configuration folder, one channel and its sheet
 sed -i 's/^PerfilCliente=.*/PerfilCliente=Brevia\r/' "$planta/ZUL/KTInstal.ZUL"
