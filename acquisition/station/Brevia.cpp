@@ -8,7 +8,7 @@
 #include "platform/Texto.h"
 #include "platform/ado/FiltroAcotado.h"
 
-#include <QFile>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QScreen>
@@ -299,7 +299,7 @@ void Brevia::Procesa(int p, int c, int s) {
     Interaccion& ui = *ctx_.ui;
     ado::Recordset& rs = ctx_.RsConfi;
     ConfSecueRec& conf = ctx_.Tablas.Secue(p, c, s);
-    const QString titulo = ctx_.TextoO(0, 43, "TAV2012");
+    const QString titulo = QCoreApplication::applicationName();
     // Limits and the logbook remark.
     const QString carac = Columna(rs, "Carac");
     const double v = equipos::Registro::Valor(conf.Valor);
@@ -332,7 +332,7 @@ void Brevia::Procesa(int p, int c, int s) {
     if (numerica && !Entre(v, conf.LInfE, conf.LSupE))
         ui.Mensaje("Valor Fuera de Límites.\nCaracterística: " + carac + "\nValor: " + conf.Valor +
                        "\nLímites de Especificación: " + Numero(conf.LInfE) + " - " + Numero(conf.LSupE) + "\n",
-                   mb::Critical, titulo);
+                   mb::Critical);
 
     const CondicionEtiqueta where = Graba(p, c, s, bitaco);
     if (!where.Vacia()) Derivadas(p, where);

@@ -409,3 +409,38 @@ TEST_F(Perfil, TheSpokenValueKeepsItsSignAndADecimalComma) {
     EXPECT_TRUE(v->Text1[1]->toPlainText().contains(" 01/01 Valor sin número, no se graba: ABC"));
     EXPECT_EQ(voz.palabras, (QStringList{"CERO"}));
 }
+
+TEST_F(Perfil, WithoutALabelConditionTheWriterFillsTheNewestRowInItsWindow) {
+    const QString hoja = Hoja();
+    auto v = Carga();
+    Brevia& b = v->Perfil();
+    EscrituraBrevia w{"F1", "L2", "P1", {}, {}, "ANA", "DIAM", "4.5", {"TARIMA", "", ""}, {"T1", "", ""}, 60};
+    QString bitaco = "NOTA";
+    int code = -1;
+    long cuenta = 0;
+    b.GrabaKSTRBrevia(w, bitaco, {}, code, cuenta);
+    // A new row with the logbook text; the time-window write keeps the text.
+    EXPECT_EQ(bitaco, "NOTA");
+    w.Carac = "ALTO";
+    w.Valor = "2";
+    b.GrabaKSTRBrevia(w, bitaco, {}, code, cuenta);   // fills the same row, logbook untouched
+    EXPECT_EQ(Filas(hoja, "DIAM, ALTO, TARIMA, BITACORA"), (QStringList{"4.5|2|T1|@DIAM NOTA"}));
+    reloj.t += 61;
+    w.Carac = "DIAM";
+    b.GrabaKSTRBrevia(w, bitaco, {}, code, cuenta);   // older than the window: a new row
+    EXPECT_EQ(Filas(hoja, "DIAM").size(), 2);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(cuenta, 3);
+    // An unknown column: the writer's box, code 6, nothing written.
+    w.Carac = "NOEXISTE";
+    b.GrabaKSTRBrevia(w, bitaco, {}, code, cuenta);
+    EXPECT_EQ(code, 6);
+    ASSERT_EQ(ui.Textos().size(), 1);
+    EXPECT_TRUE(ui.Textos()[0].startsWith("Vat. GrabaKSTRBrevia (F1, L2, P1)\n")) << ui.Textos()[0].toStdString();
+    EXPECT_EQ(cuenta, 3);
+    // A machine folder missing: its code, no box.
+    w.Maqui = "L9";
+    b.GrabaKSTRBrevia(w, bitaco, {}, code, cuenta);
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(ui.Textos().size(), 1);
+}
