@@ -168,12 +168,15 @@ TEST_F(Perfil, ALabelSetsTheChannelUpAndItsExpiryTakesTheRightYear) {
     EXPECT_EQ(Fila(5, "Produ, EAVal1, EAVal3"), (QStringList{"ZZZ9", "L2 0815 031127", "031127"}));
     // Unknown CXP row: no limits.
     EXPECT_EQ(ctx.Tablas.Secue(1, 5, 1).LSupN, 99999999);
+    // An expiry of another length is kept; a pallet text longer than its column is cut.
+    Teclea(*v, "5", "L2 0815 03112026 SAP100");
+    EXPECT_EQ(Fila(5, "EAVal1, EAVal3"), (QStringList{"L2 0815 031120", "03112026"}));
 
     // Two blanks only: the box, nothing changes.
     ui.Limpia();
     Teclea(*v, "5", "L2 0815 0311");
     EXPECT_EQ(ui.Textos(), (QStringList{"Lectura incorrecta \nL2 0815 0311"}));
-    EXPECT_EQ(Fila(5, "Produ"), (QStringList{"ZZZ9"}));
+    EXPECT_EQ(Fila(5, "Produ, EAVal3"), (QStringList{"P1", "03112026"}));
 
     // Lower-case letters beep twice each and are dropped.
     ui.Limpia();
