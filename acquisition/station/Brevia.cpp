@@ -130,6 +130,16 @@ QString Brevia::Teclea(const QString& texto, int puertoActual) {
 
 void Brevia::Configura(int p, const QString& canalLeido, const QString& etiqueta) {
     Interaccion& ui = *ctx_.ui;
+    // The ports' readings wait while the label is applied and its boxes are open.
+    struct Retenido {
+        VatLee& l;
+        ~Retenido() { l.Retiene(false); }
+    } retenido{lee_};
+    lee_.Retiene(true);
+    const auto procesa = [&](const QString& dato) {
+        lee_.Retiene(false);
+        lee_.Procesa(p, {}, {}, dato);
+    };
     try {
         const int c = int(Val(canalLeido));
         const int s = 1;
@@ -205,7 +215,7 @@ void Brevia::Configura(int p, const QString& canalLeido, const QString& etiqueta
             const qsizetype blanco = registro.lastIndexOf(' ');
             if (blanco >= 0) cmc = Numero(Val(registro.mid(blanco)));
             ui.Mensaje("Registro: " + registro + "\nValor CMC: " + cmc, mb::OK, "DataColor");
-            lee_.Procesa(p, {}, {}, Dos(c) + cmc);
+            procesa(Dos(c) + cmc);
             return;
         }
         SolicitudEntrada pide;
@@ -214,7 +224,7 @@ void Brevia::Configura(int p, const QString& canalLeido, const QString& etiqueta
         pide.titulo = carac;
         CentraEntrada(pide);
         const ResultadoEntrada r = ui.Entrada(pide);
-        if (!r.texto.trimmed().isEmpty()) lee_.Procesa(p, {}, {}, Dos(c) + r.texto);
+        if (!r.texto.trimmed().isEmpty()) procesa(Dos(c) + r.texto);
     } catch (const std::exception& e) {
         ui.Mensaje(TextoError("Vat. Configura.", e), mb::Exclamation);
     }

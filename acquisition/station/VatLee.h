@@ -99,6 +99,8 @@ public:
     // The customer profile's own processing after the capture check: true when it took the
     // reading over (its recording and closing included).
     std::function<bool(int p, int c, int s)> PasosPerfil;
+    // While held (a label being applied), what the ports receive waits as during a reading.
+    void Retiene(bool si) { enProceso_ = si; }
 
 private:
     void Decodifica(int p, const QString& registro);

@@ -7,7 +7,11 @@
 #include "acquisition/station/VatLee.h"
 #include "acquisition/station/VatProc.h"
 #include "acquisition/ApoyoEstacion.h"
+#include "core/instrument/PuertosInstalacion.h"
 #include "platform/ado/Recordset.h"
+#include "platform/ports/PuertoSerie.h"
+#include "support/EsperaQue.h"
+#include "support/ParPty.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -15,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -446,4 +451,70 @@ TEST_F(Perfil, WithoutALabelConditionTheWriterFillsTheNewestRowInItsWindow) {
     b.GrabaKSTRBrevia(w, bitaco, {}, code, cuenta);
     EXPECT_EQ(code, 2);
     EXPECT_EQ(ui.Textos().size(), 1);
+}
+
+namespace {
+// Answers the value box only after an instrument has sent a reading meanwhile.
+class UiConLectura : public InteraccionGuion {
+public:
+    ResultadoEntrada Entrada(const SolicitudEntrada& s) override {
+        if (alPreguntar) std::exchange(alPreguntar, nullptr)();
+        return InteraccionGuion::Entrada(s);
+    }
+    std::function<void()> alPreguntar;
+};
+}  // namespace
+
+TEST(PerfilPuertos, ReadingsWaitInTheirPortWhileALabelIsApplied) {
+    test::ParPty par;
+    ASSERT_TRUE(par.Listo());
+    UiConLectura ui;
+    test::PlantaEstacion planta;
+    TavContexto& ctx = planta.ctx;
+    ctx.ui = &ui;
+    ctx.EnArranque = false;
+    ctx.Inst.PerfilCliente = "Brevia";
+    ctx.Turnos.Filas = {{"1", 2400, "24:00"}};
+    Grabadora voz;
+    ctx.ReproductorPropio = &voz;
+    planta.p.Escribe("Brevia/TABLA_SAP_PROCESO.TXT", test::Lineas({"\"SAP100\",\"P1\""}));
+    planta.p.Escribe("Brevia/PASOMAQUINA.TXT", test::Lineas({"\"L2\",\"F1\",1"}));
+    InstalacionRec r;
+    r.PuertosSerie[2] = par.A();
+    AplicaPuertosSerie(r);
+    CreaBaseAdquisicion(planta.Ruta("TavConf2012.mdb"), "");
+    {
+        ado::Connection cat, tav;
+        cat.Open(ctx.Cnx.StrCnxConf);
+        cat.Execute("INSERT INTO INS (INSCLAVE, INSTIPOC, INSBAUDI, INSPARID, INSBDATO, INSBPARO, INSTERMI) VALUES "
+                    "('BAL', 'RS-232', '9600', 'N', '8', '1', '13')");
+        tav.Open(ConnStr(ctx.Cnx, kJet4, planta.Ruta("TavConf2012.mdb")));
+        tav.Execute("INSERT INTO COMPUERTOS (Puert, Descr, Conex, [Open]) VALUES (1, 'Uno', 'NADA', 0), "
+                    "(2, 'Dos', 'BAL', -1)");
+        tav.Execute("INSERT INTO COMCANALES (Puert, Canal, Descr) VALUES (1, 1, ''), (2, 1, '')");
+        tav.Execute("INSERT INTO COMCONFI (Puert, Canal, Secue, Opera, Estac, Forma, Maqui, Produ, Carac, EAdic1, "
+                    "EAVal1, DTMP) VALUES (1, 1, 1, 'ANA', 'E1', 'F1', 'x', 'x', 'DIAM', 'TARIMA', 'x', 60), "
+                    "(2, 1, 1, 'ANA', 'E1', 'F9', 'x', 'x', 'ALTO', 'TARIMA', 'x', 60)");
+    }
+    auto v = std::make_unique<Vat>(ctx);
+    v->Form_Load();
+    ASSERT_TRUE(v->Comm[2]->EstaAbierto());
+    v->SSTab1->setCurrentIndex(0);
+    bool esperaba = false;
+    ui.alPreguntar = [&] {
+        ASSERT_TRUE(par.EscribeB("3\r"));
+        ASSERT_TRUE(test::EsperaQue([&] { return v->Proc().Lee->Pendiente(2); }));
+        QTest::qWait(300);   // a few retries of the port, still held
+        esperaba = ctx.Tablas.Recibidas[2] == 0;
+    };
+    ui.Escribe("12");
+    for (const char* t : {"1", kEtiqueta}) {
+        v->txtKeyb->setText(t);
+        v->txtKeyb_KeyPress();
+    }
+    EXPECT_TRUE(esperaba);
+    EXPECT_EQ(ctx.Tablas.Recibidas[1], 1);
+    // Once the label's reading is done, the port's reading follows.
+    ESPERA_QUE(ctx.Tablas.Recibidas[2] == 1);
+    AplicaPuertosSerie(InstalacionRec{});
 }
