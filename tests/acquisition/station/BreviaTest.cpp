@@ -518,3 +518,20 @@ TEST(PerfilPuertos, ReadingsWaitInTheirPortWhileALabelIsApplied) {
     ESPERA_QUE(ctx.Tablas.Recibidas[2] == 1);
     AplicaPuertosSerie(InstalacionRec{});
 }
+
+TEST_F(Perfil, ATextValueIsUpperCasedAndOnlyAnRAsksForARemark) {
+    Canal(1, "CONS");
+    Limites("CONS", "D", "B", 0, 0);
+    const QString hoja = Hoja();
+    auto v = Carga();
+    ui.Escribe("r");
+    ui.Escribe("REPETIR");
+    Teclea(*v, "1", kEtiqueta);
+    ASSERT_EQ(Entradas().size(), 2);
+    EXPECT_EQ(Entradas()[1].section("::", 1), "Valor Fuera de Límites.\nCaracterística: CONS\nValor: r\n\n\nObservación:");
+    ui.Limpia();
+    ui.Escribe("a");
+    Teclea(*v, "1", "L2 0815 0312 SAP100");
+    EXPECT_EQ(Entradas().size(), 1);
+    EXPECT_EQ(Filas(hoja, "CONS, BITACORA"), (QStringList{"R|@CONS REPETIR", "R|-", "R|-", "A|-", "A|-", "A|-"}));
+}
