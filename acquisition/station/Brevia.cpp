@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QScreen>
+#include <cmath>
 
 namespace kstr {
 
@@ -141,7 +142,10 @@ void Brevia::Configura(int p, const QString& canalLeido, const QString& etiqueta
         lee_.Procesa(p, {}, {}, dato);
     };
     try {
-        const int c = int(Val(canalLeido));
+        const double canal = std::trunc(Val(canalLeido));
+        if (canal < -32768 || canal > 32767)
+            throw ErrorVB(err::Desbordamiento, "Overflow: " + canalLeido, "TAV2012");
+        const int c = int(canal);
         const int s = 1;
         const qsizetype b1 = etiqueta.indexOf(' ');
         const qsizetype b2 = b1 < 0 ? -1 : etiqueta.indexOf(' ', b1 + 1);

@@ -183,6 +183,12 @@ TEST_F(Perfil, ALabelSetsTheChannelUpAndItsExpiryTakesTheRightYear) {
     EXPECT_EQ(ui.Textos(), (QStringList{"Lectura incorrecta \nL2 0815 0311"}));
     EXPECT_EQ(Fila(5, "Produ, EAVal3"), (QStringList{"P1", "03112026"}));
 
+    // A channel beyond a 16-bit number: the label's error box.
+    ui.Limpia();
+    Teclea(*v, "99999999999", kEtiqueta);
+    ASSERT_EQ(ui.Textos().size(), 1);
+    EXPECT_TRUE(ui.Textos()[0].startsWith("Vat. Configura.\n\nTAV2012\n6.- Overflow")) << ui.Textos()[0].toStdString();
+
     // Lower-case letters beep twice each and are dropped.
     ui.Limpia();
     v->txtKeyb->setText("5x");
