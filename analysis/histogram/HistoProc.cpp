@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <limits>
 #include <span>
 #include <cmath>
 
@@ -82,19 +84,6 @@ struct Sumas {
     double x0 = 0, suma = 0, cuadrados = 0, s1 = 0, s2 = 0, s3 = 0, s4 = 0;
 };
 
-Sumas Suma(Sumas a, std::span<const double> xs, double lse, double lie) {
-    if (a.n == 0) a.x0 = xs[0];
-    for (const double x : xs) {
-        const double d = x - a.x0, d2 = d * d;
-        a.s1 += d, a.s2 += d2, a.s3 += d2 * d, a.s4 += d2 * d2;
-        a.sobre += x > lse;
-        a.bajo += x < lie;
-        a.suma += x, a.cuadrados += x * x;
-    }
-    a.n += long(xs.size());
-    return a;
-}
-
 // Complete subgroups and the sum of their ranges (moving ranges for subgroups of one).
 struct Rangos {
     long g = 0, enSubgrupo = 0;
@@ -102,29 +91,122 @@ struct Rangos {
     bool nuevo = true;
 };
 
-Rangos Rango(Rangos a, std::span<const double> xs, int m) {
+// Both in one loop over a block, so that their chains of additions run side by side.
+void Acumula(Sumas& sumas, Rangos& rangos, std::span<const double> xs, double lse, double lie, int m) {
+    Sumas a = sumas;
+    Rangos b = rangos;
+    if (a.n == 0) a.x0 = xs[0];
+    auto suma = [&a, lse, lie](double x) {
+        const double d = x - a.x0, d2 = d * d;
+        a.s1 += d, a.s2 += d2, a.s3 += d2 * d, a.s4 += d2 * d2;
+        a.sobre += x > lse;
+        a.bajo += x < lie;
+        a.suma += x, a.cuadrados += x * x;
+    };
     if (m == 1) {
         for (const double x : xs) {
-            if (a.g >= 1) a.suma += std::abs(x - a.anterior);
-            a.anterior = x;
-            ++a.g;
+            suma(x);
+            if (b.g >= 1) b.suma += std::abs(x - b.anterior);
+            b.anterior = x;
+            ++b.g;
         }
-        return a;
-    }
-    for (const double x : xs) {
-        if (a.nuevo) a.mn = a.mx = x, a.nuevo = false;
-        else a.mn = std::min(a.mn, x), a.mx = std::max(a.mx, x);
-        if (++a.enSubgrupo == m) {
-            a.enSubgrupo = 0;
-            ++a.g;
-            a.suma += a.mx - a.mn;
-            a.nuevo = true;
+    } else {
+        for (const double x : xs) {
+            suma(x);
+            if (b.nuevo) b.mn = b.mx = x, b.nuevo = false;
+            else b.mn = std::min(b.mn, x), b.mx = std::max(b.mx, x);
+            if (++b.enSubgrupo == m) {
+                b.enSubgrupo = 0;
+                ++b.g;
+                b.suma += b.mx - b.mn;
+                b.nuevo = true;
+            }
         }
     }
-    return a;
+    a.n += long(xs.size());
+    sumas = a;
+    rangos = b;
 }
 
 }  // namespace
+
+// z + n lies in [0, 2n], where adding and taking away 2^52 rounds to a whole number as
+// RedondeoVB does.
+size_t ClaseHisto(double x, int n, double c, double e) {
+    constexpr double entero = 4503599627370496.0;
+    const double N = n, z = std::clamp(Divide(x - c, e), -N, N) + N;
+    return size_t(long((z + entero) - entero));
+}
+
+namespace {
+// Doubles in their order as unsigned integers, and back.
+uint64_t Orden(double x) {
+    const uint64_t b = std::bit_cast<uint64_t>(x);
+    return b >> 63 ? ~b : b | (uint64_t(1) << 63);
+}
+double DeOrden(uint64_t k) { return std::bit_cast<double>(k >> 63 ? k & ~(uint64_t(1) << 63) : ~k); }
+}  // namespace
+
+ConteoClases::ConteoClases(int n, double c, double e)
+    : n_(n), c_(c), e_(e), k_(size_t(2 * n + 1)), cuentas_(4 * k_, 0) {
+    // Many classes (a thousand and more) are cheaper divided than their ends found.
+    if (!(n >= 1 && n < 500 && std::isfinite(c) && std::isfinite(e) && e >= std::numeric_limits<double>::min())) return;
+    // The lower end of class j: the least double whose class is j or more, by halving the
+    // doubles between the two largest finite ones, which fall in the outermost classes.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    desde_.assign(k_ + 1, nan);   // NaN at 0 and 2n + 1: no value goes past them
+    const uint64_t menor = Orden(-std::numeric_limits<double>::max()), mayor = Orden(std::numeric_limits<double>::max());
+    for (size_t j = 1; j < k_; ++j) {
+        uint64_t lo = menor, hi = mayor;   // class(lo) < j <= class(hi)
+        while (hi - lo > 1) {
+            const uint64_t medio = lo + (hi - lo) / 2;
+            (ClaseHisto(DeOrden(medio), n, c, e) >= j ? hi : lo) = medio;
+        }
+        desde_[j] = DeOrden(hi);
+    }
+    inversa_ = 1 / e;
+}
+
+namespace {
+// Four tallies of k classes taken in turn, so that a run of values in one class does not wait
+// on one counter. Everything in locals: the counters could otherwise alias them.
+template <class F>
+void Cuatro(std::span<const double> xs, long* const t, const size_t k, F clase) {
+    const double* x = xs.data();
+    const double* const fin4 = x + (xs.size() & ~size_t(3));
+    const double* const fin = x + xs.size();
+    for (; x != fin4; x += 4) {
+        const size_t a = clase(x[0]), b = clase(x[1]), c = clase(x[2]), d = clase(x[3]);
+        ++t[a], ++t[k + b], ++t[2 * k + c], ++t[3 * k + d];
+    }
+    for (; x != fin; ++x) ++t[clase(*x)];
+}
+}  // namespace
+
+void ConteoClases::Cuenta(std::span<const double> xs) {
+    const int n = n_;
+    const double c = c_, e = e_;
+    if (desde_.empty()) {
+        Cuatro(xs, cuentas_.data(), k_, [=](double x) { return ClaseHisto(x, n, c, e); });
+        return;
+    }
+    // A first guess from the inverse of the width is at most one class off (the two
+    // quotients differ in their last digits only); the lower ends settle it.
+    const double* const d = desde_.data();
+    const double inversa = inversa_, medio = n + 0.5, ultima = 2.0 * n;
+    Cuatro(xs, cuentas_.data(), k_, [=](double x) {
+        long j = long(std::max(0.0, std::min((x - c) * inversa + medio, ultima)));
+        j -= x < d[j];
+        j += x >= d[j + 1];
+        return size_t(j);
+    });
+}
+
+std::vector<long> ConteoClases::Cuentas() const {
+    std::vector<long> r(k_);
+    for (size_t i = 0; i < k_; ++i) r[i] = cuentas_[i] + cuentas_[k_ + i] + cuentas_[2 * k_ + i] + cuentas_[3 * k_ + i];
+    return r;
+}
 
 PasoValores PasoRecordset(ado::Recordset& rs, const QString& campo) {
     return [&rs, campo](const std::function<void(double)>& valor) {
@@ -171,8 +253,7 @@ ResultadoHisto CalculaHisto(const PasoValores& paso, const ParamHisto& p) {
         if (guardados.size() < size_t(kValoresNormalidad))
             guardados.insert(guardados.end(), xs.begin(),
                              xs.begin() + std::ptrdiff_t(std::min(xs.size(), size_t(kValoresNormalidad) - guardados.size())));
-        su = Suma(su, xs, lse, lie);
-        ra = Rango(ra, xs, m);
+        Acumula(su, ra, xs, lse, lie, m);
     });
     r.n = su.n, r.g = ra.g, r.Sobre = su.sobre, r.Bajo = su.bajo;
     const double sumaRangos = ra.suma, suma = su.suma, cuadrados = su.cuadrados;
@@ -242,19 +323,11 @@ ResultadoHisto CalculaHisto(const PasoValores& paso, const ParamHisto& p) {
     r.E = (r.G - r.F) / (2 * r.K);
     r.C = (r.F + r.G) / 2;
 
-    // Second pass: the classes; the outermost take everything further out. The counts are
-    // whole numbers until the end; z + N lies in [0, 2N], where adding and taking away 2^52
-    // rounds to a whole number as RedondeoVB does.
+    // Second pass: the classes; the counts are whole numbers until the end.
     {
-        const double N = r.N, C = r.C, E = r.E, entero = 4503599627370496.0;
-        std::vector<long> cuentas(r.Frecuencias.size(), 0);
-        long* const c = cuentas.data();
-        PorLotes(paso, [c, N, C, E, entero](std::span<const double> xs) {
-            for (const double x : xs) {
-                const double z = std::clamp(Divide(x - C, E), -N, N) + N;
-                ++c[size_t((z + entero) - entero)];
-            }
-        });
+        ConteoClases cl(r.N, r.C, r.E);
+        PorLotes(paso, [&cl](std::span<const double> xs) { cl.Cuenta(xs); });
+        const std::vector<long> cuentas = cl.Cuentas();
         for (size_t i = 0; i < cuentas.size(); ++i) r.Frecuencias[i] = double(cuentas[i]);
     }
 

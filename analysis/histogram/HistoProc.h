@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <functional>
+#include <span>
 #include <vector>
 
 namespace kstr {
@@ -85,6 +86,27 @@ struct ResultadoHisto {
 
     double A2 = 0;                   // Anderson-Darling
     std::vector<double> Ordenados;   // the kept values (at most kValoresNormalidad), sorted
+};
+
+// The class (0 .. 2n) of x among 2n + 1 classes of width e centred on c: (x - c) / e rounded
+// as RedondeoVB does; the outermost classes take everything further out.
+size_t ClaseHisto(double x, int n, double c, double e);
+
+// The class counts of many values, each as ClaseHisto gives it. With a finite centre and a
+// positive finite width the class only grows with x, and (below a thousand classes) is found
+// against the lower ends of the classes without a division.
+class ConteoClases {
+public:
+    ConteoClases(int n, double c, double e);
+    void Cuenta(std::span<const double> xs);
+    std::vector<long> Cuentas() const;   // classes 0 .. 2n
+
+private:
+    int n_;
+    double c_, e_, inversa_ = 0;
+    size_t k_;
+    std::vector<long> cuentas_;   // four tallies of k_ classes
+    std::vector<double> desde_;   // lower ends, NaN at both ends; empty: divide
 };
 
 // HistoBil: the whole computation; a limit kind "S" or "I" computes the one-sided page.

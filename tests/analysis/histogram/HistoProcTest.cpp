@@ -257,6 +257,38 @@ TEST_F(Histograma, NormalityTestUsesTheKeptValuesOwnMeanAndDeviation) {
     }
 }
 
+TEST(ConteoClases, CountsAsTheClassOfEachValue) {
+    struct Caso { int n; double c, e; } casos[] = {
+        {8, 10.0, 0.035}, {1, 0.0, 1.0}, {600, 3.0, 0.01}, {3, -2.5, 0.1}, {24576, 0.0, 1e-3}, {5, 1e9, 1e-6}, {5, 1e-9, 1e-12},
+        {4, 0.0, 1e-300}, {4, 0.0, 1e300}, {6, 5.0, 0.0}, {6, 5.0, -0.25}, {6, 0.0, 4e-320},
+    };
+    std::mt19937 azar(3);
+    for (const Caso& k : casos) {
+        std::vector<double> v;
+        // Both sides of every class edge, a value on each, random values across and beyond
+        // the classes, and the extremes.
+        for (int j = -k.n - 2; j <= k.n + 2; ++j) {
+            const double borde = k.c + (j + 0.5) * k.e;
+            double x = borde;
+            for (int paso = 0; paso < 4; ++paso) x = std::nextafter(x, -HUGE_VAL);
+            for (int paso = 0; paso < 9; ++paso, x = std::nextafter(x, HUGE_VAL)) v.push_back(x);
+            v.push_back(k.c + j * k.e);
+        }
+        std::uniform_real_distribution<double> d(-1.5 * (k.n + 1), 1.5 * (k.n + 1));
+        for (int i = 0; i < 3000; ++i) v.push_back(k.c + d(azar) * k.e);
+        for (double x : {HUGE_VAL, -HUGE_VAL, 1e308, -1e308, 0.0, -0.0, k.c}) v.push_back(x);
+        std::vector<long> esperado(size_t(2 * k.n + 1), 0);
+        for (double x : v) ++esperado[ClaseHisto(x, k.n, k.c, k.e)];
+        // In one block and in uneven pieces.
+        ConteoClases entero(k.n, k.c, k.e), trozos(k.n, k.c, k.e);
+        entero.Cuenta(v);
+        for (size_t i = 0, largo = 1; i < v.size(); i += largo, largo = largo % 7 + 1)
+            trozos.Cuenta(std::span<const double>(v).subspan(i, std::min(largo, v.size() - i)));
+        EXPECT_EQ(entero.Cuentas(), esperado) << k.n << " " << k.c << " " << k.e;
+        EXPECT_EQ(trozos.Cuentas(), esperado) << k.n << " " << k.c << " " << k.e;
+    }
+}
+
 TEST_F(Histograma, CompactLayoutOnlyOnTheScreenWithTheNormalCurve) {
     gp.IndiceHab = "CP";
     const ResultadoHisto r = Calcula(kDiez, 4.5, 5.0, 6.0);
