@@ -14,6 +14,8 @@
 #include <limits>
 #include <span>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace kstr {
 
@@ -84,6 +86,41 @@ struct Sumas {
     double x0 = 0, suma = 0, cuadrados = 0, s1 = 0, s2 = 0, s3 = 0, s4 = 0;
 };
 
+// Two values at a time: their differences, powers, squares and comparisons side by side (in
+// vector registers where the machine has them), then added one after the other in their
+// order, as one value at a time would.
+using Par = double __attribute__((vector_size(16)));
+using ParEntero = int64_t __attribute__((vector_size(16)));
+
+Sumas Suma(Sumas a, std::span<const double> xs, double lse, double lie) {
+    if (a.n == 0) a.x0 = xs[0];
+    const Par x0 = {a.x0, a.x0}, alto = {lse, lse}, bajo = {lie, lie};
+    ParEntero sobre = {0, 0}, debajo = {0, 0};
+    double s1 = a.s1, s2 = a.s2, s3 = a.s3, s4 = a.s4, suma = a.suma, cuadrados = a.cuadrados;
+    size_t i = 0;
+    for (; i + 2 <= xs.size(); i += 2) {
+        Par x;
+        std::memcpy(&x, xs.data() + i, sizeof x);
+        const Par d = x - x0, d2 = d * d, d3 = d2 * d, d4 = d2 * d2, xx = x * x;
+        sobre -= ParEntero(x > alto);   // -1 where true
+        debajo -= ParEntero(x < bajo);
+        s1 += d[0], s2 += d2[0], s3 += d3[0], s4 += d4[0], suma += x[0], cuadrados += xx[0];
+        s1 += d[1], s2 += d2[1], s3 += d3[1], s4 += d4[1], suma += x[1], cuadrados += xx[1];
+    }
+    a.s1 = s1, a.s2 = s2, a.s3 = s3, a.s4 = s4, a.suma = suma, a.cuadrados = cuadrados;
+    a.sobre += long(sobre[0] + sobre[1]);
+    a.bajo += long(debajo[0] + debajo[1]);
+    for (; i < xs.size(); ++i) {
+        const double x = xs[i], d = x - a.x0, d2 = d * d;
+        a.s1 += d, a.s2 += d2, a.s3 += d2 * d, a.s4 += d2 * d2;
+        a.sobre += x > lse;
+        a.bajo += x < lie;
+        a.suma += x, a.cuadrados += x * x;
+    }
+    a.n += long(xs.size());
+    return a;
+}
+
 // Complete subgroups and the sum of their ranges (moving ranges for subgroups of one).
 struct Rangos {
     long g = 0, enSubgrupo = 0;
@@ -91,41 +128,46 @@ struct Rangos {
     bool nuevo = true;
 };
 
-// Both in one loop over a block, so that their chains of additions run side by side.
-void Acumula(Sumas& sumas, Rangos& rangos, std::span<const double> xs, double lse, double lie, int m) {
-    Sumas a = sumas;
-    Rangos b = rangos;
-    if (a.n == 0) a.x0 = xs[0];
-    auto suma = [&a, lse, lie](double x) {
-        const double d = x - a.x0, d2 = d * d;
-        a.s1 += d, a.s2 += d2, a.s3 += d2 * d, a.s4 += d2 * d2;
-        a.sobre += x > lse;
-        a.bajo += x < lie;
-        a.suma += x, a.cuadrados += x * x;
-    };
+Rangos Rango(Rangos a, std::span<const double> xs, int m) {
     if (m == 1) {
         for (const double x : xs) {
-            suma(x);
-            if (b.g >= 1) b.suma += std::abs(x - b.anterior);
-            b.anterior = x;
-            ++b.g;
+            if (a.g >= 1) a.suma += std::abs(x - a.anterior);
+            a.anterior = x;
+            ++a.g;
         }
-    } else {
-        for (const double x : xs) {
-            suma(x);
-            if (b.nuevo) b.mn = b.mx = x, b.nuevo = false;
-            else b.mn = std::min(b.mn, x), b.mx = std::max(b.mx, x);
-            if (++b.enSubgrupo == m) {
-                b.enSubgrupo = 0;
-                ++b.g;
-                b.suma += b.mx - b.mn;
-                b.nuevo = true;
-            }
-        }
+        return a;
     }
-    a.n += long(xs.size());
-    sumas = a;
-    rangos = b;
+    auto uno = [&a, m](double x) {
+        if (a.nuevo) a.mn = a.mx = x, a.nuevo = false;
+        else a.mn = std::min(a.mn, x), a.mx = std::max(a.mx, x);
+        if (++a.enSubgrupo == m) {
+            a.enSubgrupo = 0;
+            ++a.g;
+            a.suma += a.mx - a.mn;
+            a.nuevo = true;
+        }
+    };
+    // A subgroup begun in the last block is ended first; then whole subgroups two at a time,
+    // side by side (min and max as std::min and std::max take them), their ranges added in
+    // order; the rest one value at a time.
+    const size_t n = xs.size(), M = size_t(m);
+    const double* const x = xs.data();
+    size_t i = 0;
+    while (a.enSubgrupo != 0 && i < n) uno(x[i++]);
+    for (; i + 2 * M <= n; i += 2 * M) {
+        Par mn = {x[i], x[i + M]}, mx = mn;
+        for (size_t j = 1; j < M; ++j) {
+            const Par y = {x[i + j], x[i + M + j]};
+            mn = y < mn ? y : mn;
+            mx = mx < y ? y : mx;
+        }
+        const Par r = mx - mn;
+        a.suma += r[0];
+        a.suma += r[1];
+        a.g += 2;
+    }
+    for (; i < n; ++i) uno(x[i]);
+    return a;
 }
 
 }  // namespace
@@ -147,16 +189,15 @@ uint64_t Orden(double x) {
 double DeOrden(uint64_t k) { return std::bit_cast<double>(k >> 63 ? k & ~(uint64_t(1) << 63) : ~k); }
 }  // namespace
 
-ConteoClases::ConteoClases(int n, double c, double e)
-    : n_(n), c_(c), e_(e), k_(size_t(2 * n + 1)), cuentas_(4 * k_, 0) {
+ConteoClases::ConteoClases(int n, double c, double e) : n_(n), c_(c), e_(e), cuentas_(size_t(2 * n + 1), 0) {
     // Many classes (a thousand and more) are cheaper divided than their ends found.
     if (!(n >= 1 && n < 500 && std::isfinite(c) && std::isfinite(e) && e >= std::numeric_limits<double>::min())) return;
     // The lower end of class j: the least double whose class is j or more, by halving the
     // doubles between the two largest finite ones, which fall in the outermost classes.
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    desde_.assign(k_ + 1, nan);   // NaN at 0 and 2n + 1: no value goes past them
+    const size_t k = cuentas_.size();
+    desde_.assign(k + 1, std::numeric_limits<double>::quiet_NaN());   // no value goes past 0 and 2n + 1
     const uint64_t menor = Orden(-std::numeric_limits<double>::max()), mayor = Orden(std::numeric_limits<double>::max());
-    for (size_t j = 1; j < k_; ++j) {
+    for (size_t j = 1; j < k; ++j) {
         uint64_t lo = menor, hi = mayor;   // class(lo) < j <= class(hi)
         while (hi - lo > 1) {
             const uint64_t medio = lo + (hi - lo) / 2;
@@ -164,48 +205,7 @@ ConteoClases::ConteoClases(int n, double c, double e)
         }
         desde_[j] = DeOrden(hi);
     }
-    inversa_ = 1 / e;
-}
-
-namespace {
-// Four tallies of k classes taken in turn, so that a run of values in one class does not wait
-// on one counter. Everything in locals: the counters could otherwise alias them.
-template <class F>
-void Cuatro(std::span<const double> xs, long* const t, const size_t k, F clase) {
-    const double* x = xs.data();
-    const double* const fin4 = x + (xs.size() & ~size_t(3));
-    const double* const fin = x + xs.size();
-    for (; x != fin4; x += 4) {
-        const size_t a = clase(x[0]), b = clase(x[1]), c = clase(x[2]), d = clase(x[3]);
-        ++t[a], ++t[k + b], ++t[2 * k + c], ++t[3 * k + d];
-    }
-    for (; x != fin; ++x) ++t[clase(*x)];
-}
-}  // namespace
-
-void ConteoClases::Cuenta(std::span<const double> xs) {
-    const int n = n_;
-    const double c = c_, e = e_;
-    if (desde_.empty()) {
-        Cuatro(xs, cuentas_.data(), k_, [=](double x) { return ClaseHisto(x, n, c, e); });
-        return;
-    }
-    // A first guess from the inverse of the width is at most one class off (the two
-    // quotients differ in their last digits only); the lower ends settle it.
-    const double* const d = desde_.data();
-    const double inversa = inversa_, medio = n + 0.5, ultima = 2.0 * n;
-    Cuatro(xs, cuentas_.data(), k_, [=](double x) {
-        long j = long(std::max(0.0, std::min((x - c) * inversa + medio, ultima)));
-        j -= x < d[j];
-        j += x >= d[j + 1];
-        return size_t(j);
-    });
-}
-
-std::vector<long> ConteoClases::Cuentas() const {
-    std::vector<long> r(k_);
-    for (size_t i = 0; i < k_; ++i) r[i] = cuentas_[i] + cuentas_[k_ + i] + cuentas_[2 * k_ + i] + cuentas_[3 * k_ + i];
-    return r;
+    inversa_ = 1 / e, medio_ = n + 0.5, ultima_ = 2.0 * n;
 }
 
 PasoValores PasoRecordset(ado::Recordset& rs, const QString& campo) {
@@ -253,7 +253,8 @@ ResultadoHisto CalculaHisto(const PasoValores& paso, const ParamHisto& p) {
         if (guardados.size() < size_t(kValoresNormalidad))
             guardados.insert(guardados.end(), xs.begin(),
                              xs.begin() + std::ptrdiff_t(std::min(xs.size(), size_t(kValoresNormalidad) - guardados.size())));
-        Acumula(su, ra, xs, lse, lie, m);
+        su = Suma(su, xs, lse, lie);
+        ra = Rango(ra, xs, m);
     });
     r.n = su.n, r.g = ra.g, r.Sobre = su.sobre, r.Bajo = su.bajo;
     const double sumaRangos = ra.suma, suma = su.suma, cuadrados = su.cuadrados;
@@ -323,11 +324,13 @@ ResultadoHisto CalculaHisto(const PasoValores& paso, const ParamHisto& p) {
     r.E = (r.G - r.F) / (2 * r.K);
     r.C = (r.F + r.G) / 2;
 
-    // Second pass: the classes; the counts are whole numbers until the end.
+    // Second pass: the classes, each value as it comes (no block: its counter would be one
+    // more wait for every value); the counts are whole numbers until the end.
     {
         ConteoClases cl(r.N, r.C, r.E);
-        PorLotes(paso, [&cl](std::span<const double> xs) { cl.Cuenta(xs); });
-        const std::vector<long> cuentas = cl.Cuentas();
+        LimpiaRegistros();
+        paso([&cl](double x) { cl.Cuenta(x); });
+        const std::vector<long>& cuentas = cl.Cuentas();
         for (size_t i = 0; i < cuentas.size(); ++i) r.Frecuencias[i] = double(cuentas[i]);
     }
 

@@ -10,8 +10,8 @@
 #include "core/sheet/OpenDat.h"
 
 #include <QString>
+#include <algorithm>
 #include <functional>
-#include <span>
 #include <vector>
 
 namespace kstr {
@@ -98,14 +98,23 @@ size_t ClaseHisto(double x, int n, double c, double e);
 class ConteoClases {
 public:
     ConteoClases(int n, double c, double e);
-    void Cuenta(std::span<const double> xs);
-    std::vector<long> Cuentas() const;   // classes 0 .. 2n
+    void Cuenta(double x) { ++cuentas_[Clase(x)]; }
+    const std::vector<long>& Cuentas() const { return cuentas_; }   // classes 0 .. 2n
 
 private:
+    size_t Clase(double x) const {
+        if (desde_.empty()) return ClaseHisto(x, n_, c_, e_);
+        // A first guess from the inverse of the width is at most one class off (the two
+        // quotients differ in their last digits only); the lower ends settle it.
+        const double* const d = desde_.data();
+        long j = long(std::max(0.0, std::min((x - c_) * inversa_ + medio_, ultima_)));
+        j -= x < d[j];
+        j += x >= d[j + 1];
+        return size_t(j);
+    }
     int n_;
-    double c_, e_, inversa_ = 0;
-    size_t k_;
-    std::vector<long> cuentas_;   // four tallies of k_ classes
+    double c_, e_, inversa_ = 0, medio_ = 0, ultima_ = 0;
+    std::vector<long> cuentas_;
     std::vector<double> desde_;   // lower ends, NaN at both ends; empty: divide
 };
 

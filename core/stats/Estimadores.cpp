@@ -188,8 +188,11 @@ void Ordena(std::span<double> a, std::ptrdiff_t lo, std::ptrdiff_t hi) {
     lo = std::max<std::ptrdiff_t>(lo, 0);
     hi = std::min<std::ptrdiff_t>(hi, std::ptrdiff_t(a.size()) - 1);
     if (lo >= hi) return;
-    std::sort(a.begin() + lo, a.begin() + hi + 1,
-              [](double u, double v) { return !std::isnan(u) && (std::isnan(v) || u < v); });
+    // Without values that are not numbers the two orders compare alike, and the plain one
+    // is quicker.
+    const auto desde = a.begin() + lo, hasta = a.begin() + hi + 1;
+    if (std::none_of(desde, hasta, [](double u) { return std::isnan(u); })) std::sort(desde, hasta);
+    else std::sort(desde, hasta, [](double u, double v) { return !std::isnan(u) && (std::isnan(v) || u < v); });
 }
 
 }  // namespace kstr
