@@ -5,6 +5,8 @@
 
 #include "analysis/histogram/HistoProc.h"
 #include "core/stats/Estimadores.h"
+#include "core/stats/FactoresCarta.h"
+#include "core/stats/Divide.h"
 
 #include <gtest/gtest.h>
 
@@ -255,6 +257,54 @@ TEST_F(Histograma, NormalityTestUsesTheKeptValuesOwnMeanAndDeviation) {
         EXPECT_NEAR(r.A2, Stat_AndersonDarling(k, media, std::sqrt(sc / double(k.size() - 1)), t.e), 1e-6) << total;
         EXPECT_EQ(r.n, long(total));
     }
+}
+
+TEST_F(Histograma, SumsRangesAndClassesAsOneValueAtATime) {
+    // The statistics taken value by value in their order, compared to the last digit.
+    std::mt19937 azar(17);
+    std::normal_distribution<double> d(50, 2);
+    gp.Intervalos = 10;
+    for (int n : {9, 10, 2047, 2049, 4101, 10001})
+        for (int m : {1, 2, 3, 5, 7})
+            for (const char* base : {"CP", "PP"}) {
+                std::vector<double> v(static_cast<size_t>(n));
+                for (double& x : v) x = std::round(d(azar) * 100) / 100;   // ties among them
+                col.TSubG = int16_t(m);
+                gp.IndiceHab = base;
+                const ResultadoHisto r = Calcula(v, 45, 50, 55);
+                const double x0 = v[0];
+                double s1 = 0, s2 = 0, s3 = 0, s4 = 0, suma = 0, cuadrados = 0, rangos = 0, mn = 0, mx = 0;
+                long sobre = 0, bajo = 0, g = 0;
+                for (size_t i = 0; i < v.size(); ++i) {
+                    const double x = v[i], e = x - x0, e2 = e * e;
+                    s1 += e, s2 += e2, s3 += e2 * e, s4 += e2 * e2, suma += x, cuadrados += x * x;
+                    sobre += x > 55, bajo += x < 45;
+                    if (m == 1) {
+                        if (i > 0) rangos += std::abs(x - v[i - 1]);
+                        ++g;
+                    } else {
+                        mn = i % size_t(m) ? std::min(mn, x) : x, mx = i % size_t(m) ? std::max(mx, x) : x;
+                        if (i % size_t(m) == size_t(m) - 1) rangos += mx - mn, ++g;
+                    }
+                }
+                const double nn = n;
+                SCOPED_TRACE(testing::Message() << n << " values, subgroups of " << m << ", " << base);
+                EXPECT_EQ(r.g, g);
+                EXPECT_EQ(r.Sobre, sobre);
+                EXPECT_EQ(r.Bajo, bajo);
+                EXPECT_EQ(r.Media, suma / nn);
+                const double sigma = gp.IndiceHab == "CP"
+                    ? Divide(Divide(rangos, m == 1 ? double(g - 1) : double(g)), Stat_d2f(m))
+                    : std::sqrt(Divide(cuadrados - Divide(suma * suma, nn), nn - 1));
+                EXPECT_EQ(r.Sigma, sigma);
+                const double a1 = s1 / nn, a2 = s2 / nn, a3 = s3 / nn, a4 = s4 / nn;
+                const double mu2 = std::max(0.0, a2 - a1 * a1);
+                EXPECT_EQ(r.Asimetria, Divide(a3 - 3 * a1 * a2 + 2 * a1 * a1 * a1, std::pow(mu2, 1.5)));
+                EXPECT_EQ(r.Curtosis, std::max(-3.0, Divide(a4 - 4 * a1 * a3 + 6 * a1 * a1 * a2 - 3 * a1 * a1 * a1 * a1, mu2 * mu2) - 3));
+                std::vector<double> clases(r.Frecuencias.size(), 0);
+                for (double x : v) clases[ClaseHisto(x, r.N, r.C, r.E)] += 1;
+                EXPECT_EQ(r.Frecuencias, clases);
+            }
 }
 
 TEST(ConteoClases, CountsAsTheClassOfEachValue) {
