@@ -208,6 +208,8 @@ ConteoClases::ConteoClases(int n, double c, double e) : n_(n), c_(c), e_(e), cue
     inversa_ = 1 / e, medio_ = n + 0.5, ultima_ = 2.0 * n;
 }
 
+void ConteoClases::CuentaDividiendo(double x) { ++cuentas_[ClaseHisto(x, n_, c_, e_)]; }
+
 PasoValores PasoRecordset(ado::Recordset& rs, const QString& campo) {
     return [&rs, campo](const std::function<void(double)>& valor) {
         const int i = rs.IndiceCampo(campo);

@@ -98,20 +98,20 @@ size_t ClaseHisto(double x, int n, double c, double e);
 class ConteoClases {
 public:
     ConteoClases(int n, double c, double e);
-    void Cuenta(double x) { ++cuentas_[Clase(x)]; }
-    const std::vector<long>& Cuentas() const { return cuentas_; }   // classes 0 .. 2n
-
-private:
-    size_t Clase(double x) const {
-        if (desde_.empty()) return ClaseHisto(x, n_, c_, e_);
+    void Cuenta(double x) {
+        if (desde_.empty()) return CuentaDividiendo(x);
         // A first guess from the inverse of the width is at most one class off (the two
         // quotients differ in their last digits only); the lower ends settle it.
         const double* const d = desde_.data();
         long j = long(std::max(0.0, std::min((x - c_) * inversa_ + medio_, ultima_)));
         j -= x < d[j];
         j += x >= d[j + 1];
-        return size_t(j);
+        ++cuentas_[size_t(j)];
     }
+    const std::vector<long>& Cuentas() const { return cuentas_; }   // classes 0 .. 2n
+
+private:
+    void CuentaDividiendo(double x);
     int n_;
     double c_, e_, inversa_ = 0, medio_ = 0, ultima_ = 0;
     std::vector<long> cuentas_;
