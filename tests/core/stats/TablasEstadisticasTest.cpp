@@ -104,6 +104,28 @@ TEST(KTacnt, QuantilesFromTheAreaTable) {
     EXPECT_EQ(Stat_NormInv(1e-10, t.e), -6.0);   // the lower end is negative too
 }
 
+// The records read once into memory give exactly what the lookups on the open file give, on
+// the shipped table and on a short file whose missing fields read as 0.
+TEST(KTacnt, TheRecordsInMemoryGiveTheSameValuesAsTheFile) {
+    test::EntornoPrueba t;
+    const QByteArray entera = t.planta.Lee("ZUL/KTacnt.ZUL");
+    t.planta.Escribe("ZUL/KTcorto.ZUL", entera.left(12 * kLargoKTacnt + 40));
+    for (const char* nombre : {"KTacnt.ZUL", "KTcorto.ZUL"}) {
+        const ArchivoDat f = OpenDat(t.e.DirParam + nombre, t.e);
+        const TablaNormal m(f);
+        std::vector<double> zs{std::nan(""), 3.995, 3.9999, 4.0, 4.05, 4.25, -4.25, 6.0, 1e300};
+        for (double z = -7; z <= 7; z += 0.00071) zs.push_back(z);
+        for (double z : zs) {
+            const double a = Stat_AreaZ(z, f), b = Stat_AreaZ(z, m);
+            EXPECT_TRUE(a == b || (std::isnan(a) && std::isnan(b))) << nombre << " z " << z << ": " << a << " " << b;
+        }
+        std::vector<double> as{std::nan(""), 0.499, 0.4999, 0.5, -1};
+        for (double a = -0.01; a <= 0.51; a += 0.000071) as.push_back(a);
+        for (int r = 0; r < 40; ++r) as.push_back(m.Campo(r + 1, 5));   // areas the table holds
+        for (double a : as) EXPECT_EQ(Stat_ZdeArea(a, f), Stat_ZdeArea(a, m)) << nombre << " a " << a;
+    }
+}
+
 TEST(KTacnt, MissingFileFailsTheComputationWithAMessageNamingIt) {
     test::EntornoPrueba t(true);
     QDir().mkpath(t.e.DirParam);
