@@ -1,6 +1,7 @@
 #include "core/output/ObjSalida.h"
 
 #include <QFontMetricsF>
+#include <QTextLayout>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPolygonF>
@@ -293,33 +294,81 @@ QFont ObjSalida::FuenteQt() const {
 }
 
 const QFontMetricsF& ObjSalida::Metricas() {
-    QString clave = FontName + '|' + QString::number(FontSize) + (FontBold ? "b" : "") + (FontItalic ? "i" : "");
-    if (!metricas_ || clave != claveFuente_) {
+    if (!metricas_ || FontName != medida_.nombre || FontSize != medida_.puntos || FontBold != medida_.negrita ||
+        FontItalic != medida_.cursiva || FontUnderline != medida_.subrayado) {
         QPaintDevice* d = impresora_ ? static_cast<QPaintDevice*>(impresora_) : static_cast<QPaintDevice*>(imagen_);
-        metricas_ = std::make_unique<QFontMetricsF>(FuenteQt(), d);
-        claveFuente_ = clave;
+        medida_ = {FontName, FontSize, FontBold, FontItalic, FontUnderline};
+        fuente_ = FuenteQt();
+        metricas_ = std::make_unique<QFontMetricsF>(fuente_, d);
+        ascenso_ = metricas_->ascent();
+        altoTexto_ = metricas_->height();
+        // Advances depend on the font and the device's resolution only.
+        thread_local std::unordered_map<QString, std::unordered_map<QString, TextoMedido>> porFuente;
+        const QString clave = fuente_.key() + '|' + QString::number(d->logicalDpiX()) + '|' +
+                              QString::number(d->logicalDpiY());
+        avances_ = &porFuente[clave];
     }
     return *metricas_;
 }
 
-double ObjSalida::TextWidth(const QString& texto) { return Metricas().horizontalAdvance(texto) / kx_; }
+ObjSalida::TextoMedido& ObjSalida::Medido(const QString& texto) {
+    const QFontMetricsF& m = Metricas();
+    auto it = avances_->find(texto);
+    if (it != avances_->end()) return it->second;
+    if (avances_->size() >= 4096) avances_->clear();   // a bound for pages of ever new numbers
+    TextoMedido t;
+    t.avance = m.horizontalAdvance(texto);
+    return avances_->emplace(texto, std::move(t)).first->second;
+}
 
-double ObjSalida::TextHeight(const QString&) { return Metricas().height() / ky_; }
+double ObjSalida::Avance(const QString& texto) { return Medido(texto).avance; }
+
+double ObjSalida::TextWidth(const QString& texto) { return Avance(texto) / kx_; }
+
+double ObjSalida::TextHeight(const QString&) {
+    Metricas();
+    return altoTexto_ / ky_;
+}
 
 void ObjSalida::Imprime(const QString& texto) {
-    const QFontMetricsF& m = Metricas();
-    double ancho = m.horizontalAdvance(texto) / kx_;
+    const double ancho = Avance(texto) / kx_;
     if (!texto.isEmpty()) {
         QPainter* p = Pintor();
-        p->setFont(FuenteQt());
         p->setPen(ColorQt(ForeColor));
-        p->drawText(QPointF(PxX(CurrentX), PxY(CurrentY) + m.ascent()), texto);
+        const QPointF base(PxX(CurrentX), PxY(CurrentY) + ascenso_);
+        // On a picture a one-line text without underline is drawn from its glyphs shaped once;
+        // the glyphs and their positions are those drawText would shape.
+        const bool renglon = std::none_of(texto.cbegin(), texto.cend(), [](QChar c) { return c < QChar(0x20) || c == QChar(0x7f); });
+        if (imagen_ && !impresora_ && !FontUnderline && renglon) {
+            TextoMedido& t = Medido(texto);
+            if (!t.formado) {
+                QTextLayout l(texto, fuente_, imagen_);
+                l.beginLayout();
+                QTextLine linea = l.createLine();
+                l.endLayout();
+                const double ascenso = linea.ascent();
+                t.corridas = l.glyphRuns();
+                for (QGlyphRun& g : t.corridas) {
+                    QList<QPointF> pos = g.positions();
+                    for (QPointF& q : pos) q.ry() -= ascenso;
+                    g.setPositions(pos);
+                }
+                t.formado = true;
+            }
+            // The painter takes the start in 1/64 pixel, cut towards zero, before it adds the
+            // advances; so here, lest a start just below a step land on the next.
+            const QPointF inicio(std::trunc(base.x() * 64) / 64, std::trunc(base.y() * 64) / 64);
+            for (const QGlyphRun& g : t.corridas) p->drawGlyphRun(inicio, g);
+        } else {
+            p->setFont(fuente_);
+            p->drawText(base, texto);
+        }
     }
     if (Registro) {
         Trazo t;
         t.tipo = Trazo::Tipo::Texto;
         t.x1 = CurrentX, t.y1 = CurrentY;
-        t.x2 = CurrentX + ancho, t.y2 = CurrentY + m.height() / ky_;
+        t.x2 = CurrentX + ancho, t.y2 = CurrentY + altoTexto_ / ky_;
         t.color = ForeColor;
         t.texto = texto;
         t.fuente = FontName;
