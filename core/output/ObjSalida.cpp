@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QTextLayout>
+#include <QTextOption>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPolygonF>
@@ -293,6 +294,16 @@ QFont ObjSalida::FuenteQt() const {
     return f;
 }
 
+namespace {
+// Text without line ends, tabs, controls or embedded objects: one run of glyphs on one line.
+bool UnRenglon(const QString& texto) {
+    return std::none_of(texto.cbegin(), texto.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == 0x2028 || u == 0x2029 || u == 0xfffc;
+    });
+}
+}  // namespace
+
 const QFontMetricsF& ObjSalida::Metricas() {
     if (!metricas_ || FontName != medida_.nombre || FontSize != medida_.puntos || FontBold != medida_.negrita ||
         FontItalic != medida_.cursiva || FontUnderline != medida_.subrayado) {
@@ -304,8 +315,8 @@ const QFontMetricsF& ObjSalida::Metricas() {
         altoTexto_ = metricas_->height();
         // Advances depend on the font and the device's resolution only.
         thread_local std::unordered_map<QString, std::unordered_map<QString, TextoMedido>> porFuente;
-        const QString clave = fuente_.key() + '|' + QString::number(d->logicalDpiX()) + '|' +
-                              QString::number(d->logicalDpiY());
+        const QString clave = fuente_.key() + '|' + QString::number(d->devType()) + '|' +
+                              QString::number(d->logicalDpiX()) + '|' + QString::number(d->logicalDpiY());
         avances_ = &porFuente[clave];
     }
     return *metricas_;
@@ -334,15 +345,19 @@ void ObjSalida::Imprime(const QString& texto) {
     const double ancho = Avance(texto) / kx_;
     if (!texto.isEmpty()) {
         QPainter* p = Pintor();
+        p->setFont(fuente_);
         p->setPen(ColorQt(ForeColor));
         const QPointF base(PxX(CurrentX), PxY(CurrentY) + ascenso_);
         // On a picture a one-line text without underline is drawn from its glyphs shaped once;
         // the glyphs and their positions are those drawText would shape.
-        const bool renglon = std::none_of(texto.cbegin(), texto.cend(), [](QChar c) { return c < QChar(0x20) || c == QChar(0x7f); });
-        if (imagen_ && !impresora_ && !FontUnderline && renglon) {
+        if (imagen_ && !impresora_ && !FontUnderline && p->layoutDirection() == Qt::LeftToRight &&
+            p->worldTransform().type() == QTransform::TxNone && UnRenglon(texto)) {
             TextoMedido& t = Medido(texto);
             if (!t.formado) {
                 QTextLayout l(texto, fuente_, imagen_);
+                QTextOption opcion;
+                opcion.setTextDirection(Qt::LeftToRight);   // as the painter lays out its texts
+                l.setTextOption(opcion);
                 l.beginLayout();
                 QTextLine linea = l.createLine();
                 l.endLayout();
@@ -360,7 +375,6 @@ void ObjSalida::Imprime(const QString& texto) {
             const QPointF inicio(std::trunc(base.x() * 64) / 64, std::trunc(base.y() * 64) / 64);
             for (const QGlyphRun& g : t.corridas) p->drawGlyphRun(inicio, g);
         } else {
-            p->setFont(fuente_);
             p->drawText(base, texto);
         }
     }

@@ -79,7 +79,8 @@ TEST(TextoPintado, GlyphsShapedOnceGiveThePaintersPixels) {
 // Texts with line ends or tabs, and underlined texts, keep the painter's own drawing.
 TEST(TextoPintado, LineEndsTabsAndUnderlineDrawAsThePainterDoes) {
     const QImage fondo = Fondo(640, 480);
-    for (const QString& t : {QString("Faltan\n12"), QString("a\tb"), QString("subrayado")}) {
+    for (const QString& t : {QString("Faltan\n12"), QString("a\tb"), QString("uno") + QChar(0x2028) + "dos",
+                             QString("subrayado")}) {
         QImage img = fondo.copy();
         ObjSalida o(&img);
         o.FontUnderline = t == "subrayado";
