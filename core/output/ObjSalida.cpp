@@ -1,6 +1,8 @@
 #include "core/output/ObjSalida.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QThread>
 #include <QTextLayout>
 #include <QTextOption>
 #include <QPaintEvent>
@@ -304,6 +306,29 @@ bool UnRenglon(const QString& texto) {
 }
 }  // namespace
 
+namespace {
+// Texts measured on this thread, per font and device. The glyphs hold font engines: the
+// application's thread lets them go while its fonts are still there.
+using MedidasFuente = std::unordered_map<QString, detalle::TextoMedido>;
+struct MedidasHilo {
+    std::unordered_map<QString, MedidasFuente> porFuente;
+    bool conRutina = false;
+};
+MedidasHilo& Medidas() {
+    thread_local MedidasHilo m;
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!m.conRutina && app && QThread::currentThread() == app->thread()) {
+        m.conRutina = true;
+        qAddPostRoutine([] {
+            MedidasHilo& h = Medidas();
+            for (auto& f : h.porFuente) f.second.clear();   // the maps stay: surfaces point at them
+            h.conRutina = false;
+        });
+    }
+    return m;
+}
+}  // namespace
+
 const QFontMetricsF& ObjSalida::Metricas() {
     if (!metricas_ || FontName != medida_.nombre || FontSize != medida_.puntos || FontBold != medida_.negrita ||
         FontItalic != medida_.cursiva || FontUnderline != medida_.subrayado) {
@@ -314,25 +339,26 @@ const QFontMetricsF& ObjSalida::Metricas() {
         ascenso_ = metricas_->ascent();
         altoTexto_ = metricas_->height();
         // Advances depend on the font and the device's resolution only.
-        thread_local std::unordered_map<QString, std::unordered_map<QString, TextoMedido>> porFuente;
         const QString clave = fuente_.key() + '|' + QString::number(d->devType()) + '|' +
                               QString::number(d->logicalDpiX()) + '|' + QString::number(d->logicalDpiY());
-        avances_ = &porFuente[clave];
+        avances_ = &Medidas().porFuente[clave];
     }
     return *metricas_;
 }
 
-ObjSalida::TextoMedido& ObjSalida::Medido(const QString& texto) {
+detalle::TextoMedido& ObjSalida::Medido(const QString& texto) {
     const QFontMetricsF& m = Metricas();
     auto it = avances_->find(texto);
     if (it != avances_->end()) return it->second;
     if (avances_->size() >= 4096) avances_->clear();   // a bound for pages of ever new numbers
-    TextoMedido t;
+    detalle::TextoMedido t;
     t.avance = m.horizontalAdvance(texto);
     return avances_->emplace(texto, std::move(t)).first->second;
 }
 
 double ObjSalida::Avance(const QString& texto) { return Medido(texto).avance; }
+
+bool ObjSalida::TextoFormado(const QString& texto) { return Medido(texto).formado; }
 
 double ObjSalida::TextWidth(const QString& texto) { return Avance(texto) / kx_; }
 
@@ -350,13 +376,13 @@ void ObjSalida::Imprime(const QString& texto) {
         const QPointF base(PxX(CurrentX), PxY(CurrentY) + ascenso_);
         // On a picture a one-line text without underline is drawn from its glyphs shaped once;
         // the glyphs and their positions are those drawText would shape.
-        if (imagen_ && !impresora_ && !FontUnderline && p->layoutDirection() == Qt::LeftToRight &&
-            p->worldTransform().type() == QTransform::TxNone && UnRenglon(texto)) {
-            TextoMedido& t = Medido(texto);
-            if (!t.formado) {
+        if (imagen_ && !impresora_ && !FontUnderline && p->worldTransform().type() == QTransform::TxNone &&
+            UnRenglon(texto)) {
+            detalle::TextoMedido& t = Medido(texto);
+            if (!t.formado || t.direccion != p->layoutDirection()) {
                 QTextLayout l(texto, fuente_, imagen_);
                 QTextOption opcion;
-                opcion.setTextDirection(Qt::LeftToRight);   // as the painter lays out its texts
+                opcion.setTextDirection(p->layoutDirection());   // as the painter lays out its texts
                 l.setTextOption(opcion);
                 l.beginLayout();
                 QTextLine linea = l.createLine();
@@ -369,6 +395,7 @@ void ObjSalida::Imprime(const QString& texto) {
                     g.setPositions(pos);
                 }
                 t.formado = true;
+                t.direccion = p->layoutDirection();
             }
             // The painter takes the start in 1/64 pixel, cut towards zero, before it adds the
             // advances; so here, lest a start just below a step land on the next.

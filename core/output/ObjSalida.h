@@ -53,6 +53,17 @@ struct Trazo {
     std::vector<QPointF> vertices;          // Polilinea, Poligono
 };
 
+namespace detalle {
+// A text measured once: its advance in pixels and, after its first drawing on a picture, its
+// glyph runs with the baseline at y = 0.
+struct TextoMedido {
+    double avance = 0;
+    bool formado = false;
+    Qt::LayoutDirection direccion = Qt::LayoutDirectionAuto;   // the painter's, when shaped
+    QList<QGlyphRun> corridas;
+};
+}  // namespace detalle
+
 class ObjSalida {
 public:
     // Draws on `imagen`, which must outlive the object; the painter ends with the object.
@@ -128,6 +139,8 @@ public:
     // Prints at the current position (top of the text at CurrentY) and advances CurrentX.
     void Imprime(const QString& texto);
     double TextWidth(const QString& texto);
+    // Whether `texto` in the current font has been drawn here from glyphs shaped once.
+    bool TextoFormado(const QString& texto);
     double TextHeight(const QString& texto);
     // Blends the whole of `fuente`, stretched, into a rectangle in device pixels.
     void Mezcla(const QRectF& destinoPx, const QImage& fuente, int alfa);
@@ -172,14 +185,8 @@ private:
     // font and resolution for the thread's later drawings (labels repeat on every redraw).
     const QFontMetricsF& Metricas();
     double Avance(const QString& texto);
-    // A text measured and shaped once: its advance, and its glyph runs with the baseline at
-    // y = 0 (shaped on first drawing, on pictures only).
-    struct TextoMedido {
-        double avance = 0;
-        bool formado = false;
-        QList<QGlyphRun> corridas;
-    };
-    TextoMedido& Medido(const QString& texto);
+    // A text measured once (and shaped once, on pictures), kept per font and device.
+    detalle::TextoMedido& Medido(const QString& texto);
 
     QImage* imagen_ = nullptr;
     QPagedPaintDevice* impresora_ = nullptr;
@@ -197,7 +204,7 @@ private:
     } medida_;                     // the font of metricas_ and fuente_
     QFont fuente_;
     double ascenso_ = 0, altoTexto_ = 0;   // of metricas_, in pixels
-    std::unordered_map<QString, TextoMedido>* avances_ = nullptr;
+    std::unordered_map<QString, detalle::TextoMedido>* avances_ = nullptr;
     std::unordered_map<QString, Sello> sellos_;
 };
 

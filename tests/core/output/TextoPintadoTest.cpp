@@ -64,6 +64,7 @@ TEST(TextoPintado, GlyphsShapedOnceGiveThePaintersPixels) {
                     o.CurrentY = inicios[k].y();
                     const QImage esperada = Directo(fondo, o, t);
                     o.Imprime(t);
+                    EXPECT_TRUE(o.TextoFormado(t)) << t.toStdString();
                     o.Termina();
                     EXPECT_TRUE(img == esperada) << l.w << " " << f.nombre << " " << f.puntos << " \""
                                                  << t.toStdString() << "\" from " << inicios[k].x() << ", "
@@ -87,6 +88,7 @@ TEST(TextoPintado, LineEndsTabsAndUnderlineDrawAsThePainterDoes) {
         o.CurrentX = 20.5, o.CurrentY = 40.25;
         const QImage esperada = Directo(fondo, o, t);
         o.Imprime(t);
+        EXPECT_FALSE(o.TextoFormado(t)) << t.toStdString();
         o.Termina();
         EXPECT_TRUE(img == esperada) << t.toStdString();
     }
