@@ -1,6 +1,7 @@
 #include "acquisition/station/Vat.h"
 
 #include "acquisition/processing/TavConfig.h"
+#include "acquisition/station/Canal.h"
 #include "acquisition/processing/TavConfigProc.h"
 #include "acquisition/station/Tav.h"
 #include "acquisition/station/VatLee.h"
@@ -80,8 +81,6 @@ Vat::Vat(TavContexto& ctx, QWidget* parent)
     cmdConf = new QPushButton("Configurar", Frame1);
     cmdConf->setObjectName("cmdConf");
     cmdConf->setGeometry(128, 22, 110, 28);
-    // The channel set-up editor is not part of this station yet.
-    cmdConf->setEnabled(false);
     lblRec = new QLabel(Frame1);
     lblRec->setObjectName("lblRec");
     lblRec->setGeometry(252, 18, 200, 18);
@@ -274,6 +273,11 @@ void Vat::Contadores(int p, bool grabada) {
 void Vat::cmdAbre_Click() { proc_->AbreCierra(PuertoActual); }
 
 void Vat::cmdConf_Click() {
+    {
+        Canal editor(ctx_, *proc_, PuertoActual, this);
+        editor.Form_Load();
+        editor.exec();
+    }
     proc_->IniSecue();
     const int p = PuertoActual;
     const TablasEstacion& t = ctx_.Tablas;

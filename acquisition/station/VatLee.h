@@ -88,9 +88,19 @@ public:
     // The customer profile's own processing after the capture check: true when it took the
     // reading over (its recording and closing included).
     std::function<bool(int p, int c, int s)> PasosPerfil;
+    // Closes open port p as its close button does (an instrument rule asked for it).
+    std::function<void(int)> CierraPuerto;
+    // Runs `luego` after `ms` milliseconds, letting events run meanwhile (the pauses of a
+    // weighing indicator's parameter dialogue).
+    std::function<void(int ms, std::function<void()> luego)> Demora;
 
 private:
-    void Decodifica(int p, const QString& registro);
+    void Decodifica(int p, const QString& registro, const QByteArray& bytes);
+    void PorEquipo(int p, const QString& codigo, const QString& registro, const QByteArray& bytes);
+    // A weighing indicator's request: "+++", 1 s later the dial text, 0.5 s later the command.
+    void EnviaParametros(int p, int canal, const QString& marcado, const QString& codigo);
+    void Envia(int p, const QString& texto);
+    void Pausa(int p);   // the pause after a record
     // The dialogue of a filling machine: lines ended by a line feed within 2 s of their first
     // character; "TAH" counts a container, "AB" brings its net weight.
     void Llenadora(int p);

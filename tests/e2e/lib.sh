@@ -128,6 +128,20 @@ e2e_arranca_estacion() {
   E2E_PROGRAMA=TAV2012
 }
 
+# A new plant on which the main program's first start has written the settings and the
+# station's first start has made its acquisition configuration database (said once).
+e2e_planta_estacion() {
+  e2e_planta_nueva "$1"
+  e2e_arranca "$1"
+  e2e_espera_ventana '^ADMIN$'
+  kill "$E2E_PID"; wait "$E2E_PID" 2>/dev/null || true
+  e2e_arranca_estacion "$1"
+  e2e_mensaje
+  e2e_tecla Return
+  e2e_espera_ventana '^Estación de Adquisición'
+  e2e_termina
+}
+
 e2e_hay_portada() {
   local w
   for w in $(xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null); do
