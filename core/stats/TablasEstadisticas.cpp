@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <sys/stat.h>
 
 namespace kstr {
@@ -161,15 +162,24 @@ const FormaTabla* FormaDe(const QString& nombre) {
 
 // Checks an opened table once per run and version of the file: a damaged one is reported
 // naming the file, and the computation that needed it stops (ErrorInformado).
+// The version of an open table file: its path, size, inode and change times. `st` gets the
+// file's status (zeros when it cannot be read, and then `leido` is false).
+QString VersionDe(const ArchivoDat& f, struct stat& st, bool* leido = nullptr) {
+    st = {};
+    const bool ok = ::stat(QFile::encodeName(f.Ruta()).constData(), &st) == 0;
+    if (!ok) st = {};
+    if (leido) *leido = ok;
+    return QFileInfo(f.Ruta()).absoluteFilePath() + QString::asprintf(
+        "|%lld|%llu|%lld.%09ld|%lld.%09ld", static_cast<long long>(st.st_size), static_cast<unsigned long long>(st.st_ino),
+        static_cast<long long>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec, static_cast<long long>(st.st_ctim.tv_sec),
+        st.st_ctim.tv_nsec);
+}
+
 void CompruebaTabla(const ArchivoDat& f, const QString& nombre, const EntornoDat& e) {
     const FormaTabla* forma = FormaDe(nombre);
     if (!forma) return;
     struct stat st {};
-    if (::stat(QFile::encodeName(f.Ruta()).constData(), &st) != 0) st = {};
-    const QString clave = QFileInfo(f.Ruta()).absoluteFilePath() + QString::asprintf(
-        "|%lld|%llu|%lld.%09ld|%lld.%09ld", static_cast<long long>(st.st_size), static_cast<unsigned long long>(st.st_ino),
-        static_cast<long long>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec, static_cast<long long>(st.st_ctim.tv_sec),
-        st.st_ctim.tv_nsec);
+    const QString clave = VersionDe(f, st);
     static QMutex m;
     static QHash<QString, QString> vistas;   // file version -> what is wrong ("" when nothing)
     QString falla;
@@ -285,6 +295,26 @@ TablaNormal::TablaNormal(const ArchivoDat& f) {
         const QByteArray reg = f.Registro(r, kLargoKTacnt);
         for (int k = 0; k <= 10; ++k) campos_[size_t(r - 1)][size_t(k)] = CampoNormal(reg, k);
     }
+}
+
+TablaNormal TablaNormal::De(const ArchivoDat& f) {
+    struct stat st {};
+    bool leido = false;
+    const QString version = VersionDe(f, st, &leido);
+    static QMutex m;
+    static QString ultimaVersion;
+    static std::optional<TablaNormal> ultima;
+    if (leido) {
+        QMutexLocker l(&m);
+        if (ultima && ultimaVersion == version) return *ultima;
+    }
+    TablaNormal t(f);
+    if (leido) {
+        QMutexLocker l(&m);
+        ultimaVersion = version;
+        ultima = t;
+    }
+    return t;
 }
 
 double Stat_AreaZ(double z, const ArchivoDat& f) { return AreaZ(z, NormalDeArchivo{f}); }

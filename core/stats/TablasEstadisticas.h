@@ -2,8 +2,8 @@
 // Lookups in the statistical table files of the settings folder: normal areas and quantiles
 // (KTacnt.ZUL), Student t (kttstudent.zul), Pearson-curve percentiles (kttab*.zul) and the
 // sampling-standard tables. Files are read record by record at their fixed offsets, never
-// loaded whole for a lookup; a computation that needs many normal areas may read the records
-// of the open normal-area file once (TablaNormal). A table file that cannot be opened is reported to the user and
+// loaded whole for a lookup; a computation that needs many normal areas may take the records
+// of the open normal-area file read once (TablaNormal). A table file that cannot be opened is reported to the user and
 // the lookup throws ErrorInformado (see OpenDat). The first opening of a file in a run (and of
 // each new version of it) also checks it: its size in records, every record ending in CR LF,
 // its row labels and numeric fields, and for the normal areas a few known values (0 at z = 0,
@@ -39,6 +39,8 @@ double Stat_ZdeArea(double a, const ArchivoDat& ktacnt);
 class TablaNormal {
 public:
     explicit TablaNormal(const ArchivoDat& ktacnt);
+    // The same, read once per version of the file (its path, size, inode and change times).
+    static TablaNormal De(const ArchivoDat& ktacnt);
     // Field k (0..10) of record r (1..43), as read from the file.
     double Campo(int r, int k) const { return campos_[size_t(r - 1)][size_t(k)]; }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -124,6 +125,32 @@ TEST(KTacnt, TheRecordsInMemoryGiveTheSameValuesAsTheFile) {
         for (int r = 0; r < 40; ++r) as.push_back(m.Campo(r + 1, 5));   // areas the table holds
         for (double a : as) EXPECT_EQ(Stat_ZdeArea(a, f), Stat_ZdeArea(a, m)) << nombre << " a " << a;
     }
+}
+
+// The records kept per version of the file: a changed file is read again.
+TEST(KTacnt, TheRecordsKeptFollowTheFile) {
+    test::EntornoPrueba t;
+    const QByteArray entera = t.planta.Lee("ZUL/KTacnt.ZUL");
+    auto iguales = [](const TablaNormal& a, const TablaNormal& b) {
+        for (int r = 1; r <= 43; ++r)
+            for (int k = 0; k <= 10; ++k)
+                if (a.Campo(r, k) != b.Campo(r, k)) return false;
+        return true;
+    };
+    const QString ruta = t.e.DirParam + "KTcambia.ZUL";
+    t.planta.Escribe("ZUL/KTcambia.ZUL", entera);
+    const TablaNormal primera = TablaNormal::De(OpenDat(ruta, t.e));
+    EXPECT_TRUE(iguales(primera, TablaNormal(OpenDat(ruta, t.e))));
+    EXPECT_TRUE(iguales(TablaNormal::De(OpenDat(ruta, t.e)), primera));
+    // Record 20 (z 1.90 .. 2.00) changed, the file replaced by one of the same length.
+    QByteArray otra = entera;
+    otra.replace(19 * kLargoKTacnt + 4, 8, " 0.30000");
+    t.planta.Escribe("ZUL/KTnueva.ZUL", otra);
+    ASSERT_EQ(::rename(QFile::encodeName(t.e.DirParam + "KTnueva.ZUL").constData(), QFile::encodeName(ruta).constData()), 0);
+    const TablaNormal segunda = TablaNormal::De(OpenDat(ruta, t.e));
+    EXPECT_EQ(segunda.Campo(20, 0), 0.3);
+    EXPECT_TRUE(iguales(segunda, TablaNormal(OpenDat(ruta, t.e))));
+    EXPECT_NE(Stat_ZdeArea(0.4713, segunda), Stat_ZdeArea(0.4713, primera));
 }
 
 TEST(KTacnt, MissingFileFailsTheComputationWithAMessageNamingIt) {
