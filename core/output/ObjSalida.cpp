@@ -304,9 +304,7 @@ bool UnRenglon(const QString& texto) {
         return u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == 0x2028 || u == 0x2029 || u == 0xfffc;
     });
 }
-}  // namespace
 
-namespace {
 // Texts measured on this thread, per font and device. The glyphs hold font engines: the
 // application's thread lets them go while its fonts are still there.
 using MedidasFuente = std::unordered_map<QString, detalle::TextoMedido>;
@@ -341,7 +339,10 @@ const QFontMetricsF& ObjSalida::Metricas() {
         // Advances depend on the font and the device's resolution only.
         const QString clave = fuente_.key() + '|' + QString::number(d->devType()) + '|' +
                               QString::number(d->logicalDpiX()) + '|' + QString::number(d->logicalDpiY());
-        avances_ = &Medidas().porFuente[clave];
+        auto& porFuente = Medidas().porFuente;
+        if (porFuente.size() >= 64 && !porFuente.count(clave))
+            for (auto& f : porFuente) f.second.clear();   // many fonts: start again (surfaces keep their maps)
+        avances_ = &porFuente[clave];
     }
     return *metricas_;
 }
