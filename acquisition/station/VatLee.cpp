@@ -51,9 +51,11 @@ QString TextoAdic(const ado::Recordset& rs, const char* campo) {
 
 QString Dos(int n) { return QString("%1").arg(n, 2, 10, QChar('0')); }
 
+}  // namespace
+
 // The reading's date and time as given by a decoder ("yyyymmdd" or "yyyy-MM-dd", "hhnn" or
 // "hh:mm:ss"), the clock's where empty.
-QDateTime Momento(const QString& fecha, const QString& hora, const QDateTime& ahora) {
+QDateTime MomentoLectura(const QString& fecha, const QString& hora, const QDateTime& ahora) {
     QDate d = ahora.date();
     QTime t = ahora.time();
     if (!fecha.trimmed().isEmpty()) {
@@ -68,8 +70,6 @@ QDateTime Momento(const QString& fecha, const QString& hora, const QDateTime& ah
         throw ErrorVB(err::TipoNoCoincide, "Type mismatch: " + fecha + " " + hora, "TAV2012");
     return QDateTime(d, QTime(t.hour(), t.minute(), t.second()));
 }
-
-}  // namespace
 
 QString Banderas(double v, const ConfSecueRec& l) {
     if (!Entre(v, l.LInfC, l.LSupC)) return " ?";
@@ -468,39 +468,54 @@ void VatLee::Graba(int p, int c, int s, const QString& fecha, const QString& hor
         a.DTMP = 999;
         code = GrabaKSTR(a, cuenta);
     }
+    const QString linea = LineaFalloHoja(ctx_, code, c, s, w.Forma, w.Maqui, w.Produ, conf.Valor);
+    if (!linea.isEmpty()) Muestra(p, linea);
+}
+
+QString LineaFalloHoja(const TavContexto& ctx, int code, int c, int s, const QString& forma, const QString& maqui,
+                       const QString& produ, const QString& valor) {
     const QString prefijo = " " + Dos(c) + "/" + Dos(s) + " ";
-    const QString f = w.Forma.trimmed(), m = w.Maqui.trimmed(), r = w.Produ.trimmed();
-    const QString datos = ctx_.Cnx.DirDatos;
+    const QString f = forma.trimmed(), m = maqui.trimmed(), r = produ.trimmed();
+    const QString datos = ctx.Cnx.DirDatos;
     switch (code) {
-    case codeErr::SinFormato: Muestra(p, prefijo + ctx_.Lang.T(9, 43) + " " + datos + f); break;
-    case codeErr::SinMaquina: Muestra(p, prefijo + ctx_.Lang.T(9, 43) + " " + datos + f + "/" + m); break;
-    case codeErr::SinHoja: Muestra(p, prefijo + ctx_.Lang.T(10, 43) + " " + datos + f + "/" + m + "/" + r + ".MDB"); break;
-    case codeErr::SinTabla: Muestra(p, "Invalid name: Datos_" + f + "_" + m + "_" + r); break;
+    case codeErr::SinFormato: return prefijo + ctx.Lang.T(9, 43) + " " + datos + f;
+    case codeErr::SinMaquina: return prefijo + ctx.Lang.T(9, 43) + " " + datos + f + "/" + m;
+    case codeErr::SinHoja: return prefijo + ctx.Lang.T(10, 43) + " " + datos + f + "/" + m + "/" + r + ".MDB";
+    case codeErr::SinTabla: return "Invalid name: Datos_" + f + "_" + m + "_" + r;
     case codeErr::SinNumero:
-        Muestra(p, prefijo + ctx_.TextoO(94, 43, "Valor sin número, no se graba:") + " " + conf.Valor);
-        break;
-    default: break;
+        return prefijo + ctx.TextoO(94, 43, "Valor sin número, no se graba:") + " " + valor;
+    default: return {};
     }
 }
 
-int VatLee::GrabaKSTR(const EscrituraHoja& w, long& cuenta) {
-    const QString tipo = ctx_.Cnx.TipoCnx;
-    const QString f = w.Forma.trimmed(), m = w.Maqui.trimmed(), r = w.Produ.trimmed();
-    QString conDat, tabla;
+int DireccionHoja(const TavContexto& ctx, const QString& forma, const QString& maqui, const QString& produ,
+                  QString& conDat, QString& tabla) {
+    const QString tipo = ctx.Cnx.TipoCnx;
+    const QString f = forma.trimmed(), m = maqui.trimmed(), r = produ.trimmed();
+    conDat.clear();
+    tabla.clear();
     if (tipo == kJet4) {
-        const QString base = ctx_.Cnx.DirDatos;
+        const QString base = ctx.Cnx.DirDatos;
         const QString rf = BuscaArchivo(base + f);
         if (f.isEmpty() || !QFileInfo::exists(rf)) return codeErr::SinFormato;
         const QString rm = BuscaArchivo(rf + "/" + m);
         if (m.isEmpty() || !QFileInfo::exists(rm)) return codeErr::SinMaquina;
         const QString hoja = BuscaArchivo(rm + "/" + r + ".MDB");
         if (r.isEmpty() || !QFileInfo(hoja).isFile()) return codeErr::SinHoja;
-        conDat = ConnStr(ctx_.Cnx, kJet4, hoja);
+        conDat = ConnStr(ctx.Cnx, kJet4, hoja);
         tabla = "Datos";
     } else if (tipo == kSqlServer || tipo == kSybase9) {
-        conDat = ConnStr(ctx_.Cnx, tipo, ctx_.Cnx.Catalogo + "DATA");
+        conDat = ConnStr(ctx.Cnx, tipo, ctx.Cnx.Catalogo + "DATA");
         tabla = "Datos_" + f + "_" + m + "_" + r;
     }
+    return codeErr::Grabado;
+}
+
+int VatLee::GrabaKSTR(const EscrituraHoja& w, long& cuenta) {
+    const QString tipo = ctx_.Cnx.TipoCnx;
+    QString conDat, tabla;
+    if (const int code = DireccionHoja(ctx_, w.Forma, w.Maqui, w.Produ, conDat, tabla); code != codeErr::Grabado)
+        return code;
     const QString llamada = "Vat. GrabaKSTR(" +
                             QStringList{w.Forma, w.Maqui, w.Produ, w.Carac, w.Fecha, w.Hora, w.Opera, w.Valor,
                                         QString::number(w.DTMP)}
@@ -552,7 +567,7 @@ int VatLee::GrabaKSTR(const EscrituraHoja& w, long& cuenta) {
             }
             rs.Close();
             if (nueva) {
-                const QDateTime cuando = Momento(w.Fecha, w.Hora, ahora);
+                const QDateTime cuando = MomentoLectura(w.Fecha, w.Hora, ahora);
                 bool ok = false;
                 const int turno = TurnoDe(ctx_.Turnos, cuando.time()).trimmed().toInt(&ok);
                 if (!ok)
