@@ -143,6 +143,21 @@ ResultadoMues105 EvaluaMues105(const Plan105& plan, const Conteo105& conteo) {
     r.Plan = plan;
     r.Conteo = conteo;
     r.Rechazado = conteo.d > plan.c;
+    // The curve and table depend on n, c and the AQL alone: the window's redraws of the same
+    // plan take those of the last drawing.
+    struct Ultima {
+        int n = -1;
+        double c = 0;
+        float aql = 0;
+        std::vector<std::pair<double, double>> curva;
+        std::array<std::pair<double, double>, 5> tabla{};
+    };
+    thread_local Ultima ultima;
+    if (ultima.n == plan.n && ultima.c == plan.c && ultima.aql == plan.AQL) {
+        r.Curva = ultima.curva;
+        r.Tabla = ultima.tabla;
+        return r;
+    }
     const double pmax = 8.0 * plan.AQL;
     r.Curva.reserve(281);
     for (int i = 0; i <= 280; ++i) {
@@ -154,6 +169,7 @@ ResultadoMues105 EvaluaMues105(const Plan105& plan, const Conteo105& conteo) {
         const double p = veces[i] * plan.AQL;
         r.Tabla[i] = {p, PaPlan105(plan.n, plan.c, p, plan.AQL)};
     }
+    ultima = {plan.n, plan.c, plan.AQL, r.Curva, r.Tabla};
     return r;
 }
 

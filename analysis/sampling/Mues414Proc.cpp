@@ -142,7 +142,7 @@ ResultadoMues414 EvaluaMues414(const Plan414& plan, const Muestra414& m, const Q
     r.p = r.pU + r.pL;
     r.Rechazado = r.p > plan.M;
     // OC curve: k = z_M, and for each Pa the percent defective with that acceptance.
-    const ArchivoDat t = AbreKTacnt(e);
+    const TablaNormal t = TablaNormal::De(AbreKTacnt(e));   // about 600 lookups
     const double zM = Stat_ZdeArea(0.5 - plan.M / 100, t);
     const double n = std::max(1, plan.n);
     const double sigma = std::sqrt(1 / n + zM * zM / (2 * n));

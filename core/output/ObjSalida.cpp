@@ -1,6 +1,10 @@
 #include "core/output/ObjSalida.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QThread>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPolygonF>
@@ -292,34 +296,121 @@ QFont ObjSalida::FuenteQt() const {
     return f;
 }
 
+namespace {
+// Text without line ends, tabs, controls or embedded objects: one run of glyphs on one line.
+bool UnRenglon(const QString& texto) {
+    return std::none_of(texto.cbegin(), texto.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x20 || (u >= 0x7f && u <= 0x9f) || u == 0x2028 || u == 0x2029 || u == 0xfffc;
+    });
+}
+
+// Texts measured on this thread, per font and device. The glyphs hold font engines: the
+// application's thread lets them go while its fonts are still there.
+using MedidasFuente = std::unordered_map<QString, detalle::TextoMedido>;
+struct MedidasHilo {
+    std::unordered_map<QString, MedidasFuente> porFuente;
+    bool conRutina = false;
+};
+MedidasHilo& Medidas() {
+    thread_local MedidasHilo m;
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!m.conRutina && app && QThread::currentThread() == app->thread()) {
+        m.conRutina = true;
+        qAddPostRoutine([] {
+            MedidasHilo& h = Medidas();
+            for (auto& f : h.porFuente) f.second.clear();   // the maps stay: surfaces point at them
+            h.conRutina = false;
+        });
+    }
+    return m;
+}
+}  // namespace
+
 const QFontMetricsF& ObjSalida::Metricas() {
-    QString clave = FontName + '|' + QString::number(FontSize) + (FontBold ? "b" : "") + (FontItalic ? "i" : "");
-    if (!metricas_ || clave != claveFuente_) {
+    if (!metricas_ || FontName != medida_.nombre || FontSize != medida_.puntos || FontBold != medida_.negrita ||
+        FontItalic != medida_.cursiva || FontUnderline != medida_.subrayado) {
         QPaintDevice* d = impresora_ ? static_cast<QPaintDevice*>(impresora_) : static_cast<QPaintDevice*>(imagen_);
-        metricas_ = std::make_unique<QFontMetricsF>(FuenteQt(), d);
-        claveFuente_ = clave;
+        medida_ = {FontName, FontSize, FontBold, FontItalic, FontUnderline};
+        fuente_ = FuenteQt();
+        metricas_ = std::make_unique<QFontMetricsF>(fuente_, d);
+        ascenso_ = metricas_->ascent();
+        altoTexto_ = metricas_->height();
+        // Advances depend on the font and the device's resolution only.
+        const QString clave = fuente_.key() + '|' + QString::number(d->devType()) + '|' +
+                              QString::number(d->logicalDpiX()) + '|' + QString::number(d->logicalDpiY());
+        auto& porFuente = Medidas().porFuente;
+        if (porFuente.size() >= 64 && !porFuente.count(clave))
+            for (auto& f : porFuente) f.second.clear();   // many fonts: start again (surfaces keep their maps)
+        avances_ = &porFuente[clave];
     }
     return *metricas_;
 }
 
-double ObjSalida::TextWidth(const QString& texto) { return Metricas().horizontalAdvance(texto) / kx_; }
+detalle::TextoMedido& ObjSalida::Medido(const QString& texto) {
+    const QFontMetricsF& m = Metricas();
+    auto it = avances_->find(texto);
+    if (it != avances_->end()) return it->second;
+    if (avances_->size() >= 4096) avances_->clear();   // a bound for pages of ever new numbers
+    detalle::TextoMedido t;
+    t.avance = m.horizontalAdvance(texto);
+    return avances_->emplace(texto, std::move(t)).first->second;
+}
 
-double ObjSalida::TextHeight(const QString&) { return Metricas().height() / ky_; }
+double ObjSalida::Avance(const QString& texto) { return Medido(texto).avance; }
+
+bool ObjSalida::TextoFormado(const QString& texto) { return Medido(texto).formado; }
+
+double ObjSalida::TextWidth(const QString& texto) { return Avance(texto) / kx_; }
+
+double ObjSalida::TextHeight(const QString&) {
+    Metricas();
+    return altoTexto_ / ky_;
+}
 
 void ObjSalida::Imprime(const QString& texto) {
-    const QFontMetricsF& m = Metricas();
-    double ancho = m.horizontalAdvance(texto) / kx_;
+    const double ancho = Avance(texto) / kx_;
     if (!texto.isEmpty()) {
         QPainter* p = Pintor();
-        p->setFont(FuenteQt());
+        p->setFont(fuente_);
         p->setPen(ColorQt(ForeColor));
-        p->drawText(QPointF(PxX(CurrentX), PxY(CurrentY) + m.ascent()), texto);
+        const QPointF base(PxX(CurrentX), PxY(CurrentY) + ascenso_);
+        // On a picture a one-line text without underline is drawn from its glyphs shaped once;
+        // the glyphs and their positions are those drawText would shape.
+        if (imagen_ && !impresora_ && !FontUnderline && p->worldTransform().type() == QTransform::TxNone &&
+            UnRenglon(texto)) {
+            detalle::TextoMedido& t = Medido(texto);
+            if (!t.formado || t.direccion != p->layoutDirection()) {
+                QTextLayout l(texto, fuente_, imagen_);
+                QTextOption opcion;
+                opcion.setTextDirection(p->layoutDirection());   // as the painter lays out its texts
+                l.setTextOption(opcion);
+                l.beginLayout();
+                QTextLine linea = l.createLine();
+                l.endLayout();
+                const double ascenso = linea.ascent();
+                t.corridas = l.glyphRuns();
+                for (QGlyphRun& g : t.corridas) {
+                    QList<QPointF> pos = g.positions();
+                    for (QPointF& q : pos) q.ry() -= ascenso;
+                    g.setPositions(pos);
+                }
+                t.formado = true;
+                t.direccion = p->layoutDirection();
+            }
+            // The painter takes the start in 1/64 pixel, cut towards zero, before it adds the
+            // advances; so here, lest a start just below a step land on the next.
+            const QPointF inicio(std::trunc(base.x() * 64) / 64, std::trunc(base.y() * 64) / 64);
+            for (const QGlyphRun& g : t.corridas) p->drawGlyphRun(inicio, g);
+        } else {
+            p->drawText(base, texto);
+        }
     }
     if (Registro) {
         Trazo t;
         t.tipo = Trazo::Tipo::Texto;
         t.x1 = CurrentX, t.y1 = CurrentY;
-        t.x2 = CurrentX + ancho, t.y2 = CurrentY + m.height() / ky_;
+        t.x2 = CurrentX + ancho, t.y2 = CurrentY + altoTexto_ / ky_;
         t.color = ForeColor;
         t.texto = texto;
         t.fuente = FontName;

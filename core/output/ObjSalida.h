@@ -8,6 +8,8 @@
 // page units so that a test reads back what was placed where.
 #include <QColor>
 #include <QFont>
+#include <QGlyphRun>
+#include <QList>
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
@@ -50,6 +52,17 @@ struct Trazo {
     bool negrita = false, cursiva = false;
     std::vector<QPointF> vertices;          // Polilinea, Poligono
 };
+
+namespace detalle {
+// A text measured once: its advance in pixels and, after its first drawing on a picture, its
+// glyph runs with the baseline at y = 0.
+struct TextoMedido {
+    double avance = 0;
+    bool formado = false;
+    Qt::LayoutDirection direccion = Qt::LayoutDirectionAuto;   // the painter's, when shaped
+    QList<QGlyphRun> corridas;
+};
+}  // namespace detalle
 
 class ObjSalida {
 public:
@@ -126,6 +139,8 @@ public:
     // Prints at the current position (top of the text at CurrentY) and advances CurrentX.
     void Imprime(const QString& texto);
     double TextWidth(const QString& texto);
+    // Whether `texto` in the current font has been drawn here from glyphs shaped once.
+    bool TextoFormado(const QString& texto);
     double TextHeight(const QString& texto);
     // Blends the whole of `fuente`, stretched, into a rectangle in device pixels.
     void Mezcla(const QRectF& destinoPx, const QImage& fuente, int alfa);
@@ -166,7 +181,12 @@ private:
     void GrabaSegmento(Trazo::Tipo tipo, double x1, double y1, double x2, double y2, int64_t color);
     QColor ColorDe(int64_t c) const { return ColorQt(c < 0 ? ForeColor : uint32_t(c)); }
     void PreparaPluma(QColor c);
+    // Metrics of the current font on this device; the advance of a text in pixels, kept per
+    // font and resolution for the thread's later drawings (labels repeat on every redraw).
     const QFontMetricsF& Metricas();
+    double Avance(const QString& texto);
+    // A text measured once (and shaped once, on pictures), kept per font and device.
+    detalle::TextoMedido& Medido(const QString& texto);
 
     QImage* imagen_ = nullptr;
     QPagedPaintDevice* impresora_ = nullptr;
@@ -177,7 +197,14 @@ private:
     double twx_ = 15, twy_ = 15;
     double izq_ = 0, arriba_ = 0, ancho_ = 1, alto_ = 1, kx_ = 1, ky_ = 1;
     std::unique_ptr<QFontMetricsF> metricas_;
-    QString claveFuente_;
+    struct FuenteMedida {
+        QString nombre;
+        double puntos = 0;
+        bool negrita = false, cursiva = false, subrayado = false;
+    } medida_;                     // the font of metricas_ and fuente_
+    QFont fuente_;
+    double ascenso_ = 0, altoTexto_ = 0;   // of metricas_, in pixels
+    std::unordered_map<QString, detalle::TextoMedido>* avances_ = nullptr;
     std::unordered_map<QString, Sello> sellos_;
 };
 

@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <sys/stat.h>
 
 namespace kstr {
@@ -21,7 +22,8 @@ namespace {
 // Field k (0..10) of a KTacnt.ZUL record.
 double CampoNormal(const QByteArray& reg, int k) { return CampoRegistro(reg, 5 + 8 * k, 8); }
 // Tail records (41..43) hold 10000 (A - 0.4999).
-double CampoCola(const QByteArray& reg, int k) { return 0.4999 + CampoNormal(reg, k) / 10000; }
+double Cola(double campo) { return 0.4999 + campo / 10000; }
+double CampoCola(const QByteArray& reg, int k) { return Cola(CampoNormal(reg, k)); }
 
 // Rounds half up to a whole number; the small allowance keeps values such as 1.005
 // (stored as 1.00499...) rounding as written.
@@ -160,15 +162,24 @@ const FormaTabla* FormaDe(const QString& nombre) {
 
 // Checks an opened table once per run and version of the file: a damaged one is reported
 // naming the file, and the computation that needed it stops (ErrorInformado).
+// The version of an open table file: its path, size, inode and change times. `st` gets the
+// file's status (zeros when it cannot be read, and then `leido` is false).
+QString VersionDe(const ArchivoDat& f, struct stat& st, bool* leido = nullptr) {
+    st = {};
+    const bool ok = ::stat(QFile::encodeName(f.Ruta()).constData(), &st) == 0;
+    if (!ok) st = {};
+    if (leido) *leido = ok;
+    return QFileInfo(f.Ruta()).absoluteFilePath() + QString::asprintf(
+        "|%lld|%llu|%lld.%09ld|%lld.%09ld", static_cast<long long>(st.st_size), static_cast<unsigned long long>(st.st_ino),
+        static_cast<long long>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec, static_cast<long long>(st.st_ctim.tv_sec),
+        st.st_ctim.tv_nsec);
+}
+
 void CompruebaTabla(const ArchivoDat& f, const QString& nombre, const EntornoDat& e) {
     const FormaTabla* forma = FormaDe(nombre);
     if (!forma) return;
     struct stat st {};
-    if (::stat(QFile::encodeName(f.Ruta()).constData(), &st) != 0) st = {};
-    const QString clave = QFileInfo(f.Ruta()).absoluteFilePath() + QString::asprintf(
-        "|%lld|%llu|%lld.%09ld|%lld.%09ld", static_cast<long long>(st.st_size), static_cast<unsigned long long>(st.st_ino),
-        static_cast<long long>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec, static_cast<long long>(st.st_ctim.tv_sec),
-        st.st_ctim.tv_nsec);
+    const QString clave = VersionDe(f, st);
     static QMutex m;
     static QHash<QString, QString> vistas;   // file version -> what is wrong ("" when nothing)
     QString falla;
@@ -220,37 +231,96 @@ double AreaRedondeada(double z, const ArchivoDat& f) {
     return r < 0 ? -a : a;
 }
 
-double Stat_AreaZ(double z, const ArchivoDat& f) {
+namespace {
+
+// The normal-area records as the lookups read them: from the open file, one read per record
+// looked at, or from its copy in memory. Both give the same fields, so the same arithmetic
+// below gives the same results.
+struct RegistroArchivo {
+    QByteArray reg;
+    double Campo(int k) const { return CampoNormal(reg, k); }
+};
+struct NormalDeArchivo {
+    const ArchivoDat& f;
+    RegistroArchivo Registro(long r) const { return {f.Registro(r, kLargoKTacnt)}; }
+};
+struct RegistroMemoria {
+    const TablaNormal& t;
+    int r;
+    double Campo(int k) const { return t.Campo(r, k); }
+};
+struct NormalEnMemoria {
+    const TablaNormal& t;
+    RegistroMemoria Registro(long r) const { return {t, int(r)}; }
+};
+
+template <class Fuente>
+double AreaZ(double z, const Fuente& f) {
     z = std::clamp(SinNaN(z), -6.0, 6.0);
     const double az = std::abs(z);
     double a;
     if (az < 4) {
         long t = long(std::floor(100 * az));
-        QByteArray reg = f.Registro(t / 10 + 1, kLargoKTacnt);
-        double f0 = CampoNormal(reg, int(t % 10)), f1 = CampoNormal(reg, int(t % 10) + 1);
+        const auto reg = f.Registro(t / 10 + 1);
+        double f0 = reg.Campo(int(t % 10)), f1 = reg.Campo(int(t % 10) + 1);
         a = f0 + (az - t / 100.0) / 0.01 * (f1 - f0);
     } else {
         long t = RedondeaArriba(az * 10);
-        a = CampoCola(f.Registro(t / 10 + 37, kLargoKTacnt), int(t % 10));
+        a = Cola(f.Registro(t / 10 + 37).Campo(int(t % 10)));
     }
     return z < 0 ? -a : a;
 }
 
-double Stat_ZdeArea(double a, const ArchivoDat& f) {
+template <class Fuente>
+double ZdeArea(double a, const Fuente& f) {
     a = std::clamp(SinNaN(a), 0.0, 0.499);
     for (int r = 1; r <= 40; ++r) {
-        QByteArray reg = f.Registro(r, kLargoKTacnt);
-        if (!(CampoNormal(reg, 10) > a)) continue;
+        const auto reg = f.Registro(r);
+        if (!(reg.Campo(10) > a)) continue;
         for (int k = 1; k <= 10; ++k) {
-            double fk = CampoNormal(reg, k);
+            double fk = reg.Campo(k);
             if (fk > a) {
-                double fa = CampoNormal(reg, k - 1);
+                double fa = reg.Campo(k - 1);
                 return (r - 1) / 10.0 + (k - 1) / 100.0 + 0.01 * Divide(a - fa, fk - fa);
             }
         }
     }
     return 0.0;
 }
+
+}  // namespace
+
+TablaNormal::TablaNormal(const ArchivoDat& f) {
+    for (int r = 1; r <= 43; ++r) {
+        const QByteArray reg = f.Registro(r, kLargoKTacnt);
+        for (int k = 0; k <= 10; ++k) campos_[size_t(r - 1)][size_t(k)] = CampoNormal(reg, k);
+    }
+}
+
+TablaNormal TablaNormal::De(const ArchivoDat& f) {
+    struct stat st {};
+    bool leido = false;
+    const QString version = VersionDe(f, st, &leido);
+    static QMutex m;
+    static QString ultimaVersion;
+    static std::optional<TablaNormal> ultima;
+    if (leido) {
+        QMutexLocker l(&m);
+        if (ultima && ultimaVersion == version) return *ultima;
+    }
+    TablaNormal t(f);
+    if (leido) {
+        QMutexLocker l(&m);
+        ultimaVersion = version;
+        ultima = t;
+    }
+    return t;
+}
+
+double Stat_AreaZ(double z, const ArchivoDat& f) { return AreaZ(z, NormalDeArchivo{f}); }
+double Stat_AreaZ(double z, const TablaNormal& t) { return AreaZ(z, NormalEnMemoria{t}); }
+double Stat_ZdeArea(double a, const ArchivoDat& f) { return ZdeArea(a, NormalDeArchivo{f}); }
+double Stat_ZdeArea(double a, const TablaNormal& t) { return ZdeArea(a, NormalEnMemoria{t}); }
 
 AreasNormales Stat_AreasZ(double za, double zb, const EntornoDat& e) {
     ArchivoDat f = AbreKTacnt(e);

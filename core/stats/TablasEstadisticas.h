@@ -2,7 +2,8 @@
 // Lookups in the statistical table files of the settings folder: normal areas and quantiles
 // (KTacnt.ZUL), Student t (kttstudent.zul), Pearson-curve percentiles (kttab*.zul) and the
 // sampling-standard tables. Files are read record by record at their fixed offsets, never
-// loaded whole for a lookup. A table file that cannot be opened is reported to the user and
+// loaded whole for a lookup; a computation that needs many normal areas may take the records
+// of the open normal-area file read once (TablaNormal). A table file that cannot be opened is reported to the user and
 // the lookup throws ErrorInformado (see OpenDat). The first opening of a file in a run (and of
 // each new version of it) also checks it: its size in records, every record ending in CR LF,
 // its row labels and numeric fields, and for the normal areas a few known values (0 at z = 0,
@@ -11,6 +12,7 @@
 #include "core/sheet/OpenDat.h"
 
 #include <QString>
+#include <array>
 #include <cstdint>
 
 namespace kstr {
@@ -31,6 +33,22 @@ ArchivoDat AbreKTacnt(const EntornoDat& e);
 double Stat_AreaZ(double z, const ArchivoDat& ktacnt);
 // z >= 0 whose area from 0 is a (a limited to 0..0.499); 0 when the table has none.
 double Stat_ZdeArea(double a, const ArchivoDat& ktacnt);
+// The records of an open KTacnt.ZUL, each read once, for a computation that looks up many
+// areas or quantiles: Stat_AreaZ and Stat_ZdeArea give on it exactly what they give on the
+// file (a field the file does not hold reads as 0 here too).
+class TablaNormal {
+public:
+    explicit TablaNormal(const ArchivoDat& ktacnt);
+    // The same, read once per version of the file (its path, size, inode and change times).
+    static TablaNormal De(const ArchivoDat& ktacnt);
+    // Field k (0..10) of record r (1..43), as read from the file.
+    double Campo(int r, int k) const { return campos_[size_t(r - 1)][size_t(k)]; }
+
+private:
+    std::array<std::array<double, 11>, 43> campos_{};
+};
+double Stat_AreaZ(double z, const TablaNormal& ktacnt);
+double Stat_ZdeArea(double a, const TablaNormal& ktacnt);
 // Signed area from 0 to z after z is limited to -6..6 and rounded half up to hundredths
 // (to tenths from 3.995 on), read without interpolation.
 double AreaRedondeada(double z, const ArchivoDat& ktacnt);

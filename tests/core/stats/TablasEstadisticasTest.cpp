@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -102,6 +103,54 @@ TEST(KTacnt, QuantilesFromTheAreaTable) {
     EXPECT_NEAR(Stat_NormInv(0.99999, t.e), 4.2649, 1e-2);   // tail records, tenths
     EXPECT_EQ(Stat_NormInv(0.9999999999, t.e), 6.0);
     EXPECT_EQ(Stat_NormInv(1e-10, t.e), -6.0);   // the lower end is negative too
+}
+
+// The records read once into memory give exactly what the lookups on the open file give, on
+// the shipped table and on a short file whose missing fields read as 0.
+TEST(KTacnt, TheRecordsInMemoryGiveTheSameValuesAsTheFile) {
+    test::EntornoPrueba t;
+    const QByteArray entera = t.planta.Lee("ZUL/KTacnt.ZUL");
+    t.planta.Escribe("ZUL/KTcorto.ZUL", entera.left(12 * kLargoKTacnt + 40));
+    for (const char* nombre : {"KTacnt.ZUL", "KTcorto.ZUL"}) {
+        const ArchivoDat f = OpenDat(t.e.DirParam + nombre, t.e);
+        const TablaNormal m(f);
+        std::vector<double> zs{std::nan(""), 3.995, 3.9999, 4.0, 4.05, 4.25, -4.25, 6.0, 1e300};
+        for (double z = -7; z <= 7; z += 0.00071) zs.push_back(z);
+        for (double z : zs) {
+            const double a = Stat_AreaZ(z, f), b = Stat_AreaZ(z, m);
+            EXPECT_TRUE(a == b || (std::isnan(a) && std::isnan(b))) << nombre << " z " << z << ": " << a << " " << b;
+        }
+        std::vector<double> as{std::nan(""), 0.499, 0.4999, 0.5, -1};
+        for (double a = -0.01; a <= 0.51; a += 0.000071) as.push_back(a);
+        for (int r = 0; r < 40; ++r) as.push_back(m.Campo(r + 1, 5));   // areas the table holds
+        for (double a : as) EXPECT_EQ(Stat_ZdeArea(a, f), Stat_ZdeArea(a, m)) << nombre << " a " << a;
+    }
+}
+
+// The records kept per version of the file: a changed file is read again.
+TEST(KTacnt, TheRecordsKeptFollowTheFile) {
+    test::EntornoPrueba t;
+    const QByteArray entera = t.planta.Lee("ZUL/KTacnt.ZUL");
+    auto iguales = [](const TablaNormal& a, const TablaNormal& b) {
+        for (int r = 1; r <= 43; ++r)
+            for (int k = 0; k <= 10; ++k)
+                if (a.Campo(r, k) != b.Campo(r, k)) return false;
+        return true;
+    };
+    const QString ruta = t.e.DirParam + "KTcambia.ZUL";
+    t.planta.Escribe("ZUL/KTcambia.ZUL", entera);
+    const TablaNormal primera = TablaNormal::De(OpenDat(ruta, t.e));
+    EXPECT_TRUE(iguales(primera, TablaNormal(OpenDat(ruta, t.e))));
+    EXPECT_TRUE(iguales(TablaNormal::De(OpenDat(ruta, t.e)), primera));
+    // Record 20 (z 1.90 .. 2.00) changed, the file replaced by one of the same length.
+    QByteArray otra = entera;
+    otra.replace(19 * kLargoKTacnt + 4, 8, " 0.30000");
+    t.planta.Escribe("ZUL/KTnueva.ZUL", otra);
+    ASSERT_EQ(::rename(QFile::encodeName(t.e.DirParam + "KTnueva.ZUL").constData(), QFile::encodeName(ruta).constData()), 0);
+    const TablaNormal segunda = TablaNormal::De(OpenDat(ruta, t.e));
+    EXPECT_EQ(segunda.Campo(20, 0), 0.3);
+    EXPECT_TRUE(iguales(segunda, TablaNormal(OpenDat(ruta, t.e))));
+    EXPECT_NE(Stat_ZdeArea(0.4713, segunda), Stat_ZdeArea(0.4713, primera));
 }
 
 TEST(KTacnt, MissingFileFailsTheComputationWithAMessageNamingIt) {
