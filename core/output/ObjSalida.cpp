@@ -239,6 +239,56 @@ void ObjSalida::CajaLlena(double x1, double y1, double x2, double y2, int64_t co
     }
 }
 
+void ObjSalida::BandasLlenas(double x1, double x2, const std::vector<Banda>& bandas) {
+    if (bandas.empty()) return;
+    QPainter* p = Pintor();
+    const double a = PxX(std::min(x1, x2)), b = PxX(std::max(x1, x2));
+    const int l = int(std::floor(a + 0.5)), r = int(std::floor(b + 0.5));
+    // Pixel rows of each box, as CajaLlena rounds them; -1 marks a row no box covers.
+    auto Filas = [&](const Banda& k) {
+        const double s = PxY(std::min(k.y1, k.y2)), i = PxY(std::max(k.y1, k.y2));
+        return std::pair<int, int>{int(std::floor(s + 0.5)), int(std::floor(i + 0.5))};
+    };
+    int arriba = hpx_, abajo = -1;
+    bool simple = !impresora_ && r >= l && p->opacity() == 1.0 &&
+                  p->compositionMode() == QPainter::CompositionMode_SourceOver;
+    for (size_t k = 0; simple && k < bandas.size(); ++k) {
+        const auto [t, d] = Filas(bandas[k]);
+        simple = d >= t;
+        arriba = std::min(arriba, std::max(t, 0));
+        abajo = std::max(abajo, std::min(d, hpx_ - 1));
+    }
+    if (!simple) {
+        for (const Banda& k : bandas) CajaLlena(x1, k.y1, x2, k.y2, k.color);
+        return;
+    }
+    if (abajo >= arriba) {
+        std::vector<int64_t> fila(size_t(abajo - arriba + 1), -1);
+        for (const Banda& k : bandas) {
+            const auto [t, d] = Filas(k);
+            for (int y = std::max(t, arriba); y <= std::min(d, abajo); ++y) fila[size_t(y - arriba)] = k.color;
+        }
+        for (size_t y = 0; y < fila.size();) {
+            size_t h = y + 1;
+            while (h < fila.size() && fila[h] == fila[y]) ++h;
+            if (fila[y] >= 0) p->fillRect(QRect(l, arriba + int(y), r - l + 1, int(h - y)), ColorQt(uint32_t(fila[y])));
+            y = h;
+        }
+    }
+    CurrentX = x2;
+    CurrentY = bandas.back().y2;
+    if (Registro) {
+        for (const Banda& k : bandas) {
+            Trazo t;
+            t.tipo = Trazo::Tipo::CajaLlena;
+            t.x1 = x1, t.y1 = k.y1, t.x2 = x2, t.y2 = k.y2;
+            t.color = t.relleno = k.color;
+            t.lleno = true;
+            Graba(std::move(t));
+        }
+    }
+}
+
 void ObjSalida::Circulo(double x, double y, double r, int64_t color) {
     CirculoPx(PxX(x), PxY(y), r * kx_, color);
     CurrentX = x;

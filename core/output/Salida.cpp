@@ -4,8 +4,11 @@
 #include "platform/ErrorVB.h"
 #include "platform/Texto.h"
 
+#include <QHashFunctions>
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <unordered_map>
 
 namespace kstr {
 
@@ -174,6 +177,8 @@ void Salida::RectanguloDegradado(double x1, double y1, double x2, double y2, uin
         } else {
             // Bands 0.4 units high, each in the colour of its top edge.
             const double paso = 0.4;
+            std::vector<ObjSalida::Banda> bandas;
+            bandas.reserve(size_t((y2 - y1) / paso) + 2);
             for (int k = 0;; ++k) {
                 double y = y1 + k * paso;
                 if (y > y2) break;
@@ -186,8 +191,9 @@ void Salida::RectanguloDegradado(double x1, double y1, double x2, double y2, uin
                     c = RGBVB(int(RedondeoVB(255 - (255 - rojo) * r)), int(RedondeoVB(255 - (255 - verde) * r)),
                               int(RedondeoVB(255 - (255 - azul) * r)));
                 }
-                o.CajaLlena(x1, y, x2, std::min(y + paso, y2), c);
+                bandas.push_back({y, std::min(y + paso, y2), c});
             }
+            o.BandasLlenas(x1, x2, bandas);
         }
     }
     if (marco) o.Caja(x1, std::min(y1, y2), x2, std::max(y1, y2), 0);
@@ -286,7 +292,33 @@ QString Agrupa(const QString& entero) {
 
 }  // namespace
 
+namespace {
+QString FormatoVBCalculado(double valor, const QString& formato);
+}  // namespace
+
+// Scale labels and table cells repeat on every redraw: the texts made are kept per thread,
+// keyed by the value's bits and the pattern.
 QString FormatoVB(double valor, const QString& formato) {
+    struct Clave {
+        uint64_t bits;
+        QString formato;
+        bool operator==(const Clave& o) const { return bits == o.bits && formato == o.formato; }
+    };
+    struct Hash {
+        size_t operator()(const Clave& c) const { return std::hash<uint64_t>{}(c.bits) ^ size_t(qHash(c.formato)); }
+    };
+    thread_local std::unordered_map<Clave, QString, Hash> hechos;
+    Clave k{std::bit_cast<uint64_t>(valor), formato};
+    auto it = hechos.find(k);
+    if (it != hechos.end()) return it->second;
+    if (hechos.size() >= 4096) hechos.clear();   // a bound for pages of ever new numbers
+    QString r = FormatoVBCalculado(valor, formato);
+    hechos.emplace(std::move(k), r);
+    return r;
+}
+
+namespace {
+QString FormatoVBCalculado(double valor, const QString& formato) {
     QString f = formato.section(';', 0, 0);
     if (f.isEmpty()) return QString::number(valor, 'g', 15).toUpper();
     if (!std::isfinite(valor)) return QString::number(valor);
@@ -353,6 +385,7 @@ QString FormatoVB(double valor, const QString& formato) {
     }
     return (negativo ? "-" : "") + prefijo + cuerpo + sufijo;
 }
+}  // namespace
 
 QString FormatoNum(double valor, const QString& formato) {
     if (valor >= -999999999.0 && valor <= 999999999.0) return FormatoVB(valor, formato);

@@ -395,3 +395,40 @@ TEST(AplicaCelda, ThePageLandsInTheCell) {
     EXPECT_NEAR(o->PxY(480), 1000, 1e-9);
     EXPECT_EQ(o->DrawWidth, 1);
 }
+
+// Bands painted row by row give the same pixels as box after box, at any scale of the page,
+// and are recorded as the boxes they stand for.
+TEST(RectanguloDegradado, BandsPaintTheSamePixelsAsBoxAfterBox) {
+    struct Caso { int w, h, degradado; double x1, y1, x2, y2; } casos[] = {
+        {640, 480, 30, 0, 0, 640, 480},      {640, 480, -60, 380, 101, 636, 263},
+        {640, 480, 100, 43, 12.5, 337, 313}, {1017, 733, 45, 0, 0, 640, 480},
+        {333, 251, -25, 7, 338, 632, 478},   {640, 480, 70, -20, -15, 700, 30},
+        {640, 480, 20, 10, 470, 90, 520},
+    };
+    for (const auto& c : casos) {
+        LienzoPrueba l;
+        l.obj = ObjSalida::Grabadora(c.w, c.h);
+        l.s.Obj = l.obj.get();
+        l.graf.Degradado = c.degradado;
+        l.obj->Imagen()->fill(QColor(1, 2, 3));
+        l.s.RectanguloDegradado(c.x1, c.y1, c.x2, c.y2, RGBVB(200, 120, 40), false);
+        const std::vector<Trazo> cajas = l.De(Trazo::Tipo::CajaLlena);
+        ASSERT_GT(cajas.size(), 10u) << c.w << " " << c.y1;
+
+        auto v = ObjSalida::Grabadora(c.w, c.h);
+        v->Imagen()->fill(QColor(1, 2, 3));
+        for (const Trazo& t : cajas) v->CajaLlena(t.x1, t.y1, t.x2, t.y2, t.color);
+        v->Termina();
+        l.obj->Termina();
+        EXPECT_EQ(*l.obj->Imagen(), *v->Imagen()) << c.w << "x" << c.h << " " << c.y1 << ".." << c.y2;
+        ASSERT_EQ(v->RegistroPropio.size(), cajas.size());
+        for (size_t i = 0; i < cajas.size(); ++i) {
+            const Trazo& a = cajas[i];
+            const Trazo& b = v->RegistroPropio[i];
+            EXPECT_TRUE(a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2 && a.color == b.color &&
+                        a.relleno == b.relleno && a.lleno == b.lleno)
+                << i;
+        }
+        EXPECT_EQ(l.obj->CurrentY, v->CurrentY);
+    }
+}
