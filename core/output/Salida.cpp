@@ -152,15 +152,17 @@ void Salida::MarcoGraf(int x1, int y1, int x2, int y2, int nx, int ny) {
 
 void Salida::Cuadricula(int x1, int y1, int x2, int y2, int nx, int ny) {
     ObjSalida& o = O();
-    uint32_t c = Color(7);
+    std::vector<QLineF> l;
+    l.reserve(size_t(std::max(0, nx + 1) + std::max(0, ny + 1)));
     for (int i = 0; i <= ny; ++i) {
         double y = y1 + Divide(i, ny) * (y2 - y1 - 8) + 4;
-        o.Linea(x1 + 1, y, x2, y, c);
+        l.emplace_back(x1 + 1, y, x2, y);
     }
     for (int i = 0; i <= nx; ++i) {
         double x = x1 + Divide(i, nx) * (x2 - x1 - 8) + 4;
-        o.Linea(x, y1 + 2, x, y2 - 1, c);
+        l.emplace_back(x, y1 + 2, x, y2 - 1);
     }
+    o.Lineas(l, Color(7));
 }
 
 void Salida::RectanguloDegradado(double x1, double y1, double x2, double y2, uint32_t color, bool marco) {

@@ -432,3 +432,40 @@ TEST(RectanguloDegradado, BandsPaintTheSamePixelsAsBoxAfterBox) {
         EXPECT_EQ(l.obj->CurrentY, v->CurrentY);
     }
 }
+
+// The grid laid down from its kept pixels matches line after line, in every pen, at any
+// picture size, the first time and from the kept copy, over a background that shows any
+// pixel wrongly covered.
+TEST(Cuadricula, KeptGridPaintsTheSamePixelsAsLineAfterLine) {
+    struct Caso { int w, h, estilo, grosor; } casos[] = {
+        {640, 480, 2, 1}, {640, 480, 0, 1}, {640, 480, 1, 1}, {640, 480, 3, 1},
+        {640, 480, 4, 1}, {640, 480, 0, 3}, {1017, 733, 2, 1}, {333, 251, 2, 1},
+    };
+    for (const auto& c : casos) {
+        for (int vez = 0; vez < 2; ++vez) {
+            LienzoPrueba l;
+            l.obj = ObjSalida::Grabadora(c.w, c.h);
+            l.s.Obj = l.obj.get();
+            l.graf.Degradado = 40;
+            l.s.RectanguloDegradado(0, 0, 640, 480, RGBVB(90, 160, 220), false);
+            auto v = ObjSalida::Grabadora(c.w, c.h);
+            v->Termina();
+            l.obj->Termina();
+            *v->Imagen() = l.obj->Imagen()->copy();
+            l.obj->DrawStyle = v->DrawStyle = c.estilo;
+            l.obj->DrawWidth = v->DrawWidth = c.grosor;
+            l.R().clear();
+            l.s.Cuadricula(46, 95, 334, 305, 7, 10);
+            const std::vector<Trazo> lineas = l.De(Trazo::Tipo::Linea);
+            ASSERT_EQ(lineas.size(), 19u);
+            for (const Trazo& t : lineas) v->Linea(t.x1, t.y1, t.x2, t.y2, t.color);
+            v->Termina();
+            l.obj->Termina();
+            EXPECT_EQ(*l.obj->Imagen(), *v->Imagen()) << c.w << "x" << c.h << " style " << c.estilo << " width "
+                                                      << c.grosor << " drawing " << vez;
+            EXPECT_EQ(lineas[0].y1, 99);
+            EXPECT_EQ(lineas[0].estilo, c.estilo);
+            EXPECT_EQ(lineas[0].color, l.paleta.Color[7]);
+        }
+    }
+}
