@@ -32,12 +32,67 @@ Limites LimitesEn(const TablaSpecsRec* t, int col, const QDateTime& f) {
 // A log text is there: the common row without one is told apart without a call.
 bool ConTexto(const QVariant& v) { return !v.data_ptr().is_null && v.isValid() && !v.isNull(); }
 
-// Means and ranges of the chart's complete subgroups (index 0 unused), and whether the
-// last sample of each has a log text.
+// Means and ranges of the chart's complete subgroups, laid out as a segment's series (point s
+// is chart-wide subgroup s: column 1 the mean, 2 the range), and the subgroups whose last
+// sample has a log text, ascending. The first segment takes the array; the others copy
+// their points from it before.
 struct Subgrupos {
-    std::vector<double> Media{0}, Rango{0};
-    std::vector<char> ConNota{0};
+    Matriz<double> Serie;
+    std::vector<int32_t> ConNota;
 };
+
+// Running state of the walk over the rows.
+struct Paso {
+    int32_t sub = 0;        // subgroups opened
+    int enSubgrupo = 0;     // samples of the open subgroup read so far
+    int muestras = 0;       // values of the open segment
+    double suma = 0, minimo = 0, maximo = 0;
+};
+
+// Where the walk writes: the rows of each subgroup's first and last sample, the array of means
+// and ranges (point s's columns at fila[s * ancho + column]).
+struct DestinosG3D {
+    size_t* primera = nullptr;
+    size_t* ultima = nullptr;
+    double* fila = nullptr;
+    size_t ancho = 0;
+    int n = 2;
+};
+
+// Value x of row i; answers whether it completes its subgroup.
+inline bool Toma(Paso& s, const DestinosG3D& d, double x, size_t i) {
+    if (s.enSubgrupo == 0) {
+        ++s.sub;
+        d.primera[s.sub] = i;
+        s.suma = 0, s.minimo = s.maximo = x;
+    }
+    ++s.muestras;
+    s.suma += x;
+    s.minimo = std::min(s.minimo, x);
+    s.maximo = std::max(s.maximo, x);
+    if (++s.enSubgrupo < d.n) return false;
+    s.enSubgrupo = 0;
+    double* const pv = d.fila + size_t(s.sub) * d.ancho;
+    pv[1] = s.suma / d.n;
+    pv[2] = s.maximo - s.minimo;
+    d.ultima[s.sub] = i;
+    return true;
+}
+
+// Rows from i on that need nothing but their value, up to the first valued row that does (a
+// log text, or in stage "C" a subgroup's first sample, where the limits are looked up); answers
+// that row. Without a call in the loop the state stays in registers.
+size_t Camina(Paso& e, const DestinosG3D& d, const std::vector<FilaGVar>& filas, size_t i, bool historica) {
+    Paso s = e;
+    for (const size_t fin = filas.size(); i < fin; ++i) {
+        const FilaGVar& f = filas[i];
+        if (!f.Valor) continue;
+        if (!f.Bitacora.data_ptr().is_null || (!historica && s.enSubgrupo == 0)) break;
+        Toma(s, d, *f.Valor, i);
+    }
+    e = s;
+    return i;
+}
 
 // One walk over the rows: every subgroup's mean and range, the rows of its first and last
 // sample, and the segments of chart-wide subgroups. A new segment starts at every subgroup
@@ -57,52 +112,51 @@ std::vector<TramoG3D> Segmenta(const std::vector<FilaGVar>& filas, const ParamG3
     actual.NIni = filas.front().N;
     actual.PuntoIni = 1;
     Limites vigentes = historica ? Limites{} : LimitesEn(p.Specs, p.ColAbs, filas.front().Fecha());
+    // Written by index into storage sized for every subgroup the rows can hold.
     const size_t previstos = filas.size() / size_t(n) + 2;
-    for (auto* v : {&r.FilaPrimera, &r.FilaUltima}) v->reserve(previstos);
-    for (auto* v : {&g.Media, &g.Rango}) v->reserve(previstos);
-    g.ConNota.reserve(previstos);
-    int enSubgrupo = 0;   // samples of the open subgroup read so far
-    double suma = 0, minimo = 0, maximo = 0;
-    for (size_t i = 0; i < filas.size(); ++i) {
+    r.FilaPrimera.resize(previstos);
+    r.FilaUltima.resize(previstos);
+    g.Serie.Dimensiona(int(filas.size() / size_t(n)), 5);
+    DestinosG3D d;
+    d.primera = r.FilaPrimera.data();
+    d.ultima = r.FilaUltima.data();
+    d.fila = &g.Serie(0, 0);
+    d.ancho = size_t(g.Serie.Columnas() + 1);
+    d.n = n;
+    Paso s;
+    for (size_t i = 0; (i = Camina(s, d, filas, i, historica)) < filas.size(); ++i) {
         const FilaGVar& f = filas[i];
-        if (!f.Valor) continue;
-        const double x = *f.Valor;
-        if (enSubgrupo == 0) {
-            ++r.Subgrupos;
+        if (s.enSubgrupo == 0) {
+            const int32_t nuevo = s.sub + 1;
             bool corta = false;
             if (historica) {
-                corta = r.Subgrupos > 1 && ConTexto(f.Bitacora) && TieneMarca(f.Log(), marca);
+                corta = nuevo > 1 && ConTexto(f.Bitacora) && TieneMarca(f.Log(), marca);
             } else if (p.Specs) {
                 const Limites l = LimitesEn(p.Specs, p.ColAbs, f.Fecha());
                 if (!(l == vigentes)) {
-                    corta = r.Subgrupos > 1;
+                    corta = nuevo > 1;
                     vigentes = l;
                 }
             }
             if (corta) {
+                actual.Muestras = s.muestras;
                 actual.NFin = filas[i - 1].N;
                 actual.FilaFin = i - 1;
-                actual.PuntoFin = r.Subgrupos - 1;
+                actual.PuntoFin = nuevo - 1;
                 t.push_back(actual);
                 actual = TramoG3D{};
                 actual.NIni = f.N;
                 actual.FilaIni = i;
-                actual.PuntoIni = r.Subgrupos;
+                actual.PuntoIni = nuevo;
+                s.muestras = 0;
             }
-            r.FilaPrimera.push_back(i);
-            suma = 0, minimo = maximo = x;
         }
-        ++actual.Muestras;
-        suma += x;
-        minimo = std::min(minimo, x);
-        maximo = std::max(maximo, x);
-        if (++enSubgrupo < n) continue;
-        enSubgrupo = 0;
-        g.Media.push_back(suma / n);
-        g.Rango.push_back(maximo - minimo);
-        g.ConNota.push_back(ConTexto(f.Bitacora));
-        r.FilaUltima.push_back(i);
+        if (Toma(s, d, *f.Valor, i) && ConTexto(f.Bitacora)) g.ConNota.push_back(s.sub);
     }
+    r.Subgrupos = s.sub;
+    r.FilaPrimera.resize(size_t(s.sub) + 1);
+    r.FilaUltima.resize(size_t(s.sub - (s.enSubgrupo > 0)) + 1);
+    actual.Muestras = s.muestras;
     actual.PuntoFin = r.Subgrupos;
     actual.FilaFin = filas.size() - 1;
     actual.NFin = p.RenFin > 0 ? p.RenFin : filas.back().N;
@@ -115,7 +169,7 @@ void Amplia(double& mn, double& mx, std::initializer_list<double> v) {
 }
 
 // Statistics, limits, counts and alarm bits of a segment from the chart's subgroups.
-void CalculaTramo(TramoG3D& s, const Subgrupos& g, const ResultadoG3D& r, const std::vector<FilaGVar>& filas,
+void CalculaTramo(TramoG3D& s, Subgrupos& g, const ResultadoG3D& r, const std::vector<FilaGVar>& filas,
                   const ParamG3D& p, int n, const GrafParmRec& gp) {
     const ColCarac& c = *p.Col;
     const QString clave = c.Clave.trimmed();
@@ -126,24 +180,30 @@ void CalculaTramo(TramoG3D& s, const Subgrupos& g, const ResultadoG3D& r, const 
 
     // The specification limits of each subgroup are needed where they are drawn and tested.
     const bool espec = p.Specs && gp.LimEspec.trimmed().endsWith('E');
+    // The first segment's subgroups already stand in the chart's array, the others' are copied.
     Matriz<double>& val = s.Serie;
-    val.Dimensiona(k, 5);
+    const bool propia = s.PuntoIni == 1;
+    if (propia) {
+        val = std::move(g.Serie);
+        val.Recorta(k);
+    } else {
+        val.Dimensiona(k, 5);
+    }
+    const double* const fuente =
+        propia ? nullptr : &g.Serie(0, 0) + size_t(s.PuntoIni - 1) * size_t(g.Serie.Columnas() + 1);
     s.Cap.assign(size_t(k + 1), false);
     double sumaX = 0, sumaR = 0, sumaMR = 0;
     // Point v's columns stand at fila[v * ancho + column]; the array was sized above.
     double* const fila = &val(0, 0);
-    const size_t ancho = size_t(&val(1, 0) - fila);
-    const double* const media = g.Media.data() + (s.PuntoIni - 1);
-    const double* const rango = g.Rango.data() + (s.PuntoIni - 1);
+    const size_t ancho = size_t(val.Columnas() + 1);
     for (int v = 1; v <= k; ++v) {
         const size_t sg = size_t(s.PuntoIni - 1 + v);
         double* const pv = fila + size_t(v) * ancho;
-        pv[1] = media[v];
-        pv[2] = rango[v];
-        sumaX += media[v];
-        sumaR += rango[v];
+        if (!propia) pv[1] = fuente[size_t(v) * ancho + 1], pv[2] = fuente[size_t(v) * ancho + 2];
+        sumaX += pv[1];
+        sumaR += pv[2];
         if (v > 1) {
-            pv[5] = std::fabs(media[v] - media[v - 1]);
+            pv[5] = std::fabs(pv[1] - pv[1 - std::ptrdiff_t(ancho)]);
             sumaMR += pv[5];
         }
         if (espec) {
@@ -151,8 +211,10 @@ void CalculaTramo(TramoG3D& s, const Subgrupos& g, const ResultadoG3D& r, const 
             val(v, 3) = LSupE(*p.Specs, p.ColAbs, fu);
             val(v, 4) = LInfE(*p.Specs, p.ColAbs, fu);
         }
-        if (g.ConNota[sg]) s.Cap[size_t(v)] = BitacoraParen(filas[r.FilaUltima[sg]].Log(), clave).contains("CAP");
     }
+    for (auto it = std::lower_bound(g.ConNota.begin(), g.ConNota.end(), s.PuntoIni);
+         it != g.ConNota.end() && *it < s.PuntoIni + k; ++it)
+        s.Cap[size_t(*it - s.PuntoIni + 1)] = BitacoraParen(filas[r.FilaUltima[size_t(*it)]].Log(), clave).contains("CAP");
     s.MediaX = sumaX / k;
     s.RangoMedio = sumaR / k;
     // One subgroup has no moving range: its limits close on the centre and sigma is 0.
@@ -228,9 +290,10 @@ ResultadoG3D CalculaG3D(const std::vector<FilaGVar>& filas, const ParamG3D& p, G
     r.Alarma2.assign(size_t(r.Subgrupos + 1), PalabrasG3D{});
     const bool espec = gp.LimEspec.trimmed().endsWith('E');
     const QString tipo = p.Col->Limit.trimmed();
+    // The last segments first: the first takes the array of means and ranges the others copy from.
+    for (auto s = r.Tramos.rbegin(); s != r.Tramos.rend(); ++s) CalculaTramo(*s, g, r, filas, p, n, gp);
     const TramoG3D* ultimo = nullptr;
     for (TramoG3D& s : r.Tramos) {
-        CalculaTramo(s, g, r, filas, p, n, gp);
         r.Incompleto = r.Incompleto || s.Incompleto;
         if (s.k < 1) continue;
         r.HayTramo = true;
@@ -251,11 +314,14 @@ ResultadoG3D CalculaG3D(const std::vector<FilaGVar>& filas, const ParamG3D& p, G
         r.MediaX = s.MediaX;
         r.RangoMedio = s.RangoMedio;
         if (p.Col->Etapa.trimmed() != "C") r.LInfX = s.LclX, r.LSupX = s.UclX;
+        const int32_t* const bits = &s.Bits(0, 0);
+        const size_t ancho = size_t(s.Bits.Columnas() + 1);
+        PalabrasG3D* const w = r.Alarma2.data() + (s.PuntoIni - 1);
         for (int v = 1; v <= s.k; ++v) {
-            PalabrasG3D& w = r.Alarma2[size_t(s.PuntoIni - 1 + v)];
-            w[1] = s.Bits(v, 1);
-            w[2] = s.Bits(v, 2);
-            w[3] = s.Bits(v, 5);
+            const int32_t* const b = bits + size_t(v) * ancho;
+            w[v][1] = b[1];
+            w[v][2] = b[2];
+            w[v][3] = b[5];
         }
     }
     if (ultimo) {

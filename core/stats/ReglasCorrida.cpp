@@ -710,9 +710,45 @@ private:
     long inicio_ = 1;
 };
 
+// ---------------------------------------------------------------------------------------
+// With no test over a window switched on (only the limits and the specification check), each
+// point is judged by itself, in one plain pass; a restart changes nothing then.
+template <bool Atributos>
+bool SoloLimites(const Entrada& e) {
+    for (int t = 2; t <= 12; ++t) {
+        const bool leida = !(Atributos && (t == 2 || (t >= 4 && t <= 6))) && !(t == 6 && !e.simetrico);
+        if (e.p[size_t(t)].activa && leida) return false;
+    }
+    return true;
+}
+
+template <bool Atributos>
+void PorPunto(const Entrada& e) {
+    const bool prueba1 = e.p[1].activa, sim = e.simetrico;
+    const double centro0 = e.centro0, pendiente = e.pendiente, hu = e.hu, hl = e.hl;
+    const Columna<const double> v = e.v, es = e.es, ei = e.ei, lcs = e.lcs, lci = e.lci;
+    const Columna<int32_t> b = e.b;
+    for (long i = 1; i <= e.n; ++i) {
+        const double x = v[i];
+        int32_t bits = 0;
+        if (es) bits |= int32_t(x > es[i]) * alarma::SobreEspec;
+        if (ei) bits |= int32_t(x < ei[i]) * alarma::BajoEspec;
+        if (prueba1) {
+            if constexpr (Atributos) {
+                bits |= int32_t(x > lcs[i]) * alarma::SobreLimite | int32_t(x < lci[i]) * alarma::BajoLimite;
+            } else {
+                const double c = centro0 + double(i) * pendiente;
+                bits |= int32_t(x > c + hu) * alarma::SobreLimite | int32_t(sim & (x < c - hl)) * alarma::BajoLimite;
+            }
+        }
+        b[i] |= bits;
+    }
+}
+
 template <bool Atributos>
 void Evalua(const Entrada& e) {
-    if (PorPalabras<Atributos>::Aplicable(e)) PorPalabras<Atributos>(e).Corre();
+    if (SoloLimites<Atributos>(e)) PorPunto<Atributos>(e);
+    else if (PorPalabras<Atributos>::Aplicable(e)) PorPalabras<Atributos>(e).Corre();
     else Evaluador<Atributos>(e).Corre();
 }
 
