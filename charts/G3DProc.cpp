@@ -32,12 +32,19 @@ Limites LimitesEn(const TablaSpecsRec* t, int col, const QDateTime& f) {
 // A log text is there: the common row without one is told apart without a call.
 bool ConTexto(const QVariant& v) { return !v.data_ptr().is_null && v.isValid() && !v.isNull(); }
 
-// Means and ranges of the chart's complete subgroups, laid out as a segment's series (point s
-// is chart-wide subgroup s: column 1 the mean, 2 the range), and the subgroups whose last
-// sample has a log text, ascending. The first segment takes the array; the others copy
-// their points from it before.
+// Sums over a segment's complete subgroups, in their order.
+struct Sumas {
+    double x = 0, r = 0, mr = 0;   // means, ranges, moving ranges of the means
+};
+
+// Means, ranges and moving ranges of the means (none at a segment's first subgroup) of the
+// chart's complete subgroups, laid out as a segment's series (point s is chart-wide subgroup
+// s: columns 1, 2 and 5), the sums of each segment, and the subgroups whose last sample has a
+// log text, ascending. The first segment takes the array; the others copy their points from
+// it before.
 struct Subgrupos {
     Matriz<double> Serie;
+    std::vector<Sumas> PorTramo;
     std::vector<int32_t> ConNota;
 };
 
@@ -47,6 +54,9 @@ struct Paso {
     int enSubgrupo = 0;     // samples of the open subgroup read so far
     int muestras = 0;       // values of the open segment
     double suma = 0, minimo = 0, maximo = 0;
+    double sumaX = 0, sumaR = 0, sumaMR = 0;   // of the open segment
+    double previa = -1;     // mean of the segment's subgroup before (none: a segment's first has no moving range)
+    bool conPrevia = false;
 };
 
 // Where the walk writes: the rows of each subgroup's first and last sample, the array of means
@@ -73,8 +83,18 @@ inline bool Toma(Paso& s, const DestinosG3D& d, double x, size_t i) {
     if (++s.enSubgrupo < d.n) return false;
     s.enSubgrupo = 0;
     double* const pv = d.fila + size_t(s.sub) * d.ancho;
-    pv[1] = s.suma / d.n;
-    pv[2] = s.maximo - s.minimo;
+    const double media = s.suma / d.n, rango = s.maximo - s.minimo;
+    pv[1] = media;
+    pv[2] = rango;
+    s.sumaX += media;
+    s.sumaR += rango;
+    if (s.conPrevia) {
+        const double mr = std::fabs(media - s.previa);
+        pv[5] = mr;
+        s.sumaMR += mr;
+    }
+    s.conPrevia = true;
+    s.previa = media;
     d.ultima[s.sub] = i;
     return true;
 }
@@ -139,6 +159,9 @@ std::vector<TramoG3D> Segmenta(const std::vector<FilaGVar>& filas, const ParamG3
                 }
             }
             if (corta) {
+                g.PorTramo.push_back(Sumas{s.sumaX, s.sumaR, s.sumaMR});
+                s.sumaX = s.sumaR = s.sumaMR = 0;
+                s.conPrevia = false;
                 actual.Muestras = s.muestras;
                 actual.NFin = filas[i - 1].N;
                 actual.FilaFin = i - 1;
@@ -156,6 +179,7 @@ std::vector<TramoG3D> Segmenta(const std::vector<FilaGVar>& filas, const ParamG3
     r.Subgrupos = s.sub;
     r.FilaPrimera.resize(size_t(s.sub) + 1);
     r.FilaUltima.resize(size_t(s.sub - (s.enSubgrupo > 0)) + 1);
+    g.PorTramo.push_back(Sumas{s.sumaX, s.sumaR, s.sumaMR});
     actual.Muestras = s.muestras;
     actual.PuntoFin = r.Subgrupos;
     actual.FilaFin = filas.size() - 1;
@@ -168,9 +192,10 @@ void Amplia(double& mn, double& mx, std::initializer_list<double> v) {
     for (double x : v) mn = std::min(mn, x), mx = std::max(mx, x);
 }
 
-// Statistics, limits, counts and alarm bits of a segment from the chart's subgroups.
-void CalculaTramo(TramoG3D& s, Subgrupos& g, const ResultadoG3D& r, const std::vector<FilaGVar>& filas,
-                  const ParamG3D& p, int n, const GrafParmRec& gp) {
+// Statistics, limits, counts and alarm bits of segment `tramo` from the chart's subgroups, and
+// the three alarm words of its subgroups (subgroup v of the segment at palabras[v]).
+void CalculaTramo(TramoG3D& s, size_t tramo, Subgrupos& g, const ResultadoG3D& r, const std::vector<FilaGVar>& filas,
+                  const ParamG3D& p, int n, const GrafParmRec& gp, PalabrasG3D* palabras) {
     const ColCarac& c = *p.Col;
     const QString clave = c.Clave.trimmed();
     s.k = s.Muestras / n;
@@ -192,26 +217,26 @@ void CalculaTramo(TramoG3D& s, Subgrupos& g, const ResultadoG3D& r, const std::v
     const double* const fuente =
         propia ? nullptr : &g.Serie(0, 0) + size_t(s.PuntoIni - 1) * size_t(g.Serie.Columnas() + 1);
     s.Cap.assign(size_t(k + 1), false);
-    double sumaX = 0, sumaR = 0, sumaMR = 0;
     // Point v's columns stand at fila[v * ancho + column]; the array was sized above.
     double* const fila = &val(0, 0);
     const size_t ancho = size_t(val.Columnas() + 1);
-    for (int v = 1; v <= k; ++v) {
-        const size_t sg = size_t(s.PuntoIni - 1 + v);
-        double* const pv = fila + size_t(v) * ancho;
-        if (!propia) pv[1] = fuente[size_t(v) * ancho + 1], pv[2] = fuente[size_t(v) * ancho + 2];
-        sumaX += pv[1];
-        sumaR += pv[2];
-        if (v > 1) {
-            pv[5] = std::fabs(pv[1] - pv[1 - std::ptrdiff_t(ancho)]);
-            sumaMR += pv[5];
+    if (!propia) {
+        for (int v = 1; v <= k; ++v) {
+            double* const pv = fila + size_t(v) * ancho;
+            const double* const q = fuente + size_t(v) * ancho;
+            pv[1] = q[1], pv[2] = q[2];
+            if (v > 1) pv[5] = q[5];
         }
-        if (espec) {
-            const QDateTime fu = filas[r.FilaUltima[sg]].Fecha();
+    }
+    if (espec) {
+        for (int v = 1; v <= k; ++v) {
+            const QDateTime fu = filas[r.FilaUltima[size_t(s.PuntoIni - 1 + v)]].Fecha();
             val(v, 3) = LSupE(*p.Specs, p.ColAbs, fu);
             val(v, 4) = LInfE(*p.Specs, p.ColAbs, fu);
         }
     }
+    const Sumas& suma = g.PorTramo[tramo];
+    const double sumaX = suma.x, sumaR = suma.r, sumaMR = suma.mr;
     for (auto it = std::lower_bound(g.ConNota.begin(), g.ConNota.end(), s.PuntoIni);
          it != g.ConNota.end() && *it < s.PuntoIni + k; ++it)
         s.Cap[size_t(*it - s.PuntoIni + 1)] = BitacoraParen(filas[r.FilaUltima[size_t(*it)]].Log(), clave).contains("CAP");
@@ -252,29 +277,54 @@ void CalculaTramo(TramoG3D& s, Subgrupos& g, const ResultadoG3D& r, const std::v
         s.Pendiente = t.Pendiente;
     }
 
-    const double du = s.UclX - s.CentroX, dl = s.CentroX - s.LclX;
-    for (int v = 1; v <= k; ++v) {
-        const double* const pv = fila + size_t(v) * ancho;
-        const double x = pv[1], r = pv[2], mr = pv[5];
-        Amplia(s.MinX, s.MaxX, {x});
-        Amplia(s.MinR, s.MaxR, {r});
-        if (v > 1) Amplia(s.MinM, s.MaxM, {mr});
-        if (s.Cap[size_t(v)]) continue;
-        const double cl = s.CentroEn(v);
-        s.SobreX += x > cl + du;
-        s.BajoX += x < cl - dl;
-        s.SobreR += r > s.UclR;
-        s.BajoR += r < s.LclR;
-        if (v == 1) continue;
-        s.SobreM += mr > s.UclM;
-        s.BajoM += mr < s.LclM;
-    }
-
+    // Extremes and counts, and the three words of each subgroup, stretch after stretch as the
+    // rules leave the bits final. Held in local values: the segment's fields and the words
+    // could otherwise be taken to share memory.
+    struct Cuentas {
+        double minX, maxX, minR, maxR, minM, maxM;
+        int sobreX = 0, bajoX = 0, sobreR = 0, bajoR = 0, sobreM = 0, bajoM = 0;
+    } total{s.MinX, s.MaxX, s.MinR, s.MaxR, s.MinM, s.MaxM};
+    const double du = s.UclX - s.CentroX, dl = s.CentroX - s.LclX, ordenada = s.Ordenada, pendiente = s.Pendiente;
+    const double uclR = s.UclR, lclR = s.LclR, uclM = s.UclM, lclM = s.LclM;
     s.Bits.Dimensiona(k, 5);
-    if (gp.Alarmas.trimmed() != "S") return;
-    EvaluaReglas(gp, "VAR", val, s.LclX, s.CentroX, s.UclX, s.Ordenada, s.Pendiente, s.Bits, 1, 2, c.Limit.trimmed());
-    EvaluaReglas(gp, "VAR", val, s.LclR, s.CentroR, s.UclR, s.CentroR, 0, s.Bits, 2, 4, QString());
-    EvaluaReglas(gp, "VAR", val, s.LclM, s.CentroM, s.UclM, s.CentroM, 0, s.Bits, 5, 3, QString());
+    const int32_t* const bits = &s.Bits(0, 0);
+    const size_t anchoBits = size_t(s.Bits.Columnas() + 1);
+    const std::vector<bool>& cap = s.Cap;
+    auto cierra = [&](long desde, long hasta) {
+        Cuentas t = total;
+        for (long v = desde; v <= hasta; ++v) {
+            const double* const pv = fila + size_t(v) * ancho;
+            const double x = pv[1], r = pv[2], mr = pv[5];
+            t.minX = std::min(t.minX, x), t.maxX = std::max(t.maxX, x);
+            t.minR = std::min(t.minR, r), t.maxR = std::max(t.maxR, r);
+            if (v > 1) t.minM = std::min(t.minM, mr), t.maxM = std::max(t.maxM, mr);
+            // A subgroup noted "CAP" is not counted; the first has no moving range.
+            const bool cuenta = !cap[size_t(v)], cuentaM = cuenta & (v > 1);
+            const double cl = ordenada + pendiente * double(v);
+            t.sobreX += cuenta & (x > cl + du);
+            t.bajoX += cuenta & (x < cl - dl);
+            t.sobreR += cuenta & (r > uclR);
+            t.bajoR += cuenta & (r < lclR);
+            t.sobreM += cuentaM & (mr > uclM);
+            t.bajoM += cuentaM & (mr < lclM);
+            const int32_t* const b = bits + size_t(v) * anchoBits;
+            palabras[v] = PalabrasG3D{0, b[1], b[2], b[5]};
+        }
+        total = t;
+    };
+    if (gp.Alarmas.trimmed() == "S") {
+        EvaluaReglas(gp, "VAR", val, s.Bits,
+                     {{s.LclX, s.CentroX, s.UclX, s.Ordenada, s.Pendiente, 1, 2, c.Limit.trimmed()},
+                      {s.LclR, s.CentroR, s.UclR, s.CentroR, 0, 2, 4, QString()},
+                      {s.LclM, s.CentroM, s.UclM, s.CentroM, 0, 5, 3, QString()}},
+                     cierra);
+    } else {
+        cierra(1, k);
+    }
+    s.MinX = total.minX, s.MaxX = total.maxX, s.MinR = total.minR, s.MaxR = total.maxR;
+    s.MinM = total.minM, s.MaxM = total.maxM;
+    s.SobreX = total.sobreX, s.BajoX = total.bajoX, s.SobreR = total.sobreR, s.BajoR = total.bajoR;
+    s.SobreM = total.sobreM, s.BajoM = total.bajoM;
 }
 
 }  // namespace
@@ -291,7 +341,8 @@ ResultadoG3D CalculaG3D(const std::vector<FilaGVar>& filas, const ParamG3D& p, G
     const bool espec = gp.LimEspec.trimmed().endsWith('E');
     const QString tipo = p.Col->Limit.trimmed();
     // The last segments first: the first takes the array of means and ranges the others copy from.
-    for (auto s = r.Tramos.rbegin(); s != r.Tramos.rend(); ++s) CalculaTramo(*s, g, r, filas, p, n, gp);
+    for (size_t t = r.Tramos.size(); t-- > 0;)
+        CalculaTramo(r.Tramos[t], t, g, r, filas, p, n, gp, r.Alarma2.data() + (r.Tramos[t].PuntoIni - 1));
     const TramoG3D* ultimo = nullptr;
     for (TramoG3D& s : r.Tramos) {
         r.Incompleto = r.Incompleto || s.Incompleto;
@@ -314,15 +365,6 @@ ResultadoG3D CalculaG3D(const std::vector<FilaGVar>& filas, const ParamG3D& p, G
         r.MediaX = s.MediaX;
         r.RangoMedio = s.RangoMedio;
         if (p.Col->Etapa.trimmed() != "C") r.LInfX = s.LclX, r.LSupX = s.UclX;
-        const int32_t* const bits = &s.Bits(0, 0);
-        const size_t ancho = size_t(s.Bits.Columnas() + 1);
-        PalabrasG3D* const w = r.Alarma2.data() + (s.PuntoIni - 1);
-        for (int v = 1; v <= s.k; ++v) {
-            const int32_t* const b = bits + size_t(v) * ancho;
-            w[v][1] = b[1];
-            w[v][2] = b[2];
-            w[v][3] = b[5];
-        }
     }
     if (ultimo) {
         const double lse = p.Specs ? LSupE(*p.Specs, p.ColAbs, p.FechaFin) : 1;
