@@ -322,3 +322,64 @@ TEST(G3DProc, AlarmTextListsEachWordUnderItsTitleWithTheRulesOfItsClass) {
         EXPECT_EQ(r.Documento, c.documento);
     }
 }
+
+// Segments cut by marks over long series: each is computed as the same rows alone would be,
+// bit for bit, with the run rules of the limits alone and with rules over windows, a noted
+// "CAP" subgroup and a shift beyond the limits.
+TEST(G3DProc, EachSegmentOfALongChartIsTheChartOfItsRowsAlone) {
+    constexpr int n = 4, porTramo = 1500;
+    for (bool ventanas : {false, true}) {
+        Caso todo(n);
+        todo.gp.Alarmas = "S";
+        for (int clase : {2, 3, 4}) {
+            todo.gp.ReglaActiva[size_t(EntradaRegla(clase, 1))] = 1;
+            if (!ventanas) continue;
+            todo.gp.ReglaActiva[size_t(EntradaRegla(clase, 5))] = 1;
+            todo.gp.ReglaK[size_t(EntradaRegla(clase, 5))] = 4;
+            todo.gp.ReglaM[size_t(EntradaRegla(clase, 5))] = 5;
+        }
+        std::vector<double> v;
+        uint32_t semilla = 99;
+        for (int i = 0; i < 3 * porTramo * n; ++i) {
+            semilla = semilla * 1103515245u + 12345u;
+            const int sub = i / n;
+            v.push_back(10 + sub / porTramo + 0.2 * (double((semilla >> 8) % 1001) / 1000) + (sub % 700 > 650 ? 0.4 : 0));
+        }
+        todo.Valores(v);
+        for (int t : {1, 2}) todo.filas[size_t(t * porTramo * n)].Bitacora = "*DIAM";
+        todo.filas[size_t(200 * n + n - 1)].Bitacora = "@DIAM (CAP ajuste)";
+        todo.filas[size_t((porTramo + 10) * n + n - 1)].Bitacora = "@DIAM (CAP ajuste)";
+        const ResultadoG3D r = todo.Calcula();
+        ASSERT_EQ(r.Tramos.size(), 3u);
+        for (size_t t = 0; t < 3; ++t) {
+            SCOPED_TRACE(::testing::Message() << "segment " << t << (ventanas ? " with windows" : ""));
+            Caso solo(n);
+            solo.gp = todo.gp;
+            solo.filas.assign(todo.filas.begin() + std::ptrdiff_t(t * porTramo * n),
+                              todo.filas.begin() + std::ptrdiff_t((t + 1) * porTramo * n));
+            const ResultadoG3D q = solo.Calcula();
+            ASSERT_EQ(q.Tramos.size(), 1u);
+            const TramoG3D &a = r.Tramos[t], &b = q.Tramos[0];
+            ASSERT_EQ(a.k, porTramo);
+            ASSERT_EQ(b.k, porTramo);
+            for (auto [x, y] : {std::pair{a.MediaX, b.MediaX}, {a.RangoMedio, b.RangoMedio}, {a.MRMedio, b.MRMedio},
+                                {a.UclX, b.UclX}, {a.UclR, b.UclR}, {a.UclM, b.UclM}, {a.MaxX, b.MaxX},
+                                {a.MinX, b.MinX}, {a.MaxR, b.MaxR}, {a.MinR, b.MinR}, {a.MaxM, b.MaxM}, {a.MinM, b.MinM}})
+                EXPECT_EQ(x, y);
+            EXPECT_EQ(a.SobreX + a.BajoX, b.SobreX + b.BajoX);
+            EXPECT_GT(a.SobreX + a.BajoX, 0) << "the shift leaves the limits";
+            EXPECT_EQ(a.SobreR + a.BajoR + a.SobreM + a.BajoM, b.SobreR + b.BajoR + b.SobreM + b.BajoM);
+            EXPECT_EQ(a.Cap, b.Cap);
+            ASSERT_EQ(a.Serie.Puntos(), b.Serie.Puntos());
+            for (int p = 0; p <= a.k; ++p) {
+                for (int col = 0; col <= 5; ++col) {
+                    ASSERT_EQ(a.Serie(p, col), b.Serie(p, col)) << "subgroup " << p << " column " << col;
+                    ASSERT_EQ(a.Bits(p, col), b.Bits(p, col)) << "subgroup " << p << " column " << col;
+                }
+                if (p > 0) {
+                    ASSERT_EQ(r.Alarma2[size_t(a.PuntoIni - 1 + p)], q.Alarma2[size_t(p)]) << "subgroup " << p;
+                }
+            }
+        }
+    }
+}
