@@ -35,6 +35,7 @@ bool ConTexto(const QVariant& v) { return !v.data_ptr().is_null && v.isValid() &
 // Sums over a segment's complete subgroups, in their order.
 struct Sumas {
     double x = 0, r = 0, mr = 0;   // means, ranges, moving ranges of the means
+    double minX = 1e38, maxX = -1e38, minR = 1e38, maxR = -1e38, minM = 1e38, maxM = -1e38;   // their extremes
 };
 
 // Means, ranges and moving ranges of the means (none at a segment's first subgroup) of the
@@ -54,7 +55,7 @@ struct Paso {
     int enSubgrupo = 0;     // samples of the open subgroup read so far
     int muestras = 0;       // values of the open segment
     double suma = 0, minimo = 0, maximo = 0;
-    double sumaX = 0, sumaR = 0, sumaMR = 0;   // of the open segment
+    Sumas tramo;            // of the open segment
     double previa = -1;     // mean of the segment's subgroup before (none: a segment's first has no moving range)
     bool conPrevia = false;
 };
@@ -86,12 +87,16 @@ inline bool Toma(Paso& s, const DestinosG3D& d, double x, size_t i) {
     const double media = s.suma / d.n, rango = s.maximo - s.minimo;
     pv[1] = media;
     pv[2] = rango;
-    s.sumaX += media;
-    s.sumaR += rango;
+    Sumas& t = s.tramo;
+    t.x += media;
+    t.r += rango;
+    t.minX = std::min(t.minX, media), t.maxX = std::max(t.maxX, media);
+    t.minR = std::min(t.minR, rango), t.maxR = std::max(t.maxR, rango);
     if (s.conPrevia) {
         const double mr = std::fabs(media - s.previa);
         pv[5] = mr;
-        s.sumaMR += mr;
+        t.mr += mr;
+        t.minM = std::min(t.minM, mr), t.maxM = std::max(t.maxM, mr);
     }
     s.conPrevia = true;
     s.previa = media;
@@ -159,8 +164,8 @@ std::vector<TramoG3D> Segmenta(const std::vector<FilaGVar>& filas, const ParamG3
                 }
             }
             if (corta) {
-                g.PorTramo.push_back(Sumas{s.sumaX, s.sumaR, s.sumaMR});
-                s.sumaX = s.sumaR = s.sumaMR = 0;
+                g.PorTramo.push_back(s.tramo);
+                s.tramo = Sumas{};
                 s.conPrevia = false;
                 actual.Muestras = s.muestras;
                 actual.NFin = filas[i - 1].N;
@@ -179,7 +184,7 @@ std::vector<TramoG3D> Segmenta(const std::vector<FilaGVar>& filas, const ParamG3
     r.Subgrupos = s.sub;
     r.FilaPrimera.resize(size_t(s.sub) + 1);
     r.FilaUltima.resize(size_t(s.sub - (s.enSubgrupo > 0)) + 1);
-    g.PorTramo.push_back(Sumas{s.sumaX, s.sumaR, s.sumaMR});
+    g.PorTramo.push_back(s.tramo);
     actual.Muestras = s.muestras;
     actual.PuntoFin = r.Subgrupos;
     actual.FilaFin = filas.size() - 1;
@@ -277,16 +282,35 @@ void CalculaTramo(TramoG3D& s, size_t tramo, Subgrupos& g, const ResultadoG3D& r
         s.Pendiente = t.Pendiente;
     }
 
-    // Extremes and counts, and the three words of each subgroup, stretch after stretch as the
+    // The extremes come from the walk over the rows.
+    const Sumas& e = g.PorTramo[tramo];
+    s.MinX = e.minX, s.MaxX = e.maxX, s.MinR = e.minR, s.MaxR = e.maxR, s.MinM = e.minM, s.MaxM = e.maxM;
+    s.Bits.Dimensiona(k, 5);
+    const bool reglas = gp.Alarmas.trimmed() == "S";
+    const std::vector<SerieReglas> series{{s.LclX, s.CentroX, s.UclX, s.Ordenada, s.Pendiente, 1, 2, c.Limit.trimmed()},
+                                          {s.LclR, s.CentroR, s.UclR, s.CentroR, 0, 2, 4, QString()},
+                                          {s.LclM, s.CentroM, s.UclM, s.CentroM, 0, 5, 3, QString()}};
+    // A flat centre with every point within the limits counts nothing; when the rules cannot
+    // mark a point either, the bits and the words stay clear. The moving range of subgroup 1
+    // is a place holder on the centre, judged by the rules alone.
+    const double du = s.UclX - s.CentroX, dl = s.CentroX - s.LclX, ordenada = s.Ordenada, pendiente = s.Pendiente;
+    const double uclR = s.UclR, lclR = s.LclR, uclM = s.UclM, lclM = s.LclM;
+    if (pendiente == 0) {
+        const double cl = ordenada + pendiente * 1.0;
+        const bool cuentas = !(s.MaxX > cl + du) && !(s.MinX < cl - dl) && !(s.MaxR > uclR) && !(s.MinR < lclR) &&
+                             (k == 1 || (!(s.MaxM > uclM) && !(s.MinM < lclM)));
+        const double minM = std::min(s.MinM, s.CentroM), maxM = std::max(s.MaxM, s.CentroM);
+        if (cuentas && (!reglas || (SinAlarmas(gp, "VAR", series[0], s.MinX, s.MaxX) &&
+                                    SinAlarmas(gp, "VAR", series[1], s.MinR, s.MaxR) &&
+                                    SinAlarmas(gp, "VAR", series[2], minM, maxM))))
+            return;
+    }
+    // Otherwise the counts and the three words of each subgroup, stretch after stretch as the
     // rules leave the bits final. Held in local values: the segment's fields and the words
     // could otherwise be taken to share memory.
     struct Cuentas {
-        double minX, maxX, minR, maxR, minM, maxM;
         int sobreX = 0, bajoX = 0, sobreR = 0, bajoR = 0, sobreM = 0, bajoM = 0;
-    } total{s.MinX, s.MaxX, s.MinR, s.MaxR, s.MinM, s.MaxM};
-    const double du = s.UclX - s.CentroX, dl = s.CentroX - s.LclX, ordenada = s.Ordenada, pendiente = s.Pendiente;
-    const double uclR = s.UclR, lclR = s.LclR, uclM = s.UclM, lclM = s.LclM;
-    s.Bits.Dimensiona(k, 5);
+    } total;
     const int32_t* const bits = &s.Bits(0, 0);
     const size_t anchoBits = size_t(s.Bits.Columnas() + 1);
     const std::vector<bool>& cap = s.Cap;
@@ -295,9 +319,6 @@ void CalculaTramo(TramoG3D& s, size_t tramo, Subgrupos& g, const ResultadoG3D& r
         for (long v = desde; v <= hasta; ++v) {
             const double* const pv = fila + size_t(v) * ancho;
             const double x = pv[1], r = pv[2], mr = pv[5];
-            t.minX = std::min(t.minX, x), t.maxX = std::max(t.maxX, x);
-            t.minR = std::min(t.minR, r), t.maxR = std::max(t.maxR, r);
-            if (v > 1) t.minM = std::min(t.minM, mr), t.maxM = std::max(t.maxM, mr);
             // A subgroup noted "CAP" is not counted; the first has no moving range.
             const bool cuenta = !cap[size_t(v)], cuentaM = cuenta & (v > 1);
             const double cl = ordenada + pendiente * double(v);
@@ -312,17 +333,8 @@ void CalculaTramo(TramoG3D& s, size_t tramo, Subgrupos& g, const ResultadoG3D& r
         }
         total = t;
     };
-    if (gp.Alarmas.trimmed() == "S") {
-        EvaluaReglas(gp, "VAR", val, s.Bits,
-                     {{s.LclX, s.CentroX, s.UclX, s.Ordenada, s.Pendiente, 1, 2, c.Limit.trimmed()},
-                      {s.LclR, s.CentroR, s.UclR, s.CentroR, 0, 2, 4, QString()},
-                      {s.LclM, s.CentroM, s.UclM, s.CentroM, 0, 5, 3, QString()}},
-                     cierra);
-    } else {
-        cierra(1, k);
-    }
-    s.MinX = total.minX, s.MaxX = total.maxX, s.MinR = total.minR, s.MaxR = total.maxR;
-    s.MinM = total.minM, s.MaxM = total.maxM;
+    if (reglas) EvaluaReglas(gp, "VAR", val, s.Bits, series, cierra);
+    else cierra(1, k);
     s.SobreX = total.sobreX, s.BajoX = total.bajoX, s.SobreR = total.sobreR, s.BajoR = total.bajoR;
     s.SobreM = total.sobreM, s.BajoM = total.bajoM;
 }

@@ -869,4 +869,23 @@ void EvaluaReglas(const GrafParmRec& gp, const QString& familia, const Matriz<do
     else PorPunto<false>(e.data(), e.size(), tras);
 }
 
+bool SinAlarmas(const GrafParmRec& gp, const QString& familia, const SerieReglas& r, double minimo, double maximo) {
+    if (familia != QLatin1String("VAR") || r.pendiente != 0) return false;
+    if (r.clase < 0 || EntradaRegla(r.clase, 12) >= kEntradasRegla) return false;
+    const bool espec = gp.LimEspec.endsWith('E');
+    if (espec && (r.tipoLimite == QLatin1String("B") || r.tipoLimite == QLatin1String("S") ||
+                  r.tipoLimite == QLatin1String("I")))
+        return false;
+    Entrada e{};
+    for (int t = 1; t <= 12; ++t) e.p[size_t(t)].activa = gp.ReglaActiva[size_t(EntradaRegla(r.clase, t))] == 1;
+    e.hu = r.ucl - r.cl;
+    e.hl = r.cl - r.lcl;
+    e.simetrico = Divide(e.hu - e.hl, r.ucl - r.lcl) < 0.02;
+    if (!SoloLimites<false>(e)) return false;
+    if (!e.p[1].activa) return true;
+    // The limit test's own arithmetic, with the centre flat.
+    const double c = r.centro0 + 1.0 * r.pendiente;
+    return !(maximo > c + e.hu) && !(e.simetrico && minimo < c - e.hl);
+}
+
 }  // namespace kstr

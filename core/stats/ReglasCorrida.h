@@ -62,4 +62,10 @@ void EvaluaReglas(const GrafParmRec& gp, const QString& familia, const Matriz<do
                   Matriz<int32_t>& bits, const std::vector<SerieReglas>& series,
                   const std::function<void(long desde, long hasta)>& tras = {});
 
+// Whether the forms above would leave every bit of "VAR" series `serie` clear, its values all
+// lying within minimo..maximo: true only when that is known without the points (no test over
+// a window and no specification check switched on, a flat centre, and minimo and maximo
+// within the limits as the limit test reads them).
+bool SinAlarmas(const GrafParmRec& gp, const QString& familia, const SerieReglas& serie, double minimo, double maximo);
+
 }  // namespace kstr

@@ -383,3 +383,52 @@ TEST(G3DProc, EachSegmentOfALongChartIsTheChartOfItsRowsAlone) {
         }
     }
 }
+
+// A chart whose points all lie within the limits: the same result whether the rules can tell
+// so from the extremes (the limits alone tested) or judge every point (a test over a window
+// that never fires: k above its window).
+TEST(G3DProc, AQuietChartIsTheSameWhicheverWayTheRulesJudgeIt) {
+    auto calcula = [](bool ventana, bool cap) {
+        Caso c(3);
+        c.gp.Alarmas = "S";
+        for (int clase : {2, 3, 4}) {
+            c.gp.ReglaActiva[size_t(EntradaRegla(clase, 1))] = 1;
+            c.gp.ReglaActiva[size_t(EntradaRegla(clase, 8))] = ventana;
+            c.gp.ReglaK[size_t(EntradaRegla(clase, 8))] = 10;
+            c.gp.ReglaM[size_t(EntradaRegla(clase, 8))] = 9;
+        }
+        std::vector<double> v;
+        for (int i = 0; i < 3000; ++i) v.push_back(10 + 0.01 * ((i * 7) % 13));
+        c.Valores(v);
+        if (cap) c.filas[299].Bitacora = "@DIAM (CAP ajuste)";
+        return c.Calcula();
+    };
+    for (bool cap : {false, true}) {
+        const ResultadoG3D a = calcula(false, cap), b = calcula(true, cap);
+        ASSERT_EQ(a.Tramos.size(), 1u);
+        const TramoG3D &x = a.Tramos[0], &y = b.Tramos[0];
+        for (auto [p, q] : {std::pair{x.MaxX, y.MaxX}, {x.MinX, y.MinX}, {x.MaxR, y.MaxR}, {x.MinR, y.MinR},
+                            {x.MaxM, y.MaxM}, {x.MinM, y.MinM}, {a.MaxX, b.MaxX}, {a.MinM, b.MinM}})
+            EXPECT_EQ(p, q);
+        EXPECT_EQ(x.SobreX + x.BajoX + x.SobreR + x.BajoR + x.SobreM + x.BajoM, 0);
+        EXPECT_EQ(y.SobreX + y.BajoX + y.SobreR + y.BajoR + y.SobreM + y.BajoM, 0);
+        EXPECT_EQ(x.Cap, y.Cap);
+        EXPECT_EQ(a.Alarma2, b.Alarma2);
+        for (int p = 0; p <= x.k; ++p)
+            for (int col = 0; col <= 5; ++col) {
+                ASSERT_EQ(x.Serie(p, col), y.Serie(p, col));
+                ASSERT_EQ(x.Bits(p, col), y.Bits(p, col));
+            }
+    }
+    // One subgroup beyond the limits: counted and marked, the others clear.
+    Caso c(3);
+    c.gp.Alarmas = "S";
+    c.gp.ReglaActiva[size_t(EntradaRegla(2, 1))] = 1;
+    std::vector<double> v;
+    for (int i = 0; i < 3000; ++i) v.push_back(10 + 0.01 * ((i * 7) % 13) + (i / 3 == 500 ? 1 : 0));
+    c.Valores(v);
+    const ResultadoG3D r = c.Calcula();
+    EXPECT_EQ(r.Tramos[0].SobreX, 1);
+    EXPECT_EQ(r.Alarma2[501][1], alarma::SobreLimite);
+    EXPECT_EQ(r.Alarma2[500][1], 0);
+}
