@@ -431,4 +431,6 @@ TEST(G3DProc, AQuietChartIsTheSameWhicheverWayTheRulesJudgeIt) {
     EXPECT_EQ(r.Tramos[0].SobreX, 1);
     EXPECT_EQ(r.Alarma2[501][1], alarma::SobreLimite);
     EXPECT_EQ(r.Alarma2[500][1], 0);
+    c.gp.Alarmas = "N";
+    EXPECT_EQ(c.Calcula().Tramos[0].SobreX, 1) << "counted without the rules too";
 }
