@@ -3,16 +3,11 @@
 // plain read and update of the same 9,900 sequence rows to the same numbers (the target: at
 // most 3 times as long). Both start from the same gaps; the ports are stored closed.
 #include "acquisition/station/Vat.h"
-#include "bench/PlantaBanco.h"
-#include "core/db/Esquema.h"
-#include "core/settings/InitIdioma.h"
-#include "platform/Texto.h"
+#include "bench/Banco.h"
+#include "bench/EstacionBanco.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
 
@@ -22,21 +17,8 @@ namespace {
 
 constexpr int kPuertos = 20, kCanales = 99, kSecuencias = 5;
 
-struct Planta {
-    Planta() : ctx(ui) {
-        const QString raiz = dir.path() + "/";
-        QDir().mkpath(raiz + "ZUL");
-        for (const QString& f : QDir(QString(KSTR_PLANT_TEMPLATE) + "/ZUL").entryList(QDir::Files))
-            QFile::copy(QString(KSTR_PLANT_TEMPLATE) + "/ZUL/" + f, raiz + "ZUL/" + f);
-        tav = raiz + "TavConf2012.mdb";
-        GrabaArchivo(raiz + "ZUL/TavDirec.ZUL", A1252(tav + "\r\n"));
-        CreaBaseAdquisicion(tav, QString());
-        CreaBaseConfiguracion(raiz + "KSTR2012.MDB", QString());
-        ctx.Dir.DirPrograma = raiz;
-        ctx.Dir.DirParam = raiz + "ZUL/";
-        ctx.Cnx.StrCnxConf = ConnStr(ctx.Cnx, kJet4, raiz + "KSTR2012.MDB");
-        ctx.EnArranque = false;
-        InitIdioma(ctx.Dir.DirParam, "KT", ctx.Lang, ui);
+struct Planta : banco::PlantaEstacion {
+    Planta() {
         ado::Connection c;
         c.Open(ConnStr(ctx.Cnx, kJet4, tav));
         c.BeginTrans();
@@ -61,10 +43,6 @@ struct Planta {
         c.Execute("UPDATE COMCONFI SET Secue = Secue + 1000");
         c.Execute("UPDATE COMCONFI SET Secue = (Secue - 1000) * 2");
     }
-    QTemporaryDir dir;
-    InteraccionGuion ui;
-    TavContexto ctx;
-    QString tav;
     std::unique_ptr<Vat> w;
 };
 

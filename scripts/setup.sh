@@ -9,6 +9,7 @@ PKGS=(
   mdbtools googletest libgtest-dev libgmock-dev libbenchmark-dev
   socat fonts-dejavu-core poppler-utils qt6-translations-l10n
   xvfb xdotool openbox x11-utils imagemagick
+  espeak-ng alsa-utils
 )
 missing=()
 for p in "${PKGS[@]}"; do

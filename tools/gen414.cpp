@@ -23,6 +23,8 @@
 //   for Q = i / 100 (i = 0..390): the Q in characters 1-7, then for letter c at 7c + 1.
 //
 // usage: gen414 <MIL-STD-414 source> <ANSI Z1.9 source> <output-folder>
+#include "FuenteTabla.h"
+
 #include <boost/math/special_functions/beta.hpp>
 
 #include <array>
@@ -37,6 +39,9 @@
 #include <vector>
 
 namespace {
+
+using kstr::herramientas::EscribeTabla;
+using kstr::herramientas::RecorreFuente;
 
 constexpr int kClases = 17, kNiveles = 5, kAQL = 14, kLargoB3 = 84, kLargoPol = 216, kGrado = 10;
 const std::string kLetras = "BCDEFGHIJKLMNOPQ";
@@ -64,22 +69,8 @@ bool EsNumero(const std::string& s) {
 }
 
 Fuente Lee(const std::string& ruta) {
-    std::ifstream f(ruta);
-    if (!f) throw std::runtime_error("cannot open " + ruta);
     Fuente r;
-    std::string l, seccion;
-    int num = 0;
-    while (std::getline(f, l)) {
-        ++num;
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        if (l.find_first_not_of(" \t") == std::string::npos || l[0] == '#') continue;
-        if (l[0] == '[') {
-            seccion = l.substr(0, l.find(']') + 1);
-            continue;
-        }
-        std::istringstream is(l);
-        std::vector<std::string> t;
-        for (std::string x; is >> x;) t.push_back(x);
+    RecorreFuente(ruta, [&r](const std::string& seccion, const std::vector<std::string>& t, int num) {
         if (seccion == "[TABLA A-2]") {
             if (t.size() != 1 + kNiveles) Falla(num, "a lot class needs its bound and 5 code letters");
             std::array<int, kNiveles> c{};
@@ -94,7 +85,7 @@ Fuente Lee(const std::string& ruta) {
                 if (r.aql.size() != kAQL) Falla(num, "14 AQL values expected");
                 for (const std::string& a : r.aql)
                     if (!EsNumero(a)) Falla(num, "AQL '" + a + "' is not a number");
-                continue;
+                return;
             }
             if (NumeroLetra(t[0], num) != int(r.n.size()) + 1) Falla(num, "code letters out of order");
             if (t.size() != 2 + kAQL) Falla(num, "a code letter needs its sample size and 14 cells");
@@ -105,7 +96,7 @@ Fuente Lee(const std::string& ruta) {
         } else {
             Falla(num, "line outside a section");
         }
-    }
+    });
     if (r.bordes.size() != kClases) throw std::runtime_error("Table A-2 needs 17 lot classes");
     if (r.bordes.back() < 999999) throw std::runtime_error("the last lot class must reach 999999");
     if (r.n.size() != kLetras.size()) throw std::runtime_error("Table B-3 needs the 16 code letters");
@@ -222,27 +213,13 @@ struct FuenteZ19 {
 };
 
 FuenteZ19 LeeZ19(const std::string& ruta, const Fuente& m) {
-    std::ifstream f(ruta);
-    if (!f) throw std::runtime_error("cannot open " + ruta);
     FuenteZ19 r;
-    std::string l, seccion;
-    int num = 0;
-    auto letra = [&](const std::string& x) {
-        for (size_t i = 0; i < r.letras.size(); ++i)
-            if (r.letras[i] == x) return int(i);
-        Falla(num, "'" + x + "' is not a Z1.9 code letter");
-    };
-    while (std::getline(f, l)) {
-        ++num;
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-        if (l.find_first_not_of(" \t") == std::string::npos || l[0] == '#') continue;
-        if (l[0] == '[') {
-            seccion = l.substr(0, l.find(']') + 1);
-            continue;
-        }
-        std::istringstream is(l);
-        std::vector<std::string> t;
-        for (std::string x; is >> x;) t.push_back(x);
+    RecorreFuente(ruta, [&r, &m](const std::string& seccion, const std::vector<std::string>& t, int num) {
+        auto letra = [&](const std::string& x) {
+            for (size_t i = 0; i < r.letras.size(); ++i)
+                if (r.letras[i] == x) return int(i);
+            Falla(num, "'" + x + "' is not a Z1.9 code letter");
+        };
         if (seccion == "[LETRAS]") {
             if (t.size() != 3) Falla(num, "a letter needs its sample size and its MIL-STD-414 letter");
             const int o = NumeroLetra(t[2], num) - 1;
@@ -282,22 +259,11 @@ FuenteZ19 LeeZ19(const std::string& ruta, const Fuente& m) {
         } else {
             Falla(num, "line outside a section");
         }
-    }
+    });
     if (r.letras.size() != 14) throw std::runtime_error("Z1.9 needs 14 code letters");
     if (r.columnas.size() != 11) throw std::runtime_error("Z1.9 needs 11 AQL columns");
     if (r.bordes.size() != 16 || r.bordes.back() < 999999) throw std::runtime_error("Z1.9 needs 16 lot classes to 999999");
     return r;
-}
-
-void Escribe(const std::filesystem::path& destino, const std::string& out) {
-    std::filesystem::path tmp = destino;
-    tmp += ".tmp";
-    {
-        std::ofstream o(tmp, std::ios::binary | std::ios::trunc);
-        o << out;
-        if (!o) throw std::runtime_error("cannot write " + tmp.string());
-    }
-    std::filesystem::rename(tmp, destino);
 }
 
 }  // namespace
@@ -366,10 +332,10 @@ int main(int argc, char** argv) {
             b5 += Registro(x, 105);
         }
         const std::filesystem::path dir = argv[3];
-        Escribe(dir / "KT414B3.ZUL", b3);
-        Escribe(dir / "KT414.ZUL", pol);
-        Escribe(dir / "KTZ19B3.ZUL", zb3);
-        Escribe(dir / "KTZ19B5.ZUL", b5);
+        EscribeTabla(dir / "KT414B3.ZUL", b3);
+        EscribeTabla(dir / "KT414.ZUL", pol);
+        EscribeTabla(dir / "KTZ19B3.ZUL", zb3);
+        EscribeTabla(dir / "KTZ19B5.ZUL", b5);
     } catch (const std::exception& e) {
         std::cerr << "gen414: " << argv[1] << ": " << e.what() << "\n";
         return 1;

@@ -18,6 +18,8 @@
 
 namespace kstr {
 
+class Reproductor;
+
 // Exit statuses of the station.
 namespace salidaTav {
 constexpr int Normal = 0;   // ended by the user or by another instance running
@@ -45,6 +47,8 @@ struct TavContexto {
     TablaIdioma Lang;
     Reloj* RelojPropio = nullptr;   // the station's clock; nullptr: the system clock
     Reloj& Hora() const { return RelojPropio ? *RelojPropio : RelojDelSistema(); }
+    // The player of the spoken values; nullptr: the system's (tests give one that records).
+    Reproductor* ReproductorPropio = nullptr;
 
     // Connection string of the acquisition configuration database in use, and of the last
     // data-sheet write.

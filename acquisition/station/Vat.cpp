@@ -1,7 +1,9 @@
 #include "acquisition/station/Vat.h"
 
 #include "acquisition/processing/TavConfig.h"
+#include "acquisition/station/Canal.h"
 #include "acquisition/processing/TavConfigProc.h"
+#include "acquisition/station/Brevia.h"
 #include "acquisition/station/Tav.h"
 #include "acquisition/station/VatLee.h"
 #include "acquisition/station/VatProc.h"
@@ -31,6 +33,8 @@ namespace kstr {
 namespace {
 // The design client area at the height without the label-input row, in twips (15 a pixel).
 constexpr int kAnchoTwips = 14085, kAltoTwips = 8745;
+// The height that shows the label-input row of the Brevia profile.
+constexpr int kAltoBreviaTwips = 9540;
 constexpr int kPaginas = 744, kFilaPuerto = 24;
 
 QFont Courier(int puntos) {
@@ -63,6 +67,8 @@ Vat::Vat(TavContexto& ctx, QWidget* parent)
     proc_->Lee->TextoPeso = [this](int p, const QString& t) {
         if (lblPeso[size_t(p)]) lblPeso[size_t(p)]->setText(t);
     };
+    if (!ctx.ReproductorPropio) reproductor_ = std::make_unique<ReproductorSistema>();
+    brevia_ = std::make_unique<Brevia>(ctx, *proc_->Lee, ctx.ReproductorPropio ? *ctx.ReproductorPropio : *reproductor_);
 
     Frame2 = new QGroupBox("Configuración", this);
     Frame2->setObjectName("Frame2");
@@ -80,8 +86,6 @@ Vat::Vat(TavContexto& ctx, QWidget* parent)
     cmdConf = new QPushButton("Configurar", Frame1);
     cmdConf->setObjectName("cmdConf");
     cmdConf->setGeometry(128, 22, 110, 28);
-    // The channel set-up editor is not part of this station yet.
-    cmdConf->setEnabled(false);
     lblRec = new QLabel(Frame1);
     lblRec->setObjectName("lblRec");
     lblRec->setGeometry(252, 18, 200, 18);
@@ -140,13 +144,14 @@ Vat::Vat(TavContexto& ctx, QWidget* parent)
     const int abajo = kAltoTwips / 15 + 6;
     lblBarCode = new QLabel("Canal", this);
     lblBarCode->setObjectName("lblBarCode");
-    lblBarCode->setGeometry(8, abajo, 60, 22);
+    lblBarCode->setGeometry(8, abajo, 270, 22);
     txtKeyb = new QLineEdit(this);
     txtKeyb->setObjectName("txtKeyb");
-    txtKeyb->setGeometry(70, abajo, 400, 22);
+    txtKeyb->setGeometry(282, abajo, 400, 22);
     chkEspecial = new QCheckBox("Muestra Especial", this);
     chkEspecial->setObjectName("chkEspecial");
-    chkEspecial->setGeometry(480, abajo, 200, 22);
+    chkEspecial->setGeometry(696, abajo, 200, 22);
+    brevia_->Especial = [this] { return chkEspecial->isChecked(); };
     txtGrabaKSTR = new QPlainTextEdit(this);
     txtGrabaKSTR->setObjectName("txtGrabaKSTR");
     txtGrabaKSTR->setFont(QFont("Tahoma", 8));
@@ -161,7 +166,10 @@ Vat::Vat(TavContexto& ctx, QWidget* parent)
     connect(cmdConf, &QPushButton::clicked, this, &Vat::cmdConf_Click);
     connect(cmdSave, &QPushButton::clicked, this, &Vat::cmdSave_Click);
     connect(SSTab1, &QTabWidget::currentChanged, this, [this] { SSTab1_Click(); });
+    connect(txtKeyb, &QLineEdit::returnPressed, this, &Vat::txtKeyb_KeyPress);
 }
+
+Vat::~Vat() = default;
 
 void Vat::Form_Load() {
     const QVersionNumber v = QVersionNumber::fromString(QCoreApplication::applicationVersion());
@@ -173,6 +181,32 @@ void Vat::Form_Load() {
     // The configuration database must open; a failure has been told.
     ado::Connection prueba;
     OpenDBOK(ctx_, ctx_.Cnx.StrCnxConf, prueba);
+    brevia_->Habla.IniciaVoz();
+    proc_->Lee->PasosPerfil = nullptr;
+    if (ctx_.Inst.PerfilCliente != "Brevia") return;
+    QString progreso;
+    try {
+        brevia_->CargaTablas(progreso);
+    } catch (const std::exception& e) {
+        const auto* vb = dynamic_cast<const ErrorVB*>(&e);
+        const ErrorVB x = vb ? *vb : ErrorVB(err::SinNumero, QString::fromUtf8(e.what()), "TAV2012");
+        ctx_.ui->Mensaje("Vat. Form_Load.\n\n" + progreso + "\n" + x.Fuente() + "\n" + QString::number(x.Numero()) +
+                             ".- " + x.Descripcion(),
+                         mb::Critical);
+        throw FinEstacion{salidaTav::Error};
+    }
+    setFixedSize(width(), kAltoBreviaTwips / 15);
+    proc_->Lee->PasosPerfil = [this](int p, int c, int s) {
+        brevia_->Procesa(p, c, s);
+        return true;
+    };
+}
+
+void Vat::txtKeyb_KeyPress() {
+    if (ctx_.Inst.PerfilCliente != "Brevia") return;
+    const QString texto = txtKeyb->text();
+    txtKeyb->clear();
+    lblBarCode->setText(brevia_->Teclea(texto, PuertoActual));
 }
 
 void Vat::Frame1Texto() {
@@ -274,6 +308,11 @@ void Vat::Contadores(int p, bool grabada) {
 void Vat::cmdAbre_Click() { proc_->AbreCierra(PuertoActual); }
 
 void Vat::cmdConf_Click() {
+    {
+        Canal editor(ctx_, *proc_, PuertoActual, this);
+        editor.Form_Load();
+        editor.exec();
+    }
     proc_->IniSecue();
     const int p = PuertoActual;
     const TablasEstacion& t = ctx_.Tablas;

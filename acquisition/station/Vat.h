@@ -7,6 +7,7 @@
 
 #include <QWidget>
 #include <array>
+#include <memory>
 
 class QCheckBox;
 class QFrame;
@@ -19,14 +20,17 @@ class QTabWidget;
 
 namespace kstr {
 
+class Brevia;
 class ClienteTcp;
 class PuertoSerie;
+class Reproductor;
 class VatProc;
 
 class Vat : public QWidget {
     Q_OBJECT
 public:
     explicit Vat(TavContexto& ctx, QWidget* parent = nullptr);
+    ~Vat() override;
 
     QGroupBox* Frame2;
     QPushButton* bArchConf;
@@ -51,6 +55,8 @@ public:
     std::array<ClienteTcp*, MAXPUERTO + 1> Socket{};
 
     VatProc& Proc() { return *proc_; }
+    // The customer profile Brevia: its tables, label input and spoken values.
+    Brevia& Perfil() { return *brevia_; }
     // The port shown: the tab index + 1.
     int PuertoActual = 1;
 
@@ -64,6 +70,8 @@ public:
     void cmdConf_Click();
     void bArchConf_Click();
     void cmdSave_Click();
+    // Enter in the keyboard box (Brevia profile): the channel, then the label.
+    void txtKeyb_KeyPress();
     // The end of the station (a signal from the session): ports closed, files closed, then
     // the window goes.
     void Termina();
@@ -88,6 +96,8 @@ private:
 
     TavContexto& ctx_;
     VatProc* proc_;
+    std::unique_ptr<Reproductor> reproductor_;
+    std::unique_ptr<Brevia> brevia_;
 };
 
 }  // namespace kstr

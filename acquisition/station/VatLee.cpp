@@ -1,9 +1,11 @@
 #include "acquisition/station/VatLee.h"
 
 #include "acquisition/processing/TavConfigProc.h"
+#include "acquisition/station/VatGse.h"
 #include "core/base/Rutinas.h"
 #include "core/db/Conexion.h"
 #include "core/db/Dialecto.h"
+#include "core/instrument/DecodificaEstacion.h"
 #include "core/instrument/Equipos.h"
 #include "platform/ErrorVB.h"
 #include "platform/Texto.h"
@@ -26,6 +28,8 @@ constexpr int kColectaMs = 2000;   // a filling machine's line must end within t
 constexpr int kCicloMs = 60000;    // a filling machine's container cycle after its last "TAH"
 const char* const kPideEnvase = "AR365\r\n";
 constexpr int kAncho = 95;         // characters of a monitor line
+constexpr int kMarcaMs = 1000;     // a weighing indicator: from "+++" to the dial text
+constexpr int kOrdenMs = 500;      // and from the dial text to the command
 
 ErrorVB ComoErrorVB(const std::exception& e) {
     if (const auto* vb = dynamic_cast<const ErrorVB*>(&e)) return *vb;
@@ -47,9 +51,11 @@ QString TextoAdic(const ado::Recordset& rs, const char* campo) {
 
 QString Dos(int n) { return QString("%1").arg(n, 2, 10, QChar('0')); }
 
+}  // namespace
+
 // The reading's date and time as given by a decoder ("yyyymmdd" or "yyyy-MM-dd", "hhnn" or
 // "hh:mm:ss"), the clock's where empty.
-QDateTime Momento(const QString& fecha, const QString& hora, const QDateTime& ahora) {
+QDateTime MomentoLectura(const QString& fecha, const QString& hora, const QDateTime& ahora) {
     QDate d = ahora.date();
     QTime t = ahora.time();
     if (!fecha.trimmed().isEmpty()) {
@@ -64,8 +70,6 @@ QDateTime Momento(const QString& fecha, const QString& hora, const QDateTime& ah
         throw ErrorVB(err::TipoNoCoincide, "Type mismatch: " + fecha + " " + hora, "TAV2012");
     return QDateTime(d, QTime(t.hour(), t.minute(), t.second()));
 }
-
-}  // namespace
 
 QString Banderas(double v, const ConfSecueRec& l) {
     if (!Entre(v, l.LInfC, l.LSupC)) return " ?";
@@ -102,11 +106,18 @@ VatLee::VatLee(TavContexto& ctx, const std::array<PuertoSerie*, MAXPUERTO + 1>& 
             if (b.isEmpty() || !ctx_.Tablas.Puerto[size_t(p)].Abierto) return;
             const PuertoDecodifica& l = ctx_.Tablas.Lectura[size_t(p)];
             const int sep = l.UsaTID ? l.Plantilla.Separador : -1;
-            const QString r = LimpiaRegistro(b, 0, b.size(), OpcionesCorte::Estacion(sep >= 0 && sep < 32 ? sep : -1));
-            b.clear();
+            const bool binario = !l.UsaTID && BytesBinariosEstacion(ctx_.Tablas.Puerto[size_t(p)].Conex.trimmed()) > 0;
+            const QByteArray crudo = std::exchange(b, QByteArray());
+            const QString r =
+                binario ? Desde1252(crudo)
+                        : LimpiaRegistro(crudo, 0, crudo.size(), OpcionesCorte::Estacion(sep >= 0 && sep < 32 ? sep : -1));
             ctx_.ui->Beep();
-            if (!r.isEmpty()) Decodifica(p, r);
-            pausa_[size_t(p)]->start();
+            try {
+                if (!r.isEmpty()) Decodifica(p, r, crudo);
+            } catch (const std::exception& e) {
+                Error("ComLee", e);
+            }
+            Pausa(p);
         });
     }
     for (int p = 1; p <= MAXPUERTO; ++p) {
@@ -125,6 +136,9 @@ VatLee::VatLee(TavContexto& ctx, const std::array<PuertoSerie*, MAXPUERTO + 1>& 
         CommTimer[size_t(p)]->setInterval(0);
         connect(CommTimer[size_t(p)], &QTimer::timeout, this, [this, p] { CommTimer_Timer(p); });
     }
+    Demora = [this](int ms, std::function<void()> luego) {
+        QTimer::singleShot(ms, Qt::PreciseTimer, this, std::move(luego));
+    };
     Timer2.setInterval(kPoleoMs);
     connect(&Timer2, &QTimer::timeout, this, &VatLee::Timer2_Timer);
     Timer2.start();
@@ -133,6 +147,7 @@ VatLee::VatLee(TavContexto& ctx, const std::array<PuertoSerie*, MAXPUERTO + 1>& 
 void VatLee::Descarta(int p) {
     if (p < 1 || p > MAXPUERTO) return;
     buffer_[size_t(p)].clear();
+    ctx_.Tablas.Lectura[size_t(p)].Memoria.Aplazado.reset();
     pausa_[size_t(p)]->stop();
     silencio_[size_t(p)]->stop();
     colecta_[size_t(p)]->stop();
@@ -152,7 +167,7 @@ void VatLee::Recibe(int p) {
         if (d.isEmpty() && ctx_.Tablas.Lectura[size_t(p)].UsaTID) return;
         if (d.isEmpty()) return;
         try {
-            Decodifica(p, Desde1252(d));
+            Decodifica(p, Desde1252(d), d);
         } catch (const std::exception& e) {
             Error("ComLee", e);
         }
@@ -174,7 +189,7 @@ void VatLee::ComLee(int p) {
     const QString clave = ctx_.Tablas.Puerto[size_t(p)].Conex.trimmed();
     if (clave == "TIMER") {
         try {
-            Decodifica(p, QString());
+            PorEquipo(p, clave, QString(), QByteArray());
         } catch (const std::exception& e) {
             Error("ComLee", e);
         }
@@ -193,6 +208,22 @@ void VatLee::ComLee(int p) {
     QByteArray& b = buffer_[size_t(p)];
     if (b.isEmpty()) return;
     const PuertoDecodifica& l = ctx_.Tablas.Lectura[size_t(p)];
+    // A binary device's record is the raw bytes the port holds, once there are enough of them.
+    if (const int n = l.UsaTID ? 0 : BytesBinariosEstacion(clave); n > 0) {
+        if (b.size() < n) {
+            silencio_[size_t(p)]->start();
+            return;
+        }
+        silencio_[size_t(p)]->stop();
+        const QByteArray registro = std::exchange(b, QByteArray());
+        try {
+            Decodifica(p, Desde1252(registro), registro);
+        } catch (const std::exception& e) {
+            Error("ComLee", e);
+        }
+        Pausa(p);
+        return;
+    }
     // A template's control-character separator (a tab) stays in the record.
     const int sep = l.UsaTID ? l.Plantilla.Separador : -1;
     QString r;
@@ -202,13 +233,19 @@ void VatLee::ComLee(int p) {
         return;
     }
     silencio_[size_t(p)]->stop();
+    const QByteArray crudo = b.left(siguiente - 1);
     b.remove(0, siguiente);
     try {
-        if (!r.isEmpty()) Decodifica(p, r);
+        if (!r.isEmpty()) Decodifica(p, r, crudo);
     } catch (const std::exception& e) {
         Error("ComLee", e);
     }
-    pausa_[size_t(p)]->start();
+    Pausa(p);
+}
+
+void VatLee::Pausa(int p) {
+    // A port an instrument rule has closed keeps nothing pending.
+    if (ctx_.Tablas.Puerto[size_t(p)].Abierto) pausa_[size_t(p)]->start();
 }
 
 void VatLee::Timer2_Timer() {
@@ -270,22 +307,15 @@ void VatLee::LineaLlenadora(int p, const QString& linea) {
     if (TextoPeso)
         TextoPeso(p, QLocale().toString(ctx_.Hora().Ahora().time(), "hh:mm:ss") + " Peso Neto " +
                          QString::number(n - 1) + " " + peso);
-    Procesa(p, {}, {}, "01" + linea.mid(5));
+    PorEquipo(p, "MTSX", linea, A1252(linea));
     if (!ciclo->isActive()) {
         n = 0;
         if (TextoEnvase) TextoEnvase(p, envase + "0");
     }
 }
 
-void VatLee::Decodifica(int p, const QString& registro) {
-    const QString clave = ctx_.Tablas.Puerto[size_t(p)].Conex.trimmed();
+void VatLee::Decodifica(int p, const QString& registro, const QByteArray& bytes) {
     PuertoDecodifica& l = ctx_.Tablas.Lectura[size_t(p)];
-    if (clave == "TIMER") {
-        const QString v = QString::number(ctx_.Hora().SegundosDelDia() / 1000, 'f', 3);
-        const int ultima = v.back().digitValue();
-        Procesa(p, {}, {}, (ultima % 2 == 0 ? "01" : "02") + v);
-        return;
-    }
     if (l.UsaTID) {
         const QString r = l.Plantilla.Separador == -99 ? registro : ExpandeSeparador(registro, l.Plantilla.Separador);
         for (const CampoTID& c : AplicaPlantilla(l.Plantilla, r)) {
@@ -295,8 +325,42 @@ void VatLee::Decodifica(int p, const QString& registro) {
         }
         return;
     }
-    // A device without a rule of its own: channel 01, the record from the port's start position.
-    Procesa(p, {}, {}, "01" + registro.mid(std::max(0, l.InicioPuerto - 1)));
+    PorEquipo(p, ctx_.Tablas.Puerto[size_t(p)].Conex.trimmed(), registro, bytes);
+}
+
+void VatLee::PorEquipo(int p, const QString& codigo, const QString& registro, const QByteArray& bytes) {
+    const RegPuerto& puerto = ctx_.Tablas.Puerto[size_t(p)];
+    const EntradaEstacion e{p, puerto.Descr, ctx_.Hora().Ahora(), puerto.TipoC.toUpper() != "TCP/IP"};
+    const ResultadoEstacion r = DecodificaEstacion(codigo, registro, bytes, e, ctx_.Tablas.Lectura[size_t(p)]);
+    if (r.Reinicia) ctx_.Tablas.Canal(p, 1).SecueActual = 0;
+    for (const LecturaEstacion& x : r.Lecturas) Procesa(p, x.Fecha, x.Hora, x.Dato);
+    if (!r.Envia.isEmpty()) Envia(p, r.Envia);
+    if (r.PideParametros) EnviaParametros(p, *r.PideParametros, r.Marcado, codigo);
+    if (r.Aviso) Muestra(p, " " + r.Aviso->Texto());
+    if (r.CierraPuerto && CierraPuerto && ctx_.Tablas.Puerto[size_t(p)].Abierto) CierraPuerto(p);
+}
+
+void VatLee::Envia(int p, const QString& texto) {
+    if (ctx_.Tablas.Puerto[size_t(p)].TipoC.toUpper() == "TCP/IP") {
+        if (socket_[size_t(p)]->Estado() == tcp::Conectado) socket_[size_t(p)]->EnviaBytes(A1252(texto));
+    } else if (comm_[size_t(p)]->EstaAbierto()) {
+        comm_[size_t(p)]->EscribeBytes(A1252(texto));
+    }
+}
+
+void VatLee::EnviaParametros(int p, int canal, const QString& marcado, const QString& codigo) {
+    // The command is made first: when it cannot be, the indicator is not called at all.
+    const QString orden = GSEArmaComando(ctx_, p, canal, codigo);
+    if (orden.isEmpty()) return;
+    Envia(p, "+++");
+    const auto abierto = [this, p] { return ctx_.Tablas.Puerto[size_t(p)].Abierto != 0; };
+    Demora(kMarcaMs, [=, this] {
+        if (!abierto()) return;
+        Envia(p, "ATDT0" + marcado + ", WR, CN\r");
+        Demora(kOrdenMs, [=, this] {
+            if (abierto()) Envia(p, orden);
+        });
+    });
 }
 
 void VatLee::Procesa(int p, const QString& fecha, const QString& hora, const QString& dato) {
@@ -404,39 +468,54 @@ void VatLee::Graba(int p, int c, int s, const QString& fecha, const QString& hor
         a.DTMP = 999;
         code = GrabaKSTR(a, cuenta);
     }
+    const QString linea = LineaFalloHoja(ctx_, code, c, s, w.Forma, w.Maqui, w.Produ, conf.Valor);
+    if (!linea.isEmpty()) Muestra(p, linea);
+}
+
+QString LineaFalloHoja(const TavContexto& ctx, int code, int c, int s, const QString& forma, const QString& maqui,
+                       const QString& produ, const QString& valor) {
     const QString prefijo = " " + Dos(c) + "/" + Dos(s) + " ";
-    const QString f = w.Forma.trimmed(), m = w.Maqui.trimmed(), r = w.Produ.trimmed();
-    const QString datos = ctx_.Cnx.DirDatos;
+    const QString f = forma.trimmed(), m = maqui.trimmed(), r = produ.trimmed();
+    const QString datos = ctx.Cnx.DirDatos;
     switch (code) {
-    case codeErr::SinFormato: Muestra(p, prefijo + ctx_.Lang.T(9, 43) + " " + datos + f); break;
-    case codeErr::SinMaquina: Muestra(p, prefijo + ctx_.Lang.T(9, 43) + " " + datos + f + "/" + m); break;
-    case codeErr::SinHoja: Muestra(p, prefijo + ctx_.Lang.T(10, 43) + " " + datos + f + "/" + m + "/" + r + ".MDB"); break;
-    case codeErr::SinTabla: Muestra(p, "Invalid name: Datos_" + f + "_" + m + "_" + r); break;
+    case codeErr::SinFormato: return prefijo + ctx.Lang.T(9, 43) + " " + datos + f;
+    case codeErr::SinMaquina: return prefijo + ctx.Lang.T(9, 43) + " " + datos + f + "/" + m;
+    case codeErr::SinHoja: return prefijo + ctx.Lang.T(10, 43) + " " + datos + f + "/" + m + "/" + r + ".MDB";
+    case codeErr::SinTabla: return "Invalid name: Datos_" + f + "_" + m + "_" + r;
     case codeErr::SinNumero:
-        Muestra(p, prefijo + ctx_.TextoO(94, 43, "Valor sin número, no se graba:") + " " + conf.Valor);
-        break;
-    default: break;
+        return prefijo + ctx.TextoO(94, 43, "Valor sin número, no se graba:") + " " + valor;
+    default: return {};
     }
 }
 
-int VatLee::GrabaKSTR(const EscrituraHoja& w, long& cuenta) {
-    const QString tipo = ctx_.Cnx.TipoCnx;
-    const QString f = w.Forma.trimmed(), m = w.Maqui.trimmed(), r = w.Produ.trimmed();
-    QString conDat, tabla;
+int DireccionHoja(const TavContexto& ctx, const QString& forma, const QString& maqui, const QString& produ,
+                  QString& conDat, QString& tabla) {
+    const QString tipo = ctx.Cnx.TipoCnx;
+    const QString f = forma.trimmed(), m = maqui.trimmed(), r = produ.trimmed();
+    conDat.clear();
+    tabla.clear();
     if (tipo == kJet4) {
-        const QString base = ctx_.Cnx.DirDatos;
+        const QString base = ctx.Cnx.DirDatos;
         const QString rf = BuscaArchivo(base + f);
         if (f.isEmpty() || !QFileInfo::exists(rf)) return codeErr::SinFormato;
         const QString rm = BuscaArchivo(rf + "/" + m);
         if (m.isEmpty() || !QFileInfo::exists(rm)) return codeErr::SinMaquina;
         const QString hoja = BuscaArchivo(rm + "/" + r + ".MDB");
         if (r.isEmpty() || !QFileInfo(hoja).isFile()) return codeErr::SinHoja;
-        conDat = ConnStr(ctx_.Cnx, kJet4, hoja);
+        conDat = ConnStr(ctx.Cnx, kJet4, hoja);
         tabla = "Datos";
     } else if (tipo == kSqlServer || tipo == kSybase9) {
-        conDat = ConnStr(ctx_.Cnx, tipo, ctx_.Cnx.Catalogo + "DATA");
+        conDat = ConnStr(ctx.Cnx, tipo, ctx.Cnx.Catalogo + "DATA");
         tabla = "Datos_" + f + "_" + m + "_" + r;
     }
+    return codeErr::Grabado;
+}
+
+int VatLee::GrabaKSTR(const EscrituraHoja& w, long& cuenta) {
+    const QString tipo = ctx_.Cnx.TipoCnx;
+    QString conDat, tabla;
+    if (const int code = DireccionHoja(ctx_, w.Forma, w.Maqui, w.Produ, conDat, tabla); code != codeErr::Grabado)
+        return code;
     const QString llamada = "Vat. GrabaKSTR(" +
                             QStringList{w.Forma, w.Maqui, w.Produ, w.Carac, w.Fecha, w.Hora, w.Opera, w.Valor,
                                         QString::number(w.DTMP)}
@@ -488,7 +567,7 @@ int VatLee::GrabaKSTR(const EscrituraHoja& w, long& cuenta) {
             }
             rs.Close();
             if (nueva) {
-                const QDateTime cuando = Momento(w.Fecha, w.Hora, ahora);
+                const QDateTime cuando = MomentoLectura(w.Fecha, w.Hora, ahora);
                 bool ok = false;
                 const int turno = TurnoDe(ctx_.Turnos, cuando.time()).trimmed().toInt(&ok);
                 if (!ok)

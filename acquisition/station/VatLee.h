@@ -39,6 +39,17 @@ QString LineaMonitor(int canal, int secue, const QDateTime& ahora, const QString
 // The flags of a numeric value: " !" outside the specification limits, " *" outside the control
 // limits (both inside the capture limits), " ?" outside the capture limits.
 QString Banderas(double v, const ConfSecueRec& l);
+// The reading's date ("yyyymmdd"/"yyyy-MM-dd") and time ("hhnn"/"hh:mm:ss") as a moment, the
+// clock's `ahora` where empty; ErrorVB 13 when they are no date or time.
+QDateTime MomentoLectura(const QString& fecha, const QString& hora, const QDateTime& ahora);
+// The sheet of a format, machine and product: on Jet a missing folder or file answers its code
+// (1, 2, 3); otherwise 0 with the connection string and the sample table (both empty for a
+// database kind that has no sheets of its own).
+int DireccionHoja(const TavContexto& ctx, const QString& forma, const QString& maqui, const QString& produ,
+                  QString& conDat, QString& tabla);
+// The monitor line that tells a write's failure of code 1, 2, 3, 8 or 9 (empty for the others).
+QString LineaFalloHoja(const TavContexto& ctx, int code, int c, int s, const QString& forma, const QString& maqui,
+                       const QString& produ, const QString& valor);
 
 class VatLee : public QObject {
     Q_OBJECT
@@ -88,9 +99,21 @@ public:
     // The customer profile's own processing after the capture check: true when it took the
     // reading over (its recording and closing included).
     std::function<bool(int p, int c, int s)> PasosPerfil;
+    // Closes open port p as its close button does (an instrument rule asked for it).
+    std::function<void(int)> CierraPuerto;
+    // Runs `luego` after `ms` milliseconds, letting events run meanwhile (the pauses of a
+    // weighing indicator's parameter dialogue).
+    std::function<void(int ms, std::function<void()> luego)> Demora;
+    // While held (a label being applied), what the ports receive waits as during a reading.
+    void Retiene(bool si) { enProceso_ = si; }
 
 private:
-    void Decodifica(int p, const QString& registro);
+    void Decodifica(int p, const QString& registro, const QByteArray& bytes);
+    void PorEquipo(int p, const QString& codigo, const QString& registro, const QByteArray& bytes);
+    // A weighing indicator's request: "+++", 1 s later the dial text, 0.5 s later the command.
+    void EnviaParametros(int p, int canal, const QString& marcado, const QString& codigo);
+    void Envia(int p, const QString& texto);
+    void Pausa(int p);   // the pause after a record
     // The dialogue of a filling machine: lines ended by a line feed within 2 s of their first
     // character; "TAH" counts a container, "AB" brings its net weight.
     void Llenadora(int p);

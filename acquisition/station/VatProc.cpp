@@ -95,6 +95,10 @@ VatProc::VatProc(TavContexto& ctx, QObject* parent) : QObject(parent), ctx_(ctx)
         connect(Socket[size_t(p)], &ClienteTcp::DatosLlegados, this, [this](int i, int) { AlRecibir(i); });
     }
     Lee = new VatLee(ctx_, Comm, Socket, this);
+    // An instrument rule's close is the close button's: lamp, flag and stored flag.
+    Lee->CierraPuerto = [this](int p) {
+        if (ctx_.Tablas.Puerto[size_t(p)].Abierto == -1) AbreCierra(p);
+    };
 }
 
 VatProc::~VatProc() = default;

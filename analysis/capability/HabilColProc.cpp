@@ -42,6 +42,7 @@ bool Paso(F&& f) {
 }
 
 double Valor(const QVariant& v) {
+    if (v.metaType() == QMetaType::fromType<double>()) return *static_cast<const double*>(v.constData());
     switch (v.typeId()) {
     case QMetaType::Double:
     case QMetaType::Int:
@@ -252,8 +253,8 @@ struct Recorrido {
         if (jet && !(ClaveEsNombre(formato) && ClaveEsNombre(maquina) && ClaveEsNombre(producto))) return;
         UbicaHoja(hoja, cnx, formato, maquina, producto);
         if (jet && !QFileInfo::exists(BuscaArchivo(hoja.RutaHoja))) return;   // no sheet: nothing to count
-        LeeTablaSpecs(hoja, maquina, producto, false, eh);
-        for (int i = 1; i <= hoja.NumColumnas(); ++i) CargaCarac(hoja, i, producto, maquina, eh);
+        LeeTablaSpecsDeUnaVez(hoja, maquina, producto, false, eh);
+        CargaCaracDeUnaVez(hoja, producto, maquina, eh);
         if (!OpenDBOK(cnx.StrCnxDatos, datos, cnx, *eh.ui, *eh.Lang)) return;
         struct Cierre {
             ado::Connection& c;

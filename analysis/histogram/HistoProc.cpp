@@ -10,8 +10,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <limits>
 #include <span>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace kstr {
 
@@ -82,10 +86,32 @@ struct Sumas {
     double x0 = 0, suma = 0, cuadrados = 0, s1 = 0, s2 = 0, s3 = 0, s4 = 0;
 };
 
+// Two values at a time: their differences, powers, squares and comparisons side by side (in
+// vector registers where the machine has them), then added one after the other in their
+// order, as one value at a time would.
+using Par = double __attribute__((vector_size(16)));
+using ParEntero = int64_t __attribute__((vector_size(16)));
+
 Sumas Suma(Sumas a, std::span<const double> xs, double lse, double lie) {
     if (a.n == 0) a.x0 = xs[0];
-    for (const double x : xs) {
-        const double d = x - a.x0, d2 = d * d;
+    const Par x0 = {a.x0, a.x0}, alto = {lse, lse}, bajo = {lie, lie};
+    ParEntero sobre = {0, 0}, debajo = {0, 0};
+    double s1 = a.s1, s2 = a.s2, s3 = a.s3, s4 = a.s4, suma = a.suma, cuadrados = a.cuadrados;
+    size_t i = 0;
+    for (; i + 2 <= xs.size(); i += 2) {
+        Par x;
+        std::memcpy(&x, xs.data() + i, sizeof x);
+        const Par d = x - x0, d2 = d * d, d3 = d2 * d, d4 = d2 * d2, xx = x * x;
+        sobre -= ParEntero(x > alto);   // -1 where true
+        debajo -= ParEntero(x < bajo);
+        s1 += d[0], s2 += d2[0], s3 += d3[0], s4 += d4[0], suma += x[0], cuadrados += xx[0];
+        s1 += d[1], s2 += d2[1], s3 += d3[1], s4 += d4[1], suma += x[1], cuadrados += xx[1];
+    }
+    a.s1 = s1, a.s2 = s2, a.s3 = s3, a.s4 = s4, a.suma = suma, a.cuadrados = cuadrados;
+    a.sobre += long(sobre[0] + sobre[1]);
+    a.bajo += long(debajo[0] + debajo[1]);
+    for (; i < xs.size(); ++i) {
+        const double x = xs[i], d = x - a.x0, d2 = d * d;
         a.s1 += d, a.s2 += d2, a.s3 += d2 * d, a.s4 += d2 * d2;
         a.sobre += x > lse;
         a.bajo += x < lie;
@@ -111,7 +137,7 @@ Rangos Rango(Rangos a, std::span<const double> xs, int m) {
         }
         return a;
     }
-    for (const double x : xs) {
+    auto uno = [&a, m](double x) {
         if (a.nuevo) a.mn = a.mx = x, a.nuevo = false;
         else a.mn = std::min(a.mn, x), a.mx = std::max(a.mx, x);
         if (++a.enSubgrupo == m) {
@@ -120,11 +146,69 @@ Rangos Rango(Rangos a, std::span<const double> xs, int m) {
             a.suma += a.mx - a.mn;
             a.nuevo = true;
         }
+    };
+    // A subgroup begun in the last block is ended first; then whole subgroups two at a time,
+    // side by side (min and max as std::min and std::max take them), their ranges added in
+    // order; the rest one value at a time.
+    const size_t n = xs.size(), M = size_t(m);
+    const double* const x = xs.data();
+    size_t i = 0;
+    while (a.enSubgrupo != 0 && i < n) uno(x[i++]);
+    for (; i + 2 * M <= n; i += 2 * M) {
+        Par mn = {x[i], x[i + M]}, mx = mn;
+        for (size_t j = 1; j < M; ++j) {
+            const Par y = {x[i + j], x[i + M + j]};
+            mn = y < mn ? y : mn;
+            mx = mx < y ? y : mx;
+        }
+        const Par r = mx - mn;
+        a.suma += r[0];
+        a.suma += r[1];
+        a.g += 2;
     }
+    for (; i < n; ++i) uno(x[i]);
     return a;
 }
 
 }  // namespace
+
+// z + n lies in [0, 2n], where adding and taking away 2^52 rounds to a whole number as
+// RedondeoVB does.
+size_t ClaseHisto(double x, int n, double c, double e) {
+    constexpr double entero = 4503599627370496.0;
+    const double N = n, z = std::clamp(Divide(x - c, e), -N, N) + N;
+    return size_t(long((z + entero) - entero));
+}
+
+namespace {
+// Doubles in their order as unsigned integers, and back.
+uint64_t Orden(double x) {
+    const uint64_t b = std::bit_cast<uint64_t>(x);
+    return b >> 63 ? ~b : b | (uint64_t(1) << 63);
+}
+double DeOrden(uint64_t k) { return std::bit_cast<double>(k >> 63 ? k & ~(uint64_t(1) << 63) : ~k); }
+}  // namespace
+
+ConteoClases::ConteoClases(int n, double c, double e) : n_(n), c_(c), e_(e), cuentas_(size_t(2 * n + 1), 0) {
+    // Many classes (a thousand and more) are cheaper divided than their ends found.
+    if (!(n >= 1 && n < 500 && std::isfinite(c) && std::isfinite(e) && e >= std::numeric_limits<double>::min())) return;
+    // The lower end of class j: the least double whose class is j or more, by halving the
+    // doubles between the two largest finite ones, which fall in the outermost classes.
+    const size_t k = cuentas_.size();
+    desde_.assign(k + 1, std::numeric_limits<double>::quiet_NaN());   // no value goes past 0 and 2n + 1
+    const uint64_t menor = Orden(-std::numeric_limits<double>::max()), mayor = Orden(std::numeric_limits<double>::max());
+    for (size_t j = 1; j < k; ++j) {
+        uint64_t lo = menor, hi = mayor;   // class(lo) < j <= class(hi)
+        while (hi - lo > 1) {
+            const uint64_t medio = lo + (hi - lo) / 2;
+            (ClaseHisto(DeOrden(medio), n, c, e) >= j ? hi : lo) = medio;
+        }
+        desde_[j] = DeOrden(hi);
+    }
+    inversa_ = 1 / e, medio_ = n + 0.5, ultima_ = 2.0 * n;
+}
+
+void ConteoClases::CuentaDividiendo(double x) { ++cuentas_[ClaseHisto(x, n_, c_, e_)]; }
 
 PasoValores PasoRecordset(ado::Recordset& rs, const QString& campo) {
     return [&rs, campo](const std::function<void(double)>& valor) {
@@ -242,19 +326,13 @@ ResultadoHisto CalculaHisto(const PasoValores& paso, const ParamHisto& p) {
     r.E = (r.G - r.F) / (2 * r.K);
     r.C = (r.F + r.G) / 2;
 
-    // Second pass: the classes; the outermost take everything further out. The counts are
-    // whole numbers until the end; z + N lies in [0, 2N], where adding and taking away 2^52
-    // rounds to a whole number as RedondeoVB does.
+    // Second pass: the classes, each value as it comes (no block: its counter would be one
+    // more wait for every value); the counts are whole numbers until the end.
     {
-        const double N = r.N, C = r.C, E = r.E, entero = 4503599627370496.0;
-        std::vector<long> cuentas(r.Frecuencias.size(), 0);
-        long* const c = cuentas.data();
-        PorLotes(paso, [c, N, C, E, entero](std::span<const double> xs) {
-            for (const double x : xs) {
-                const double z = std::clamp(Divide(x - C, E), -N, N) + N;
-                ++c[size_t((z + entero) - entero)];
-            }
-        });
+        ConteoClases cl(r.N, r.C, r.E);
+        LimpiaRegistros();
+        paso([&cl](double x) { cl.Cuenta(x); });
+        const std::vector<long>& cuentas = cl.Cuentas();
         for (size_t i = 0; i < cuentas.size(); ++i) r.Frecuencias[i] = double(cuentas[i]);
     }
 

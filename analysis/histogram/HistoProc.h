@@ -10,6 +10,7 @@
 #include "core/sheet/OpenDat.h"
 
 #include <QString>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -85,6 +86,36 @@ struct ResultadoHisto {
 
     double A2 = 0;                   // Anderson-Darling
     std::vector<double> Ordenados;   // the kept values (at most kValoresNormalidad), sorted
+};
+
+// The class (0 .. 2n) of x among 2n + 1 classes of width e centred on c: (x - c) / e rounded
+// as RedondeoVB does; the outermost classes take everything further out.
+size_t ClaseHisto(double x, int n, double c, double e);
+
+// The class counts of many values, each as ClaseHisto gives it. With a finite centre and a
+// positive finite width the class only grows with x, and (below a thousand classes) is found
+// against the lower ends of the classes without a division.
+class ConteoClases {
+public:
+    ConteoClases(int n, double c, double e);
+    void Cuenta(double x) {
+        if (desde_.empty()) return CuentaDividiendo(x);
+        // A first guess from the inverse of the width is at most one class off (the two
+        // quotients differ in their last digits only); the lower ends settle it.
+        const double* const d = desde_.data();
+        long j = long(std::max(0.0, std::min((x - c_) * inversa_ + medio_, ultima_)));
+        j -= x < d[j];
+        j += x >= d[j + 1];
+        ++cuentas_[size_t(j)];
+    }
+    const std::vector<long>& Cuentas() const { return cuentas_; }   // classes 0 .. 2n
+
+private:
+    void CuentaDividiendo(double x);
+    int n_;
+    double c_, e_, inversa_ = 0, medio_ = 0, ultima_ = 0;
+    std::vector<long> cuentas_;
+    std::vector<double> desde_;   // lower ends, NaN at both ends; empty: divide
 };
 
 // HistoBil: the whole computation; a limit kind "S" or "I" computes the one-sided page.

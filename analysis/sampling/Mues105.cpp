@@ -1,6 +1,7 @@
 #include "analysis/sampling/Mues105.h"
 
 #include "analysis/sampling/DialMueA.h"
+#include "analysis/sampling/Mues1916.h"
 #include "analysis/sampling/Mues414.h"
 #include "charts/MarcoGrafica.h"
 
@@ -67,6 +68,9 @@ void RegistraMuestreo(TablaGraficas& t) {
     });
     t.Registra(23, [](KstrContexto& ctx, QWidget* principal, int numero) -> VentanaGrafica* {
         return new Mues105(ctx, principal, numero);
+    });
+    t.Registra(24, [](KstrContexto& ctx, QWidget* principal, int numero) -> VentanaGrafica* {
+        return new Mues1916(ctx, principal, numero);
     });
 }
 

@@ -195,19 +195,7 @@ void DibujaMues105(Salida& s, const ResultadoMues105& r, const DibujoMues105& d)
     s.TextoIzq(390, c ? 336 : 276, T(c ? (r.Rechazado ? 27 : 28) : (r.Rechazado ? 17 : 18)));
     o.ForeColor = s.Color(10);
     if (c) return;
-    o.Caja(380, 264, 636, 300, 0);
-    s.TextoIzq(400, 322, T(12));
-    s.TextoIzq(396, 338, T(13));
-    s.TextoIzq(515, 322, T(14));
-    s.TextoIzq(500, 338, T(15));
-    s.TextoIzq(575, 338, T(16));
-    const int ys[] = {357, 376, 395, 414, 433};
-    for (size_t i = 0; i < 5; ++i) {
-        const auto [pc, pa] = r.Tabla[i];
-        s.TextoDer(450, ys[i], FormatoVB(pc / 100, "##0.000 %"));
-        s.TextoDer(550, ys[i], FormatoVB(1 - pa, "##0.0 %"));
-        s.TextoDer(620, ys[i], FormatoVB(pa, "##0.0 %"));
-    }
+    TablaPuntosOC(s, d.Idioma, r.Tabla);
 }
 
 }  // namespace kstr

@@ -67,9 +67,9 @@ void DibujaPaginaPlan(Salida& s, const PaginaPlan& p) {
     if (!p.Compacta && p.Encabezado) p.Encabezado();
     s.RectanguloDegradado(380, p.PanelArriba, 636, p.PanelAbajo, s.Color(3), true);
     const int t = p.Arriba, b = p.Abajo;
-    s.MarcoGraf(46, t - 5, 334, b + 5, 16, 10);
+    s.MarcoGraf(46, t - 5, 334, b + 5, p.DivisionesX, 10);
     s.EstiloLinea(2);
-    s.Cuadricula(46, t - 5, 334, b + 5, 16, 10);
+    s.Cuadricula(46, t - 5, 334, b + 5, p.DivisionesX, 10);
     s.EstiloLinea(0);
     ObjSalida& o = s.O();
     o.ForeColor = s.Color(15);
@@ -82,10 +82,10 @@ void DibujaPaginaPlan(Salida& s, const PaginaPlan& p) {
     for (size_t j = 0; j < p.Marcas.size(); ++j) {
         if (p.Compacta && j % 2) continue;
         const int y = p.Compacta ? b + 14 : (j % 2 ? b + 26 : b + 12);
-        s.TextoCen(53 + 35 * int(j), y, FormatoVB(p.Marcas[j], "##0.00"));
+        s.TextoCen(53 + p.PasoMarcas * int(j), y, FormatoVB(p.Marcas[j], "##0.00"));
     }
     o.ForeColor = s.Color(10);
-    s.TextoCen(190, b + (p.Compacta ? 37 : 43), p.TituloP);
+    s.TextoCen(190, b + (p.Compacta ? 37 : p.TituloPAbajo), p.TituloP);
     if (p.Compacta) {
         s.TextoCen(50, t - 27, p.TituloPa);
         s.TextoCen(330, t - 27, p.TituloRechazo);
@@ -104,6 +104,23 @@ void CurvaOC(Salida& s, const PaginaPlan& p, const std::vector<std::pair<double,
         v.emplace_back(50 + 280 * std::clamp(x / p.PMax, 0.0, 1.0), p.Abajo - (p.Abajo - p.Arriba) * a);
     }
     s.O().Polilinea(v, s.Color(10));
+}
+
+void TablaPuntosOC(Salida& s, int idioma, const std::array<std::pair<double, double>, 5>& filas) {
+    auto T = [&](int item) { return s.Lang.Texto(idioma, item, 30); };
+    s.O().Caja(380, 264, 636, 300, 0);
+    s.TextoIzq(400, 322, T(12));
+    s.TextoIzq(396, 338, T(13));
+    s.TextoIzq(515, 322, T(14));
+    s.TextoIzq(500, 338, T(15));
+    s.TextoIzq(575, 338, T(16));
+    const int ys[] = {357, 376, 395, 414, 433};
+    for (size_t i = 0; i < 5; ++i) {
+        const auto [pc, pa] = filas[i];
+        s.TextoDer(450, ys[i], FormatoVB(pc / 100, "##0.000 %"));
+        s.TextoDer(550, ys[i], FormatoVB(1 - pa, "##0.0 %"));
+        s.TextoDer(620, ys[i], FormatoVB(pa, "##0.0 %"));
+    }
 }
 
 }  // namespace kstr

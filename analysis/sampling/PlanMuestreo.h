@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -40,6 +41,9 @@ struct PaginaPlan {
     int EjeDerecho = 360;            // x of the rejection labels
     double PMax = 1;                 // right end of the p axis (percent)
     std::vector<double> Marcas;      // values of the p-axis marks j = 0..8, at x = 53 + 35 j
+    int PasoMarcas = 35;             // x step of the marks
+    int DivisionesX = 16;            // grid divisions across
+    int TituloPAbajo = 43;           // the p title below the plot, full page
     QString TituloP, TituloPa, TituloRechazo;
     std::function<void()> Encabezado;   // the header band (full page)
 };
@@ -47,5 +51,8 @@ struct PaginaPlan {
 void DibujaPaginaPlan(Salida& s, const PaginaPlan& p);
 // The OC curve through (p, Pa) points, p in percent, Pa 0..1, in palette colour 10.
 void CurvaOC(Salida& s, const PaginaPlan& p, const std::vector<std::pair<double, double>>& puntos);
+// The table of five OC points (p in percent, Pa) below the verdict of the attributes pages:
+// the black verdict frame, heads texts 12 to 16 of table 30, rows of p, rejection and Pa.
+void TablaPuntosOC(Salida& s, int idioma, const std::array<std::pair<double, double>, 5>& filas);
 
 }  // namespace kstr

@@ -147,6 +147,10 @@ private:
 
 }  // namespace
 
+AvisoRegistro AvisoRegistro::De(const QString& equipo, const QString& registro, const QString& motivo) {
+    return AvisoRegistro{equipo, Muestra(registro), motivo};
+}
+
 int ColumnaDestino(const ValorLeido& v, const std::vector<ColCarac>& cols, int actual, int puerto) {
     const int n = int(cols.size());
     const bool hayActual = actual >= 1 && actual < n;

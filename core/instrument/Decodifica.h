@@ -33,6 +33,7 @@ struct MemoriaEquipos {
     QString CanalFocug, CanalMiran;   // last channel announced, as two digits
     QString FechaD3000, HoraD3000, ClaveD3000;
     QString Dm510Fecha, Dm510Hora, Dm510Operador;   // fields an empty field repeats
+    std::optional<QString> Aplazado;   // station: a record whose rule waits for the next one
 };
 
 // Reception settings and decoder memory of one port (0 to 8).
@@ -81,6 +82,8 @@ struct AvisoRegistro {
     // first unreadable value when other values of the record were read
     QString Motivo;
     QString Texto() const;   // the line shown to the operator
+    // The notice of a record, shown as it is kept.
+    static AvisoRegistro De(const QString& equipo, const QString& registro, const QString& motivo);
 };
 
 struct EntradaDecodifica {

@@ -13,9 +13,11 @@ namespace kstr::equipos {
 // ---- Registro ----
 
 Registro::Registro(QString texto, const QByteArray& b, const EntradaDecodifica& en, PuertoDecodifica& p, bool s,
-                   std::function<std::optional<QString>()> sig)
-    : r(std::move(texto)), bytes(b), e(en), puerto(p), m(p.Memoria), col((*en.Columnas)[size_t(en.Actual)]), serie(s),
-      siguiente_(std::move(sig)) {}
+                   std::function<std::optional<QString>()> sig, Programa prog)
+    : r(std::move(texto)), bytes(b), e(en), puerto(p), m(p.Memoria),
+      col(en.Columnas && en.Actual >= 1 && size_t(en.Actual) < en.Columnas->size() ? &(*en.Columnas)[size_t(en.Actual)]
+                                                                                : nullptr),
+      serie(s), programa(prog), siguiente_(std::move(sig)) {}
 
 QString Registro::Sub(int desde, int n) const {
     if (desde < 1 || desde > r.size() || n == 0 || n < -1) return {};
@@ -86,6 +88,16 @@ void Registro::Pon(const QString& v, const QString& fecha, const QString& operad
 void Registro::PonNumero(double v) {
     if (!std::isfinite(v)) return Falla("sin número");
     Pon(FormatoVB(v, QString()));
+}
+
+void Registro::PonEn(int k, const QString& v) {
+    if (Estacion()) PonCanal(Dos(k), v);
+    else Pon(v);
+}
+
+void Registro::PonNumeroEn(int k, double v) {
+    if (!std::isfinite(v)) return Falla("sin número");
+    PonEn(k, FormatoVB(v, QString()));
 }
 
 void Registro::PonColumna(int columna, const QString& v, const QString& fecha) {
@@ -220,11 +232,15 @@ void T9481(Registro& c) {
 
 void Sato1(Registro& c) { c.PonNumero(c.Numero(c.Campo(4, 4)) / 10); }
 
+// The time of day in whole seconds, rounded.
+int SegundoDelDia(const Registro& c) {
+    const QTime t = c.e.Ahora.time();
+    return t.isValid() ? int(std::lround(t.msecsSinceStartOfDay() / 1000.0)) % 86400 : 0;
+}
+
 void Ishid(Registro& c) {
     if (c.Sub(1, 2) != "E2") return;
-    const QTime t = c.e.Ahora.time();
-    const int s = t.isValid() ? t.msecsSinceStartOfDay() / 1000 : 0;
-    if (s % 600 <= 3) c.PonNumero(c.Numero(c.Campo(3, 5)) / 10);
+    if (SegundoDelDia(c) % 600 <= 3) c.PonNumero(c.Numero(c.Campo(3, 5)) / 10);
 }
 
 // ---- several columns ----
@@ -242,9 +258,9 @@ void Shim0(Registro& c) {
 }
 
 void Xrite(Registro& c) {
-    c.Pon(c.Campo(4, 7));
-    c.Pon(c.Campo(14, 7));
-    c.Pon(c.Campo(24, 7));
+    c.PonEn(1, c.Campo(4, 7));
+    c.PonEn(2, c.Campo(14, 7));
+    c.PonEn(3, c.Campo(24, 7));
     c.mueve = -2;
 }
 
@@ -261,10 +277,10 @@ void Lfpeak(Registro& c) { Comas(c, 3); }
 void Lfplus(Registro& c) { Comas(c, 5); }
 
 void Kscou(Registro& c) {
-    int n = 0;
+    int n = 0, k = 0;
     for (const char* letra : {"X", "Y", "Z"})
-        if (int q = c.Pos(letra)) {
-            c.Pon(c.Campo(q + 2, 9));
+        if (++k; int q = c.Pos(letra)) {
+            c.PonEn(k, c.Campo(q + 2, 9));
             ++n;
         }
     if (n > 1) c.mueve = -(n - 1);
@@ -274,7 +290,11 @@ void Qmate(Registro& c) {
     if (c.Car(2) != ' ') return;
     const int n = int(RedondeoVB((c.Largo() - 18) / 11.0));
     if (n < 1) return c.Falla("registro corto");
-    for (int k = 1; k <= n; ++k) c.PonColumna(c.e.Actual + k - 1, c.Campo(11 * k + 9, 10));
+    for (int k = 1; k <= n; ++k) {
+        const QString v = c.Campo(11 * k + 9, 10);
+        if (c.Estacion()) c.Pon(v);
+        else c.PonColumna(c.e.Actual + k - 1, v);
+    }
 }
 
 // ---- binary records ----
@@ -286,9 +306,9 @@ double Entero32(const QByteArray& b, int desde) {
 }
 
 void Tload(Registro& c) {
-    c.PonNumero(Entero32(c.bytes, 0) / 100000);
-    c.PonNumero(Entero32(c.bytes, 4) / 100);
-    c.PonNumero(Entero32(c.bytes, 8) / 100);
+    c.PonNumeroEn(1, Entero32(c.bytes, 0) / 100000);
+    c.PonNumeroEn(2, Entero32(c.bytes, 4) / 100);
+    c.PonNumeroEn(3, Entero32(c.bytes, 8) / 100);
     c.mueve = -2;
 }
 
@@ -317,8 +337,9 @@ void Dmx42(Registro& c) { c.PonCanal(c.Sub(1, 2), c.Campo(6, 9)); }
 
 void Mux11(Registro& c) {
     const double v = c.Numero(c.Campo(4));
-    if (!LecturaNumerica(c.col.Formu)) return c.Falla("factor de la columna sin número");
-    c.PonCanal(c.Sub(1, 2), General(v * Registro::Valor(c.col.Formu)));
+    const QString factor = c.col ? c.col->Formu : QString();
+    if (!LecturaNumerica(factor)) return c.Falla("factor de la columna sin número");
+    c.PonCanal(c.Sub(1, 2), General(v * Registro::Valor(factor)));
 }
 
 void Hx1(Registro& c) {
@@ -371,9 +392,12 @@ int Grupo(QChar x, char tercero) {
     return 0;
 }
 
+// The third status of group 3 of module "1" is ":" in the main program's capture, ";" at the
+// station, as for module "0".
+template <char Tercero1>
 void Mig1(Registro& c) {
     const QChar c3 = c.Car(3);
-    const int g = c3 == '0' ? Grupo(c.Car(7), ';') : c3 == '1' ? Grupo(c.Car(7), ':') : 0;
+    const int g = c3 == '0' ? Grupo(c.Car(7), ';') : c3 == '1' ? Grupo(c.Car(7), Tercero1) : 0;
     if (!g) return c.Falla("canal desconocido");
     c.PonCanal(Registro::Dos((c3 == '1' ? 4 : 0) + g), c.Campo(10, 8));
 }
@@ -504,6 +528,16 @@ void Dp3dx(Registro& c) {
     const QString v = c.Campo(10, 9);
     const QString a2 = c.Sub(25, 2);
     const QString anio = (Registro::Valor(a2) >= 80 ? "19" : "20") + a2;
+    // Two digits each, read directly; other forms as dates are read elsewhere.
+    const auto dos = [&](int desde) {
+        const QString x = c.Sub(desde, 2);
+        return x.size() == 2 && x[0].isDigit() && x[1].isDigit() ? x.toInt() : -1;
+    };
+    const QDate dia(anio.toInt(), dos(19), dos(22));
+    const QTime hora(dos(28), dos(31));
+    if (dia.isValid() && hora.isValid())
+        return c.Pon(v, QString::asprintf("%04d-%02d-%02d %02d:%02d:00", dia.year(), dia.month(), dia.day(), hora.hour(),
+                                          hora.minute()));
     const QString t = c.Sub(22, 2) + "-" + c.Sub(19, 2) + "-" + anio + " " + c.Sub(28, 2) + ":" + c.Sub(31, 2);
     QDateTime d = LeeFecha(t);
     if (!d.isValid()) d = c.e.Ahora;
@@ -528,51 +562,165 @@ void Dm510(Registro& c) {
 
 void Ignora(Registro&) {}
 
-const QHash<QString, Decodificador>& Tabla() {
-    static const QHash<QString, Decodificador> t = {
-        {"SARE2", {Fijo<10, 10>}},   {"ARITE", {Fijo<14, 8>}},   {"RTDIG", {Fijo<18, 7>}},
-        {"MARP1", {Fijo<19, 8>}},    {"SAR81", {Sar81}},         {"SARMC", {Sar81}},
-        {"QC300", {Qc300}},          {"QCIII", {Qc300}},         {"ST7DR", {St7dr}},
-        {"CHYJL", {Chyjl}},          {"PHARM", {Pharm}},         {"AFIII", {Afiii}},
-        {"METBD", {Metbd}},          {"OHAU2", {Ohau2}},         {"BARC1", {Barc1}},
-        {"PSION", {Psion}},          {"T8530", {T8530}},         {"PANA1", {Pana<22, 4, 11, 8>}},
-        {"PANA2", {Pana<22, 2, 14, 7>}}, {"PANA3", {Pana<38, 2, 25, 7>}}, {"METPM", {Metpm}},
-        {"MSICS", {Msics}},          {"DXD", {Dxd}},             {"DXD2", {Dxd2}},
-        {"T9481", {T9481}},          {"SATO1", {Sato1}},         {"ISHID", {Ishid}},
-        {"XTHM1", {Xthm1}},
-        {"ROB803", {Rob803}},        {"SHIM0", {Shim0}},         {"XRITE", {Xrite}},
-        {"LFPEAK", {Lfpeak}},        {"LFPLUS", {Lfplus}},       {"KSCOU", {Kscou}},
-        {"KSTEC", {Kscou}},          {"QMATE", {Qmate}},
-        {"TLOAD", {Tload, 12}},      {"BK725H", {Bk725h, 5}},    {"BK725T", {Bk725t, 7}},
-        {"GPORT", {Gport}},          {"TP844", {Tp844}},         {"UWAVE", {Uwave}},
-        {"MUX10", {Mux10}},          {"DP1HS", {Mux10}},         {"DMX2B", {Mux10}},
-        {"DMX2C", {Mux10}},          {"VERSA", {Mux10}},         {"MX8S", {Mux10}},
-        {"MX8", {Mx8}},              {"MX8DL", {Mx8}},           {"MX8N", {Mx8n}},
-        {"DMX4-2", {Dmx42}},         {"MUX11", {Mux11}},         {"HX1", {Hx1}},
-        {"SYLMUX", {Sylmux}},        {"SYLSWI", {Sylmux}},       {"FOCUS", {Focus}},
-        {"FOCUG", {Focug}},          {"MIRAN", {Miran}},         {"MIG-1", {Mig1}},
-        {"MIG-2", {Mig2}},           {"MX110", {Mig2}},          {"MX200", {Mig2}},
-        {"MIG-4USB", {Mig4usb}},     {"MIG-8USB", {Mig4usb}},    {"MUX40", {Mux40}},
-        {"TODLR", {Todlr}},          {"TDLRF", {Tdlrf}},         {"SERAC", {Serac}},
-        {"AND", {And}},              {"PEL10", {Pel10}},         {"SYLVAD", {Sylvad}},
-        {"DL-10", {Dl10}},           {"D3000", {D3000}},         {"DP3DX", {Dp3dx}},
-        {"DP7", {Dp3dx}},            {"DM510", {Dm510}},         {"METDP", {Ignora}},
-        {"MUXBT", {Ignora}},         {"DMYTE", {Ignora}},
+// ---- the station's own rules ----
+
+void Entero(Registro& c) { c.Pon(c.r); }
+
+void Ab520(Registro& c) { c.Pon(c.Campo(2)); }
+
+void Alpha(Registro& c) {
+    if (c.Car(1) != 'A') c.Pon(c.Campo(2));
+}
+
+template <int Divisor>
+void Tap(Registro& c) {
+    c.PonNumero(c.Numero(c.r) / Divisor);
+}
+
+void Braun(Registro& c) {
+    if (c.Car(1) == 'T') c.reinicia = true;
+    const QString v = c.Sub(2, 8);
+    if (!v.trimmed().isEmpty()) c.Pon(v);
+}
+
+// A number of the port's description after `clave` ("S=5 P=300"), or `defecto`.
+double ParametroDescripcion(const Registro& c, const char* clave, double defecto) {
+    const qsizetype q = c.descripcion.indexOf(QLatin1String(clave));
+    return q < 0 ? defecto : Registro::Valor(c.descripcion.mid(q + 2));
+}
+
+// Records taken only within the first S seconds of every period of P seconds of the day.
+void Dp310(Registro& c) {
+    const double w = ParametroDescripcion(c, "S=", 5), t = ParametroDescripcion(c, "P=", 300);
+    const long long periodo = std::llabs(std::llround(std::clamp(t, -1e9, 1e9)));
+    if (periodo == 0) return c.Falla("período P=0 en la descripción del puerto");
+    if (double(SegundoDelDia(c) % periodo) >= std::round(w)) return;
+    if (!c.r.startsWith("*T1/570")) return;
+    c.reinicia = true;
+    QString b = c.r;
+    if (b.endsWith("\r\n")) b.chop(2);
+    for (const QString& f : b.mid(9).split(','))
+        if (!f.isEmpty()) c.Pon(f);
+}
+
+void Mx8d(Registro& c) {
+    const QString canal = c.Sub(1, 2), v = c.Sub(4);
+    if ((canal + v).contains('.')) c.PonCanal(canal, v);
+}
+
+// A weighing indicator: "A" asks for the parameters of its channel, "B" brings two values.
+template <int Mas>
+void Gse(Registro& c) {
+    const int n = int(std::clamp(Registro::Valor(c.Sub(2, 2)), -9.0, 99.0)) + Mas;
+    if (c.Car(1) == 'A') {
+        c.pideParametros = true;
+        c.canalParametros = n;
+        c.marcado = c.Sub(2, 2);
+        return;
+    }
+    if (c.Car(1) != 'B') return;
+    const qsizetype a = c.r.indexOf(','), b = a < 0 ? -1 : c.r.indexOf(',', a + 1);
+    if (b < 0) return c.Falla("registro corto");
+    const QString canal = ("00" + QString::number(n)).right(2);
+    c.PonCanal(canal, c.r.mid(a + 1, b - a - 1));
+    c.PonCanal(canal, c.r.mid(b + 1));
+}
+
+// A filling machine's net weight.
+void Mtsx(Registro& c) {
+    if (c.r.startsWith("AB")) c.Pon(c.Sub(6));
+}
+
+// No record: the time of day in thousands of seconds, on channel 01 or 02 by its last digit.
+void Timer(Registro& c) {
+    const QTime t = c.e.Ahora.time();
+    const double s = t.isValid() ? t.msecsSinceStartOfDay() / 1000.0 : 0;
+    const QString v = QString::number(s / 1000, 'f', 3);
+    c.PonCanal(v.back().digitValue() % 2 == 0 ? "01" : "02", v);
+}
+
+void Dl10Estacion(Registro& c) {
+    if (c.Car(1) == '8' || c.Car(1) == '9') {
+        c.cierra = c.serie;
+        return;
+    }
+    c.Pon(c.Campo(1, 8));
+}
+
+// One row of the table: each program's rule (none: that program's default rule).
+struct Fila {
+    Regla principal = nullptr, estacion = nullptr;
+    int bytesBinarios = 0;
+};
+constexpr Fila Ambos(Regla r, int bytes = 0) { return {r, r, bytes}; }
+constexpr Fila SoloPrincipal(Regla r, int bytes = 0) { return {r, nullptr, bytes}; }
+constexpr Fila SoloEstacion(Regla r) { return {nullptr, r, 0}; }
+constexpr Fila Difieren(Regla principal, Regla estacion) { return {principal, estacion, 0}; }
+
+const QHash<QString, Fila>& Tabla() {
+    static const QHash<QString, Fila> t = {
+        // whole record or fixed fields
+        {"EQ4HP", SoloEstacion(Entero)},      {"FOWLE", SoloEstacion(Entero)},      {"PRECI", SoloEstacion(Entero)},
+        {"PSION", Ambos(Psion)},              {"OHAUG", SoloEstacion(Fijo<1, 9>)},  {"OHAU2", Ambos(Ohau2)},
+        {"AB520", SoloEstacion(Ab520)},       {"SARE2", Ambos(Fijo<10, 10>)},       {"ARITE", Ambos(Fijo<14, 8>)},
+        {"RTDIG", Ambos(Fijo<18, 7>)},        {"MARP1", Ambos(Fijo<19, 8>)},        {"SAR81", Ambos(Sar81)},
+        {"SARMC", Ambos(Sar81)},              {"METBD", Ambos(Metbd)},              {"PHARM", Ambos(Pharm)},
+        {"AFIII", Ambos(Afiii)},              {"ALPHA", SoloEstacion(Alpha)},       {"TAPBB", SoloEstacion(Tap<100>)},
+        {"TAPC3", SoloEstacion(Tap<1000>)},   {"BARC1", Ambos(Barc1)},              {"QC300", Ambos(Qc300)},
+        {"QCIII", Ambos(Qc300)},              {"CHYJL", Ambos(Chyjl)},              {"ST7DR", Ambos(St7dr)},
+        {"BRAUN", SoloEstacion(Braun)},       {"PANA1", Ambos(Pana<22, 4, 11, 8>)}, {"PANA2", Ambos(Pana<22, 2, 14, 7>)},
+        {"PANA3", Ambos(Pana<38, 2, 25, 7>)}, {"METPM", Ambos(Metpm)},              {"MSICS", Ambos(Msics)},
+        {"T8530", Ambos(T8530)},              {"T9481", Ambos(T9481)},              {"SERAC", Ambos(Serac)},
+        // several readings from one record
+        {"XRITE", Ambos(Xrite)},              {"KSCOU", Ambos(Kscou)},              {"KSTEC", Ambos(Kscou)},
+        {"FOCUS", Ambos(Focus)},              {"FOCUG", Ambos(Focug)},              {"MIRAN", Ambos(Miran)},
+        {"DP310", SoloEstacion(Dp310)},       {"DP310A", SoloEstacion(Dp310)},      {"DP310B", SoloEstacion(Dp310)},
+        {"DP310C", SoloEstacion(Dp310)},      {"DP310D", SoloEstacion(Dp310)},      {"QMATE", Ambos(Qmate)},
+        // binary and encoded values
+        {"TLOAD", Ambos(Tload, 12)},          {"ISHID", Ambos(Ishid)},              {"HX1", Ambos(Hx1)},
+        // multiplexers
+        {"TP844", Ambos(Tp844)},              {"GPORT", Ambos(Gport)},              {"UWAVE", Ambos(Uwave)},
+        {"MUX10", Ambos(Mux10)},              {"DP1HS", Ambos(Mux10)},              {"DMX2B", Ambos(Mux10)},
+        {"DMX2C", Ambos(Mux10)},              {"VERSA", Ambos(Mux10)},              {"MX8S", Ambos(Mux10)},
+        {"MX8", Difieren(Mx8, Mux10)},        {"MX8DL", Difieren(Mx8, Mux10)},      {"MX8N", Ambos(Mx8n)},
+        {"MUX11", Difieren(Mux11, Mx8n)},     {"MX8D", SoloEstacion(Mx8d)},         {"SYLMUX", Ambos(Sylmux)},
+        {"SYLSWI", Ambos(Sylmux)},            {"MIG-1", Difieren(Mig1<':'>, Mig1<';'>)},               {"MIG-2", Ambos(Mig2)},
+        {"MX110", Ambos(Mig2)},               {"MX200", Ambos(Mig2)},               {"MUX40", Ambos(Mux40)},
+        {"TODLR", Ambos(Todlr)},
+        // records with their own date and time
+        {"TDLRF", Ambos(Tdlrf)},              {"DP3DX", Ambos(Dp3dx)},              {"DP7", Ambos(Dp3dx)},
+        {"DM510", Ambos(Dm510)},
+        // records with an exchange
+        {"GSE01", SoloEstacion(Gse<1>)},      {"GSE02", SoloEstacion(Gse<0>)},      {"AND", Ambos(And)},
+        {"PEL10", Ambos(Pel10)},              {"DL-10", Difieren(Dl10, Dl10Estacion)}, {"MTSX", SoloEstacion(Mtsx)},
+        // pseudo-keys and ignored codes
+        {"TIMER", SoloEstacion(Timer)},       {"NADA", SoloEstacion(Ignora)},       {"METDP", Ambos(Ignora)},
+        {"MUXBT", Ambos(Ignora)},             {"D3000", Difieren(D3000, Ignora)},   {"DMYTE", Ambos(Ignora)},
+        // the main program's own codes
+        {"BK725H", SoloPrincipal(Bk725h, 5)}, {"BK725T", SoloPrincipal(Bk725t, 7)}, {"DMX4-2", SoloPrincipal(Dmx42)},
+        {"DXD", SoloPrincipal(Dxd)},          {"DXD2", SoloPrincipal(Dxd2)},        {"LFPEAK", SoloPrincipal(Lfpeak)},
+        {"LFPLUS", SoloPrincipal(Lfplus)},    {"MIG-4USB", SoloPrincipal(Mig4usb)}, {"MIG-8USB", SoloPrincipal(Mig4usb)},
+        {"ROB803", SoloPrincipal(Rob803)},    {"SHIM0", SoloPrincipal(Shim0)},      {"SATO1", SoloPrincipal(Sato1)},
+        {"SYLVAD", SoloPrincipal(Sylvad)},    {"XTHM1", SoloPrincipal(Xthm1)},
     };
     return t;
 }
 
+Regla De(const Fila& f, Programa p) { return p == Programa::Principal ? f.principal : f.estacion; }
+
 }  // namespace
 
-const Decodificador& DecodificadorDe(const QString& codigo) {
-    static const Decodificador generico{Generico};
+Decodificador DecodificadorDe(const QString& codigo, Programa programa) {
     const auto& t = Tabla();
-    auto it = t.constFind(codigo);
-    return it == t.constEnd() ? generico : *it;
+    const auto it = t.constFind(codigo);
+    if (it == t.constEnd() || !De(*it, programa)) return {Generico, 0};
+    return {De(*it, programa), it->bytesBinarios};
 }
 
-QStringList CodigosConDecodificador() {
-    QStringList r = Tabla().keys();
+QStringList CodigosConDecodificador(Programa programa) {
+    QStringList r;
+    for (auto it = Tabla().constBegin(); it != Tabla().constEnd(); ++it)
+        if (De(*it, programa)) r << it.key();
     r.sort();
     return r;
 }

@@ -45,9 +45,14 @@ void Salida::TextoCen(int x, int y, const QString& texto) { Texto(x - O().TextWi
 
 void Salida::TextoDerNivel(int x, double y, const QString& texto) {
     ObjSalida& o = O();
+    // A label that would run past the page's left edge is written smaller (down to seven
+    // tenths) before it is cut.
+    const double tam = o.FontSize;
+    while (o.FontSize > tam * 0.7 && o.TextWidth(texto) > x) o.FontSize = std::max(tam * 0.7, o.FontSize - 0.25);
     const double alto = o.TextHeight(texto);
     const double top = std::clamp(y - alto / 2, 0.0, std::max(0.0, 480 - alto));
     Texto(x - o.TextWidth(texto), int(std::lround(top)), texto);
+    o.FontSize = tam;
 }
 
 void Salida::EstiloLinea(int estilo) {

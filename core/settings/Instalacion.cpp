@@ -75,6 +75,7 @@ QStringList LeeInstalacion(const QString& ruta, InstalacionRec& inst) {
              return true;
          }},
         {"claveinicial", [&](const QString& v) { return r.ClaveInicial = v, true; }},
+        {"archivocmc", [&](const QString& v) { return r.ArchivoCMC = v, true; }},
         {"activaventanalectura", booleano(r.ActivaVentanaLectura)},
         {"muestrabannervalor", booleano(r.MuestraBannerValor)},
         {"enlazaterdin", booleano(r.EnlazaTERDIN)},

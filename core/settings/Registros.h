@@ -134,6 +134,9 @@ struct InstalacionRec {
     bool ColumnasPedido = false;
     bool FechaDobleCertificado = false;
     bool VariosConfiguradores = false;
+    // The colour-measurement result file read by the station's channel 38 (Brevia profile);
+    // empty: CMC.TXT in the program folder.
+    QString ArchivoCMC;
     // Serial port n (COMn=device, n from 1 to 20) of every program: the device it opens.
     std::map<int, QString> PuertosSerie;
 };

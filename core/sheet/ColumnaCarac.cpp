@@ -257,4 +257,24 @@ void CargaCarac(EstadoHoja& h, int col, const QString& producto, const QString& 
     CaracDefecto(c);
 }
 
+void CargaCaracDeUnaVez(EstadoHoja& h, const QString& producto, const QString& maquina, const EntornoHoja& e) {
+    for (int desde = 1; desde <= h.NumColumnas(); desde += kColumnasPorConsulta) {
+        const int hasta = std::min(h.NumColumnas(), desde + kColumnasPorConsulta - 1);
+        // The row of the first fallback that has one, by its place in the record set.
+        std::vector<std::pair<int, long>> fila(size_t(hasta + 1), {4, 0});
+        ado::Recordset rs;
+        FilasCatalogo(*e.CnxConf, "CXP", h, desde, hasta, maquina, producto, QString(), rs, [&](int col, int rango) {
+            if (rango < fila[size_t(col)].first) fila[size_t(col)] = {rango, rs.AbsolutePosition()};
+        });
+        for (int i = desde; i <= hasta; ++i) {
+            if (fila[size_t(i)].first > 3) {
+                CaracDefecto(h.Columnas[size_t(i)]);
+                continue;
+            }
+            rs.SetAbsolutePosition(fila[size_t(i)].second);
+            frmInicializa(h, i, rs, e);
+        }
+    }
+}
+
 }  // namespace kstr

@@ -15,6 +15,9 @@ class Recordset;
 // empty Origen. Reads e.CnxConf, e.Visores, e.DirPrograma, e.ui. Needs the layout fields of
 // the entry and the limit history loaded. A col outside h.Columnas is reported and thrown.
 void CargaCarac(EstadoHoja& h, int col, const QString& producto, const QString& maquina, const EntornoHoja& e);
+// The same as CargaCarac for every column of `h`, reading the rows of all of them in one
+// query (a batch of kColumnasPorConsulta columns each).
+void CargaCaracDeUnaVez(EstadoHoja& h, const QString& producto, const QString& maquina, const EntornoHoja& e);
 // Fills entry `col` from the current row of an open CXP record set. A value that is null or
 // of the wrong kind leaves its field as it was; any other failure is reported ("Module1.
 // frmInicializa.") and ends the filling with what was set so far.

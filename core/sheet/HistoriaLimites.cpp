@@ -7,6 +7,7 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 
+#include <array>
 #include <cmath>
 
 namespace kstr {
@@ -68,6 +69,30 @@ double Extremo(const EstadoHoja& h, int col, const QDateTime& desde, const QDate
 
 QString Numero(double v) { return QString::number(v, 'g', 15); }
 
+// The history entry of the current ESP row.
+HistEsp EntradaDe(const ado::Recordset& rs) {
+    HistEsp x;
+    const QVariant& f = rs.Value("ESPFECHA");
+    x.Fecha = f.typeId() == QMetaType::QDateTime ? f.toDateTime() : Cierre();
+    x.LimInfE = Cero(rs.Value("ESPLINFE"));
+    x.LimMedE = Cero(rs.Value("ESPLMEDE"));
+    x.LimSupE = Cero(rs.Value("ESPLSUPE"));
+    x.LimInfN = Cero(rs.Value("ESPLINFN"));
+    x.LimMedN = Cero(rs.Value("ESPLMEDN"));
+    x.LimSupN = Cero(rs.Value("ESPLSUPN"));
+    return x;
+}
+
+// A history without its closing entry of 1900 gets one; an empty one is noted in `sin`.
+void CierraHistoria(std::vector<HistEsp>& lista, const QString& clave, QString& sin) {
+    if (lista.empty()) sin += clave + " ";
+    else if (lista.back().Fecha != Cierre()) lista.push_back(HistEsp{Cierre()});
+}
+
+void AvisaSinHistoria(const QString& sin, bool avisa, const EntornoHoja& e) {
+    if (!sin.isEmpty() && avisa) e.ui->Mensaje("Module1. LeeTablaSpecs. No Specs History for \n\n" + sin, mb::Exclamation);
+}
+
 }  // namespace
 
 double RedondeaDecimales(double x, int decimales) {
@@ -92,25 +117,71 @@ void LeeTablaSpecs(EstadoHoja& h, const QString& maquina, const QString& product
             ado::Recordset rs;
             rs.Open("SELECT * FROM ESP WHERE ESPMAQUI=? AND ESPPRODU=? AND ESPCARAC=?" + OrdenHistoriaReciente(*e.CnxConf),
                     *e.CnxConf, {maq, prod, clave});
-            for (; !rs.Eof(); rs.MoveNext()) {
-                HistEsp x;
-                const QVariant& f = rs.Value("ESPFECHA");
-                x.Fecha = f.typeId() == QMetaType::QDateTime ? f.toDateTime() : Cierre();
-                x.LimInfE = Cero(rs.Value("ESPLINFE"));
-                x.LimMedE = Cero(rs.Value("ESPLMEDE"));
-                x.LimSupE = Cero(rs.Value("ESPLSUPE"));
-                x.LimInfN = Cero(rs.Value("ESPLINFN"));
-                x.LimMedN = Cero(rs.Value("ESPLMEDN"));
-                x.LimSupN = Cero(rs.Value("ESPLSUPN"));
-                lista.push_back(x);
-            }
+            for (; !rs.Eof(); rs.MoveNext()) lista.push_back(EntradaDe(rs));
             if (!lista.empty()) break;
         }
-        if (lista.empty()) sinHistoria += clave + " ";
-        else if (lista.back().Fecha != Cierre()) lista.push_back(HistEsp{Cierre()});
+        CierraHistoria(lista, clave, sinHistoria);
     }
-    if (!sinHistoria.isEmpty() && avisa)
-        e.ui->Mensaje("Module1. LeeTablaSpecs. No Specs History for \n\n" + sinHistoria, mb::Exclamation);
+    AvisaSinHistoria(sinHistoria, avisa, e);
+}
+
+void FilasCatalogo(ado::Connection& cnx, const QString& tabla, const EstadoHoja& h, int desde, int hasta,
+                   const QString& maquina, const QString& producto, const QString& orden, ado::Recordset& rs,
+                   const std::function<void(int col, int rango)>& cada) {
+    const QString m = maquina.trimmed(), p = producto.trimmed();
+    // Columns of one key answer together: the query names the first of them.
+    std::vector<int> primera(size_t(hasta + 1), 0);
+    QString casos, marcas;
+    QVariantList claves;
+    for (int i = desde; i <= hasta; ++i) {
+        const QString& k = h.Columnas[size_t(i)].Clave;
+        primera[size_t(i)] = i;
+        for (int j = desde; j < i; ++j)
+            if (h.Columnas[size_t(j)].Clave == k) {
+                primera[size_t(i)] = j;
+                break;
+            }
+        casos += " WHEN ? THEN " + QString::number(i);
+        marcas += i == desde ? "?" : ",?";
+        claves << k;
+    }
+    const QString sql = "SELECT CASE WHEN " + tabla + "MAQUI=? THEN 0 ELSE 1 END + CASE WHEN " + tabla +
+                        "PRODU=? THEN 0 ELSE 2 END AS KSTRRANGO, CASE " + tabla + "CARAC" + casos +
+                        " END AS KSTRCOLUMNA, " + tabla + ".* FROM " + tabla + " WHERE " + tabla + "MAQUI IN (?, '***') AND " +
+                        tabla + "PRODU IN (?, '***') AND " + tabla + "CARAC IN (" + marcas + ")" + orden;
+    rs.Open(sql, cnx, QVariantList{m, p} + claves + QVariantList{m, p} + claves);
+    const int iRango = rs.IndiceCampo("KSTRRANGO"), iCol = rs.IndiceCampo("KSTRCOLUMNA");
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const int rango = rs.Value(iRango).toInt(), col = rs.Value(iCol).toInt();
+        if (rango < 0 || rango > 3 || col < desde || col > hasta) continue;
+        for (int j = col; j <= hasta; ++j)
+            if (primera[size_t(j)] == col) cada(j, rango);
+    }
+}
+
+void LeeTablaSpecsDeUnaVez(EstadoHoja& h, const QString& maquina, const QString& producto, bool avisa,
+                           const EntornoHoja& e) {
+    h.TablaSpecs.Columna.assign(h.Columnas.size(), {});
+    // Each column's rows by fallback, newest first; the first fallback with rows is its history.
+    std::vector<std::array<std::vector<HistEsp>, 4>> filas(h.Columnas.size());
+    const QString orden = OrdenHistoriaReciente(*e.CnxConf);
+    for (int desde = 1; desde <= h.NumColumnas(); desde += kColumnasPorConsulta) {
+        const int hasta = std::min(h.NumColumnas(), desde + kColumnasPorConsulta - 1);
+        ado::Recordset rs;
+        FilasCatalogo(*e.CnxConf, "ESP", h, desde, hasta, maquina, producto, orden, rs,
+                      [&](int col, int rango) { filas[size_t(col)][size_t(rango)].push_back(EntradaDe(rs)); });
+    }
+    QString sinHistoria;
+    for (int col = 1; col <= h.NumColumnas(); ++col) {
+        std::vector<HistEsp>& lista = h.TablaSpecs.Columna[size_t(col)];
+        for (auto& f : filas[size_t(col)])
+            if (!f.empty()) {
+                lista = std::move(f);
+                break;
+            }
+        CierraHistoria(lista, h.Columnas[size_t(col)].Clave, sinHistoria);
+    }
+    AvisaSinHistoria(sinHistoria, avisa, e);
 }
 
 double LInfE(const TablaSpecsRec& t, int col, const QDateTime& f) { return EnVigor(t, col, f, &HistEsp::LimInfE, 0); }

@@ -4,6 +4,7 @@
 #include "core/sheet/EstadoHoja.h"
 
 #include <QDateTime>
+#include <functional>
 
 namespace kstr {
 
@@ -14,9 +15,27 @@ namespace kstr {
 // failures pass to the caller.
 void LeeTablaSpecs(EstadoHoja& h, const QString& maquina, const QString& producto, bool avisa, const EntornoHoja& e);
 
+// The same as LeeTablaSpecs, reading the rows of all the columns in one query (a batch of
+// kColumnasPorConsulta columns each).
+void LeeTablaSpecsDeUnaVez(EstadoHoja& h, const QString& maquina, const QString& producto, bool avisa,
+                           const EntornoHoja& e);
+
 namespace ado {
 class Connection;
+class Recordset;
 }
+
+// Columns of one catalog query of FilasCatalogo.
+constexpr int kColumnasPorConsulta = 200;
+// Opens on `rs` the rows of catalog table `tabla` (CXP or ESP, whose keys are <tabla>MAQUI,
+// <tabla>PRODU and <tabla>CARAC) for the keys of columns desde..hasta of `h` and for
+// (machine, product) or their wildcards "***", the keys bound, ended by `orden`; then calls
+// `cada(col, rango)` on each row once for each column whose key the row holds. `rango` is the
+// place of the row's (machine, product) among the fallbacks: 0 both its own, 1 machine "***",
+// 2 product "***", 3 both "***". The catalog compares the keys as it always does.
+void FilasCatalogo(ado::Connection& cnx, const QString& tabla, const EstadoHoja& h, int desde, int hasta,
+                   const QString& maquina, const QString& producto, const QString& orden, ado::Recordset& rs,
+                   const std::function<void(int col, int rango)>& cada);
 
 // The ORDER BY that reads a history newest first: by date and, among rows of one date, the
 // row added last first (the embedded engine knows the order rows were added in).

@@ -131,18 +131,55 @@ ConteoAR Stat_CuentaAR(std::span<const std::optional<QString>> textos) {
     return c;
 }
 
+namespace {
+// AreaRedondeada reads the table at z rounded half up to hundredths (tenths from 3.995 on),
+// and the side is that of z: a computation over many values reads each such place once.
+// Places: hundredths -399..399 (0 from below, and from above in its own slot), then tenths
+// -60..-40 and 40..60; -1 for anything else, which is read on its own.
+constexpr int kLugaresArea = 842;
+int LugarArea(double z) {
+    if (std::isnan(z)) return 799;   // read as 0, on the upper side
+    z = std::clamp(z, -6.0, 6.0);
+    if (std::abs(z) < 3.995) {
+        const long r = long(std::floor(z * 100 + 0.5 + 1e-9));
+        if (r == 0 && z > 0) return 799;
+        return r >= -399 && r <= 399 ? int(r + 399) : -1;
+    }
+    const long t = long(std::floor(z * 10 + 0.5 + 1e-9));
+    if (t >= -60 && t <= -40) return int(800 + (t + 60));
+    if (t >= 40 && t <= 60) return int(821 + (t - 40));
+    return -1;
+}
+}  // namespace
+
 double Stat_AndersonDarling(std::span<const double> x, double media, double sigma, const EntornoDat& e) {
     const size_t n = x.size();
     if (n == 0) return 0.0;
     ArchivoDat f = AbreKTacnt(e);
-    std::vector<double> F(n);
+    // log F and log (1 - F) of each value, each place read and taken once.
+    struct Logaritmos {
+        double LogF = 0, Log1F = 0;
+    };
+    auto logaritmos = [&f](double z) {
+        const double a = std::abs(AreaRedondeada(z, f));
+        const double F = std::clamp(z <= 0 ? 0.5 - a : 0.5 + a, 1e-12, 1 - 1e-12);
+        return Logaritmos{std::log(F), std::log(1 - F)};
+    };
+    std::vector<Logaritmos> lugares(kLugaresArea);
+    std::vector<bool> leido(kLugaresArea, false);
+    std::vector<Logaritmos> L(n);
     for (size_t i = 0; i < n; ++i) {
         const double z = std::clamp(Divide(x[i] - media, sigma), -6.0, 6.0);
-        const double a = std::abs(AreaRedondeada(z, f));
-        F[i] = std::clamp(z <= 0 ? 0.5 - a : 0.5 + a, 1e-12, 1 - 1e-12);
+        const int k = LugarArea(z);
+        if (k < 0) {
+            L[i] = logaritmos(z);
+            continue;
+        }
+        if (!leido[size_t(k)]) lugares[size_t(k)] = logaritmos(z), leido[size_t(k)] = true;
+        L[i] = lugares[size_t(k)];
     }
     double s = 0;
-    for (size_t i = 0; i < n; ++i) s += (2.0 * double(i + 1) - 1) * (std::log(F[i]) + std::log(1 - F[n - 1 - i]));
+    for (size_t i = 0; i < n; ++i) s += (2.0 * double(i + 1) - 1) * (L[i].LogF + L[n - 1 - i].Log1F);
     const double nn = double(n);
     return (-nn - s / nn) * (1 + 0.75 / nn + 2.25 / (nn * nn));
 }
@@ -151,8 +188,11 @@ void Ordena(std::span<double> a, std::ptrdiff_t lo, std::ptrdiff_t hi) {
     lo = std::max<std::ptrdiff_t>(lo, 0);
     hi = std::min<std::ptrdiff_t>(hi, std::ptrdiff_t(a.size()) - 1);
     if (lo >= hi) return;
-    std::sort(a.begin() + lo, a.begin() + hi + 1,
-              [](double u, double v) { return !std::isnan(u) && (std::isnan(v) || u < v); });
+    // Without values that are not numbers the two orders compare alike, and the plain one
+    // is quicker.
+    const auto desde = a.begin() + lo, hasta = a.begin() + hi + 1;
+    if (std::none_of(desde, hasta, [](double u) { return std::isnan(u); })) std::sort(desde, hasta);
+    else std::sort(desde, hasta, [](double u, double v) { return !std::isnan(u) && (std::isnan(v) || u < v); });
 }
 
 }  // namespace kstr

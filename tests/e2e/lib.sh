@@ -12,6 +12,8 @@
 #   e2e_arranca DIR            starts kstr2012 on the plant DIR; E2E_PID its process
 #   e2e_arranca_estacion DIR   starts the station TAV2012 ($E2E_TAV2012) on the plant DIR; E2E_PID
 #                              its process; message boxes are then looked for under its name
+#   e2e_estacion_inicial DIR   the first starts on the plant DIR: the main program's writes the
+#                              settings, the station's makes its configuration database
 #   e2e_espera_portada         waits for the program's splash picture to be on screen
 #   e2e_primer_ingreso CLAVE   the first login as ADMIN with $E2E_CLAVE, changed to CLAVE
 #   e2e_espera_ventana TITULO  waits for a visible window whose title matches (regex) to hold the
@@ -126,6 +128,23 @@ e2e_arranca_estacion() {
   E2E_PID=$!
   E2E_PIDS+=($E2E_PID)
   E2E_PROGRAMA=TAV2012
+}
+
+e2e_estacion_inicial() {
+  e2e_arranca "$1"
+  e2e_espera_ventana '^ADMIN$'
+  kill "$E2E_PID"; wait "$E2E_PID" 2>/dev/null || true
+  e2e_arranca_estacion "$1"
+  e2e_mensaje
+  e2e_tecla Return
+  e2e_espera_ventana '^Estación de Adquisición'
+  e2e_termina
+}
+
+# A new plant on which the first starts of both programs have run (said once).
+e2e_planta_estacion() {
+  e2e_planta_nueva "$1"
+  e2e_estacion_inicial "$1"
 }
 
 e2e_hay_portada() {

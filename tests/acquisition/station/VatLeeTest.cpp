@@ -480,3 +480,216 @@ TEST_F(Lectura, TheFillingMachineKeyOnAnotherPortIsToldInItsMonitorAndReadsNothi
     EXPECT_TRUE(Filas(hoja).isEmpty());
     EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
 }
+
+namespace {
+
+// A clock that stands at the time of day it is given.
+class RelojFijo : public Reloj {
+public:
+    double SegundosDelDia() const override { return t; }
+    QDateTime Ahora() const override { return QDateTime(QDate::currentDate(), QTime(0, 0)).addMSecs(qint64(t * 1000)); }
+    void Pausa(double s, bool eventos) override { RelojDelSistema().Pausa(s, eventos); }
+    double t = 36000;
+};
+
+// What end B of a pty receives, each piece with the moment it was seen.
+struct Recibido {
+    QByteArray todo;
+    std::vector<std::pair<qint64, QByteArray>> piezas;
+    QElapsedTimer reloj;
+    Recibido() { reloj.start(); }
+    bool Hasta(test::ParPty& par, const QByteArray& fin, int ms = 5000) {
+        return test::EsperaQue(
+            [&] {
+                const QByteArray d = par.LeeB(10);
+                if (!d.isEmpty()) piezas.emplace_back(reloj.elapsed(), d), todo += d;
+                return todo.endsWith(fin);
+            },
+            ms);
+    }
+    // When `texto` had arrived whole.
+    qint64 Cuando(const QByteArray& texto) const {
+        QByteArray hasta;
+        for (const auto& [t, d] : piezas)
+            if ((hasta += d).contains(texto)) return t;
+        return -1;
+    }
+};
+
+}  // namespace
+
+TEST_F(Lectura, BinaryRecordsAreTheRawBytesOnSerialAsOnTcp) {
+    test::ParPty par;
+    ASSERT_TRUE(par.Listo());
+    QTcpServer servidor;
+    ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost));
+    Mapea({{2, par.A()}});
+    Ins("TLOAD", "RS-232");
+    Puerto(2, "TLOAD", -1, "Celda");
+    Secuencia(2, 1, 1, "DIAM", 0);
+    Secuencia(2, 2, 1, "ALTO", 0);
+    Secuencia(2, 3, 1, "LOTE", 0);
+    Hoja();
+    auto v = Carga();
+    ASSERT_TRUE(v->Comm[2]->EstaAbierto());
+    // NUL bytes and codes below 32 stay; no end character is looked for.
+    const QByteArray r("\xA0\x86\x01\x00\xE8\x03\x00\x00\x9C\xFF\xFF\xFF", 12);
+    ASSERT_TRUE(par.EscribeB(r));
+    ESPERA_QUE(ctx.Tablas.Recibidas[2] == 3);
+
+    // The same instrument over TCP.
+    v->Proc().AbreCierra(2);
+    cat.Execute("UPDATE INS SET INSTIPOC = 'TCP/IP', INSRMTIP = '127.0.0.1', INSTCPPR = ? WHERE INSCLAVE = 'TLOAD'",
+                {int(servidor.serverPort())});
+    v->Proc().AbreCierra(2);
+    ASSERT_TRUE(ctx.Tablas.Puerto[2].Abierto);
+    QTcpSocket* s = nullptr;
+    ESPERA_QUE((s = s ? s : servidor.nextPendingConnection()));
+    s->write(r);
+    ESPERA_QUE(ctx.Tablas.Recibidas[2] == 6);
+    EXPECT_EQ(Valores(*v, 2), (QStringList{"1", "10", "-1", "1", "10", "-1"}));
+    QStringList canales;
+    for (const QString& l : Lineas(*v, 2)) canales << l.mid(1, 5);
+    EXPECT_EQ(canales, (QStringList{"01/01", "02/01", "03/01", "01/01", "02/01", "03/01"}));
+    EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
+}
+
+TEST_F(Lectura, ADl10CloseRecordClosesThePortAsItsButtonDoes) {
+    test::ParPty par;
+    ASSERT_TRUE(par.Listo());
+    Mapea({{2, par.A()}});
+    Ins("DL-10", "RS-232");
+    Puerto(2, "DL-10", -1, "Calibre");
+    Secuencia(2, 1, 1, "DIAM", 0);
+    const QString hoja = Hoja();
+    auto v = Carga();
+    ASSERT_TRUE(v->Comm[2]->EstaAbierto());
+    ASSERT_TRUE(par.EscribeB("12.5\r9\r13.5\r"));
+    ESPERA_QUE(ctx.Tablas.Puerto[2].Abierto == 0);
+    EXPECT_FALSE(v->Comm[2]->EstaAbierto());
+    EXPECT_EQ(v->LED[2]->palette().color(QPalette::Window), Vat::Rojo());
+    EXPECT_EQ(Tav("SELECT [Open] FROM COMPUERTOS WHERE Puert = 2").toInt(), 0);
+    // The reading before the close was recorded; what came after it is dropped.
+    EXPECT_EQ(Valores(*v, 2), QStringList{"12.5"});
+    EXPECT_EQ(Filas(hoja).size(), 1);
+    EXPECT_FALSE(v->Proc().Lee->Pendiente(2));
+    EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
+}
+
+TEST_F(Lectura, AWeighingIndicatorIsSentItsParametersThroughItsPort) {
+    test::ParPty par;
+    ASSERT_TRUE(par.Listo());
+    QTcpServer servidor;
+    ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost));
+    Mapea({{2, par.A()}});
+    Ins("GSE01", "RS-232");
+    Ins("GSE02", "TCP/IP", {{"INSRMTIP", "127.0.0.1"}, {"INSTCPPR", int(servidor.serverPort())}});
+    Puerto(2, "GSE01", -1, "Bascula");
+    Puerto(3, "GSE02", -1, "Bascula red");
+    Secuencia(2, 4, 1, "DIAM", 0, "LOTE", "A17");
+    Secuencia(2, 4, 2, "ALTO", 0);
+    Secuencia(3, 3, 1, "DIAM", 0, "LOTE", "B'2");
+    tav.Execute("UPDATE COMCONFI SET EAVal2 = 'L2'");
+    cat.Execute("INSERT INTO PRO (PROCLAVE, PRODESC1, PRODESC2) VALUES ('P1', 'Piña 1°', 'Pineapple')");
+    cat.Execute("INSERT INTO USU (USUCLAVE, USUDESCR) VALUES ('ANA', 'Ana Pérez')");
+    // The limits only for any machine: found on the second try.
+    cat.Execute("INSERT INTO CXP (CXPMAQUI, CXPPRODU, CXPCARAC, CXPANALI, CXPLIMIT, CXPLINFE, CXPLSUPE, CXPLINFN, "
+                "CXPLSUPN, CXPLINFC, CXPLSUPC) VALUES ('***', 'P1', 'DIAM', 'V', 'B', 2.5, 13.75, 0, 50, -100, 100)");
+    const QString hoja = Hoja();
+    auto v = Carga();
+    ESPERA_QUE(ctx.Tablas.Puerto[2].Abierto && ctx.Tablas.Puerto[3].Abierto);
+    QTcpSocket* s = nullptr;
+    ESPERA_QUE((s = s ? s : servidor.nextPendingConnection()));
+    VatLee& lee = *v->Proc().Lee;
+    std::vector<int> demoras;
+    const auto demora = lee.Demora;
+    lee.Demora = [&](int ms, std::function<void()> f) {
+        demoras.push_back(ms);
+        demora(ms, std::move(f));
+    };
+
+    // GSE01: channel n + 1; "+++", 1 s later the dial text, 0.5 s later the command.
+    const QByteArray orden1 = "80.3P=\"P1\"%o80.4P=\"Pina 1_\"%o80.5P=\"A17\"%o80.6P=\"L2\"%o80.7P=\"ANA\"%o"
+                              "80.8P=\"Ana Perez\"%o80.10P=\"Pineapple\"%o11%^";
+    Recibido serie;
+    ASSERT_TRUE(par.EscribeB("A03\r"));
+    ASSERT_TRUE(serie.Hasta(par, "11%^")) << serie.todo.toStdString();
+    EXPECT_EQ(serie.todo, "+++ATDT003, WR, CN\r" + orden1);
+    EXPECT_EQ(demoras, (std::vector<int>{1000, 500}));
+    EXPECT_GE(serie.Cuando("ATDT") - serie.Cuando("+++"), 900);
+    EXPECT_GE(serie.Cuando("11%^") - serie.Cuando("CN\r"), 400);
+    EXPECT_TRUE(ctx.RsConfi.Filter().isEmpty());
+
+    // GSE02 on TCP: channel n, with the limits in the regional decimal sign.
+    const QString coma = QLocale().decimalPoint();
+    s->write("A03");
+    QByteArray red;
+    ESPERA_QUE((red += s->readAll()).endsWith("%^"));
+    EXPECT_EQ(red, "+++ATDT003, WR, CN\r80.3P=\"P1\"%o80.4P=\"Pina 1_\"%o80.5P=\"B'2\"%o80.6P=\"L2\"%o80.7P=\"ANA\"%o"
+                   "80.8P=\"Ana Perez\"%o80.10P=\"Pineapple\"%o80.12P=\"2" +
+                       A1252(coma) + "500\"%o80.13P=\"13" + A1252(coma) + "750\"%o11%^");
+
+    // No first sequence: the box, and nothing is sent at all.
+    ui.Limpia();
+    s->write("A07");
+    ESPERA_QUE(!ui.Textos().isEmpty());
+    EXPECT_EQ(ui.Textos(), QStringList{"GSEArmaComando.\nPuert = 3 and Canal = 7 and Secue = 1\nNot Found"});
+    EXPECT_TRUE(ctx.RsConfi.Filter().isEmpty());
+    QTest::qWait(1700);
+    EXPECT_TRUE(s->readAll().isEmpty());
+
+    // "B" records bring two readings on the channel.
+    ui.Limpia();
+    ASSERT_TRUE(par.EscribeB("B03,12.5,13.5\r"));
+    ESPERA_QUE(ctx.Tablas.Recibidas[2] == 2);
+    EXPECT_EQ(Valores(*v, 2), (QStringList{"12.5", "13.5"}));
+    EXPECT_TRUE(Lineas(*v, 2)[0].startsWith(" 04/01 "));
+    EXPECT_TRUE(Lineas(*v, 2)[1].startsWith(" 04/02 "));
+    EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
+}
+
+TEST_F(Lectura, TimeWindowsFollowTheStationsClockAndUnreadableRecordsAreToldInTheMonitor) {
+    test::ParPty par, otro;
+    ASSERT_TRUE(par.Listo() && otro.Listo());
+    Mapea({{2, par.A()}, {5, otro.A()}});
+    RelojFijo reloj;
+    ctx.RelojPropio = &reloj;
+    Ins("DP310", "RS-232");
+    Ins("MIG-1", "RS-232");
+    Puerto(2, "DP310", -1, "Durometro S=2 P=10");
+    Puerto(5, "MIG-1", -1, "Mux");
+    Secuencia(2, 1, 1, "DIAM", 0);
+    Secuencia(2, 1, 2, "ALTO", 0);
+    Secuencia(5, 7, 1, "DIAM", 0);
+    Hoja();
+    auto v = Carga();
+    ASSERT_TRUE(v->Comm[2]->EstaAbierto() && v->Comm[5]->EstaAbierto());
+
+    // Inside the window (36001 s: 1 of every 10): the record starts at sequence 1 again.
+    ctx.Tablas.Canal(2, 1).SecueActual = 1;
+    reloj.t = 36001;
+    ASSERT_TRUE(par.EscribeB("*T1/570, 12.5,13.5\r"));
+    ESPERA_QUE(ctx.Tablas.Recibidas[2] == 2);
+    QStringList sec;
+    for (const QString& l : Lineas(*v, 2)) sec << l.mid(1, 5);
+    EXPECT_EQ(sec, (QStringList{"01/01", "01/02"}));
+    // Outside it nothing is taken.
+    reloj.t = 36004.6;
+    ASSERT_TRUE(par.EscribeB("*T1/570, 14\r"));
+    ESPERA_QUE(!v->Proc().Lee->Pendiente(2));
+    reloj.t = 36010;
+    ASSERT_TRUE(par.EscribeB("*T1/570, 15\r"));
+    ESPERA_QUE(ctx.Tablas.Recibidas[2] == 3);
+    EXPECT_EQ(Valores(*v, 2), (QStringList{"12.5", "13.5", "15"}));
+
+    // A multiplexer record whose status matches no group: one line, nothing filed; the next
+    // record is read.
+    ASSERT_TRUE(otro.EscribeB("AB1   2  1.5\rAB1   ;  2.5\r"));
+    ESPERA_QUE(ctx.Tablas.Recibidas[5] == 1);
+    const QStringList l = Lineas(*v, 5);
+    ASSERT_EQ(l.size(), 2);
+    EXPECT_EQ(l[0], " Registro no leído de MIG-1: \"AB1   2  1.5\" (canal desconocido)");
+    EXPECT_TRUE(l[1].startsWith(" 07/01 "));
+    EXPECT_EQ(Valores(*v, 5).back(), "2.5");
+    EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
+}

@@ -11,6 +11,7 @@
 #include "support/EsperaQue.h"
 #include "support/ParPty.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -489,6 +490,11 @@ TEST_F(Estacion, RowsTheWindowCannotUseAreNamedOnceAndTheOthersServe) {
     // After the channel set-up the port's label carries its counts.
     ctx.Tablas.Recibidas[4] = 12;
     ctx.Tablas.Grabadas[4] = 10;
+    QTimer cierra;
+    QObject::connect(&cierra, &QTimer::timeout, [&] {
+        if (QWidget* m = QApplication::activeModalWidget()) m->close();
+    });
+    cierra.start(10);
     v->cmdConf_Click();
     EXPECT_EQ(v->lblPuerto[4]->text(), "Cuatro (12/10)");
 }

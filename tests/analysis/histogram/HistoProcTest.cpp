@@ -5,6 +5,8 @@
 
 #include "analysis/histogram/HistoProc.h"
 #include "core/stats/Estimadores.h"
+#include "core/stats/FactoresCarta.h"
+#include "core/stats/Divide.h"
 
 #include <gtest/gtest.h>
 
@@ -254,6 +256,82 @@ TEST_F(Histograma, NormalityTestUsesTheKeptValuesOwnMeanAndDeviation) {
         std::sort(k.begin(), k.end());
         EXPECT_NEAR(r.A2, Stat_AndersonDarling(k, media, std::sqrt(sc / double(k.size() - 1)), t.e), 1e-6) << total;
         EXPECT_EQ(r.n, long(total));
+    }
+}
+
+TEST_F(Histograma, SumsRangesAndClassesAsOneValueAtATime) {
+    // The statistics taken value by value in their order, compared to the last digit.
+    std::mt19937 azar(17);
+    std::normal_distribution<double> d(50, 2);
+    gp.Intervalos = 10;
+    for (int n : {9, 10, 2047, 2049, 4101, 10001})
+        for (int m : {1, 2, 3, 5, 7})
+            for (const char* base : {"CP", "PP"}) {
+                std::vector<double> v(static_cast<size_t>(n));
+                for (double& x : v) x = std::round(d(azar) * 100) / 100;   // ties among them
+                col.TSubG = int16_t(m);
+                gp.IndiceHab = base;
+                const ResultadoHisto r = Calcula(v, 45, 50, 55);
+                const double x0 = v[0];
+                double s1 = 0, s2 = 0, s3 = 0, s4 = 0, suma = 0, cuadrados = 0, rangos = 0, mn = 0, mx = 0;
+                long sobre = 0, bajo = 0, g = 0;
+                for (size_t i = 0; i < v.size(); ++i) {
+                    const double x = v[i], e = x - x0, e2 = e * e;
+                    s1 += e, s2 += e2, s3 += e2 * e, s4 += e2 * e2, suma += x, cuadrados += x * x;
+                    sobre += x > 55, bajo += x < 45;
+                    if (m == 1) {
+                        if (i > 0) rangos += std::abs(x - v[i - 1]);
+                        ++g;
+                    } else {
+                        mn = i % size_t(m) ? std::min(mn, x) : x, mx = i % size_t(m) ? std::max(mx, x) : x;
+                        if (i % size_t(m) == size_t(m) - 1) rangos += mx - mn, ++g;
+                    }
+                }
+                const double nn = n;
+                SCOPED_TRACE(testing::Message() << n << " values, subgroups of " << m << ", " << base);
+                EXPECT_EQ(r.g, g);
+                EXPECT_EQ(r.Sobre, sobre);
+                EXPECT_EQ(r.Bajo, bajo);
+                EXPECT_EQ(r.Media, suma / nn);
+                const double sigma = gp.IndiceHab == "CP"
+                    ? Divide(Divide(rangos, m == 1 ? double(g - 1) : double(g)), Stat_d2f(m))
+                    : std::sqrt(Divide(cuadrados - Divide(suma * suma, nn), nn - 1));
+                EXPECT_EQ(r.Sigma, sigma);
+                const double a1 = s1 / nn, a2 = s2 / nn, a3 = s3 / nn, a4 = s4 / nn;
+                const double mu2 = std::max(0.0, a2 - a1 * a1);
+                EXPECT_EQ(r.Asimetria, Divide(a3 - 3 * a1 * a2 + 2 * a1 * a1 * a1, std::pow(mu2, 1.5)));
+                EXPECT_EQ(r.Curtosis, std::max(-3.0, Divide(a4 - 4 * a1 * a3 + 6 * a1 * a1 * a2 - 3 * a1 * a1 * a1 * a1, mu2 * mu2) - 3));
+                std::vector<double> clases(r.Frecuencias.size(), 0);
+                for (double x : v) clases[ClaseHisto(x, r.N, r.C, r.E)] += 1;
+                EXPECT_EQ(r.Frecuencias, clases);
+            }
+}
+
+TEST(ConteoClases, CountsAsTheClassOfEachValue) {
+    struct Caso { int n; double c, e; } casos[] = {
+        {8, 10.0, 0.035}, {1, 0.0, 1.0}, {600, 3.0, 0.01}, {3, -2.5, 0.1}, {24576, 0.0, 1e-3}, {5, 1e9, 1e-6}, {5, 1e-9, 1e-12},
+        {4, 0.0, 1e-300}, {4, 0.0, 1e300}, {6, 5.0, 0.0}, {6, 5.0, -0.25}, {6, 0.0, 4e-320},
+    };
+    std::mt19937 azar(3);
+    for (const Caso& k : casos) {
+        std::vector<double> v;
+        // Both sides of every class edge, a value on each, random values across and beyond
+        // the classes, and the extremes.
+        for (int j = -k.n - 2; j <= k.n + 2; ++j) {
+            const double borde = k.c + (j + 0.5) * k.e;
+            double x = borde;
+            for (int paso = 0; paso < 4; ++paso) x = std::nextafter(x, -HUGE_VAL);
+            for (int paso = 0; paso < 9; ++paso, x = std::nextafter(x, HUGE_VAL)) v.push_back(x);
+            v.push_back(k.c + j * k.e);
+        }
+        std::uniform_real_distribution<double> d(-1.5 * (k.n + 1), 1.5 * (k.n + 1));
+        for (int i = 0; i < 3000; ++i) v.push_back(k.c + d(azar) * k.e);
+        for (double x : {HUGE_VAL, -HUGE_VAL, 1e308, -1e308, 0.0, -0.0, k.c}) v.push_back(x);
+        std::vector<long> esperado(size_t(2 * k.n + 1), 0);
+        for (double x : v) ++esperado[ClaseHisto(x, k.n, k.c, k.e)];
+        ConteoClases conteo(k.n, k.c, k.e);
+        for (double x : v) conteo.Cuenta(x);
+        EXPECT_EQ(conteo.Cuentas(), esperado) << k.n << " " << k.c << " " << k.e;
     }
 }
 

@@ -275,3 +275,44 @@ TEST_F(Columna, AnAutomaticColumnTakesItsInstrumentLink) {
     EXPECT_TRUE(t.h.Columnas[1].Parametros.isEmpty());
     EXPECT_TRUE(t.h.Columnas[1].TipoCom.isEmpty());
 }
+
+// Every column's record read in one query is the record read column by column: the first
+// fallback with a row, keys compared as the catalog compares them, repeated keys, keys with a
+// quote, and columns past the first query's batch.
+TEST_F(Columna, OneQueryForAllColumnsGivesTheRecordsOfTheQueryByColumn) {
+    QStringList claves{"EJE", "OTRA", "NADA", "EJE", "A'B", "eje", "TRES"};
+    for (int k = claves.size(); k <= kColumnasPorConsulta + 3; ++k) claves << QString("K%1").arg(k);
+    const QString ultima = claves.back();
+    struct Fila {
+        QString maq, prod, car;
+        int decim;
+    } filas[] = {
+        {"M1", "P1", "EJE", 1},    {"***", "***", "EJE", 2},  {"M1", "***", "OTRA", 3}, {"***", "P1", "OTRA", 4},
+        {"***", "M1", "NADA", 5},  {"M2", "P1", "NADA", 6},   {"M1", "p1", "NADA", 0},  {"***", "***", "A'B", 4},
+        {"m1", "P1", "eje", 5},    {"***", "***", "eje", 6},  {"M1", "***", "TRES", 2}, {"***", "***", "TRES", 3},
+        {"***", "P1", ultima, 5}, {"M1", "P1", "K20", 1},
+    };
+    for (const Fila& f : filas) t.Cxp(f.maq, f.prod, f.car, {{"CXPDECIM", f.decim}, {"CXPANALI", "a"}});
+    t.Esp("***", "***", "EJE", CatalogoHoja::D(2020, 1, 1), 1, 2, 3, 4, 5, 6);
+    t.Claves(claves);
+    LeeTablaSpecs(t.h, "M1", "P1", false, t.e);
+    EstadoHoja uno = t.h;
+    for (int i = 1; i <= uno.NumColumnas(); ++i) CargaCarac(uno, i, "P1 ", " M1", t.e);
+    CargaCaracDeUnaVez(t.h, "P1 ", " M1", t.e);
+    for (int i = 1; i <= uno.NumColumnas(); ++i) {
+        const ColCarac &a = uno.Columnas[size_t(i)], &b = t.h.Columnas[size_t(i)];
+        SCOPED_TRACE(a.Clave.toStdString());
+        EXPECT_EQ(a.Origen, b.Origen);
+        EXPECT_EQ(a.Decim, b.Decim);
+        EXPECT_EQ(a.ClaveAnali, b.ClaveAnali);
+        EXPECT_EQ(a.LimSupN, b.LimSupN);
+        EXPECT_EQ(a.LimInfE, b.LimInfE);
+        EXPECT_EQ(a.Limit, b.Limit);
+    }
+    // The cases the table means to reach.
+    const std::pair<int, const char*> origenes[] = {{1, "MP"}, {2, "*P"}, {3, ""}, {4, "MP"}, {5, "**"},
+                                                    {6, "**"}, {7, "M*"}, {int(claves.size()), "*P"}};
+    for (const auto& [i, o] : origenes) EXPECT_EQ(t.h.Columnas[size_t(i)].Origen, o) << i;
+    EXPECT_EQ(t.h.Columnas[6].Decim, 6);
+    EXPECT_TRUE(t.ui.Mostrados.empty());
+}

@@ -195,3 +195,51 @@ TEST(Redondeo, HalvesGoAwayFromZero) {
     EXPECT_EQ(RedondeaDecimales(1.23456, 3), 1.235);
     EXPECT_EQ(RedondeaDecimales(-1.2344, 3), -1.234);
 }
+
+// The history read in one query for all columns is the history read column by column: the
+// first fallback with rows, newest first and the row added last first within a date, one
+// closing entry, the same warning; columns past the first query's batch too.
+TEST_F(Historia, OneQueryForAllColumnsGivesTheHistoryOfTheQueryByColumn) {
+    QStringList claves{"EJE", "OTRA", "SIN", "EJE", "A'B", "eje", "VIEJA"};
+    for (int k = claves.size(); k <= kColumnasPorConsulta + 3; ++k) claves << QString("K%1").arg(k);
+    const QString ultima = claves.back();
+    t.Esp("M1", "P1", "EJE", D(2024, 3, 1), 1, 2, 3, 4, 5, 6);
+    t.Esp("M1", "P1", "EJE", D(2024, 3, 1), 7, 8, 9, 10, 11, 12);   // same date, added last
+    t.Esp("M1", "P1", "EJE", D(2023, 1, 1), 13, 14, 15, 16, 17, 18);
+    t.Esp("***", "***", "EJE", D(2025, 1, 1), 0, 0, 0, 0, 0, 0);
+    t.Esp("M1", "***", "OTRA", D(2024, 1, 1), 1, 1, 1, 1, 1, 1);
+    t.Esp("***", "P1", "OTRA", D(2022, 1, 1), 2, 2, 2, 2, 2, 2);
+    t.Esp("M2", "P1", "SIN", D(2022, 1, 1), 3, 3, 3, 3, 3, 3);
+    t.Esp("M1", "p1", "SIN", D(2022, 1, 1), 3, 3, 3, 3, 3, 3);
+    t.Esp("***", "***", "A'B", D(2021, 1, 1), 4, 4, 4, 4, 4, 4);
+    t.Esp("***", "***", "eje", D(2021, 1, 1), 5, 5, 5, 5, 5, 5);
+    t.Esp("***", "***", "VIEJA", D(1900, 1, 1), 6, 6, 6, 6, 6, 6);
+    t.Esp("***", "***", "VIEJA", D(2020, 1, 1), 7, 7, 7, 7, 7, 7);
+    t.Esp("M1", "***", ultima, D(2020, 1, 1), 8, 8, 8, 8, 8, 8);
+    t.Claves(claves);
+    LeeTablaSpecs(t.h, " M1", "P1 ", true, t.e);
+    const TablaSpecsRec uno = t.h.TablaSpecs;
+    const QStringList aviso = t.ui.Textos();
+    t.ui.Limpia();
+    t.h.TablaSpecs = {};
+    LeeTablaSpecsDeUnaVez(t.h, " M1", "P1 ", true, t.e);
+    EXPECT_EQ(t.ui.Textos(), aviso);
+    const TablaSpecsRec& junta = t.h.TablaSpecs;
+    ASSERT_EQ(junta.Columna.size(), uno.Columna.size());
+    for (size_t i = 0; i < uno.Columna.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(junta.Columna[i].size(), uno.Columna[i].size());
+        for (size_t j = 0; j < uno.Columna[i].size(); ++j) {
+            const HistEsp &a = uno.Columna[i][j], &b = junta.Columna[i][j];
+            EXPECT_EQ(a.Fecha, b.Fecha);
+            EXPECT_EQ(std::vector<double>({a.LimInfE, a.LimMedE, a.LimSupE, a.LimInfN, a.LimMedN, a.LimSupN}),
+                      std::vector<double>({b.LimInfE, b.LimMedE, b.LimSupE, b.LimInfN, b.LimMedN, b.LimSupN}));
+        }
+    }
+    // The cases the fixture means to reach.
+    const std::pair<size_t, size_t> largos[] = {{1, 4}, {2, 2}, {3, 0}, {4, 4}, {5, 2}, {6, 2}, {7, 2}, {size_t(claves.size()), 2}};
+    for (const auto& [i, n] : largos) EXPECT_EQ(junta.Columna[i].size(), n) << i;
+    EXPECT_EQ(junta.Columna[1][0].LimInfE, 7);
+    EXPECT_EQ(junta.Columna[6][0].LimInfE, 5);
+    EXPECT_EQ(aviso.size(), 1);
+}

@@ -1,6 +1,8 @@
 #include "core/EntornoPrueba.h"
+#include "core/stats/Divide.h"
 #include "core/stats/Estimadores.h"
 #include "core/stats/FactoresCarta.h"
+#include "core/stats/TablasEstadisticas.h"
 
 #include <gtest/gtest.h>
 
@@ -201,6 +203,53 @@ TEST(AndersonDarling, AValueBeyondSixSigmaGivesAFiniteStatistic) {
     // And with the shipped table.
     test::EntornoPrueba s;
     EXPECT_TRUE(std::isfinite(Stat_AndersonDarling(x, 0, 1, s.e)));
+}
+
+TEST(AndersonDarling, EachTablePlaceReadOnceGivesTheSameStatisticAsReadingEveryValue) {
+    // The statistic read value by value, as it is defined.
+    test::EntornoPrueba t;
+    auto directo = [&](const std::vector<double>& x, double media, double sigma) {
+        ArchivoDat f = AbreKTacnt(t.e);
+        const size_t n = x.size();
+        std::vector<double> F(n);
+        for (size_t i = 0; i < n; ++i) {
+            const double z = std::clamp(Divide(x[i] - media, sigma), -6.0, 6.0);
+            const double a = std::abs(AreaRedondeada(z, f));
+            F[i] = std::clamp(z <= 0 ? 0.5 - a : 0.5 + a, 1e-12, 1 - 1e-12);
+        }
+        double s = 0;
+        for (size_t i = 0; i < n; ++i) s += (2.0 * double(i + 1) - 1) * (std::log(F[i]) + std::log(1 - F[n - 1 - i]));
+        const double nn = double(n);
+        return (-nn - s / nn) * (1 + 0.75 / nn + 2.25 / (nn * nn));
+    };
+    std::mt19937 azar(11);
+    std::normal_distribution<double> normal(0, 1);
+    std::vector<std::vector<double>> muestras;
+    // Every rounding edge: hundredths and tenths just below, on and above half, both sides,
+    // the change to tenths at 3.995, the ends at 6 and beyond, zero from both sides.
+    std::vector<double> bordes;
+    for (int k = -600; k <= 600; ++k)
+        for (double d : {-1e-9, -1e-12, 0.0, 1e-12, 1e-9}) bordes.push_back((k + 0.5) / 100 + d), bordes.push_back(k / 10.0 + 0.05 + d);
+    for (double z : {3.995, -3.995, 3.9949999999999997, -3.9949999999999997, 6.0, -6.0, 7.5, -7.5, 1e300, -1e300, 0.0, -0.0,
+                     1e-300, -1e-300, 1.005, -1.005})
+        bordes.push_back(z);
+    std::sort(bordes.begin(), bordes.end());
+    muestras.push_back(bordes);
+    for (int n : {1, 2, 7, 100, 8003}) {
+        std::vector<double> v(static_cast<size_t>(n));
+        for (double& x : v) x = normal(azar);
+        std::sort(v.begin(), v.end());
+        muestras.push_back(v);
+    }
+    std::vector<double> repetidos;   // few distinct values, many times each
+    for (int i = 0; i < 5000; ++i) repetidos.push_back(double(i % 13) * 0.37);
+    std::sort(repetidos.begin(), repetidos.end());
+    muestras.push_back(repetidos);
+    struct Escala { double media, sigma; } escalas[] = {{0, 1}, {0.3, 0.5}, {-1, 2.5}, {0, 0}, {0, 1e-9}, {0, -1}};
+    for (size_t m = 0; m < muestras.size(); ++m)
+        for (const Escala& e : escalas)
+            EXPECT_EQ(Stat_AndersonDarling(muestras[m], e.media, e.sigma, t.e), directo(muestras[m], e.media, e.sigma))
+                << "sample " << m << " mean " << e.media << " sigma " << e.sigma;
 }
 
 TEST(Ordena, SortsARangeInPlace) {

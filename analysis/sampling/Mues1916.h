@@ -1,0 +1,33 @@
+#pragma once
+// The MIL-STD-1916 sampling window (chart 24) on the analysis frame; its options button opens
+// DialMue1916. Each draw, DibujaMues1916, hands an attributes characteristic (kind "A" or
+// "D") to Mues1916Atr and a variables one ("V") to Mues1916Var: the plan from the table file,
+// the sample window of the newest n values up to the grid's row, the verdict and the OC
+// curve of the zero-acceptance plan (Mues1916Proc).
+#include "analysis/frame/MarcoAnalisis.h"
+#include "analysis/sampling/Mues1916Proc.h"
+
+namespace kstr {
+
+class Mues1916 : public MarcoAnalisis {
+    Q_OBJECT
+public:
+    Mues1916(KstrContexto& ctx, QWidget* principal, int numero);
+
+    // What the last draw that reached a verdict left, of its kind.
+    ResultadoMues1916Atr ResAtr;
+    ResultadoMues1916Var ResVar;
+    int Dibujos = 0;
+
+protected:
+    void Dibuja(Salida& s) override;
+    QString NombreDibujo() const override { return QStringLiteral("DibujaMues1916"); }
+    bool AbreOpciones() override;
+
+private:
+    void Mues1916Atr(Salida& s, const ColCarac& col);
+    void Mues1916Var(Salida& s, const ColCarac& col);
+    DibujoMues1916 Dibujo(Salida& s, const ColCarac& col);
+};
+
+}  // namespace kstr

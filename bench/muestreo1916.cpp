@@ -1,0 +1,126 @@
+// Chart 24 (MIL-STD-1916) on a sheet of 100,000 rows: the plan from its table file, the
+// sample window of the newest n values up to the grid's last row, the analysis query, the
+// count of defectives (attributes) or the criteria (variables), the OC curve and the page
+// drawn on a recording output, against the plain analysis query of the same sample window
+// read alone (target: within 2 times; "veces" gives the ratio). The second argument is 0 for
+// the attributes plan (n 8192), 1 for the variables plan (n 86).
+#include "analysis/sampling/Mues1916Proc.h"
+#include "bench/PlantaBanco.h"
+#include "core/sheet/RangoAnalisis.h"
+#include "mainwin/Lanzador.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace kstr;
+using namespace kstr::banco;
+
+namespace {
+
+struct Preparada {
+    Planta& p;
+    ado::Recordset hoja;
+    CursorHoja cursor;
+    explicit Preparada(int filas) : p(PlantaDe(filas)) {
+        hoja = p.w->Data2.Recordset().Clone();
+        hoja.MoveLast();
+        cursor.N = hoja.Value("N").toLongLong();
+        cursor.Fecha = hoja.Value("FECHA").toDateTime();
+        cursor.Filas = filas;
+        p.ctx.Hoja.Columnas[1].TSubG = 1;
+        // The largest plans: letter E, level VII tightened (column T).
+        p.ctx.GrafParm.Lote1916 = 600000, p.ctx.GrafParm.NivelVerif1916 = 7, p.ctx.GrafParm.Etapa1916 = "A";
+    }
+};
+
+double Consulta(KstrContexto& ctx) {
+    ado::Connection c;
+    ado::Recordset r;
+    if (!IniDataProcOK("C01", 1, 0, EntornoRangoDe(ctx), c, r)) return -1;
+    double suma = 0;
+    const int i = r.IndiceCampo("C01");
+    for (; !r.Eof(); r.MoveNext()) suma += r.Value(i).toDouble();
+    return suma;
+}
+
+// Nanoseconds spent in the plan lookup and in the page, for the counters.
+double gPlan = 0, gPagina = 0;
+
+// One drawing of chart 24 as the window does it; the count of values read.
+long Dibujo(Preparada& d, bool variables) {
+    KstrContexto& ctx = d.p.ctx;
+    const EntornoDat e = EntornoDat::De(ctx);
+    QElapsedTimer t;
+    t.start();
+    const Plan1916 plan = CalculaPlan1916(ctx.GrafParm, variables, e);
+    gPlan += double(t.nsecsElapsed());
+    VentanaMuestra(ctx.SeleData, plan.n, 1);
+    (void)RangoRenglones(d.hoja, 1, d.cursor, ctx.Hoja, ctx.SeleData, ctx.ui);
+    ado::Connection c;
+    ado::Recordset r;
+    if (!IniDataProcOK("C01", 1, 0, EntornoRangoDe(ctx), c, r)) return -1;
+    const int i = r.IndiceCampo("C01");
+    const PasoCampo paso = [&](const std::function<void(const QVariant&)>& valor) {
+        for (r.MoveFirst(); !r.Eof(); r.MoveNext()) valor(r.Value(i));
+    };
+    std::unique_ptr<ObjSalida> o = ObjSalida::Grabadora();
+    Salida s(ctx);
+    s.Obj = o.get();
+    long cuenta;
+    double pagina = 0;
+    if (variables) {
+        const Muestra414 m = MuestraVariables(paso, plan.n);
+        const double L = m.Media - 4 * m.S, U = m.Media + 4 * m.S;
+        const ResultadoMues1916Var res = EvaluaMues1916Var(plan, m, CuentaFuera(paso, plan.n, "B", L, U), "B", L, U);
+        t.restart();
+        DibujaMues1916Var(s, res, DibujoMues1916{});
+        pagina = double(t.nsecsElapsed());
+        cuenta = m.Cuenta;
+    } else {
+        const ResultadoMues1916Atr res = EvaluaMues1916Atr(plan, CuentaDefectivos(paso, "A"));
+        t.restart();
+        DibujaMues1916Atr(s, res, DibujoMues1916{});
+        pagina = double(t.nsecsElapsed());
+        cuenta = res.Conteo.Cuenta;
+    }
+    o->Termina();
+    gPagina += pagina;
+    return cuenta;
+}
+
+void BM_Mues1916(benchmark::State& st) {
+    Preparada d(int(st.range(0)));
+    const bool variables = st.range(1) != 0;
+    const long esperados = variables ? 86 : 8192;
+    if (Dibujo(d, variables) != esperados) {
+        st.SkipWithError(qPrintable("not " + QString::number(esperados) + " values: " + d.p.ui.Textos().join(" | ")));
+        return;
+    }
+    double plana = 1e300;
+    for (int k = 0; k < 5; ++k) {
+        QElapsedTimer t;
+        t.start();
+        benchmark::DoNotOptimize(Consulta(d.p.ctx));
+        plana = std::min(plana, double(t.nsecsElapsed()));
+    }
+    double total = 0;
+    gPlan = gPagina = 0;
+    for (auto _ : st) {
+        QElapsedTimer t;
+        t.start();
+        benchmark::DoNotOptimize(Dibujo(d, variables));
+        total += double(t.nsecsElapsed());
+    }
+    st.counters["filas"] = double(st.range(0));
+    const double it = double(std::max<int64_t>(1, st.iterations()));
+    st.counters["consulta_ms"] = plana / 1e6;
+    st.counters["plan_ms"] = gPlan / it / 1e6;
+    st.counters["pagina_ms"] = gPagina / it / 1e6;
+    st.counters["veces"] = total / it / plana;
+}
+BENCHMARK(BM_Mues1916)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return CorreBancos(argc, argv, [] { Plantas().clear(); });
+}

@@ -1,0 +1,145 @@
+// The MIL-STD-1916 window on the sample sheet opened as the program opens it: chart 24 makes
+// it on the variables column DIAM (variables plan) and on the count column RAYAS (attributes
+// plan); its options dialog is DialMue1916; a missing table file leaves settings and
+// selection; another kind of characteristic draws one line.
+#include "mainwin/ApoyoHoja.h"
+
+#include "analysis/histogram/Histo.h"
+#include "analysis/sampling/DialMuestreo.h"
+#include "analysis/sampling/Mues105.h"
+#include "analysis/sampling/Mues1916.h"
+#include "charts/GrVar.h"
+#include "mainwin/GraficaSustituta.h"
+#include "mainwin/Lanzador.h"
+#include "support/Planta.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace kstr;
+
+namespace {
+
+class VentanaMues1916 : public test::HojaPrincipal {
+protected:
+    void SetUp() override {
+        test::HojaPrincipal::SetUp();
+        RegistraLanzador(ctx.Ventanas);
+        w = std::make_unique<KSTRMain>(ctx);
+        HojaVentana::Adjunta(*w, ctx);
+        l = &Lanzador::Adjunta(*w, ctx);
+        RegistraSustitutas(l->Graficas());
+        RegistraGraficas(l->Graficas());
+        RegistraAnalisis(l->Graficas());
+        RegistraMuestreo(l->Graficas());
+        Abre(*w);
+        for (int i = 1; i <= ctx.Hoja.NumColumnas(); ++i) {
+            if (ctx.Hoja.Columnas[size_t(i)].Clave.trimmed() == "RAYAS") rayas = i;
+            if (ctx.Hoja.Columnas[size_t(i)].Clave.trimmed() == "DIAM") diam = i;
+        }
+        ASSERT_GT(diam, 0);
+        ASSERT_GT(rayas, 0);
+        ctx.SeleData.Filtro.clear();
+        ASSERT_TRUE(w->Table2->PonFila(w->Table2->Filas() - 1));
+        ctx.GrafParm.Lote1916 = 100, ctx.GrafParm.NivelVerif1916 = 4, ctx.GrafParm.Etapa1916 = "N";   // A
+        ui.Limpia();
+    }
+    void TearDown() override {
+        for (VentanaGrafica* g : l ? l->Abiertas() : QList<VentanaGrafica*>()) delete g->Ventana();
+        w.reset();
+        test::HojaPrincipal::TearDown();
+    }
+    Mues1916* Abre24(int c) {
+        ctx.TipoGrafica = 24;
+        l->MuestraGraf(c);
+        for (VentanaGrafica* g : l->Abiertas())
+            if (g->Tag == 24 && g->ColAbs == c) return dynamic_cast<Mues1916*>(g);
+        return nullptr;
+    }
+    std::unique_ptr<KSTRMain> w;
+    Lanzador* l = nullptr;
+    int diam = 0, rayas = 0;
+};
+
+TEST_F(VentanaMues1916, ChartTwentyFourJudgesAVariablesColumn) {
+    Mues1916* m = Abre24(diam);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->objectName(), "Mues1916");
+    EXPECT_EQ(m->windowTitle(), ctx.Lang.T(0, 55));
+    EXPECT_EQ(m->Dibujos, 1);
+    EXPECT_EQ(m->ResVar.Plan.n, 21);
+    EXPECT_DOUBLE_EQ(m->ResVar.Plan.k, 2.481);
+    EXPECT_EQ(m->ResVar.Tipo, "B");
+    EXPECT_DOUBLE_EQ(m->ResVar.U, 10.05);
+    EXPECT_DOUBLE_EQ(m->ResVar.L, 9.95);
+    EXPECT_EQ(m->ResVar.Muestra.Cuenta, 21);
+    EXPECT_EQ(m->ResVar.Rechazado, !(m->ResVar.Criterio1 && m->ResVar.Criterio2 && m->ResVar.Criterio3));
+    EXPECT_EQ(ctx.SeleData.ModoIni, 5);
+    EXPECT_EQ(ctx.SeleData.SubgruposAtras, 5);   // 5 subgroups of 5 hold the 21 values
+    EXPECT_EQ(ctx.SeleData.ModoFin, 3);
+    EXPECT_TRUE(ui.Textos().isEmpty());
+    EXPECT_TRUE(m->G1->Imagen().save(test::CarpetaArtefactos() + "/Mues1916-variables.png"));
+}
+
+TEST_F(VentanaMues1916, ChartTwentyFourCountsTheDefectivesOfACountColumn) {
+    Mues1916* m = Abre24(rayas);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->Dibujos, 1);
+    EXPECT_EQ(m->ResAtr.Plan.n, 80);
+    EXPECT_EQ(m->ResAtr.Conteo.Cuenta, 80);
+    EXPECT_EQ(m->ResAtr.Rechazado, m->ResAtr.Conteo.d > 0);
+    EXPECT_TRUE(ui.Textos().isEmpty());
+    EXPECT_TRUE(m->G1->Imagen().save(test::CarpetaArtefactos() + "/Mues1916-atributos.png"));
+
+    // The options dialog: level VII tightened takes column T (3072 of letter A).
+    const int antes = m->Dibujos;
+    QTimer::singleShot(0, [] {
+        for (QWidget* v : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<DialMue1916*>(v); d && d->isVisible()) {
+                d->TLote->setText("5000");
+                d->txtVerLvl->setText("7");
+                d->cboEtapa->setCurrentIndex(1);
+                d->BConfOk->click();
+            }
+    });
+    m->bConf_Click();
+    EXPECT_EQ(ctx.GrafParm.Etapa1916, "A");
+    EXPECT_EQ(m->Dibujos, antes + 1);
+    EXPECT_EQ(m->ResAtr.Plan.Columna, 8);
+    EXPECT_EQ(m->ResAtr.Plan.n, 3072);
+    EXPECT_DOUBLE_EQ(m->ResAtr.Plan.w, 0.15);
+}
+
+TEST_F(VentanaMues1916, MissingTableAndOtherKindsLeaveTheSheetAsItWas) {
+    Mues1916* m = Abre24(diam);
+    ASSERT_NE(m, nullptr);
+    ASSERT_TRUE(QFile::remove(ctx.Dir.DirParam + "KT1916.ZUL"));
+    ctx.SeleData.ModoIni = 0, ctx.SeleData.ModoFin = 0;
+    ctx.GrafParm.Etapa1916 = "T";
+    ui.Limpia();
+    const int antes = m->Dibujos;
+    m->Redibuja();
+    EXPECT_TRUE(ui.Mostro("KT1916.ZUL"));
+    EXPECT_EQ(ui.Textos().size(), 1);
+    EXPECT_EQ(m->Dibujos, antes);
+    EXPECT_EQ(ctx.SeleData.ModoIni, 0);
+    EXPECT_EQ(ctx.GrafParm.Etapa1916, "T");
+    EXPECT_TRUE(w->isVisible());
+    const QImage pagina = m->G1->Imagen();
+    bool vacia = true;
+    for (int y = 0; y < pagina.height() && vacia; y += 3)
+        for (int x = 0; x < pagina.width() && vacia; x += 3) vacia = pagina.pixel(x, y) == pagina.pixel(0, 0);
+    EXPECT_TRUE(vacia) << "the page is left empty";
+
+    ctx.Hoja.Columnas[size_t(rayas)].Anali = "X";
+    ui.Limpia();
+    Mues1916* x = Abre24(rayas);
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->Dibujos, 0);
+    EXPECT_TRUE(ui.Textos().isEmpty());
+}
+
+}  // namespace
