@@ -27,6 +27,12 @@ public:
         c_ = columnas;
         v_.assign(size_t(puntos + 1) * size_t(columnas + 1), T{});
     }
+    // Keeps points 0..puntos (at most the points there are) with their values.
+    void Recorta(int puntos) {
+        if (puntos < 0 || puntos > p_) throw ErrorVB(err::SubindiceFueraDeRango, "Subscript out of range", "kstr");
+        p_ = puntos;
+        v_.resize(size_t(puntos + 1) * size_t(c_ + 1));
+    }
     int Puntos() const { return p_; }
     int Columnas() const { return c_; }
     T& operator()(int punto, int columna) { return v_[Indice(punto, columna)]; }
