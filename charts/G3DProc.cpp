@@ -341,13 +341,26 @@ void CalculaTramo(TramoG3D& s, size_t tramo, Subgrupos& g, const ResultadoG3D& r
 
 }  // namespace
 
-ResultadoG3D CalculaG3D(const std::vector<FilaGVar>& filas, const ParamG3D& p, GrafParmRec& gp) {
-    ResultadoG3D r;
+namespace {
+
+// The computation into a cleared `r`; `previos` lends the arrays of an earlier result.
+void Calcula(const std::vector<FilaGVar>& filas, const ParamG3D& p, GrafParmRec& gp, ResultadoG3D& r,
+             std::vector<TramoG3D>& previos) {
     r.n = p.Col->TSubG;
-    if (r.n < 2) return r;
+    if (r.n < 2) return;
     const int n = r.n;
     Subgrupos g;
+    if (!previos.empty()) {
+        g.Serie = std::move(previos.front().Serie);
+        g.Serie.Vacia();
+    }
     r.Tramos = Segmenta(filas, p, n, r, g);
+    for (size_t t = 0; t < r.Tramos.size() && t < previos.size(); ++t) {
+        TramoG3D& s = r.Tramos[t];
+        if (t > 0) s.Serie = std::move(previos[t].Serie), s.Serie.Vacia();
+        s.Bits = std::move(previos[t].Bits), s.Bits.Vacia();
+        s.Cap = std::move(previos[t].Cap), s.Cap.clear();
+    }
     r.PuntosEje = std::abs(EscalaH(gp.PuntosGrafica, r.Subgrupos));
     r.Alarma2.assign(size_t(r.Subgrupos + 1), PalabrasG3D{});
     const bool espec = gp.LimEspec.trimmed().endsWith('E');
@@ -385,7 +398,25 @@ ResultadoG3D CalculaG3D(const std::vector<FilaGVar>& filas, const ParamG3D& p, G
         r.Indice = r.Hab.Indice;
         TextosHabilidad(r.Hab, "##0.00", "#0.00", r.TextoCp, r.TextoCpk);
     }
+}
+
+}  // namespace
+
+ResultadoG3D CalculaG3D(const std::vector<FilaGVar>& filas, const ParamG3D& p, GrafParmRec& gp) {
+    ResultadoG3D r;
+    std::vector<TramoG3D> ninguno;
+    Calcula(filas, p, gp, r, ninguno);
     return r;
+}
+
+void CalculaG3D(const std::vector<FilaGVar>& filas, const ParamG3D& p, GrafParmRec& gp, ResultadoG3D& r) {
+    ResultadoG3D viejo = std::move(r);
+    r = ResultadoG3D{};
+    r.FilaPrimera = std::move(viejo.FilaPrimera);
+    r.FilaUltima = std::move(viejo.FilaUltima);
+    r.Alarma2 = std::move(viejo.Alarma2);
+    r.FilaPrimera.clear(), r.FilaUltima.clear(), r.Alarma2.clear();
+    Calcula(filas, p, gp, r, viejo.Tramos);
 }
 
 int32_t ResultadoG3D::UltimoSubgrupo() const {

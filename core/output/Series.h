@@ -33,6 +33,11 @@ public:
         p_ = puntos;
         v_.resize(size_t(puntos + 1) * size_t(c_ + 1));
     }
+    // No points and no columns, as a new array, keeping the storage for the next Dimensiona.
+    void Vacia() {
+        p_ = c_ = -1;
+        v_.clear();
+    }
     int Puntos() const { return p_; }
     int Columnas() const { return c_; }
     T& operator()(int punto, int columna) { return v_[Indice(punto, columna)]; }

@@ -47,14 +47,17 @@ struct Caso {
         for (double m : medias) v.insert(v.end(), {m - h, m + h});
         Valores(v);
     }
-    ResultadoG3D Calcula() {
+    ParamG3D Param() {
         ParamG3D p;
         p.Col = &col;
         p.Specs = &specs;
         p.ColAbs = 1;
         p.FechaFin = QDateTime(QDate(2024, 5, 3), QTime(0, 0));
-        return CalculaG3D(filas, p, gp);
+        return p;
     }
+    ResultadoG3D Calcula() { return CalculaG3D(filas, Param(), gp); }
+    // Into the storage of an earlier result.
+    void CalculaEn(ResultadoG3D& r) { CalculaG3D(filas, Param(), gp, r); }
 };
 
 std::vector<double> Alternas(int k, double centro, double paso) {
@@ -351,6 +354,38 @@ TEST(G3DProc, EachSegmentOfALongChartIsTheChartOfItsRowsAlone) {
         todo.filas[size_t((porTramo + 10) * n + n - 1)].Bitacora = "@DIAM (CAP ajuste)";
         const ResultadoG3D r = todo.Calcula();
         ASSERT_EQ(r.Tramos.size(), 3u);
+        // The same rows computed into the storage of a chart of more segments and subgroups
+        // give the same result.
+        {
+            Caso otro(n);
+            otro.gp = todo.gp;
+            std::vector<double> w;
+            for (int i = 0; i < 5 * porTramo * n; ++i) w.push_back(11 + 0.001 * (i % 97));
+            otro.Valores(w);
+            for (int t : {1, 2, 3, 4}) otro.filas[size_t(t * porTramo * n - 3 * n)].Bitacora = "*DIAM";
+            ResultadoG3D reusado;
+            otro.CalculaEn(reusado);
+            ASSERT_EQ(reusado.Tramos.size(), 5u);
+            todo.CalculaEn(reusado);
+            ASSERT_EQ(reusado.Tramos.size(), 3u);
+            EXPECT_EQ(reusado.Alarma2, r.Alarma2);
+            EXPECT_EQ(reusado.FilaPrimera, r.FilaPrimera);
+            EXPECT_EQ(reusado.FilaUltima, r.FilaUltima);
+            EXPECT_EQ(reusado.Subgrupos, r.Subgrupos);
+            EXPECT_EQ(reusado.TextoCpk, r.TextoCpk);
+            for (size_t t = 0; t < 3; ++t) {
+                const TramoG3D &a = r.Tramos[t], &b = reusado.Tramos[t];
+                EXPECT_EQ(a.Cap, b.Cap);
+                EXPECT_EQ(a.SobreX + a.BajoX + a.SobreM, b.SobreX + b.BajoX + b.SobreM);
+                ASSERT_EQ(a.Serie.Puntos(), b.Serie.Puntos());
+                ASSERT_EQ(a.Bits.Puntos(), b.Bits.Puntos());
+                for (int q = 0; q <= a.k; ++q)
+                    for (int col = 0; col <= 5; ++col) {
+                        ASSERT_EQ(a.Serie(q, col), b.Serie(q, col)) << "segment " << t << " subgroup " << q;
+                        ASSERT_EQ(a.Bits(q, col), b.Bits(q, col)) << "segment " << t << " subgroup " << q;
+                    }
+            }
+        }
         for (size_t t = 0; t < 3; ++t) {
             SCOPED_TRACE(::testing::Message() << "segment " << t << (ventanas ? " with windows" : ""));
             Caso solo(n);
