@@ -1,7 +1,8 @@
 // The three-way chart's computation of 100,000 subgroups of five, with the limit history,
 // the run rules of the limits on its three series and the capability, against one plain
 // pass over the same rows that computes each subgroup's mean and range into two arrays
-// (target: within two times; the counter "veces" gives the ratio to the fastest plain pass). And the
+// (target: within two times; the counter "veces" gives the ratio of the mean computation to the
+// fastest plain pass, "mejor" that of the fastest computation, like with like). And the
 // computation on 10,000 to 1,000,000 subgroups, which must grow linearly.
 #include "bench/PlantaBanco.h"
 #include "charts/G3DProc.h"
@@ -50,9 +51,11 @@ struct Carta {
         p.Specs = &specs;
         p.FechaFin = QDateTime(QDate(2024, 1, 1), QTime(0, 0));
         gp.PuntosGrafica = 0;
-        const ResultadoG3D r = CalculaG3D(filas, p, gp);
+        // As the window does: each drawing computes into the result of the one before.
+        CalculaG3D(filas, p, gp, r);
         return r.Indice + r.Tramos.front().k;
     }
+    ResultadoG3D r;
 };
 
 // One plain pass: the mean and range of every subgroup, as a chart needs them.
@@ -92,14 +95,17 @@ void BM_TresVias(benchmark::State& st) {
         benchmark::DoNotOptimize(PasadaPlana(filas));
         plana = std::min(plana, double(t.nsecsElapsed()));
     }
-    double total = 0;
+    double total = 0, mejor = std::numeric_limits<double>::max();
     for (auto _ : st) {
         QElapsedTimer t;
         t.start();
         benchmark::DoNotOptimize(c.Calcula(filas));
-        total += double(t.nsecsElapsed());
+        const double d = double(t.nsecsElapsed());
+        total += d;
+        mejor = std::min(mejor, d);
     }
     st.counters["veces"] = total / double(std::max<int64_t>(1, st.iterations())) / plana;
+    st.counters["mejor"] = mejor / plana;
 }
 BENCHMARK(BM_TresVias)->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,7 @@
 #include "core/stats/ReglasCorrida.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numeric>
 
@@ -18,11 +19,111 @@ struct Lectura {
     double suma = 0, sumaR = 0, cuadrados = 0;
 };
 
+// Points go through the limits and the rules in blocks of this many.
+constexpr int32_t kBloque = 4096;
+
+// Extremes of the weighted averages and of the ranges of one block of points, as the pass
+// over the rows found them.
+struct Extremos {
+    double maxZ = -1e38, minZ = 1e38, maxR = -1e38, minR = 1e38;
+};
+
+// The weighted averages run during the pass over the rows, before the centre they start from
+// is known: from a trial start (the catalog centre, else the first point). Each is one step of
+// the same recurrence, so once a trial average equals the true one, all those after it do too.
+struct Ensayo {
+    double lambda = 0;
+    bool conInicio = false;   // the start is given (else the first point)
+    double inicio = 0;
+    std::vector<Extremos> bloques;   // by block of kBloque points
+};
+
+// Running state of the pass over the rows.
+struct Pasada {
+    long leidos = 0, puntos = 0;
+    double suma = 0, sumaR = 0, cuadrados = 0, previo = 0;
+    double sumaG = 0, minG = 0, maxG = 0;   // the open subgroup
+    int enGrupo = 0;
+    double z = 0;          // trial weighted average
+    bool primero = false;  // the trial starts from the first point
+    Extremos b;            // of the open block
+};
+
+// Where the pass writes: values, ranges and trial averages by point, the rows of the values
+// (none while every row has a value: a value's row is then its own index), the block extremes.
+struct Destinos {
+    double* xs = nullptr;
+    double* rs = nullptr;
+    double* zs = nullptr;
+    uint32_t* fs = nullptr;
+    Extremos* bloques = nullptr;
+    double lambda = 0;
+    int n = 1;
+};
+
+// Point k (1-based) with value xk and range rk: its trial average and the block's extremes.
+inline void Ensaya(Pasada& s, const Destinos& d, long k, double xk, double rk) {
+    if (s.primero) s.z = xk, s.primero = false;
+    s.z = d.lambda * xk + (1 - d.lambda) * s.z;
+    d.zs[k] = s.z;
+    s.b.maxZ = std::max(s.b.maxZ, s.z), s.b.minZ = std::min(s.b.minZ, s.z);
+    s.b.maxR = std::max(s.b.maxR, rk), s.b.minR = std::min(s.b.minR, rk);
+    if (k % kBloque == 0) d.bloques[k / kBloque - 1] = s.b, s.b = Extremos{};
+}
+
+// Value v of row i.
+template <bool Individuales>
+inline void Toma(Pasada& s, const Destinos& d, double v, size_t i) {
+    if (d.fs) d.fs[s.leidos] = uint32_t(i);
+    if constexpr (Individuales) {
+        d.xs[s.leidos] = v;
+        s.suma += v;
+        s.cuadrados += v * v;
+        // The first point's range stands on the panel's centre, not known yet: the first
+        // block is evaluated in full in any case.
+        const double rk = s.leidos > 0 ? std::fabs(v - s.previo) : 0;
+        s.sumaR += rk;
+        Ensaya(s, d, s.leidos + 1, v, rk);
+        s.previo = v;
+    } else {
+        if (s.enGrupo == 0) s.sumaG = 0, s.minG = s.maxG = v;
+        s.sumaG += v;
+        s.minG = std::min(s.minG, v);
+        s.maxG = std::max(s.maxG, v);
+        if (++s.enGrupo == d.n) {
+            const double media = s.sumaG / d.n, rango = s.maxG - s.minG;
+            d.xs[s.puntos] = media;
+            d.rs[s.puntos] = rango;
+            ++s.puntos;
+            Ensaya(s, d, s.puntos, media, rango);
+            s.suma += media;
+            s.sumaR += rango;
+            s.enGrupo = 0;
+        }
+    }
+    ++s.leidos;
+}
+
+// Rows from i on that need nothing but their value, up to the first that does (no value, a
+// log text, the range's last sample); answers that row. Without a call in the loop the state
+// stays in registers.
+template <bool Individuales>
+size_t Corre(Pasada& e, const Destinos& d, const std::vector<FilaGVar>& filas, size_t i, int32_t renFin) {
+    Pasada s = e;
+    const size_t fin = filas.size();
+    for (; i < fin; ++i) {
+        const FilaGVar& f = filas[i];
+        if (!f.Valor || !f.Bitacora.data_ptr().is_null || (renFin > 0 && f.N == renFin)) break;
+        Toma<Individuales>(s, d, *f.Valor, i);
+    }
+    e = s;
+    return i;
+}
+
 // The pass over the rows (see CalculaEWMA), for individuals or for subgroups of n.
 template <bool Individuales>
 Lectura LeeValores(const std::vector<FilaGVar>& filas, int32_t renFin, int n, const QString& clave, ResultadoEWMA& r,
-                   std::vector<uint32_t>& cap) {
-    Lectura l;
+                   std::vector<uint32_t>& cap, Ensayo& en) {
     std::vector<double>& x = r.Valores;
     std::vector<uint32_t>& fv = r.FilaValor;
     // Written through pointers into storage sized for every row (kept from the last draw).
@@ -31,59 +132,44 @@ Lectura LeeValores(const std::vector<FilaGVar>& filas, int32_t renFin, int n, co
     x.resize(Individuales ? filas.size() : filas.size() / size_t(n) + 1);
     if (Individuales) r.Rangos.clear();
     else r.Rangos.resize(x.size());
-    double* xs = x.data();
-    double* rs = r.Rangos.data();
-    uint32_t* fs = nullptr;
-    long puntos = 0;
-    bool denso = true;   // every row so far has a value: a value's row is its own index
-    double previo = 0, sumaG = 0, minG = 0, maxG = 0;
-    int enGrupo = 0;
+    r.Z.resize(x.size() + 1);
+    en.bloques.assign(x.size() / size_t(kBloque) + 1, Extremos{});
+    Destinos d;
+    d.xs = x.data();
+    d.rs = r.Rangos.data();
+    d.zs = r.Z.data();
+    d.bloques = en.bloques.data();
+    d.lambda = en.lambda;
+    d.n = n;
+    Pasada s;
+    s.z = en.inicio;
+    s.primero = !en.conInicio;
     size_t i = 0;
-    for (; i < filas.size(); ++i) {
+    while ((i = Corre<Individuales>(s, d, filas, i, renFin)) < filas.size()) {
         const FilaGVar& f = filas[i];
         if (!f.Valor) {
-            if (denso) {
-                denso = false;
+            if (!d.fs) {
                 fv.resize(filas.size());
-                fs = fv.data();
-                std::iota(fs, fs + l.leidos, 0u);
+                d.fs = fv.data();
+                std::iota(d.fs, d.fs + s.leidos, 0u);
             }
-            if (renFin > 0 && f.N == renFin) break;
-            continue;
-        }
-        const double v = *f.Valor;
-        // The null flag first: most rows have no log text, and it is read without a call.
-        if (!f.Bitacora.data_ptr().is_null && BitacoraParen(f.Log(), clave).contains("CAP"))
-            cap.push_back(uint32_t(l.leidos));
-        if (!denso) fs[l.leidos] = uint32_t(i);
-        if constexpr (Individuales) {
-            xs[l.leidos] = v;
-            l.suma += v;
-            l.cuadrados += v * v;
-            if (l.leidos > 0) l.sumaR += std::fabs(v - previo);
-            previo = v;
         } else {
-            if (enGrupo == 0) sumaG = 0, minG = maxG = v;
-            sumaG += v;
-            minG = std::min(minG, v);
-            maxG = std::max(maxG, v);
-            if (++enGrupo == n) {
-                xs[puntos] = sumaG / n;
-                rs[puntos] = maxG - minG;
-                ++puntos;
-                l.suma += sumaG / n;
-                l.sumaR += maxG - minG;
-                enGrupo = 0;
-            }
+            if (!f.Bitacora.data_ptr().is_null && BitacoraParen(f.Log(), clave).contains("CAP"))
+                cap.push_back(uint32_t(s.leidos));
+            Toma<Individuales>(s, d, *f.Valor, i);
         }
-        ++l.leidos;
         if (renFin > 0 && f.N == renFin) break;
+        ++i;
     }
-    l.total = l.leidos;
+    Lectura l;
+    l.leidos = l.total = s.leidos;
+    l.suma = s.suma, l.sumaR = s.sumaR, l.cuadrados = s.cuadrados;
     for (++i; i < filas.size(); ++i)
         if (filas[i].Valor) ++l.total;
-    x.resize(Individuales ? size_t(l.leidos) : size_t(puntos));
-    fv.resize(denso ? 0 : size_t(l.leidos));
+    const long puntos = Individuales ? s.leidos : s.puntos;
+    en.bloques[size_t(puntos / kBloque)] = s.b;   // the last block, complete or not (or empty)
+    x.resize(size_t(puntos));
+    fv.resize(d.fs ? size_t(s.leidos) : 0);
     if (!Individuales) r.Rangos.resize(size_t(puntos));
     return l;
 }
@@ -154,10 +240,17 @@ void CalculaEWMA(const std::vector<FilaGVar>& filas, const ParamEWMA& p, GrafPar
     // One pass over the rows, up to the range's last sample: the values (individuals) or the
     // subgroup means and ranges, their sums, the rows of the values, and the values whose note
     // for this characteristic holds "CAP". The values of all rows count the points begun.
+    // The weighted averages are tried on the way, from the catalog centre when the limits come
+    // from the catalog.
     std::vector<uint32_t> cap;   // value indexes, ascending
+    const bool catalogo = c.Etapa.trimmed() == "C";
+    Ensayo ensayo;
+    ensayo.lambda = r.Lambda;
+    ensayo.conInicio = catalogo;
+    if (catalogo) ensayo.inicio = p.Specs ? LMedN(*p.Specs, p.ColAbs, p.FechaFin) : 0.5;
     Lectura l;
-    if (n == 1) l = LeeValores<true>(filas, p.RenFin, 1, c.Clave.trimmed(), r, cap);
-    else l = LeeValores<false>(filas, p.RenFin, n, c.Clave.trimmed(), r, cap);
+    if (n == 1) l = LeeValores<true>(filas, p.RenFin, 1, c.Clave.trimmed(), r, cap, ensayo);
+    else l = LeeValores<false>(filas, p.RenFin, n, c.Clave.trimmed(), r, cap, ensayo);
     const std::vector<double>& x = r.Valores;
     const std::vector<double>& rangos = r.Rangos;
     const long total = l.total, leidos = l.leidos;
@@ -198,7 +291,7 @@ void CalculaEWMA(const std::vector<FilaGVar>& filas, const ParamEWMA& p, GrafPar
 
     // Limits of constant width, from the data or from the catalog.
     const double d2 = Stat_d2f(n), lw = r.L * r.W;
-    if (c.Etapa.trimmed() != "C") {
+    if (!catalogo) {
         r.Centro = r.MediaDatos;
         const double a = n == 1 ? lw / 1.128 * r.RangoMedioDatos : lw * r.RangoMedioDatos / (d2 * std::sqrt(double(n)));
         r.LIC = r.Centro - a, r.LSC = r.Centro + a;
@@ -229,7 +322,8 @@ void CalculaEWMA(const std::vector<FilaGVar>& filas, const ParamEWMA& p, GrafPar
     // The weighted averages from the centre, the ranges (the first moving range stands on its
     // centre), the counts beyond the limits and the alarm bits. The "EWMA" rules mark each
     // point by itself, so the points go through them in blocks that stay in the cache, and
-    // only the blocks that hold a point beyond a limit.
+    // only the blocks that hold a point beyond a limit. Once the trial averages have met the
+    // true ones, a block whose extremes lie within the limits is already complete.
     r.Z.resize(size_t(m) + 1);
     r.Z[0] = 0;
     double z = r.Centro;
@@ -240,11 +334,22 @@ void CalculaEWMA(const std::vector<FilaGVar>& filas, const ParamEWMA& p, GrafPar
     double* zs = r.Z.data();
     const bool reglas = gp.Alarmas.trimmed() == "S";
     const QString limite = c.Limit.trimmed();
-    constexpr int32_t kBloque = 4096;
     Matriz<double> val;
     Matriz<int32_t> bits;
+    bool iguales = false;   // the trial averages are the true ones from here on
+    auto mismo = [](double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); };
     for (int32_t k0 = 1; k0 <= m; k0 += kBloque) {
         const int32_t cuantos = std::min(kBloque, m - k0 + 1);
+        const Extremos& ex = ensayo.bloques[size_t((k0 - 1) / kBloque)];
+        if (iguales && ex.maxZ <= lsc && ex.minZ >= lic && ex.maxR <= lscR && ex.minR >= licR) {
+            z = zs[k0 + cuantos - 1];
+            maxZ = std::max(maxZ, ex.maxZ), minZ = std::min(minZ, ex.minZ);
+            maxR = std::max(maxR, ex.maxR), minR = std::min(minR, ex.minR);
+            std::fill_n(r.BitsZ.data() + k0, cuantos, 0);
+            std::fill_n(r.BitsR.data() + k0, cuantos, 0);
+            continue;
+        }
+        const double ensayada = zs[k0 + cuantos - 1];
         bool fuera = false;   // some point of the block beyond a limit of its panel
         int32_t k = k0;
         if (k == 1) {   // the first moving range stands on its centre
@@ -266,6 +371,7 @@ void CalculaEWMA(const std::vector<FilaGVar>& filas, const ParamEWMA& p, GrafPar
                             : Avanza<false>(e, xs, rangos.data(), zs, k, k0 + cuantos, lambda, lic, lsc, licR, lscR);
         z = e.z, maxZ = e.maxZ, minZ = e.minZ, maxR = e.maxR, minR = e.minR;
         sobreZ = e.sobreZ, bajoZ = e.bajoZ, sobreR = e.sobreR, bajoR = e.bajoR;
+        iguales = iguales || mismo(z, ensayada);
         int32_t* bitsZ = r.BitsZ.data() + k0 - 1;
         int32_t* bitsR = r.BitsR.data() + k0 - 1;
         // The "EWMA" rules mark only points beyond the limits: a block without one keeps clear.

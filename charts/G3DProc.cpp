@@ -32,12 +32,92 @@ Limites LimitesEn(const TablaSpecsRec* t, int col, const QDateTime& f) {
 // A log text is there: the common row without one is told apart without a call.
 bool ConTexto(const QVariant& v) { return !v.data_ptr().is_null && v.isValid() && !v.isNull(); }
 
-// Means and ranges of the chart's complete subgroups (index 0 unused), and whether the
-// last sample of each has a log text.
-struct Subgrupos {
-    std::vector<double> Media{0}, Rango{0};
-    std::vector<char> ConNota{0};
+// Sums over a segment's complete subgroups, in their order.
+struct Sumas {
+    double x = 0, r = 0, mr = 0;   // means, ranges, moving ranges of the means
+    double minX = 1e38, maxX = -1e38, minR = 1e38, maxR = -1e38, minM = 1e38, maxM = -1e38;   // their extremes
 };
+
+// Means, ranges and moving ranges of the means (none at a segment's first subgroup) of the
+// chart's complete subgroups, laid out as a segment's series (point s is chart-wide subgroup
+// s: columns 1, 2 and 5), the sums of each segment, and the subgroups whose last sample has a
+// log text, ascending. The first segment takes the array; the others copy their points from
+// it before.
+struct Subgrupos {
+    Matriz<double> Serie;
+    std::vector<Sumas> PorTramo;
+    std::vector<int32_t> ConNota;
+};
+
+// Running state of the walk over the rows.
+struct Paso {
+    int32_t sub = 0;        // subgroups opened
+    int enSubgrupo = 0;     // samples of the open subgroup read so far
+    int muestras = 0;       // values of the open segment
+    double suma = 0, minimo = 0, maximo = 0;
+    Sumas tramo;            // of the open segment
+    double previa = -1;     // mean of the segment's subgroup before (none: a segment's first has no moving range)
+    bool conPrevia = false;
+};
+
+// Where the walk writes: the rows of each subgroup's first and last sample, the array of means
+// and ranges (point s's columns at fila[s * ancho + column]).
+struct DestinosG3D {
+    size_t* primera = nullptr;
+    size_t* ultima = nullptr;
+    double* fila = nullptr;
+    size_t ancho = 0;
+    int n = 2;
+};
+
+// Value x of row i; answers whether it completes its subgroup.
+inline bool Toma(Paso& s, const DestinosG3D& d, double x, size_t i) {
+    if (s.enSubgrupo == 0) {
+        ++s.sub;
+        d.primera[s.sub] = i;
+        s.suma = 0, s.minimo = s.maximo = x;
+    }
+    ++s.muestras;
+    s.suma += x;
+    s.minimo = std::min(s.minimo, x);
+    s.maximo = std::max(s.maximo, x);
+    if (++s.enSubgrupo < d.n) return false;
+    s.enSubgrupo = 0;
+    double* const pv = d.fila + size_t(s.sub) * d.ancho;
+    const double media = s.suma / d.n, rango = s.maximo - s.minimo;
+    pv[1] = media;
+    pv[2] = rango;
+    Sumas& t = s.tramo;
+    t.x += media;
+    t.r += rango;
+    t.minX = std::min(t.minX, media), t.maxX = std::max(t.maxX, media);
+    t.minR = std::min(t.minR, rango), t.maxR = std::max(t.maxR, rango);
+    if (s.conPrevia) {
+        const double mr = std::fabs(media - s.previa);
+        pv[5] = mr;
+        t.mr += mr;
+        t.minM = std::min(t.minM, mr), t.maxM = std::max(t.maxM, mr);
+    }
+    s.conPrevia = true;
+    s.previa = media;
+    d.ultima[s.sub] = i;
+    return true;
+}
+
+// Rows from i on that need nothing but their value, up to the first valued row that does (a
+// log text, or in stage "C" a subgroup's first sample, where the limits are looked up); answers
+// that row. Without a call in the loop the state stays in registers.
+size_t Camina(Paso& e, const DestinosG3D& d, const std::vector<FilaGVar>& filas, size_t i, bool historica) {
+    Paso s = e;
+    for (const size_t fin = filas.size(); i < fin; ++i) {
+        const FilaGVar& f = filas[i];
+        if (!f.Valor) continue;
+        if (!f.Bitacora.data_ptr().is_null || (!historica && s.enSubgrupo == 0)) break;
+        Toma(s, d, *f.Valor, i);
+    }
+    e = s;
+    return i;
+}
 
 // One walk over the rows: every subgroup's mean and range, the rows of its first and last
 // sample, and the segments of chart-wide subgroups. A new segment starts at every subgroup
@@ -57,52 +137,55 @@ std::vector<TramoG3D> Segmenta(const std::vector<FilaGVar>& filas, const ParamG3
     actual.NIni = filas.front().N;
     actual.PuntoIni = 1;
     Limites vigentes = historica ? Limites{} : LimitesEn(p.Specs, p.ColAbs, filas.front().Fecha());
+    // Written by index into storage sized for every subgroup the rows can hold.
     const size_t previstos = filas.size() / size_t(n) + 2;
-    for (auto* v : {&r.FilaPrimera, &r.FilaUltima}) v->reserve(previstos);
-    for (auto* v : {&g.Media, &g.Rango}) v->reserve(previstos);
-    g.ConNota.reserve(previstos);
-    int enSubgrupo = 0;   // samples of the open subgroup read so far
-    double suma = 0, minimo = 0, maximo = 0;
-    for (size_t i = 0; i < filas.size(); ++i) {
+    r.FilaPrimera.resize(previstos);
+    r.FilaUltima.resize(previstos);
+    g.Serie.Dimensiona(int(filas.size() / size_t(n)), 5);
+    DestinosG3D d;
+    d.primera = r.FilaPrimera.data();
+    d.ultima = r.FilaUltima.data();
+    d.fila = &g.Serie(0, 0);
+    d.ancho = size_t(g.Serie.Columnas() + 1);
+    d.n = n;
+    Paso s;
+    for (size_t i = 0; (i = Camina(s, d, filas, i, historica)) < filas.size(); ++i) {
         const FilaGVar& f = filas[i];
-        if (!f.Valor) continue;
-        const double x = *f.Valor;
-        if (enSubgrupo == 0) {
-            ++r.Subgrupos;
+        if (s.enSubgrupo == 0) {
+            const int32_t nuevo = s.sub + 1;
             bool corta = false;
             if (historica) {
-                corta = r.Subgrupos > 1 && ConTexto(f.Bitacora) && TieneMarca(f.Log(), marca);
+                corta = nuevo > 1 && ConTexto(f.Bitacora) && TieneMarca(f.Log(), marca);
             } else if (p.Specs) {
                 const Limites l = LimitesEn(p.Specs, p.ColAbs, f.Fecha());
                 if (!(l == vigentes)) {
-                    corta = r.Subgrupos > 1;
+                    corta = nuevo > 1;
                     vigentes = l;
                 }
             }
             if (corta) {
+                g.PorTramo.push_back(s.tramo);
+                s.tramo = Sumas{};
+                s.conPrevia = false;
+                actual.Muestras = s.muestras;
                 actual.NFin = filas[i - 1].N;
                 actual.FilaFin = i - 1;
-                actual.PuntoFin = r.Subgrupos - 1;
+                actual.PuntoFin = nuevo - 1;
                 t.push_back(actual);
                 actual = TramoG3D{};
                 actual.NIni = f.N;
                 actual.FilaIni = i;
-                actual.PuntoIni = r.Subgrupos;
+                actual.PuntoIni = nuevo;
+                s.muestras = 0;
             }
-            r.FilaPrimera.push_back(i);
-            suma = 0, minimo = maximo = x;
         }
-        ++actual.Muestras;
-        suma += x;
-        minimo = std::min(minimo, x);
-        maximo = std::max(maximo, x);
-        if (++enSubgrupo < n) continue;
-        enSubgrupo = 0;
-        g.Media.push_back(suma / n);
-        g.Rango.push_back(maximo - minimo);
-        g.ConNota.push_back(ConTexto(f.Bitacora));
-        r.FilaUltima.push_back(i);
+        if (Toma(s, d, *f.Valor, i) && ConTexto(f.Bitacora)) g.ConNota.push_back(s.sub);
     }
+    r.Subgrupos = s.sub;
+    r.FilaPrimera.resize(size_t(s.sub) + 1);
+    r.FilaUltima.resize(size_t(s.sub - (s.enSubgrupo > 0)) + 1);
+    g.PorTramo.push_back(s.tramo);
+    actual.Muestras = s.muestras;
     actual.PuntoFin = r.Subgrupos;
     actual.FilaFin = filas.size() - 1;
     actual.NFin = p.RenFin > 0 ? p.RenFin : filas.back().N;
@@ -114,9 +197,10 @@ void Amplia(double& mn, double& mx, std::initializer_list<double> v) {
     for (double x : v) mn = std::min(mn, x), mx = std::max(mx, x);
 }
 
-// Statistics, limits, counts and alarm bits of a segment from the chart's subgroups.
-void CalculaTramo(TramoG3D& s, const Subgrupos& g, const ResultadoG3D& r, const std::vector<FilaGVar>& filas,
-                  const ParamG3D& p, int n, const GrafParmRec& gp) {
+// Statistics, limits, counts and alarm bits of segment `tramo` from the chart's subgroups, and
+// the three alarm words of its subgroups (subgroup v of the segment at palabras[v]).
+void CalculaTramo(TramoG3D& s, size_t tramo, Subgrupos& g, const ResultadoG3D& r, const std::vector<FilaGVar>& filas,
+                  const ParamG3D& p, int n, const GrafParmRec& gp, PalabrasG3D* palabras) {
     const ColCarac& c = *p.Col;
     const QString clave = c.Clave.trimmed();
     s.k = s.Muestras / n;
@@ -126,33 +210,41 @@ void CalculaTramo(TramoG3D& s, const Subgrupos& g, const ResultadoG3D& r, const 
 
     // The specification limits of each subgroup are needed where they are drawn and tested.
     const bool espec = p.Specs && gp.LimEspec.trimmed().endsWith('E');
+    // The first segment's subgroups already stand in the chart's array, the others' are copied.
     Matriz<double>& val = s.Serie;
-    val.Dimensiona(k, 5);
+    const bool propia = s.PuntoIni == 1;
+    if (propia) {
+        val = std::move(g.Serie);
+        val.Recorta(k);
+    } else {
+        val.Dimensiona(k, 5);
+    }
+    const double* const fuente =
+        propia ? nullptr : &g.Serie(0, 0) + size_t(s.PuntoIni - 1) * size_t(g.Serie.Columnas() + 1);
     s.Cap.assign(size_t(k + 1), false);
-    double sumaX = 0, sumaR = 0, sumaMR = 0;
     // Point v's columns stand at fila[v * ancho + column]; the array was sized above.
     double* const fila = &val(0, 0);
-    const size_t ancho = size_t(&val(1, 0) - fila);
-    const double* const media = g.Media.data() + (s.PuntoIni - 1);
-    const double* const rango = g.Rango.data() + (s.PuntoIni - 1);
-    for (int v = 1; v <= k; ++v) {
-        const size_t sg = size_t(s.PuntoIni - 1 + v);
-        double* const pv = fila + size_t(v) * ancho;
-        pv[1] = media[v];
-        pv[2] = rango[v];
-        sumaX += media[v];
-        sumaR += rango[v];
-        if (v > 1) {
-            pv[5] = std::fabs(media[v] - media[v - 1]);
-            sumaMR += pv[5];
+    const size_t ancho = size_t(val.Columnas() + 1);
+    if (!propia) {
+        for (int v = 1; v <= k; ++v) {
+            double* const pv = fila + size_t(v) * ancho;
+            const double* const q = fuente + size_t(v) * ancho;
+            pv[1] = q[1], pv[2] = q[2];
+            if (v > 1) pv[5] = q[5];
         }
-        if (espec) {
-            const QDateTime fu = filas[r.FilaUltima[sg]].Fecha();
+    }
+    if (espec) {
+        for (int v = 1; v <= k; ++v) {
+            const QDateTime fu = filas[r.FilaUltima[size_t(s.PuntoIni - 1 + v)]].Fecha();
             val(v, 3) = LSupE(*p.Specs, p.ColAbs, fu);
             val(v, 4) = LInfE(*p.Specs, p.ColAbs, fu);
         }
-        if (g.ConNota[sg]) s.Cap[size_t(v)] = BitacoraParen(filas[r.FilaUltima[sg]].Log(), clave).contains("CAP");
     }
+    const Sumas& suma = g.PorTramo[tramo];
+    const double sumaX = suma.x, sumaR = suma.r, sumaMR = suma.mr;
+    for (auto it = std::lower_bound(g.ConNota.begin(), g.ConNota.end(), s.PuntoIni);
+         it != g.ConNota.end() && *it < s.PuntoIni + k; ++it)
+        s.Cap[size_t(*it - s.PuntoIni + 1)] = BitacoraParen(filas[r.FilaUltima[size_t(*it)]].Log(), clave).contains("CAP");
     s.MediaX = sumaX / k;
     s.RangoMedio = sumaR / k;
     // One subgroup has no moving range: its limits close on the centre and sigma is 0.
@@ -190,47 +282,94 @@ void CalculaTramo(TramoG3D& s, const Subgrupos& g, const ResultadoG3D& r, const 
         s.Pendiente = t.Pendiente;
     }
 
-    const double du = s.UclX - s.CentroX, dl = s.CentroX - s.LclX;
-    for (int v = 1; v <= k; ++v) {
-        const double* const pv = fila + size_t(v) * ancho;
-        const double x = pv[1], r = pv[2], mr = pv[5];
-        Amplia(s.MinX, s.MaxX, {x});
-        Amplia(s.MinR, s.MaxR, {r});
-        if (v > 1) Amplia(s.MinM, s.MaxM, {mr});
-        if (s.Cap[size_t(v)]) continue;
-        const double cl = s.CentroEn(v);
-        s.SobreX += x > cl + du;
-        s.BajoX += x < cl - dl;
-        s.SobreR += r > s.UclR;
-        s.BajoR += r < s.LclR;
-        if (v == 1) continue;
-        s.SobreM += mr > s.UclM;
-        s.BajoM += mr < s.LclM;
-    }
-
+    // The extremes come from the walk over the rows.
+    const Sumas& e = g.PorTramo[tramo];
+    s.MinX = e.minX, s.MaxX = e.maxX, s.MinR = e.minR, s.MaxR = e.maxR, s.MinM = e.minM, s.MaxM = e.maxM;
     s.Bits.Dimensiona(k, 5);
-    if (gp.Alarmas.trimmed() != "S") return;
-    EvaluaReglas(gp, "VAR", val, s.LclX, s.CentroX, s.UclX, s.Ordenada, s.Pendiente, s.Bits, 1, 2, c.Limit.trimmed());
-    EvaluaReglas(gp, "VAR", val, s.LclR, s.CentroR, s.UclR, s.CentroR, 0, s.Bits, 2, 4, QString());
-    EvaluaReglas(gp, "VAR", val, s.LclM, s.CentroM, s.UclM, s.CentroM, 0, s.Bits, 5, 3, QString());
+    const bool reglas = gp.Alarmas.trimmed() == "S";
+    const std::vector<SerieReglas> series{{s.LclX, s.CentroX, s.UclX, s.Ordenada, s.Pendiente, 1, 2, c.Limit.trimmed()},
+                                          {s.LclR, s.CentroR, s.UclR, s.CentroR, 0, 2, 4, QString()},
+                                          {s.LclM, s.CentroM, s.UclM, s.CentroM, 0, 5, 3, QString()}};
+    // A flat centre with every point within the limits counts nothing; when the rules cannot
+    // mark a point either, the bits and the words stay clear. The moving range of subgroup 1
+    // is a place holder on the centre, judged by the rules alone.
+    const double du = s.UclX - s.CentroX, dl = s.CentroX - s.LclX, ordenada = s.Ordenada, pendiente = s.Pendiente;
+    const double uclR = s.UclR, lclR = s.LclR, uclM = s.UclM, lclM = s.LclM;
+    if (pendiente == 0) {
+        const double cl = ordenada + pendiente * 1.0;
+        const bool cuentas = !(s.MaxX > cl + du) && !(s.MinX < cl - dl) && !(s.MaxR > uclR) && !(s.MinR < lclR) &&
+                             (k == 1 || (!(s.MaxM > uclM) && !(s.MinM < lclM)));
+        const double minM = std::min(s.MinM, s.CentroM), maxM = std::max(s.MaxM, s.CentroM);
+        if (cuentas && (!reglas || (SinAlarmas(gp, "VAR", series[0], s.MinX, s.MaxX) &&
+                                    SinAlarmas(gp, "VAR", series[1], s.MinR, s.MaxR) &&
+                                    SinAlarmas(gp, "VAR", series[2], minM, maxM))))
+            return;
+    }
+    // Otherwise the counts and the three words of each subgroup, stretch after stretch as the
+    // rules leave the bits final. Held in local values: the segment's fields and the words
+    // could otherwise be taken to share memory.
+    struct Cuentas {
+        int sobreX = 0, bajoX = 0, sobreR = 0, bajoR = 0, sobreM = 0, bajoM = 0;
+    } total;
+    const int32_t* const bits = &s.Bits(0, 0);
+    const size_t anchoBits = size_t(s.Bits.Columnas() + 1);
+    const std::vector<bool>& cap = s.Cap;
+    auto cierra = [&](long desde, long hasta) {
+        Cuentas t = total;
+        for (long v = desde; v <= hasta; ++v) {
+            const double* const pv = fila + size_t(v) * ancho;
+            const double x = pv[1], r = pv[2], mr = pv[5];
+            // A subgroup noted "CAP" is not counted; the first has no moving range.
+            const bool cuenta = !cap[size_t(v)], cuentaM = cuenta & (v > 1);
+            const double cl = ordenada + pendiente * double(v);
+            t.sobreX += cuenta & (x > cl + du);
+            t.bajoX += cuenta & (x < cl - dl);
+            t.sobreR += cuenta & (r > uclR);
+            t.bajoR += cuenta & (r < lclR);
+            t.sobreM += cuentaM & (mr > uclM);
+            t.bajoM += cuentaM & (mr < lclM);
+            const int32_t* const b = bits + size_t(v) * anchoBits;
+            palabras[v] = PalabrasG3D{0, b[1], b[2], b[5]};
+        }
+        total = t;
+    };
+    if (reglas) EvaluaReglas(gp, "VAR", val, s.Bits, series, cierra);
+    else cierra(1, k);
+    s.SobreX = total.sobreX, s.BajoX = total.bajoX, s.SobreR = total.sobreR, s.BajoR = total.bajoR;
+    s.SobreM = total.sobreM, s.BajoM = total.bajoM;
 }
 
 }  // namespace
 
-ResultadoG3D CalculaG3D(const std::vector<FilaGVar>& filas, const ParamG3D& p, GrafParmRec& gp) {
-    ResultadoG3D r;
+namespace {
+
+// The computation into a cleared `r`; `previos` lends the arrays of an earlier result.
+void Calcula(const std::vector<FilaGVar>& filas, const ParamG3D& p, GrafParmRec& gp, ResultadoG3D& r,
+             std::vector<TramoG3D>& previos) {
     r.n = p.Col->TSubG;
-    if (r.n < 2) return r;
+    if (r.n < 2) return;
     const int n = r.n;
     Subgrupos g;
+    if (!previos.empty()) {
+        g.Serie = std::move(previos.front().Serie);
+        g.Serie.Vacia();
+    }
     r.Tramos = Segmenta(filas, p, n, r, g);
+    for (size_t t = 0; t < r.Tramos.size() && t < previos.size(); ++t) {
+        TramoG3D& s = r.Tramos[t];
+        if (t > 0) s.Serie = std::move(previos[t].Serie), s.Serie.Vacia();
+        s.Bits = std::move(previos[t].Bits), s.Bits.Vacia();
+        s.Cap = std::move(previos[t].Cap), s.Cap.clear();
+    }
     r.PuntosEje = std::abs(EscalaH(gp.PuntosGrafica, r.Subgrupos));
     r.Alarma2.assign(size_t(r.Subgrupos + 1), PalabrasG3D{});
     const bool espec = gp.LimEspec.trimmed().endsWith('E');
     const QString tipo = p.Col->Limit.trimmed();
+    // The last segments first: the first takes the array of means and ranges the others copy from.
+    for (size_t t = r.Tramos.size(); t-- > 0;)
+        CalculaTramo(r.Tramos[t], t, g, r, filas, p, n, gp, r.Alarma2.data() + (r.Tramos[t].PuntoIni - 1));
     const TramoG3D* ultimo = nullptr;
     for (TramoG3D& s : r.Tramos) {
-        CalculaTramo(s, g, r, filas, p, n, gp);
         r.Incompleto = r.Incompleto || s.Incompleto;
         if (s.k < 1) continue;
         r.HayTramo = true;
@@ -251,12 +390,6 @@ ResultadoG3D CalculaG3D(const std::vector<FilaGVar>& filas, const ParamG3D& p, G
         r.MediaX = s.MediaX;
         r.RangoMedio = s.RangoMedio;
         if (p.Col->Etapa.trimmed() != "C") r.LInfX = s.LclX, r.LSupX = s.UclX;
-        for (int v = 1; v <= s.k; ++v) {
-            PalabrasG3D& w = r.Alarma2[size_t(s.PuntoIni - 1 + v)];
-            w[1] = s.Bits(v, 1);
-            w[2] = s.Bits(v, 2);
-            w[3] = s.Bits(v, 5);
-        }
     }
     if (ultimo) {
         const double lse = p.Specs ? LSupE(*p.Specs, p.ColAbs, p.FechaFin) : 1;
@@ -265,7 +398,25 @@ ResultadoG3D CalculaG3D(const std::vector<FilaGVar>& filas, const ParamG3D& p, G
         r.Indice = r.Hab.Indice;
         TextosHabilidad(r.Hab, "##0.00", "#0.00", r.TextoCp, r.TextoCpk);
     }
+}
+
+}  // namespace
+
+ResultadoG3D CalculaG3D(const std::vector<FilaGVar>& filas, const ParamG3D& p, GrafParmRec& gp) {
+    ResultadoG3D r;
+    std::vector<TramoG3D> ninguno;
+    Calcula(filas, p, gp, r, ninguno);
     return r;
+}
+
+void CalculaG3D(const std::vector<FilaGVar>& filas, const ParamG3D& p, GrafParmRec& gp, ResultadoG3D& r) {
+    ResultadoG3D viejo = std::move(r);
+    r = ResultadoG3D{};
+    r.FilaPrimera = std::move(viejo.FilaPrimera);
+    r.FilaUltima = std::move(viejo.FilaUltima);
+    r.Alarma2 = std::move(viejo.Alarma2);
+    r.FilaPrimera.clear(), r.FilaUltima.clear(), r.Alarma2.clear();
+    Calcula(filas, p, gp, r, viejo.Tramos);
 }
 
 int32_t ResultadoG3D::UltimoSubgrupo() const {

@@ -101,6 +101,9 @@ struct ResultadoG3D {
 // The whole computation; needs a subgroup size of 2 or more (else nothing is computed).
 // `gp` is left as it is.
 ResultadoG3D CalculaG3D(const std::vector<FilaGVar>& filas, const ParamG3D& p, GrafParmRec& gp);
+// The same into `r`, whose arrays are reused: a redraw takes no fresh memory. The result is
+// the one computed on fresh storage.
+void CalculaG3D(const std::vector<FilaGVar>& filas, const ParamG3D& p, GrafParmRec& gp, ResultadoG3D& r);
 
 // The automatic check after a screen draw: the newest complete subgroup gets the capability
 // bit in its first word when the second index is below `cpMin`; answers that subgroup when

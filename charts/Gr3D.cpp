@@ -56,7 +56,7 @@ void Gr3D::Dibuja(Salida& s) {
         if (k == "B" || k == "I") p.EspInfMin = LInfEMin(ctx_.Hoja, ColAbs, sd.FechaIni, sd.FechaFin, ctx_.ui, &ctx_.Lang);
         if (k == "B" || k == "S") p.EspSupMax = LSupEMax(ctx_.Hoja, ColAbs, sd.FechaIni, sd.FechaFin, ctx_.ui, &ctx_.Lang);
     }
-    Res = CalculaG3D(Filas, p, gp);
+    CalculaG3D(Filas, p, gp, Res);
     if (Res.Incompleto && !ctx_.Poder.Monitor) {
         ctx_.ui->MensajeTemporal(ctx_.Lang.T(26, 27), mb::Information, 1.5);
         ctx_.SaltaRedibujo = true;

@@ -27,6 +27,17 @@ public:
         c_ = columnas;
         v_.assign(size_t(puntos + 1) * size_t(columnas + 1), T{});
     }
+    // Keeps points 0..puntos (at most the points there are) with their values.
+    void Recorta(int puntos) {
+        if (puntos < 0 || puntos > p_) throw ErrorVB(err::SubindiceFueraDeRango, "Subscript out of range", "kstr");
+        p_ = puntos;
+        v_.resize(size_t(puntos + 1) * size_t(c_ + 1));
+    }
+    // No points and no columns, as a new array, keeping the storage for the next Dimensiona.
+    void Vacia() {
+        p_ = c_ = -1;
+        v_.clear();
+    }
     int Puntos() const { return p_; }
     int Columnas() const { return c_; }
     T& operator()(int punto, int columna) { return v_[Indice(punto, columna)]; }

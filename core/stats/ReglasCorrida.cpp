@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -710,10 +711,109 @@ private:
     long inicio_ = 1;
 };
 
+// ---------------------------------------------------------------------------------------
+// With no test over a window switched on (only the limits and the specification check), each
+// point is judged by itself, in one plain pass; a restart changes nothing then.
+template <bool Atributos>
+bool SoloLimites(const Entrada& e) {
+    for (int t = 2; t <= 12; ++t) {
+        const bool leida = !(Atributos && (t == 2 || (t >= 4 && t <= 6))) && !(t == 6 && !e.simetrico);
+        if (e.p[size_t(t)].activa && leida) return false;
+    }
+    return true;
+}
+
+// Points desde..hasta of one series.
+template <bool Atributos>
+void Juzga(const Entrada& e, long desde, long hasta) {
+    // Held in local values, so that the bits written cannot be taken to change them.
+    const bool prueba1 = e.p[1].activa, sim = e.simetrico;
+    const double centro0 = e.centro0, pendiente = e.pendiente, hu = e.hu, hl = e.hl;
+    const Columna<const double> v = e.v, es = e.es, ei = e.ei, lcs = e.lcs, lci = e.lci;
+    const Columna<int32_t> b = e.b;
+    for (long i = desde; i <= hasta; ++i) {
+        const double x = v[i];
+        int32_t bits = 0;
+        if (es) bits |= int32_t(x > es[i]) * alarma::SobreEspec;
+        if (ei) bits |= int32_t(x < ei[i]) * alarma::BajoEspec;
+        if (prueba1) {
+            if constexpr (Atributos) {
+                bits |= int32_t(x > lcs[i]) * alarma::SobreLimite | int32_t(x < lci[i]) * alarma::BajoLimite;
+            } else {
+                const double c = centro0 + double(i) * pendiente;
+                bits |= int32_t(x > c + hu) * alarma::SobreLimite | int32_t(sim & (x < c - hl)) * alarma::BajoLimite;
+            }
+        }
+        b[i] |= bits;
+    }
+}
+
+// Series e[0 .. cuantas - 1] of one array, in stretches of points that stay in the cache
+// while every series goes over them.
+template <bool Atributos>
+void PorPunto(const Entrada* e, size_t cuantas, const std::function<void(long, long)>& tras = {}) {
+    constexpr long kTramo = 1024;
+    const long n = e[0].n;
+    for (long i0 = 1; i0 <= n; i0 += kTramo) {
+        const long fin = std::min(n, i0 + kTramo - 1);
+        for (size_t j = 0; j < cuantas; ++j) Juzga<Atributos>(e[j], i0, fin);
+        if (tras) tras(i0, fin);
+    }
+}
+
 template <bool Atributos>
 void Evalua(const Entrada& e) {
-    if (PorPalabras<Atributos>::Aplicable(e)) PorPalabras<Atributos>(e).Corre();
+    if (SoloLimites<Atributos>(e)) PorPunto<Atributos>(&e, 1);
+    else if (PorPalabras<Atributos>::Aplicable(e)) PorPalabras<Atributos>(e).Corre();
     else Evaluador<Atributos>(e).Corre();
+}
+
+// The entry of one series of "VAR" or "ATR": false when the family is another or there are no
+// points; throws ErrorVB 9 on a column, class or array shape outside what the family reads.
+bool Prepara(const GrafParmRec& gp, bool atr, const Matriz<double>& valores, const SerieReglas& r,
+             Matriz<int32_t>& bits, Entrada& e) {
+    const long n = valores.Puntos();
+    if (n < 1) return false;
+    if (r.columna < 1 || r.columna > valores.Columnas() || r.columna > bits.Columnas() || bits.Puntos() < n)
+        FueraDeRango();
+    if (r.clase < 0 || EntradaRegla(r.clase, 12) >= kEntradasRegla) FueraDeRango();
+    e = Entrada{};
+    for (int t = 1; t <= 12; ++t) {
+        const int k = EntradaRegla(r.clase, t);
+        e.p[size_t(t)].activa = gp.ReglaActiva[size_t(k)] == 1;
+        e.p[size_t(t)].k = gp.ReglaK[size_t(k)];
+        e.p[size_t(t)].m = gp.ReglaM[size_t(k)];
+    }
+    e.p[1].k = e.p[1].m = 1;   // fixed counts: 1 of 1, 2 of 3
+    e.p[2].k = 2;
+    e.p[2].m = 3;
+    e.b = DeMatriz<int32_t>(bits, r.columna);
+    e.n = n;
+    e.centro0 = r.centro0;
+    e.pendiente = r.pendiente;
+    e.reinicia = gp.ReiniciaAlarma;
+
+    const bool espec = gp.LimEspec.endsWith('E');
+    const bool sup = espec && (r.tipoLimite == QLatin1String("B") || r.tipoLimite == QLatin1String("S"));
+    const bool inf = espec && (r.tipoLimite == QLatin1String("B") || r.tipoLimite == QLatin1String("I"));
+    if (!atr) {
+        if ((sup || inf) && valores.Columnas() < 4) FueraDeRango();
+        e.v = DeMatriz<const double>(valores, r.columna);
+        e.hu = r.ucl - r.cl;
+        e.hl = r.cl - r.lcl;
+        e.s = e.hu / 3;
+        e.simetrico = Divide(e.hu - e.hl, r.ucl - r.lcl) < 0.02;
+        if (sup) e.es = DeMatriz<const double>(valores, 3);
+        if (inf) e.ei = DeMatriz<const double>(valores, 4);
+    } else {
+        if (valores.Columnas() < 5) FueraDeRango();
+        e.v = DeMatriz<const double>(valores, 1);
+        e.lcs = DeMatriz<const double>(valores, 2);
+        e.lci = DeMatriz<const double>(valores, 3);
+        if (sup) e.es = DeMatriz<const double>(valores, 4);
+        if (inf) e.ei = DeMatriz<const double>(valores, 5);
+    }
+    return true;
 }
 
 }  // namespace
@@ -724,12 +824,11 @@ void EvaluaReglas(const GrafParmRec& gp, const QString& familia, const Matriz<do
     const bool var = familia == QLatin1String("VAR"), atr = familia == QLatin1String("ATR");
     const bool ewma = familia == QLatin1String("EWMA");
     if (!var && !atr && !ewma) return;
-    const long n = valores.Puntos();
-    if (n < 1) return;
-    if (columna < 1 || columna > valores.Columnas() || columna > bits.Columnas() || bits.Puntos() < n)
-        FueraDeRango();
-
     if (ewma) {
+        const long n = valores.Puntos();
+        if (n < 1) return;
+        if (columna < 1 || columna > valores.Columnas() || columna > bits.Columnas() || bits.Puntos() < n)
+            FueraDeRango();
         const Columna<const double> v = DeMatriz<const double>(valores, columna);
         const Columna<int32_t> b = DeMatriz<int32_t>(bits, columna);
         for (long i = 1; i <= n; ++i) {
@@ -738,46 +837,55 @@ void EvaluaReglas(const GrafParmRec& gp, const QString& familia, const Matriz<do
         }
         return;
     }
+    Entrada e;
+    if (!Prepara(gp, atr, valores, SerieReglas{lcl, cl, ucl, centro0, pendiente, columna, clase, tipoLimite}, bits, e))
+        return;
+    if (atr) Evalua<true>(e);
+    else Evalua<false>(e);
+}
 
-    if (clase < 0 || EntradaRegla(clase, 12) >= kEntradasRegla) FueraDeRango();
-    Entrada e{};
-    for (int t = 1; t <= 12; ++t) {
-        const int k = EntradaRegla(clase, t);
-        e.p[size_t(t)].activa = gp.ReglaActiva[size_t(k)] == 1;
-        e.p[size_t(t)].k = gp.ReglaK[size_t(k)];
-        e.p[size_t(t)].m = gp.ReglaM[size_t(k)];
+void EvaluaReglas(const GrafParmRec& gp, const QString& familia, const Matriz<double>& valores,
+                  Matriz<int32_t>& bits, const std::vector<SerieReglas>& series,
+                  const std::function<void(long desde, long hasta)>& tras) {
+    const bool var = familia == QLatin1String("VAR"), atr = familia == QLatin1String("ATR");
+    std::vector<Entrada> e(series.size());
+    bool juntas = (var || atr) && !series.empty();
+    for (size_t j = 0; juntas && j < series.size(); ++j) {
+        try {
+            juntas = Prepara(gp, atr, valores, series[j], bits, e[j]) &&
+                     (atr ? SoloLimites<true>(e[j]) : SoloLimites<false>(e[j]));
+        } catch (const ErrorVB&) {
+            juntas = false;   // refused below, after the series before it, as one by one
+        }
     }
-    e.p[1].k = e.p[1].m = 1;   // fixed counts: 1 of 1, 2 of 3
-    e.p[2].k = 2;
-    e.p[2].m = 3;
-    e.b = DeMatriz<int32_t>(bits, columna);
-    e.n = n;
-    e.centro0 = centro0;
-    e.pendiente = pendiente;
-    e.reinicia = gp.ReiniciaAlarma;
+    if (!juntas) {
+        for (const SerieReglas& r : series)
+            EvaluaReglas(gp, familia, valores, r.lcl, r.cl, r.ucl, r.centro0, r.pendiente, bits, r.columna, r.clase,
+                         r.tipoLimite);
+        if (tras && valores.Puntos() >= 1) tras(1, valores.Puntos());
+        return;
+    }
+    if (atr) PorPunto<true>(e.data(), e.size(), tras);
+    else PorPunto<false>(e.data(), e.size(), tras);
+}
 
+bool SinAlarmas(const GrafParmRec& gp, const QString& familia, const SerieReglas& r, double minimo, double maximo) {
+    if (familia != QLatin1String("VAR") || r.pendiente != 0) return false;
+    if (r.clase < 0 || EntradaRegla(r.clase, 12) >= kEntradasRegla) return false;
     const bool espec = gp.LimEspec.endsWith('E');
-    const bool sup = espec && (tipoLimite == QLatin1String("B") || tipoLimite == QLatin1String("S"));
-    const bool inf = espec && (tipoLimite == QLatin1String("B") || tipoLimite == QLatin1String("I"));
-    if (var) {
-        if ((sup || inf) && valores.Columnas() < 4) FueraDeRango();
-        e.v = DeMatriz<const double>(valores, columna);
-        e.hu = ucl - cl;
-        e.hl = cl - lcl;
-        e.s = e.hu / 3;
-        e.simetrico = Divide(e.hu - e.hl, ucl - lcl) < 0.02;
-        if (sup) e.es = DeMatriz<const double>(valores, 3);
-        if (inf) e.ei = DeMatriz<const double>(valores, 4);
-        Evalua<false>(e);
-    } else {
-        if (valores.Columnas() < 5) FueraDeRango();
-        e.v = DeMatriz<const double>(valores, 1);
-        e.lcs = DeMatriz<const double>(valores, 2);
-        e.lci = DeMatriz<const double>(valores, 3);
-        if (sup) e.es = DeMatriz<const double>(valores, 4);
-        if (inf) e.ei = DeMatriz<const double>(valores, 5);
-        Evalua<true>(e);
-    }
+    if (espec && (r.tipoLimite == QLatin1String("B") || r.tipoLimite == QLatin1String("S") ||
+                  r.tipoLimite == QLatin1String("I")))
+        return false;
+    Entrada e{};
+    for (int t = 1; t <= 12; ++t) e.p[size_t(t)].activa = gp.ReglaActiva[size_t(EntradaRegla(r.clase, t))] == 1;
+    e.hu = r.ucl - r.cl;
+    e.hl = r.cl - r.lcl;
+    e.simetrico = Divide(e.hu - e.hl, r.ucl - r.lcl) < 0.02;
+    if (!SoloLimites<false>(e)) return false;
+    if (!e.p[1].activa) return true;
+    // The limit test's own arithmetic, with the centre flat.
+    const double c = r.centro0 + 1.0 * r.pendiente;
+    return !(maximo > c + e.hu) && !(e.simetrico && minimo < c - e.hl);
 }
 
 }  // namespace kstr

@@ -5,6 +5,8 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 namespace kstr {
 
@@ -44,5 +46,26 @@ constexpr int32_t LadoCentral(int prueba) { return int32_t(1) << (prueba - 3); }
 void EvaluaReglas(const GrafParmRec& gp, const QString& familia, const Matriz<double>& valores, double lcl,
                   double cl, double ucl, double centro0, double pendiente, Matriz<int32_t>& bits, int columna,
                   int clase, const QString& tipoLimite);
+
+// One series of an array for the form below: the arguments of the form above.
+struct SerieReglas {
+    double lcl = 0, cl = 0, ucl = 0, centro0 = 0, pendiente = 0;
+    int columna = 1, clase = 1;
+    QString tipoLimite;
+};
+// The form above on each series of `valores` in turn, with the same bits and the same refusals;
+// "VAR" and "ATR" series that only test the limits and the specification limits are judged
+// together in one pass over the points. `tras`, when given, is called with stretches
+// desde..hasta covering points 1..valores.Puntos() in order, each once the bits of its points
+// are final (while they are still in the cache).
+void EvaluaReglas(const GrafParmRec& gp, const QString& familia, const Matriz<double>& valores,
+                  Matriz<int32_t>& bits, const std::vector<SerieReglas>& series,
+                  const std::function<void(long desde, long hasta)>& tras = {});
+
+// Whether the forms above would leave every bit of "VAR" series `serie` clear, its values all
+// lying within minimo..maximo: true only when that is known without the points (no test over
+// a window and no specification check switched on, a flat centre, and minimo and maximo
+// within the limits as the limit test reads them).
+bool SinAlarmas(const GrafParmRec& gp, const QString& familia, const SerieReglas& serie, double minimo, double maximo);
 
 }  // namespace kstr

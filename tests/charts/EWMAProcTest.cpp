@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstring>
 
 using namespace kstr;
 
@@ -239,4 +240,141 @@ TEST(EWMAProc, PointsKnowTheRowThatCompletesThemAcrossNullRows) {
         }
         EXPECT_DOUBLE_EQ(r.Val(2, 1), 0.5 * 12.5 + 0.5 * (0.5 * 10.5 + 0.5 * 12.5));
     }
+}
+
+namespace {
+
+// The chart computed point by point from the rows, as the reference for the computation in
+// blocks: the same recurrence from the centre the result reports, the counts without the
+// points noted "CAP", the extremes and the "EWMA" bits.
+struct Referencia {
+    std::vector<double> z{0}, rango{0};
+    int sobreZ = 0, bajoZ = 0, sobreR = 0, bajoR = 0;
+    double maxZ = -1e38, minZ = 1e38, maxR = -1e38, minR = 1e38;
+    std::vector<int32_t> bitsZ{0}, bitsR{0};
+
+    Referencia(const std::vector<FilaGVar>& filas, const std::vector<bool>& cap, int n, const ResultadoEWMA& r,
+               bool reglas) {
+        std::vector<double> x;
+        std::vector<bool> capPunto;
+        double suma = 0, mn = 0, mx = 0;
+        int enGrupo = 0;
+        for (size_t i = 0; i < filas.size(); ++i) {
+            if (!filas[i].Valor) continue;
+            const double v = *filas[i].Valor;
+            if (enGrupo == 0) suma = 0, mn = mx = v;
+            suma += v, mn = std::min(mn, v), mx = std::max(mx, v);
+            if (++enGrupo < n) continue;
+            enGrupo = 0;
+            x.push_back(n == 1 ? v : suma / n);
+            rango.push_back(n == 1 ? (x.size() == 1 ? r.CentroR : std::fabs(v - x[x.size() - 2])) : mx - mn);
+            capPunto.push_back(cap[i]);
+        }
+        double zk = r.Centro;
+        for (size_t k = 1; k <= x.size(); ++k) {
+            zk = r.Lambda * x[k - 1] + (1 - r.Lambda) * zk;
+            z.push_back(zk);
+            const double rk = rango[k];
+            maxZ = std::max(maxZ, zk), minZ = std::min(minZ, zk), maxR = std::max(maxR, rk), minR = std::min(minR, rk);
+            if (!capPunto[k - 1]) sobreZ += zk > r.LSC, bajoZ += zk < r.LIC, sobreR += rk > r.LSCR, bajoR += rk < r.LICR;
+            bitsZ.push_back(reglas ? (zk > r.LSC) * alarma::SobreLimite | (zk < r.LIC) * alarma::BajoLimite : 0);
+            bitsR.push_back(reglas ? (rk > r.LSCR) * alarma::SobreLimite | (rk < r.LICR) * alarma::BajoLimite : 0);
+        }
+    }
+};
+
+bool MismosBits(const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+}  // namespace
+
+// Long series over several blocks of points: a quiet stretch, a shift and two spikes (one
+// noted "CAP"), rows without a value, by subgroup size, weight and stage; each result also
+// computed on the storage of a longer one.
+TEST(EWMAProc, LongSeriesAgreeBitForBitWithThePointByPointComputation) {
+    struct Fila {
+        int n;
+        double lambda;
+        QString etapa;
+        bool reglas;
+    };
+    const Fila casos[] = {
+        {1, 0.2, "H", true}, {1, 0.001, "H", true}, {1, 1.0, "H", true}, {1, 0.05, "C", true},
+        {3, 0.2, "H", true}, {3, 0.01, "C", true},  {1, 0.2, "H", false},
+    };
+    for (const Fila& f : casos) {
+        for (int puntos : {3000, 26000}) {
+            SCOPED_TRACE(::testing::Message() << "n " << f.n << " lambda " << f.lambda << " stage "
+                                              << f.etapa.toStdString() << " points " << puntos);
+            Caso c(f.n, f.lambda, f.etapa);
+            c.gp.Alarmas = f.reglas ? "S" : "N";
+            std::vector<double> v;
+            uint32_t semilla = 12345;
+            for (int i = 0; i < puntos * f.n; ++i) {
+                semilla = semilla * 1103515245u + 12345u;
+                // Quiet blocks at both ends, noisier ones between.
+                const bool quieto = i / f.n < 8192 || i / f.n >= 22000;
+                double x = 10 + (quieto ? 0.01 : 0.1) * (double((semilla >> 8) % 2001) / 1000 - 1);
+                if (i / f.n >= 9000 && i / f.n < 9500) x += 0.5;
+                if (i == 15000 * f.n || (puntos < 20000 && i == 1500 * f.n)) x += 3;   // the long one starts quiet
+                if (i == 20100 * f.n) x -= 3;
+                v.push_back(i % 777 == 5 ? std::nan("") : x);
+            }
+            c.Valores(v);
+            std::vector<bool> cap(c.filas.size(), false);
+            for (size_t i = 15000 * size_t(f.n); i < c.filas.size() && i < 15000 * size_t(f.n) + size_t(2 * f.n); ++i) {
+                c.filas[i].Bitacora = "@DIAM (CAP ajuste)";
+                cap[i] = true;
+            }
+            // On fresh storage and on that of a longer series computed before.
+            ResultadoEWMA r = c.Calcula();
+            Caso largo(f.n, f.lambda, f.etapa);
+            largo.Valores(std::vector<double>(size_t(30000 * f.n), 11.0));
+            ParamEWMA p;
+            p.Col = &c.col;
+            p.Specs = &c.specs;
+            p.FechaFin = QDateTime(QDate(2024, 5, 3), QTime(0, 0));
+            ResultadoEWMA reusado;
+            CalculaEWMA(largo.filas, p, largo.gp, reusado);
+            CalculaEWMA(c.filas, p, c.gp, reusado);
+            for (const ResultadoEWMA* x : {&r, &reusado}) {
+                ASSERT_TRUE(x->HayDatos);
+                const Referencia e(c.filas, cap, f.n, *x, f.reglas);
+                ASSERT_EQ(size_t(x->m) + 1, e.z.size());
+                EXPECT_TRUE(MismosBits(x->Z, e.z));
+                for (int32_t k = 1; k <= x->m; ++k) ASSERT_EQ(x->Val(k, 2), e.rango[size_t(k)]) << "point " << k;
+                EXPECT_EQ(std::vector<int32_t>(x->BitsZ.begin(), x->BitsZ.begin() + x->m + 1), e.bitsZ);
+                EXPECT_EQ(std::vector<int32_t>(x->BitsR.begin(), x->BitsR.begin() + x->m + 1), e.bitsR);
+                EXPECT_EQ(x->SobreZ, e.sobreZ);
+                EXPECT_EQ(x->BajoZ, e.bajoZ);
+                EXPECT_EQ(x->SobreR, e.sobreR);
+                EXPECT_EQ(x->BajoR, e.bajoR);
+                EXPECT_EQ(x->MaxZ, e.maxZ);
+                EXPECT_EQ(x->MinZ, e.minZ);
+                EXPECT_EQ(x->MaxR, e.maxR);
+                EXPECT_EQ(x->MinR, e.minR);
+            }
+            if (puntos > 20000) {
+                EXPECT_GT(r.SobreZ + r.BajoZ, 0) << "the shift and the spikes leave the limits";
+                EXPECT_GT(r.SobreR, 0);
+            }
+        }
+    }
+}
+
+// A first value far from the centre and a small weight: the averages tried during the pass
+// over the rows come within the limits long before they meet the true ones.
+TEST(EWMAProc, AStartFarFromTheCentreIsFollowedUntilTheAveragesMeet) {
+    Caso c(1, 0.0005);
+    c.gp.Alarmas = "S";
+    std::vector<double> v{12.0};
+    for (int i = 1; i < 20000; ++i) v.push_back(i % 2 ? 9.9 : 10.1);
+    c.Valores(v);
+    const ResultadoEWMA r = c.Calcula();
+    const Referencia e(c.filas, std::vector<bool>(c.filas.size(), false), 1, r, true);
+    EXPECT_TRUE(MismosBits(r.Z, e.z));
+    EXPECT_EQ(r.MaxZ, e.maxZ);
+    EXPECT_EQ(r.MinZ, e.minZ);
+    EXPECT_EQ(r.SobreZ + r.BajoZ, e.sobreZ + e.bajoZ);
 }

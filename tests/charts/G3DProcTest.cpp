@@ -47,14 +47,17 @@ struct Caso {
         for (double m : medias) v.insert(v.end(), {m - h, m + h});
         Valores(v);
     }
-    ResultadoG3D Calcula() {
+    ParamG3D Param() {
         ParamG3D p;
         p.Col = &col;
         p.Specs = &specs;
         p.ColAbs = 1;
         p.FechaFin = QDateTime(QDate(2024, 5, 3), QTime(0, 0));
-        return CalculaG3D(filas, p, gp);
+        return p;
     }
+    ResultadoG3D Calcula() { return CalculaG3D(filas, Param(), gp); }
+    // Into the storage of an earlier result.
+    void CalculaEn(ResultadoG3D& r) { CalculaG3D(filas, Param(), gp, r); }
 };
 
 std::vector<double> Alternas(int k, double centro, double paso) {
@@ -321,4 +324,148 @@ TEST(G3DProc, AlarmTextListsEachWordUnderItsTitleWithTheRulesOfItsClass) {
         EXPECT_EQ(r.Adhesion, c.adhesion);
         EXPECT_EQ(r.Documento, c.documento);
     }
+}
+
+// Segments cut by marks over long series: each is computed as the same rows alone would be,
+// bit for bit, with the run rules of the limits alone and with rules over windows, a noted
+// "CAP" subgroup and a shift beyond the limits.
+TEST(G3DProc, EachSegmentOfALongChartIsTheChartOfItsRowsAlone) {
+    constexpr int n = 4, porTramo = 1500;
+    for (bool ventanas : {false, true}) {
+        Caso todo(n);
+        todo.gp.Alarmas = "S";
+        for (int clase : {2, 3, 4}) {
+            todo.gp.ReglaActiva[size_t(EntradaRegla(clase, 1))] = 1;
+            if (!ventanas) continue;
+            todo.gp.ReglaActiva[size_t(EntradaRegla(clase, 5))] = 1;
+            todo.gp.ReglaK[size_t(EntradaRegla(clase, 5))] = 4;
+            todo.gp.ReglaM[size_t(EntradaRegla(clase, 5))] = 5;
+        }
+        std::vector<double> v;
+        uint32_t semilla = 99;
+        for (int i = 0; i < 3 * porTramo * n; ++i) {
+            semilla = semilla * 1103515245u + 12345u;
+            const int sub = i / n;
+            v.push_back(10 + sub / porTramo + 0.2 * (double((semilla >> 8) % 1001) / 1000) + (sub % 700 > 650 ? 0.4 : 0));
+        }
+        todo.Valores(v);
+        for (int t : {1, 2}) todo.filas[size_t(t * porTramo * n)].Bitacora = "*DIAM";
+        todo.filas[size_t(200 * n + n - 1)].Bitacora = "@DIAM (CAP ajuste)";
+        todo.filas[size_t((porTramo + 10) * n + n - 1)].Bitacora = "@DIAM (CAP ajuste)";
+        const ResultadoG3D r = todo.Calcula();
+        ASSERT_EQ(r.Tramos.size(), 3u);
+        // The same rows computed into the storage of a chart of more segments and subgroups
+        // give the same result.
+        {
+            Caso otro(n);
+            otro.gp = todo.gp;
+            std::vector<double> w;
+            for (int i = 0; i < 5 * porTramo * n; ++i) w.push_back(11 + 0.001 * (i % 97));
+            otro.Valores(w);
+            for (int t : {1, 2, 3, 4}) otro.filas[size_t(t * porTramo * n - 3 * n)].Bitacora = "*DIAM";
+            ResultadoG3D reusado;
+            otro.CalculaEn(reusado);
+            ASSERT_EQ(reusado.Tramos.size(), 5u);
+            todo.CalculaEn(reusado);
+            ASSERT_EQ(reusado.Tramos.size(), 3u);
+            EXPECT_EQ(reusado.Alarma2, r.Alarma2);
+            EXPECT_EQ(reusado.FilaPrimera, r.FilaPrimera);
+            EXPECT_EQ(reusado.FilaUltima, r.FilaUltima);
+            EXPECT_EQ(reusado.Subgrupos, r.Subgrupos);
+            EXPECT_EQ(reusado.TextoCpk, r.TextoCpk);
+            for (size_t t = 0; t < 3; ++t) {
+                const TramoG3D &a = r.Tramos[t], &b = reusado.Tramos[t];
+                EXPECT_EQ(a.Cap, b.Cap);
+                EXPECT_EQ(a.SobreX + a.BajoX + a.SobreM, b.SobreX + b.BajoX + b.SobreM);
+                ASSERT_EQ(a.Serie.Puntos(), b.Serie.Puntos());
+                ASSERT_EQ(a.Bits.Puntos(), b.Bits.Puntos());
+                for (int q = 0; q <= a.k; ++q)
+                    for (int col = 0; col <= 5; ++col) {
+                        ASSERT_EQ(a.Serie(q, col), b.Serie(q, col)) << "segment " << t << " subgroup " << q;
+                        ASSERT_EQ(a.Bits(q, col), b.Bits(q, col)) << "segment " << t << " subgroup " << q;
+                    }
+            }
+        }
+        for (size_t t = 0; t < 3; ++t) {
+            SCOPED_TRACE(::testing::Message() << "segment " << t << (ventanas ? " with windows" : ""));
+            Caso solo(n);
+            solo.gp = todo.gp;
+            solo.filas.assign(todo.filas.begin() + std::ptrdiff_t(t * porTramo * n),
+                              todo.filas.begin() + std::ptrdiff_t((t + 1) * porTramo * n));
+            const ResultadoG3D q = solo.Calcula();
+            ASSERT_EQ(q.Tramos.size(), 1u);
+            const TramoG3D &a = r.Tramos[t], &b = q.Tramos[0];
+            ASSERT_EQ(a.k, porTramo);
+            ASSERT_EQ(b.k, porTramo);
+            for (auto [x, y] : {std::pair{a.MediaX, b.MediaX}, {a.RangoMedio, b.RangoMedio}, {a.MRMedio, b.MRMedio},
+                                {a.UclX, b.UclX}, {a.UclR, b.UclR}, {a.UclM, b.UclM}, {a.MaxX, b.MaxX},
+                                {a.MinX, b.MinX}, {a.MaxR, b.MaxR}, {a.MinR, b.MinR}, {a.MaxM, b.MaxM}, {a.MinM, b.MinM}})
+                EXPECT_EQ(x, y);
+            EXPECT_EQ(a.SobreX + a.BajoX, b.SobreX + b.BajoX);
+            EXPECT_GT(a.SobreX + a.BajoX, 0) << "the shift leaves the limits";
+            EXPECT_EQ(a.SobreR + a.BajoR + a.SobreM + a.BajoM, b.SobreR + b.BajoR + b.SobreM + b.BajoM);
+            EXPECT_EQ(a.Cap, b.Cap);
+            ASSERT_EQ(a.Serie.Puntos(), b.Serie.Puntos());
+            for (int p = 0; p <= a.k; ++p) {
+                for (int col = 0; col <= 5; ++col) {
+                    ASSERT_EQ(a.Serie(p, col), b.Serie(p, col)) << "subgroup " << p << " column " << col;
+                    ASSERT_EQ(a.Bits(p, col), b.Bits(p, col)) << "subgroup " << p << " column " << col;
+                }
+                if (p > 0) {
+                    ASSERT_EQ(r.Alarma2[size_t(a.PuntoIni - 1 + p)], q.Alarma2[size_t(p)]) << "subgroup " << p;
+                }
+            }
+        }
+    }
+}
+
+// A chart whose points all lie within the limits: the same result whether the rules can tell
+// so from the extremes (the limits alone tested) or judge every point (a test over a window
+// that never fires: k above its window).
+TEST(G3DProc, AQuietChartIsTheSameWhicheverWayTheRulesJudgeIt) {
+    auto calcula = [](bool ventana, bool cap) {
+        Caso c(3);
+        c.gp.Alarmas = "S";
+        for (int clase : {2, 3, 4}) {
+            c.gp.ReglaActiva[size_t(EntradaRegla(clase, 1))] = 1;
+            c.gp.ReglaActiva[size_t(EntradaRegla(clase, 8))] = ventana;
+            c.gp.ReglaK[size_t(EntradaRegla(clase, 8))] = 10;
+            c.gp.ReglaM[size_t(EntradaRegla(clase, 8))] = 9;
+        }
+        std::vector<double> v;
+        for (int i = 0; i < 3000; ++i) v.push_back(10 + 0.01 * ((i * 7) % 13));
+        c.Valores(v);
+        if (cap) c.filas[299].Bitacora = "@DIAM (CAP ajuste)";
+        return c.Calcula();
+    };
+    for (bool cap : {false, true}) {
+        const ResultadoG3D a = calcula(false, cap), b = calcula(true, cap);
+        ASSERT_EQ(a.Tramos.size(), 1u);
+        const TramoG3D &x = a.Tramos[0], &y = b.Tramos[0];
+        for (auto [p, q] : {std::pair{x.MaxX, y.MaxX}, {x.MinX, y.MinX}, {x.MaxR, y.MaxR}, {x.MinR, y.MinR},
+                            {x.MaxM, y.MaxM}, {x.MinM, y.MinM}, {a.MaxX, b.MaxX}, {a.MinM, b.MinM}})
+            EXPECT_EQ(p, q);
+        EXPECT_EQ(x.SobreX + x.BajoX + x.SobreR + x.BajoR + x.SobreM + x.BajoM, 0);
+        EXPECT_EQ(y.SobreX + y.BajoX + y.SobreR + y.BajoR + y.SobreM + y.BajoM, 0);
+        EXPECT_EQ(x.Cap, y.Cap);
+        EXPECT_EQ(a.Alarma2, b.Alarma2);
+        for (int p = 0; p <= x.k; ++p)
+            for (int col = 0; col <= 5; ++col) {
+                ASSERT_EQ(x.Serie(p, col), y.Serie(p, col));
+                ASSERT_EQ(x.Bits(p, col), y.Bits(p, col));
+            }
+    }
+    // One subgroup beyond the limits: counted and marked, the others clear.
+    Caso c(3);
+    c.gp.Alarmas = "S";
+    c.gp.ReglaActiva[size_t(EntradaRegla(2, 1))] = 1;
+    std::vector<double> v;
+    for (int i = 0; i < 3000; ++i) v.push_back(10 + 0.01 * ((i * 7) % 13) + (i / 3 == 500 ? 1 : 0));
+    c.Valores(v);
+    const ResultadoG3D r = c.Calcula();
+    EXPECT_EQ(r.Tramos[0].SobreX, 1);
+    EXPECT_EQ(r.Alarma2[501][1], alarma::SobreLimite);
+    EXPECT_EQ(r.Alarma2[500][1], 0);
+    c.gp.Alarmas = "N";
+    EXPECT_EQ(c.Calcula().Tramos[0].SobreX, 1) << "counted without the rules too";
 }

@@ -2,7 +2,7 @@
 // it on the count column RAYAS, its options dialog stores the plan, a shortage of values is
 // told unless the user has the monitor right, a level that is no code draws with II, a
 // variables column draws one line, and a missing table file leaves settings and selection.
-#include "mainwin/ApoyoHoja.h"
+#include "VentanaMuestreo.h"
 
 #include "analysis/histogram/Histo.h"
 #include "analysis/sampling/DialMuestreo.h"
@@ -24,44 +24,13 @@ using namespace kstr;
 
 namespace {
 
-class VentanaMues105 : public test::HojaPrincipal {
+class VentanaMues105 : public test::VentanaMuestreo {
 protected:
     void SetUp() override {
-        test::HojaPrincipal::SetUp();
-        RegistraLanzador(ctx.Ventanas);
-        w = std::make_unique<KSTRMain>(ctx);
-        HojaVentana::Adjunta(*w, ctx);
-        l = &Lanzador::Adjunta(*w, ctx);
-        RegistraSustitutas(l->Graficas());
-        RegistraGraficas(l->Graficas());
-        RegistraAnalisis(l->Graficas());
-        RegistraMuestreo(l->Graficas());
-        Abre(*w);
-        for (int i = 1; i <= ctx.Hoja.NumColumnas(); ++i) {
-            if (ctx.Hoja.Columnas[size_t(i)].Clave.trimmed() == "RAYAS") col = i;
-            if (ctx.Hoja.Columnas[size_t(i)].Clave.trimmed() == "DIAM") diam = i;
-        }
-        ASSERT_GT(col, 0);
-        ctx.SeleData.Filtro.clear();
-        // The grid's cursor on the last sample: the sample window ends there.
-        ASSERT_TRUE(w->Table2->PonFila(w->Table2->Filas() - 1));
+        test::VentanaMuestreo::SetUp();
         ctx.GrafParm.Lote105 = 5000, ctx.GrafParm.Nivel105 = "II", ctx.GrafParm.NCA105 = 0.65f;
-        ui.Limpia();
     }
-    void TearDown() override {
-        Graficas().Printer.EndDoc();
-        Graficas().Printer.ArchivoPDF.clear();
-        for (VentanaGrafica* g : l ? l->Abiertas() : QList<VentanaGrafica*>()) delete g->Ventana();
-        w.reset();
-        test::HojaPrincipal::TearDown();
-    }
-    Mues105* Abre23(int c) {
-        ctx.TipoGrafica = 23;
-        l->MuestraGraf(c);
-        for (VentanaGrafica* g : l->Abiertas())
-            if (g->Tag == 23 && g->ColAbs == c) return dynamic_cast<Mues105*>(g);
-        return nullptr;
-    }
+    Mues105* Abre23(int c) { return AbreGrafica<Mues105>(23, c); }
     template <class D>
     void AlAbrir(std::function<void(D&)> accion) {
         QTimer::singleShot(0, [accion] {
@@ -72,15 +41,11 @@ protected:
     QString Aviso(int n, long faltan) const {
         return ctx.Lang.T(1, 30) + " " + QString::number(n) + "\n" + ctx.Lang.T(2, 30) + " " + QString::number(faltan);
     }
-
-    std::unique_ptr<KSTRMain> w;
-    Lanzador* l = nullptr;
-    int col = 0, diam = 0;
 };
 
 TEST_F(VentanaMues105, ChartTwentyThreeJudgesTheNewestValuesUpToTheGridRow) {
     ctx.SeleData.ModoIni = 0, ctx.SeleData.ModoFin = 0;
-    Mues105* m = Abre23(col);
+    Mues105* m = Abre23(rayas);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->objectName(), "Mues105");
     EXPECT_EQ(m->windowTitle(), ctx.Lang.T(0, 30));
@@ -97,11 +62,11 @@ TEST_F(VentanaMues105, ChartTwentyThreeJudgesTheNewestValuesUpToTheGridRow) {
     EXPECT_LE(m->Res.Conteo.Cuenta, 200);
     EXPECT_EQ(m->Res.Rechazado, m->Res.Conteo.d > 3);
     EXPECT_TRUE(m->G1->Imagen().save(test::CarpetaArtefactos() + "/Mues105.png"));
-    EXPECT_EQ(Abre23(col), m);
+    EXPECT_EQ(Abre23(rayas), m);
 }
 
 TEST_F(VentanaMues105, TheOptionsDialogStoresTheBoundedPlanAndRedrawsOnce) {
-    Mues105* m = Abre23(col);
+    Mues105* m = Abre23(rayas);
     ASSERT_NE(m, nullptr);
     const int antes = m->Dibujos;
     ctx.GrafParm.Lote105 = 0;   // shown bounded when the dialog opens
@@ -128,7 +93,7 @@ TEST_F(VentanaMues105, TheOptionsDialogStoresTheBoundedPlanAndRedrawsOnce) {
 
 TEST_F(VentanaMues105, AShortageIsToldUnlessMonitorAndTheDrawingGoesOn) {
     ctx.GrafParm.Lote105 = 600000, ctx.GrafParm.Nivel105 = "III";   // letter R, n = 2000
-    Mues105* m = Abre23(col);
+    Mues105* m = Abre23(rayas);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->Res.Plan.n, 2000);
     const long cuenta = m->Res.Conteo.Cuenta;
@@ -146,7 +111,7 @@ TEST_F(VentanaMues105, AShortageIsToldUnlessMonitorAndTheDrawingGoesOn) {
 TEST_F(VentanaMues105, ALevelThatIsNoCodeDrawsWithLevelTwo) {
     for (const char* nivel : {"1", "SII", ""}) {
         ctx.GrafParm.Nivel105 = nivel;
-        Mues105* m = Abre23(col);
+        Mues105* m = Abre23(rayas);
         ASSERT_NE(m, nullptr);
         m->Redibuja();
         EXPECT_EQ(m->Res.Plan.Nivel, "II") << nivel;
@@ -161,7 +126,7 @@ TEST_F(VentanaMues105, AVariablesColumnDrawsOneLineAndAMissingTableLeavesEveryth
     EXPECT_EQ(v->Dibujos, 0);
     EXPECT_TRUE(ui.Textos().isEmpty());
 
-    Mues105* m = Abre23(col);
+    Mues105* m = Abre23(rayas);
     ASSERT_NE(m, nullptr);
     const int antes = m->Dibujos;
     ASSERT_TRUE(QFile::remove(ctx.Dir.DirParam + "KT105A2N.ZUL"));

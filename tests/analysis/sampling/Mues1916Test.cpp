@@ -2,7 +2,7 @@
 // it on the variables column DIAM (variables plan) and on the count column RAYAS (attributes
 // plan); its options dialog is DialMue1916; a missing table file leaves settings and
 // selection; another kind of characteristic draws one line.
-#include "mainwin/ApoyoHoja.h"
+#include "VentanaMuestreo.h"
 
 #include "analysis/histogram/Histo.h"
 #include "analysis/sampling/DialMuestreo.h"
@@ -23,45 +23,13 @@ using namespace kstr;
 
 namespace {
 
-class VentanaMues1916 : public test::HojaPrincipal {
+class VentanaMues1916 : public test::VentanaMuestreo {
 protected:
     void SetUp() override {
-        test::HojaPrincipal::SetUp();
-        RegistraLanzador(ctx.Ventanas);
-        w = std::make_unique<KSTRMain>(ctx);
-        HojaVentana::Adjunta(*w, ctx);
-        l = &Lanzador::Adjunta(*w, ctx);
-        RegistraSustitutas(l->Graficas());
-        RegistraGraficas(l->Graficas());
-        RegistraAnalisis(l->Graficas());
-        RegistraMuestreo(l->Graficas());
-        Abre(*w);
-        for (int i = 1; i <= ctx.Hoja.NumColumnas(); ++i) {
-            if (ctx.Hoja.Columnas[size_t(i)].Clave.trimmed() == "RAYAS") rayas = i;
-            if (ctx.Hoja.Columnas[size_t(i)].Clave.trimmed() == "DIAM") diam = i;
-        }
-        ASSERT_GT(diam, 0);
-        ASSERT_GT(rayas, 0);
-        ctx.SeleData.Filtro.clear();
-        ASSERT_TRUE(w->Table2->PonFila(w->Table2->Filas() - 1));
+        test::VentanaMuestreo::SetUp();
         ctx.GrafParm.Lote1916 = 100, ctx.GrafParm.NivelVerif1916 = 4, ctx.GrafParm.Etapa1916 = "N";   // A
-        ui.Limpia();
     }
-    void TearDown() override {
-        for (VentanaGrafica* g : l ? l->Abiertas() : QList<VentanaGrafica*>()) delete g->Ventana();
-        w.reset();
-        test::HojaPrincipal::TearDown();
-    }
-    Mues1916* Abre24(int c) {
-        ctx.TipoGrafica = 24;
-        l->MuestraGraf(c);
-        for (VentanaGrafica* g : l->Abiertas())
-            if (g->Tag == 24 && g->ColAbs == c) return dynamic_cast<Mues1916*>(g);
-        return nullptr;
-    }
-    std::unique_ptr<KSTRMain> w;
-    Lanzador* l = nullptr;
-    int diam = 0, rayas = 0;
+    Mues1916* Abre24(int c) { return AbreGrafica<Mues1916>(24, c); }
 };
 
 TEST_F(VentanaMues1916, ChartTwentyFourJudgesAVariablesColumn) {

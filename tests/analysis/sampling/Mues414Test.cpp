@@ -2,7 +2,7 @@
 // it on the variables column DIAM and judges the newest n values; its options dialog is the
 // variables one; a count column draws one line; a shortage draws only its two lines; a
 // missing table file leaves settings and selection.
-#include "mainwin/ApoyoHoja.h"
+#include "VentanaMuestreo.h"
 
 #include "analysis/histogram/Histo.h"
 #include "analysis/sampling/DialMuestreo.h"
@@ -23,48 +23,17 @@ using namespace kstr;
 
 namespace {
 
-class VentanaMues414 : public test::HojaPrincipal {
+class VentanaMues414 : public test::VentanaMuestreo {
 protected:
     void SetUp() override {
-        test::HojaPrincipal::SetUp();
-        RegistraLanzador(ctx.Ventanas);
-        w = std::make_unique<KSTRMain>(ctx);
-        HojaVentana::Adjunta(*w, ctx);
-        l = &Lanzador::Adjunta(*w, ctx);
-        RegistraSustitutas(l->Graficas());
-        RegistraGraficas(l->Graficas());
-        RegistraAnalisis(l->Graficas());
-        RegistraMuestreo(l->Graficas());
-        Abre(*w);
-        for (int i = 1; i <= ctx.Hoja.NumColumnas(); ++i) {
-            if (ctx.Hoja.Columnas[size_t(i)].Clave.trimmed() == "RAYAS") rayas = i;
-            if (ctx.Hoja.Columnas[size_t(i)].Clave.trimmed() == "DIAM") col = i;
-        }
-        ASSERT_GT(col, 0);
-        ctx.SeleData.Filtro.clear();
-        ASSERT_TRUE(w->Table2->PonFila(w->Table2->Filas() - 1));
+        test::VentanaMuestreo::SetUp();
         ctx.GrafParm.Lote414 = 40, ctx.GrafParm.Nivel414 = "IV", ctx.GrafParm.NCA414 = 1.0f;   // D, n = 5
-        ui.Limpia();
     }
-    void TearDown() override {
-        for (VentanaGrafica* g : l ? l->Abiertas() : QList<VentanaGrafica*>()) delete g->Ventana();
-        w.reset();
-        test::HojaPrincipal::TearDown();
-    }
-    Mues414* Abre22(int c) {
-        ctx.TipoGrafica = 22;
-        l->MuestraGraf(c);
-        for (VentanaGrafica* g : l->Abiertas())
-            if (g->Tag == 22 && g->ColAbs == c) return dynamic_cast<Mues414*>(g);
-        return nullptr;
-    }
-    std::unique_ptr<KSTRMain> w;
-    Lanzador* l = nullptr;
-    int col = 0, rayas = 0;
+    Mues414* Abre22(int c) { return AbreGrafica<Mues414>(22, c); }
 };
 
 TEST_F(VentanaMues414, ChartTwentyTwoJudgesTheNewestValues) {
-    Mues414* m = Abre22(col);
+    Mues414* m = Abre22(diam);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->objectName(), "Mues414");
     EXPECT_EQ(m->windowTitle(), ctx.Lang.T(0, 31));
@@ -80,7 +49,7 @@ TEST_F(VentanaMues414, ChartTwentyTwoJudgesTheNewestValues) {
 }
 
 TEST_F(VentanaMues414, TheOptionsDialogIsTheVariablesOne) {
-    Mues414* m = Abre22(col);
+    Mues414* m = Abre22(diam);
     ASSERT_NE(m, nullptr);
     const int antes = m->Dibujos;
     QTimer::singleShot(0, [] {
@@ -103,7 +72,7 @@ TEST_F(VentanaMues414, CountColumnShortageAndMissingTable) {
 
     ctx.GrafParm.Lote414 = 2000000, ctx.GrafParm.Nivel414 = "V";   // Q, n = 200
     ctx.GrafParm.NCA414 = 15.0f;
-    Mues414* m = Abre22(col);
+    Mues414* m = Abre22(diam);
     ASSERT_NE(m, nullptr);
     if (m->Dibujos == 0) {
         EXPECT_TRUE(ui.Textos().isEmpty()) << "the shortage is on the page, not in a box";
@@ -125,10 +94,10 @@ TEST_F(VentanaMues414, CountColumnShortageAndMissingTable) {
 TEST_F(VentanaMues414, ChartTwentyFiveIsTheZ19Window) {
     ctx.GrafParm.LoteZ19 = 2, ctx.GrafParm.NivelZ19 = "II", ctx.GrafParm.NCAZ19 = 2.5f;   // drawn as 3: B, n 3
     ctx.TipoGrafica = 25;
-    l->MuestraGraf(col);
+    l->MuestraGraf(diam);
     MuesZ19* m = nullptr;
     for (VentanaGrafica* g : l->Abiertas())
-        if (g->Tag == 25 && g->ColAbs == col) m = dynamic_cast<MuesZ19*>(g);
+        if (g->Tag == 25 && g->ColAbs == diam) m = dynamic_cast<MuesZ19*>(g);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->objectName(), "MuesZ19");
     EXPECT_EQ(m->windowTitle(), ctx.Lang.T(36, 31));

@@ -453,3 +453,18 @@ TEST(LineasMinMax, SegmentsAndEndMarks) {
         }
     }
 }
+
+TEST(Matriz, CuttingThePointsKeepsTheValuesOfThoseLeftAndRefusesMore) {
+    Matriz<double> m(5, 3);
+    for (int p = 0; p <= 5; ++p)
+        for (int c = 0; c <= 3; ++c) m(p, c) = 10 * p + c;
+    m.Recorta(2);
+    EXPECT_EQ(m.Puntos(), 2);
+    EXPECT_EQ(m.Columnas(), 3);
+    for (int p = 0; p <= 2; ++p)
+        for (int c = 0; c <= 3; ++c) EXPECT_EQ(m(p, c), 10 * p + c);
+    EXPECT_THROW(m(3, 0), ErrorVB);
+    EXPECT_THROW(m.Recorta(3), ErrorVB);
+    const Matriz<double> copia = m;
+    EXPECT_EQ(copia(2, 3), 23);
+}

@@ -438,3 +438,112 @@ TEST(ReglasCorrida, RunningCountsAgreeWithTheRulesReadLiterally) {
         EXPECT_GT(marcados, 0) << "round " << ronda;
     }
 }
+
+namespace {
+
+// A random series on a quarter grid around a centre sloped or not, with per-point
+// specification limits (columns 3 and 4) and attribute limits (2 and 3 for "ATR").
+Matriz<double> Serie(std::mt19937& rnd, int n, double pendiente, bool atr) {
+    auto entero = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(rnd); };
+    Matriz<double> V(n, 5);
+    for (int i = 1; i <= n; ++i) {
+        const double c = 10 + i * pendiente;
+        for (int col : {1, 2, 5}) V(i, col) = c + 0.25 * entero(-16, 16);
+        if (atr) {
+            V(i, 2) = c + 0.25 * entero(8, 14);
+            V(i, 3) = c - 0.25 * entero(8, 14);
+        }
+        V(i, atr ? 4 : 3) = c + 0.25 * entero(6, 16);
+        V(i, atr ? 5 : 4) = c - 0.25 * entero(6, 16);
+    }
+    return V;
+}
+
+}  // namespace
+
+// Only the limits and the specification limits tested: each point is judged alone, with the
+// bits of the full engine (forced here by a test that cannot fire: k above its window) and of
+// the rules read literally.
+TEST(ReglasCorrida, LimitTestsAloneAgreeWithTheFullEngine) {
+    std::mt19937 rnd(37);
+    for (int ronda = 0; ronda < 48; ++ronda) {
+        const bool atr = ronda % 4 == 3;
+        const int clase = 1 + ronda % 4, n = 700;
+        GrafParmRec gp;
+        gp.ReglaActiva[size_t(EntradaRegla(clase, 1))] = ronda % 8 != 5;   // the specification check alone too
+        gp.ReiniciaAlarma = ronda % 2;
+        gp.LimEspec = ronda % 3 || ronda % 8 == 5 ? "E" : "N";
+        const double pendiente = ronda % 5 == 0 ? 0.25 : 0, lcl = ronda % 6 < 3 ? 7 : 8;
+        const QString tipo = QStringList{"B", "S", "I", ""}[ronda % 4];
+        const Matriz<double> V = Serie(rnd, n, pendiente, atr);
+        const int columna = atr ? 1 : 1 + ronda % 2;
+        Matriz<int32_t> solo(n, 5), completo(n, 5);
+        EvaluaReglas(gp, atr ? "ATR" : "VAR", V, lcl, 10, 13, 10, pendiente, solo, columna, clase, tipo);
+        GrafParmRec conVentana = gp;
+        const int t = atr ? 8 : 4 + ronda % 3;   // a test the family reads
+        conVentana.ReglaActiva[size_t(EntradaRegla(clase, t))] = 1;
+        const int m = ronda % 2 ? 8 : 120;   // by words and by running counts
+        conVentana.ReglaM[size_t(EntradaRegla(clase, t))] = int16_t(m);
+        conVentana.ReglaK[size_t(EntradaRegla(clase, t))] = int16_t(m + 1);
+        EvaluaReglas(conVentana, atr ? "ATR" : "VAR", V, lcl, 10, 13, 10, pendiente, completo, columna, clase, tipo);
+        const auto literal = Literal(gp, atr, V, lcl, 10, 13, 10, pendiente, columna, clase, tipo);
+        long marcados = 0;
+        for (int i = 1; i <= n; ++i) {
+            ASSERT_EQ(solo(i, columna), completo(i, columna)) << "round " << ronda << " point " << i;
+            ASSERT_EQ(solo(i, columna), literal[size_t(i)]) << "round " << ronda << " point " << i;
+            marcados += solo(i, columna) != 0;
+        }
+        EXPECT_GT(marcados, 0) << "round " << ronda;
+    }
+}
+
+// Several series of one array at once give the bits of one series after another, whichever
+// engine judges them, and hand every stretch of points over once its bits are final.
+TEST(ReglasCorrida, SeveralSeriesAtOnceMatchOneAfterAnother) {
+    std::mt19937 rnd(2037);
+    auto entero = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(rnd); };
+    for (int ronda = 0; ronda < 24; ++ronda) {
+        const bool atr = ronda % 6 == 5, soloLimites = ronda % 2 == 0;
+        const int n = 2500 + ronda;   // several stretches, the last one short
+        GrafParmRec gp;
+        for (int clase = 1; clase <= 4; ++clase) {
+            gp.ReglaActiva[size_t(EntradaRegla(clase, 1))] = 1;
+            if (soloLimites) continue;
+            for (int t = 2; t <= 12; ++t) {
+                const size_t e = size_t(EntradaRegla(clase, t));
+                gp.ReglaActiva[e] = int16_t(entero(0, 2) == 0);
+                gp.ReglaM[e] = int16_t(entero(2, 12));
+                gp.ReglaK[e] = int16_t(entero(2, gp.ReglaM[e]));
+            }
+        }
+        gp.ReiniciaAlarma = ronda % 4 < 2;
+        gp.LimEspec = ronda % 3 ? "E" : "";
+        const double pendiente = ronda % 5 == 1 ? 0.25 : 0;
+        const Matriz<double> V = Serie(rnd, n, pendiente, atr);
+        std::vector<SerieReglas> series{{7, 10, 13, 10, pendiente, 1, 2, "B"}};
+        if (!atr) series.push_back({8, 10, 13, 10, 0, 2, 4, QString()}), series.push_back({6, 9, 12, 9, 0, 5, 3, "S"});
+        Matriz<int32_t> juntas(n, 5), separadas(n, 5);
+        for (const SerieReglas& s : series)
+            EvaluaReglas(gp, atr ? "ATR" : "VAR", V, s.lcl, s.cl, s.ucl, s.centro0, s.pendiente, separadas, s.columna,
+                         s.clase, s.tipoLimite);
+        long siguiente = 1;
+        EvaluaReglas(gp, atr ? "ATR" : "VAR", V, juntas, series, [&](long desde, long hasta) {
+            ASSERT_EQ(desde, siguiente);
+            ASSERT_LE(hasta, n);
+            for (long i = desde; i <= hasta; ++i)
+                for (int col : {1, 2, 5}) ASSERT_EQ(juntas(int(i), col), separadas(int(i), col)) << "point " << i;
+            siguiente = hasta + 1;
+        });
+        EXPECT_EQ(siguiente, n + 1) << "round " << ronda;
+        for (int i = 1; i <= n; ++i)
+            for (int col = 0; col <= 5; ++col) ASSERT_EQ(juntas(i, col), separadas(i, col)) << "round " << ronda;
+    }
+    // A series refused: those before it are judged, as one after another.
+    GrafParmRec gp;
+    gp.ReglaActiva[size_t(EntradaRegla(2, 1))] = 1;
+    Matriz<double> V(3, 5);
+    V(2, 1) = 20;
+    Matriz<int32_t> bits(3, 5);
+    EXPECT_THROW(EvaluaReglas(gp, "VAR", V, bits, {{7, 10, 13, 10, 0, 1, 2, ""}, {7, 10, 13, 10, 0, 6, 2, ""}}), ErrorVB);
+    EXPECT_EQ(bits(2, 1), alarma::SobreLimite);
+}
