@@ -1,10 +1,12 @@
 // Chart 23 on a sheet of 100,000 rows: the MIL-STD-105 plan from its table file, the sample
 // window of the newest n values up to the grid's last row, the analysis query, the count, the
-// OC curve and the page drawn on a recording output, against the plain analysis query of the
-// same sample window read alone (target: within 2 times; "veces" gives the ratio), and the
-// same drawing on a sheet of 1,000 rows (target: the two drawings within 1.5 times of each
-// other; compare the two BM_Mues105 times).
+// OC curve and the page drawn on the window's picture (kept between drawings, cleared before
+// each, no recording, as the window does), against the plain analysis query of the same
+// sample window read alone (target: within 2 times; "veces" gives the ratio), and the same
+// drawing on a sheet of 1,000 rows (target: the two drawings within 1.5 times of each other;
+// compare the two BM_Mues105 times).
 #include "analysis/sampling/Mues105Proc.h"
+#include "bench/CuadroBanco.h"
 #include "bench/PlantaBanco.h"
 #include "core/sheet/RangoAnalisis.h"
 #include "mainwin/Lanzador.h"
@@ -21,6 +23,7 @@ struct Preparada {
     Planta& p;
     ado::Recordset hoja;
     CursorHoja cursor;
+    CuadroBanco cuadro;   // the window's picture, kept between drawings
     explicit Preparada(int filas) : p(PlantaDe(filas)) {
         hoja = p.w->Data2.Recordset().Clone();
         hoja.MoveLast();
@@ -67,7 +70,7 @@ long Dibujo(Preparada& d) {
         "A");
     t.restart();
     const ResultadoMues105 res = EvaluaMues105(plan, conteo);
-    std::unique_ptr<ObjSalida> o = ObjSalida::Grabadora();
+    std::unique_ptr<ObjSalida> o = d.cuadro.Salida();
     Salida s(ctx);
     s.Obj = o.get();
     DibujaMues105(s, res, DibujoMues105{});

@@ -1,10 +1,12 @@
 // Chart 24 (MIL-STD-1916) on a sheet of 100,000 rows: the plan from its table file, the
 // sample window of the newest n values up to the grid's last row, the analysis query, the
 // count of defectives (attributes) or the criteria (variables), the OC curve and the page
-// drawn on a recording output, against the plain analysis query of the same sample window
-// read alone (target: within 2 times; "veces" gives the ratio). The second argument is 0 for
-// the attributes plan (n 8192), 1 for the variables plan (n 86).
+// drawn on the window's picture (kept between drawings, cleared before each, no recording, as
+// the window does), against the plain analysis query of the same sample window read alone
+// (target: within 2 times; "veces" gives the ratio). The second argument is 0 for the
+// attributes plan (n 8192), 1 for the variables plan (n 86).
 #include "analysis/sampling/Mues1916Proc.h"
+#include "bench/CuadroBanco.h"
 #include "bench/PlantaBanco.h"
 #include "core/sheet/RangoAnalisis.h"
 #include "mainwin/Lanzador.h"
@@ -20,6 +22,7 @@ struct Preparada {
     Planta& p;
     ado::Recordset hoja;
     CursorHoja cursor;
+    CuadroBanco cuadro;   // the window's picture, kept between drawings
     explicit Preparada(int filas) : p(PlantaDe(filas)) {
         hoja = p.w->Data2.Recordset().Clone();
         hoja.MoveLast();
@@ -62,7 +65,7 @@ long Dibujo(Preparada& d, bool variables) {
     const PasoCampo paso = [&](const std::function<void(const QVariant&)>& valor) {
         for (r.MoveFirst(); !r.Eof(); r.MoveNext()) valor(r.Value(i));
     };
-    std::unique_ptr<ObjSalida> o = ObjSalida::Grabadora();
+    std::unique_ptr<ObjSalida> o = d.cuadro.Salida();
     Salida s(ctx);
     s.Obj = o.get();
     long cuenta;

@@ -1,10 +1,12 @@
 // Charts 22 (MIL-STD-414) and 25 (ANSI Z1.9) on a sheet of 100,000 rows: the plan from its
 // table file, the sample window of the newest n values up to the grid's last row, the analysis
-// query, mean and deviation, the estimates, the OC curve and the page drawn on a recording
-// output, against the plain analysis query of the same sample window read alone (target:
-// within 2 times; "veces" gives the ratio). The second argument is 0 for 414, 1 for Z1.9.
+// query, mean and deviation, the estimates, the OC curve and the page drawn on the window's
+// picture (kept between drawings, cleared before each, no recording, as the window does),
+// against the plain analysis query of the same sample window read alone (target: within 2
+// times; "veces" gives the ratio). The second argument is 0 for 414, 1 for Z1.9.
 #include "analysis/sampling/Mues414Proc.h"
 #include "core/stats/TablasEstadisticas.h"
+#include "bench/CuadroBanco.h"
 #include "bench/PlantaBanco.h"
 #include "core/sheet/RangoAnalisis.h"
 #include "mainwin/Lanzador.h"
@@ -21,6 +23,7 @@ struct Preparada {
     Planta& p;
     ado::Recordset hoja;
     CursorHoja cursor;
+    CuadroBanco cuadro;   // the window's picture, kept between drawings
     explicit Preparada(int filas) : p(PlantaDe(filas)) {
         hoja = p.w->Data2.Recordset().Clone();
         hoja.MoveLast();
@@ -72,7 +75,7 @@ long Dibujo(Preparada& d, bool z19) {
         return z19 ? Stat_TablaZ19B5(q, letra, e) : Stat_Tabla414(q, letra, e);
     };
     const ResultadoMues414 res = EvaluaMues414(plan, m, "B", m.Media - 2 * m.S, m.Media + 2 * m.S, estima, e);
-    std::unique_ptr<ObjSalida> o = ObjSalida::Grabadora();
+    std::unique_ptr<ObjSalida> o = d.cuadro.Salida();
     Salida s(ctx);
     s.Obj = o.get();
     DibujaMues414(s, res, DibujoMues414{});

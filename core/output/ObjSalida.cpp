@@ -239,6 +239,131 @@ void ObjSalida::CajaLlena(double x1, double y1, double x2, double y2, int64_t co
     }
 }
 
+namespace {
+// The pixels a set of lines covers: runs of rows, or none when the pen leaves some pixel
+// partly covered.
+struct MascaraLineas {
+    struct Tramo { int fila, x0, largo; };
+    std::vector<Tramo> tramos;
+    bool binaria = true;
+};
+}  // namespace
+
+void ObjSalida::Lineas(const std::vector<QLineF>& lineas, int64_t color) {
+    const bool directo = imagen_ && !impresora_ && !lineas.empty() &&
+                         (imagen_->format() == QImage::Format_RGB32 ||
+                          imagen_->format() == QImage::Format_ARGB32_Premultiplied);
+    if (!directo) {
+        for (const QLineF& l : lineas) Linea(l.x1(), l.y1(), l.x2(), l.y2(), color);
+        return;
+    }
+    std::vector<QLineF> px;
+    px.reserve(lineas.size());
+    for (const QLineF& l : lineas) px.emplace_back(PxX(l.x1()), PxY(l.y1()), PxX(l.x2()), PxY(l.y2()));
+    QByteArray clave;
+    {
+        const int cabeza[] = {wpx_, hpx_, DrawWidth, DrawStyle};
+        clave.append(reinterpret_cast<const char*>(cabeza), sizeof cabeza);
+        clave.append(reinterpret_cast<const char*>(px.data()), qsizetype(px.size() * sizeof(QLineF)));
+    }
+    thread_local std::unordered_map<QByteArray, MascaraLineas> hechas;
+    auto it = hechas.find(clave);
+    if (it == hechas.end()) {
+        if (hechas.size() >= 64) hechas.clear();
+        QImage m(wpx_, hpx_, QImage::Format_ARGB32_Premultiplied);
+        m.fill(Qt::transparent);
+        {
+            ObjSalida a(&m);
+            a.DrawWidth = DrawWidth;
+            a.DrawStyle = DrawStyle;
+            a.PreparaPluma(Qt::black);
+            for (const QLineF& l : px) a.pintor_->drawLine(l.p1(), l.p2());
+        }
+        MascaraLineas k;
+        for (int y = 0; y < hpx_ && k.binaria; ++y) {
+            const auto* f = reinterpret_cast<const QRgb*>(m.constScanLine(y));
+            for (int x = 0; x < wpx_;) {
+                const int alfa = qAlpha(f[x]);
+                if (alfa != 0 && alfa != 255) k.binaria = false;
+                if (alfa != 255) {
+                    ++x;
+                    continue;
+                }
+                int x1 = x + 1;
+                while (x1 < wpx_ && qAlpha(f[x1]) == 255) ++x1;
+                k.tramos.push_back({y, x, x1 - x});
+                x = x1;
+            }
+        }
+        it = hechas.emplace(std::move(clave), std::move(k)).first;
+    }
+    if (!it->second.binaria) {
+        for (const QLineF& l : lineas) Linea(l.x1(), l.y1(), l.x2(), l.y2(), color);
+        return;
+    }
+    // Covered pixels written straight into the picture; the painter starts again with the
+    // next drawing call.
+    if (pintor_ && pintor_->isActive()) pintor_->end();
+    pintor_.reset();
+    const QRgb c = ColorDe(color).rgb();
+    uchar* base = imagen_->bits();
+    const qsizetype bpl = imagen_->bytesPerLine();
+    for (const auto& t : it->second.tramos) std::fill_n(reinterpret_cast<QRgb*>(base + t.fila * bpl) + t.x0, t.largo, c);
+    for (const QLineF& l : lineas) GrabaSegmento(Trazo::Tipo::Linea, l.x1(), l.y1(), l.x2(), l.y2(), color);
+    CurrentX = lineas.back().x2();
+    CurrentY = lineas.back().y2();
+}
+
+void ObjSalida::BandasLlenas(double x1, double x2, const std::vector<Banda>& bandas) {
+    if (bandas.empty()) return;
+    QPainter* p = Pintor();
+    const double a = PxX(std::min(x1, x2)), b = PxX(std::max(x1, x2));
+    const int l = int(std::floor(a + 0.5)), r = int(std::floor(b + 0.5));
+    // Pixel rows of each box, as CajaLlena rounds them; -1 marks a row no box covers.
+    auto Filas = [&](const Banda& k) {
+        const double s = PxY(std::min(k.y1, k.y2)), i = PxY(std::max(k.y1, k.y2));
+        return std::pair<int, int>{int(std::floor(s + 0.5)), int(std::floor(i + 0.5))};
+    };
+    int arriba = hpx_, abajo = -1;
+    bool simple = !impresora_ && r >= l && p->opacity() == 1.0 &&
+                  p->compositionMode() == QPainter::CompositionMode_SourceOver;
+    for (size_t k = 0; simple && k < bandas.size(); ++k) {
+        const auto [t, d] = Filas(bandas[k]);
+        simple = d >= t;
+        arriba = std::min(arriba, std::max(t, 0));
+        abajo = std::max(abajo, std::min(d, hpx_ - 1));
+    }
+    if (!simple) {
+        for (const Banda& k : bandas) CajaLlena(x1, k.y1, x2, k.y2, k.color);
+        return;
+    }
+    if (abajo >= arriba) {
+        std::vector<int64_t> fila(size_t(abajo - arriba + 1), -1);
+        for (const Banda& k : bandas) {
+            const auto [t, d] = Filas(k);
+            for (int y = std::max(t, arriba); y <= std::min(d, abajo); ++y) fila[size_t(y - arriba)] = k.color;
+        }
+        for (size_t y = 0; y < fila.size();) {
+            size_t h = y + 1;
+            while (h < fila.size() && fila[h] == fila[y]) ++h;
+            if (fila[y] >= 0) p->fillRect(QRect(l, arriba + int(y), r - l + 1, int(h - y)), ColorQt(uint32_t(fila[y])));
+            y = h;
+        }
+    }
+    CurrentX = x2;
+    CurrentY = bandas.back().y2;
+    if (Registro) {
+        for (const Banda& k : bandas) {
+            Trazo t;
+            t.tipo = Trazo::Tipo::CajaLlena;
+            t.x1 = x1, t.y1 = k.y1, t.x2 = x2, t.y2 = k.y2;
+            t.color = t.relleno = k.color;
+            t.lleno = true;
+            Graba(std::move(t));
+        }
+    }
+}
+
 void ObjSalida::Circulo(double x, double y, double r, int64_t color) {
     CirculoPx(PxX(x), PxY(y), r * kx_, color);
     CurrentX = x;

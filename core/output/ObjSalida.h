@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QFont>
 #include <QGlyphRun>
+#include <QLineF>
 #include <QList>
 #include <QImage>
 #include <QPointF>
@@ -129,6 +130,13 @@ public:
     void Polilinea(const std::vector<QPointF>& p, int64_t color = -1);
     void Caja(double x1, double y1, double x2, double y2, int64_t color = -1);       // outline
     void CajaLlena(double x1, double y1, double x2, double y2, int64_t color = -1);  // filled, no outline
+    // Lines as Linea draws them one by one, recorded so. On a picture the pixels of the same
+    // lines, pen and picture size are worked out once a thread and copied in afterwards.
+    void Lineas(const std::vector<QLineF>& lineas, int64_t color = -1);
+    // Boxes from x1 to x2, each CajaLlena over the ones before it, recorded one by one. On a
+    // picture every pixel row is filled once, in the colour its last box gives it.
+    struct Banda { double y1, y2; uint32_t color; };
+    void BandasLlenas(double x1, double x2, const std::vector<Banda>& bandas);
     // Outline, filled with FillColor in FillStyle (solid, transparent or one of the hatches).
     void CajaTrama(double x1, double y1, double x2, double y2, int64_t color = -1);
     void Circulo(double x, double y, double r, int64_t color = -1);   // radius in x units

@@ -4,8 +4,11 @@
 #include "platform/ErrorVB.h"
 #include "platform/Texto.h"
 
+#include <QHashFunctions>
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <unordered_map>
 
 namespace kstr {
 
@@ -149,15 +152,17 @@ void Salida::MarcoGraf(int x1, int y1, int x2, int y2, int nx, int ny) {
 
 void Salida::Cuadricula(int x1, int y1, int x2, int y2, int nx, int ny) {
     ObjSalida& o = O();
-    uint32_t c = Color(7);
+    std::vector<QLineF> l;
+    l.reserve(size_t(std::max(0, nx + 1) + std::max(0, ny + 1)));
     for (int i = 0; i <= ny; ++i) {
         double y = y1 + Divide(i, ny) * (y2 - y1 - 8) + 4;
-        o.Linea(x1 + 1, y, x2, y, c);
+        l.emplace_back(x1 + 1, y, x2, y);
     }
     for (int i = 0; i <= nx; ++i) {
         double x = x1 + Divide(i, nx) * (x2 - x1 - 8) + 4;
-        o.Linea(x, y1 + 2, x, y2 - 1, c);
+        l.emplace_back(x, y1 + 2, x, y2 - 1);
     }
+    o.Lineas(l, Color(7));
 }
 
 void Salida::RectanguloDegradado(double x1, double y1, double x2, double y2, uint32_t color, bool marco) {
@@ -174,6 +179,8 @@ void Salida::RectanguloDegradado(double x1, double y1, double x2, double y2, uin
         } else {
             // Bands 0.4 units high, each in the colour of its top edge.
             const double paso = 0.4;
+            std::vector<ObjSalida::Banda> bandas;
+            bandas.reserve(size_t((y2 - y1) / paso) + 2);
             for (int k = 0;; ++k) {
                 double y = y1 + k * paso;
                 if (y > y2) break;
@@ -186,8 +193,9 @@ void Salida::RectanguloDegradado(double x1, double y1, double x2, double y2, uin
                     c = RGBVB(int(RedondeoVB(255 - (255 - rojo) * r)), int(RedondeoVB(255 - (255 - verde) * r)),
                               int(RedondeoVB(255 - (255 - azul) * r)));
                 }
-                o.CajaLlena(x1, y, x2, std::min(y + paso, y2), c);
+                bandas.push_back({y, std::min(y + paso, y2), c});
             }
+            o.BandasLlenas(x1, x2, bandas);
         }
     }
     if (marco) o.Caja(x1, std::min(y1, y2), x2, std::max(y1, y2), 0);
@@ -286,7 +294,33 @@ QString Agrupa(const QString& entero) {
 
 }  // namespace
 
+namespace {
+QString FormatoVBCalculado(double valor, const QString& formato);
+}  // namespace
+
+// Scale labels and table cells repeat on every redraw: the texts made are kept per thread,
+// keyed by the value's bits and the pattern.
 QString FormatoVB(double valor, const QString& formato) {
+    struct Clave {
+        uint64_t bits;
+        QString formato;
+        bool operator==(const Clave& o) const { return bits == o.bits && formato == o.formato; }
+    };
+    struct Hash {
+        size_t operator()(const Clave& c) const { return std::hash<uint64_t>{}(c.bits) ^ size_t(qHash(c.formato)); }
+    };
+    thread_local std::unordered_map<Clave, QString, Hash> hechos;
+    Clave k{std::bit_cast<uint64_t>(valor), formato};
+    auto it = hechos.find(k);
+    if (it != hechos.end()) return it->second;
+    if (hechos.size() >= 4096) hechos.clear();   // a bound for pages of ever new numbers
+    QString r = FormatoVBCalculado(valor, formato);
+    hechos.emplace(std::move(k), r);
+    return r;
+}
+
+namespace {
+QString FormatoVBCalculado(double valor, const QString& formato) {
     QString f = formato.section(';', 0, 0);
     if (f.isEmpty()) return QString::number(valor, 'g', 15).toUpper();
     if (!std::isfinite(valor)) return QString::number(valor);
@@ -353,6 +387,7 @@ QString FormatoVB(double valor, const QString& formato) {
     }
     return (negativo ? "-" : "") + prefijo + cuerpo + sufijo;
 }
+}  // namespace
 
 QString FormatoNum(double valor, const QString& formato) {
     if (valor >= -999999999.0 && valor <= 999999999.0) return FormatoVB(valor, formato);

@@ -395,3 +395,77 @@ TEST(AplicaCelda, ThePageLandsInTheCell) {
     EXPECT_NEAR(o->PxY(480), 1000, 1e-9);
     EXPECT_EQ(o->DrawWidth, 1);
 }
+
+// Bands painted row by row give the same pixels as box after box, at any scale of the page,
+// and are recorded as the boxes they stand for.
+TEST(RectanguloDegradado, BandsPaintTheSamePixelsAsBoxAfterBox) {
+    struct Caso { int w, h, degradado; double x1, y1, x2, y2; } casos[] = {
+        {640, 480, 30, 0, 0, 640, 480},      {640, 480, -60, 380, 101, 636, 263},
+        {640, 480, 100, 43, 12.5, 337, 313}, {1017, 733, 45, 0, 0, 640, 480},
+        {333, 251, -25, 7, 338, 632, 478},   {640, 480, 70, -20, -15, 700, 30},
+        {640, 480, 20, 10, 470, 90, 520},
+    };
+    for (const auto& c : casos) {
+        LienzoPrueba l;
+        l.obj = ObjSalida::Grabadora(c.w, c.h);
+        l.s.Obj = l.obj.get();
+        l.graf.Degradado = c.degradado;
+        l.obj->Imagen()->fill(QColor(1, 2, 3));
+        l.s.RectanguloDegradado(c.x1, c.y1, c.x2, c.y2, RGBVB(200, 120, 40), false);
+        const std::vector<Trazo> cajas = l.De(Trazo::Tipo::CajaLlena);
+        ASSERT_GT(cajas.size(), 10u) << c.w << " " << c.y1;
+
+        auto v = ObjSalida::Grabadora(c.w, c.h);
+        v->Imagen()->fill(QColor(1, 2, 3));
+        for (const Trazo& t : cajas) v->CajaLlena(t.x1, t.y1, t.x2, t.y2, t.color);
+        v->Termina();
+        l.obj->Termina();
+        EXPECT_EQ(*l.obj->Imagen(), *v->Imagen()) << c.w << "x" << c.h << " " << c.y1 << ".." << c.y2;
+        ASSERT_EQ(v->RegistroPropio.size(), cajas.size());
+        for (size_t i = 0; i < cajas.size(); ++i) {
+            const Trazo& a = cajas[i];
+            const Trazo& b = v->RegistroPropio[i];
+            EXPECT_TRUE(a.x1 == b.x1 && a.y1 == b.y1 && a.x2 == b.x2 && a.y2 == b.y2 && a.color == b.color &&
+                        a.relleno == b.relleno && a.lleno == b.lleno)
+                << i;
+        }
+        EXPECT_EQ(l.obj->CurrentY, v->CurrentY);
+    }
+}
+
+// The grid laid down from its kept pixels matches line after line, in every pen, at any
+// picture size, the first time and from the kept copy, over a background that shows any
+// pixel wrongly covered.
+TEST(Cuadricula, KeptGridPaintsTheSamePixelsAsLineAfterLine) {
+    struct Caso { int w, h, estilo, grosor; } casos[] = {
+        {640, 480, 2, 1}, {640, 480, 0, 1}, {640, 480, 1, 1}, {640, 480, 3, 1},
+        {640, 480, 4, 1}, {640, 480, 0, 3}, {1017, 733, 2, 1}, {333, 251, 2, 1},
+    };
+    for (const auto& c : casos) {
+        for (int vez = 0; vez < 2; ++vez) {
+            LienzoPrueba l;
+            l.obj = ObjSalida::Grabadora(c.w, c.h);
+            l.s.Obj = l.obj.get();
+            l.graf.Degradado = 40;
+            l.s.RectanguloDegradado(0, 0, 640, 480, RGBVB(90, 160, 220), false);
+            auto v = ObjSalida::Grabadora(c.w, c.h);
+            v->Termina();
+            l.obj->Termina();
+            *v->Imagen() = l.obj->Imagen()->copy();
+            l.obj->DrawStyle = v->DrawStyle = c.estilo;
+            l.obj->DrawWidth = v->DrawWidth = c.grosor;
+            l.R().clear();
+            l.s.Cuadricula(46, 95, 334, 305, 7, 10);
+            const std::vector<Trazo> lineas = l.De(Trazo::Tipo::Linea);
+            ASSERT_EQ(lineas.size(), 19u);
+            for (const Trazo& t : lineas) v->Linea(t.x1, t.y1, t.x2, t.y2, t.color);
+            v->Termina();
+            l.obj->Termina();
+            EXPECT_EQ(*l.obj->Imagen(), *v->Imagen()) << c.w << "x" << c.h << " style " << c.estilo << " width "
+                                                      << c.grosor << " drawing " << vez;
+            EXPECT_EQ(lineas[0].y1, 99);
+            EXPECT_EQ(lineas[0].estilo, c.estilo);
+            EXPECT_EQ(lineas[0].color, l.paleta.Color[7]);
+        }
+    }
+}
