@@ -4,7 +4,11 @@
 // as the window's picture box does on every redraw.
 #include "core/output/ObjSalida.h"
 
+#include <QElapsedTimer>
 #include <QImage>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <functional>
 #include <memory>
 
 namespace kstr::banco {
@@ -23,5 +27,37 @@ struct CuadroBanco {
         return o;
     }
 };
+
+// A sampling page's drawing against the plain query of its sample window: the fastest of
+// five queries against each drawing. Sets "consulta_ms", "plan_ms" and "pagina_ms" (from the
+// nanoseconds the drawing adds to `plan` and `pagina`), "veces" (the mean drawing against the
+// fastest query) and "mejor" (the fastest drawing against it, like with like).
+inline void ComparaConConsulta(benchmark::State& st, const std::function<void()>& consulta,
+                               const std::function<void()>& dibujo, double& plan, double& pagina) {
+    double plana = 1e300;
+    for (int k = 0; k < 5; ++k) {
+        QElapsedTimer t;
+        t.start();
+        consulta();
+        plana = std::min(plana, double(t.nsecsElapsed()));
+    }
+    double total = 0, mejor = 1e300;
+    plan = pagina = 0;
+    for (auto _ : st) {
+        QElapsedTimer t;
+        t.start();
+        dibujo();
+        const double d = double(t.nsecsElapsed());
+        total += d;
+        mejor = std::min(mejor, d);
+    }
+    const double it = double(std::max<int64_t>(1, st.iterations()));
+    st.counters["filas"] = double(st.range(0));
+    st.counters["consulta_ms"] = plana / 1e6;
+    st.counters["plan_ms"] = plan / it / 1e6;
+    st.counters["pagina_ms"] = pagina / it / 1e6;
+    st.counters["veces"] = total / it / plana;
+    st.counters["mejor"] = mejor / plana;
+}
 
 }  // namespace kstr::banco

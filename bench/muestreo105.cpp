@@ -2,7 +2,7 @@
 // window of the newest n values up to the grid's last row, the analysis query, the count, the
 // OC curve and the page drawn on the window's picture (kept between drawings, cleared before
 // each, no recording, as the window does), against the plain analysis query of the same
-// sample window read alone (target: within 2 times; "veces" gives the ratio), and the same
+// sample window read alone (target: within 2 times; "veces" gives the ratio, "mejor" that of the fastest drawing), and the same
 // drawing on a sheet of 1,000 rows (target: the two drawings within 1.5 times of each other;
 // compare the two BM_Mues105 times).
 #include "analysis/sampling/Mues105Proc.h"
@@ -85,27 +85,9 @@ void BM_Mues105(benchmark::State& st) {
         st.SkipWithError(qPrintable("not 200 values: " + d.p.ui.Textos().join(" | ")));
         return;
     }
-    double plana = 1e300;
-    for (int k = 0; k < 5; ++k) {
-        QElapsedTimer t;
-        t.start();
-        benchmark::DoNotOptimize(Consulta(d.p.ctx));
-        plana = std::min(plana, double(t.nsecsElapsed()));
-    }
-    double total = 0;
-    gPlan = gPagina = 0;
-    for (auto _ : st) {
-        QElapsedTimer t;
-        t.start();
-        benchmark::DoNotOptimize(Dibujo(d));
-        total += double(t.nsecsElapsed());
-    }
-    const double it = double(std::max<int64_t>(1, st.iterations()));
-    st.counters["filas"] = double(st.range(0));
-    st.counters["consulta_ms"] = plana / 1e6;
-    st.counters["plan_ms"] = gPlan / it / 1e6;
-    st.counters["pagina_ms"] = gPagina / it / 1e6;
-    st.counters["veces"] = total / double(std::max<int64_t>(1, st.iterations())) / plana;
+    ComparaConConsulta(
+        st, [&] { benchmark::DoNotOptimize(Consulta(d.p.ctx)); },
+        [&] { benchmark::DoNotOptimize(Dibujo(d)); }, gPlan, gPagina);
 }
 BENCHMARK(BM_Mues105)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

@@ -3,7 +3,7 @@
 // count of defectives (attributes) or the criteria (variables), the OC curve and the page
 // drawn on the window's picture (kept between drawings, cleared before each, no recording, as
 // the window does), against the plain analysis query of the same sample window read alone
-// (target: within 2 times; "veces" gives the ratio). The second argument is 0 for the
+// (target: within 2 times; "veces" gives the ratio, "mejor" that of the fastest drawing). The second argument is 0 for the
 // attributes plan (n 8192), 1 for the variables plan (n 86).
 #include "analysis/sampling/Mues1916Proc.h"
 #include "bench/CuadroBanco.h"
@@ -98,27 +98,9 @@ void BM_Mues1916(benchmark::State& st) {
         st.SkipWithError(qPrintable("not " + QString::number(esperados) + " values: " + d.p.ui.Textos().join(" | ")));
         return;
     }
-    double plana = 1e300;
-    for (int k = 0; k < 5; ++k) {
-        QElapsedTimer t;
-        t.start();
-        benchmark::DoNotOptimize(Consulta(d.p.ctx));
-        plana = std::min(plana, double(t.nsecsElapsed()));
-    }
-    double total = 0;
-    gPlan = gPagina = 0;
-    for (auto _ : st) {
-        QElapsedTimer t;
-        t.start();
-        benchmark::DoNotOptimize(Dibujo(d, variables));
-        total += double(t.nsecsElapsed());
-    }
-    st.counters["filas"] = double(st.range(0));
-    const double it = double(std::max<int64_t>(1, st.iterations()));
-    st.counters["consulta_ms"] = plana / 1e6;
-    st.counters["plan_ms"] = gPlan / it / 1e6;
-    st.counters["pagina_ms"] = gPagina / it / 1e6;
-    st.counters["veces"] = total / it / plana;
+    ComparaConConsulta(
+        st, [&] { benchmark::DoNotOptimize(Consulta(d.p.ctx)); },
+        [&] { benchmark::DoNotOptimize(Dibujo(d, variables)); }, gPlan, gPagina);
 }
 BENCHMARK(BM_Mues1916)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond);
 

@@ -3,7 +3,7 @@
 // query, mean and deviation, the estimates, the OC curve and the page drawn on the window's
 // picture (kept between drawings, cleared before each, no recording, as the window does),
 // against the plain analysis query of the same sample window read alone (target: within 2
-// times; "veces" gives the ratio). The second argument is 0 for 414, 1 for Z1.9.
+// times; "veces" gives the ratio, "mejor" that of the fastest drawing). The second argument is 0 for 414, 1 for Z1.9.
 #include "analysis/sampling/Mues414Proc.h"
 #include "core/stats/TablasEstadisticas.h"
 #include "bench/CuadroBanco.h"
@@ -91,27 +91,9 @@ void BM_Mues414(benchmark::State& st) {
         st.SkipWithError(qPrintable("not 200 values: " + d.p.ui.Textos().join(" | ")));
         return;
     }
-    double plana = 1e300;
-    for (int k = 0; k < 5; ++k) {
-        QElapsedTimer t;
-        t.start();
-        benchmark::DoNotOptimize(Consulta(d.p.ctx));
-        plana = std::min(plana, double(t.nsecsElapsed()));
-    }
-    double total = 0;
-    gPlan = gPagina = 0;
-    for (auto _ : st) {
-        QElapsedTimer t;
-        t.start();
-        benchmark::DoNotOptimize(Dibujo(d, z19));
-        total += double(t.nsecsElapsed());
-    }
-    const double it = double(std::max<int64_t>(1, st.iterations()));
-    st.counters["filas"] = double(st.range(0));
-    st.counters["consulta_ms"] = plana / 1e6;
-    st.counters["plan_ms"] = gPlan / it / 1e6;
-    st.counters["pagina_ms"] = gPagina / it / 1e6;
-    st.counters["veces"] = total / double(std::max<int64_t>(1, st.iterations())) / plana;
+    ComparaConConsulta(
+        st, [&] { benchmark::DoNotOptimize(Consulta(d.p.ctx)); },
+        [&] { benchmark::DoNotOptimize(Dibujo(d, z19)); }, gPlan, gPagina);
 }
 BENCHMARK(BM_Mues414)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond);
 
