@@ -6,10 +6,7 @@
 // drawing on a sheet of 1,000 rows (target: the two drawings within 1.5 times of each other;
 // compare the two BM_Mues105 times).
 #include "analysis/sampling/Mues105Proc.h"
-#include "bench/CuadroBanco.h"
-#include "bench/PlantaBanco.h"
-#include "core/sheet/RangoAnalisis.h"
-#include "mainwin/Lanzador.h"
+#include "bench/MuestreoBanco.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,34 +15,13 @@ using namespace kstr::banco;
 
 namespace {
 
-// The launcher's copy of the open sheet and the grid's last row as the cursor.
-struct Preparada {
-    Planta& p;
-    ado::Recordset hoja;
-    CursorHoja cursor;
-    CuadroBanco cuadro;   // the window's picture, kept between drawings
-    explicit Preparada(int filas) : p(PlantaDe(filas)) {
-        hoja = p.w->Data2.Recordset().Clone();
-        hoja.MoveLast();
-        cursor.N = hoja.Value("N").toLongLong();
-        cursor.Fecha = hoja.Value("FECHA").toDateTime();
-        cursor.Filas = filas;
+struct Preparada : MuestraBanco {
+    explicit Preparada(int filas) : MuestraBanco(filas) {
         ColCarac& c = p.ctx.Hoja.Columnas[1];
         c.Anali = "A", c.TSubG = 1;
         p.ctx.GrafParm.Lote105 = 5000, p.ctx.GrafParm.Nivel105 = "II", p.ctx.GrafParm.NCA105 = 0.65f;
     }
 };
-
-// The sample window's query read alone: the plain analysis query of the same rows.
-double Consulta(KstrContexto& ctx) {
-    ado::Connection c;
-    ado::Recordset r;
-    if (!IniDataProcOK("C01", 1, 0, EntornoRangoDe(ctx), c, r)) return -1;
-    double suma = 0;
-    const int i = r.IndiceCampo("C01");
-    for (; !r.Eof(); r.MoveNext()) suma += r.Value(i).toDouble();
-    return suma;
-}
 
 // Nanoseconds spent in the plan lookup and in the page, for the counters.
 double gPlan = 0, gPagina = 0;
@@ -86,7 +62,7 @@ void BM_Mues105(benchmark::State& st) {
         return;
     }
     ComparaConConsulta(
-        st, [&] { benchmark::DoNotOptimize(Consulta(d.p.ctx)); },
+        st, [&] { benchmark::DoNotOptimize(ConsultaMuestra(d.p.ctx)); },
         [&] { benchmark::DoNotOptimize(Dibujo(d)); }, gPlan, gPagina);
 }
 BENCHMARK(BM_Mues105)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);

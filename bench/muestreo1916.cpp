@@ -6,10 +6,7 @@
 // (target: within 2 times; "veces" gives the ratio, "mejor" that of the fastest drawing). The second argument is 0 for the
 // attributes plan (n 8192), 1 for the variables plan (n 86).
 #include "analysis/sampling/Mues1916Proc.h"
-#include "bench/CuadroBanco.h"
-#include "bench/PlantaBanco.h"
-#include "core/sheet/RangoAnalisis.h"
-#include "mainwin/Lanzador.h"
+#include "bench/MuestreoBanco.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,32 +15,13 @@ using namespace kstr::banco;
 
 namespace {
 
-struct Preparada {
-    Planta& p;
-    ado::Recordset hoja;
-    CursorHoja cursor;
-    CuadroBanco cuadro;   // the window's picture, kept between drawings
-    explicit Preparada(int filas) : p(PlantaDe(filas)) {
-        hoja = p.w->Data2.Recordset().Clone();
-        hoja.MoveLast();
-        cursor.N = hoja.Value("N").toLongLong();
-        cursor.Fecha = hoja.Value("FECHA").toDateTime();
-        cursor.Filas = filas;
+struct Preparada : MuestraBanco {
+    explicit Preparada(int filas) : MuestraBanco(filas) {
         p.ctx.Hoja.Columnas[1].TSubG = 1;
         // The largest plans: letter E, level VII tightened (column T).
         p.ctx.GrafParm.Lote1916 = 600000, p.ctx.GrafParm.NivelVerif1916 = 7, p.ctx.GrafParm.Etapa1916 = "A";
     }
 };
-
-double Consulta(KstrContexto& ctx) {
-    ado::Connection c;
-    ado::Recordset r;
-    if (!IniDataProcOK("C01", 1, 0, EntornoRangoDe(ctx), c, r)) return -1;
-    double suma = 0;
-    const int i = r.IndiceCampo("C01");
-    for (; !r.Eof(); r.MoveNext()) suma += r.Value(i).toDouble();
-    return suma;
-}
 
 // Nanoseconds spent in the plan lookup and in the page, for the counters.
 double gPlan = 0, gPagina = 0;
@@ -99,7 +77,7 @@ void BM_Mues1916(benchmark::State& st) {
         return;
     }
     ComparaConConsulta(
-        st, [&] { benchmark::DoNotOptimize(Consulta(d.p.ctx)); },
+        st, [&] { benchmark::DoNotOptimize(ConsultaMuestra(d.p.ctx)); },
         [&] { benchmark::DoNotOptimize(Dibujo(d, variables)); }, gPlan, gPagina);
 }
 BENCHMARK(BM_Mues1916)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond);

@@ -6,10 +6,7 @@
 // times; "veces" gives the ratio, "mejor" that of the fastest drawing). The second argument is 0 for 414, 1 for Z1.9.
 #include "analysis/sampling/Mues414Proc.h"
 #include "core/stats/TablasEstadisticas.h"
-#include "bench/CuadroBanco.h"
-#include "bench/PlantaBanco.h"
-#include "core/sheet/RangoAnalisis.h"
-#include "mainwin/Lanzador.h"
+#include "bench/MuestreoBanco.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,35 +15,14 @@ using namespace kstr::banco;
 
 namespace {
 
-// The launcher's copy of the open sheet and the grid's last row as the cursor.
-struct Preparada {
-    Planta& p;
-    ado::Recordset hoja;
-    CursorHoja cursor;
-    CuadroBanco cuadro;   // the window's picture, kept between drawings
-    explicit Preparada(int filas) : p(PlantaDe(filas)) {
-        hoja = p.w->Data2.Recordset().Clone();
-        hoja.MoveLast();
-        cursor.N = hoja.Value("N").toLongLong();
-        cursor.Fecha = hoja.Value("FECHA").toDateTime();
-        cursor.Filas = filas;
+struct Preparada : MuestraBanco {
+    explicit Preparada(int filas) : MuestraBanco(filas) {
         ColCarac& c = p.ctx.Hoja.Columnas[1];
         c.Anali = "V", c.TSubG = 1;
         p.ctx.GrafParm.Lote414 = 600000, p.ctx.GrafParm.Nivel414 = "V", p.ctx.GrafParm.NCA414 = 1.0f;
         p.ctx.GrafParm.LoteZ19 = 600000, p.ctx.GrafParm.NivelZ19 = "III", p.ctx.GrafParm.NCAZ19 = 1.0f;
     }
 };
-
-// The sample window's query read alone: the plain analysis query of the same rows.
-double Consulta(KstrContexto& ctx) {
-    ado::Connection c;
-    ado::Recordset r;
-    if (!IniDataProcOK("C01", 1, 0, EntornoRangoDe(ctx), c, r)) return -1;
-    double suma = 0;
-    const int i = r.IndiceCampo("C01");
-    for (; !r.Eof(); r.MoveNext()) suma += r.Value(i).toDouble();
-    return suma;
-}
 
 // Nanoseconds spent in the plan lookup and in the page, for the counters.
 double gPlan = 0, gPagina = 0;
@@ -92,7 +68,7 @@ void BM_Mues414(benchmark::State& st) {
         return;
     }
     ComparaConConsulta(
-        st, [&] { benchmark::DoNotOptimize(Consulta(d.p.ctx)); },
+        st, [&] { benchmark::DoNotOptimize(ConsultaMuestra(d.p.ctx)); },
         [&] { benchmark::DoNotOptimize(Dibujo(d, z19)); }, gPlan, gPagina);
 }
 BENCHMARK(BM_Mues414)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond);

@@ -1,8 +1,13 @@
 #pragma once
-// The picture of a chart window as the benchmarks draw on it: one 640 x 480 image at 96 dpi
-// kept between drawings and cleared to white before each, with no recording of the calls,
-// as the window's picture box does on every redraw.
+// What the sampling benchmarks share: the picture of a chart window as they draw on it (one
+// 640 x 480 image at 96 dpi kept between drawings and cleared to white before each, with no
+// recording of the calls, as the window's picture box does on every redraw), the sheet and
+// cursor the launcher hands over, the plain query of the sample window and the comparison
+// with it.
+#include "bench/PlantaBanco.h"
 #include "core/output/ObjSalida.h"
+#include "core/sheet/RangoAnalisis.h"
+#include "mainwin/Lanzador.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -27,6 +32,32 @@ struct CuadroBanco {
         return o;
     }
 };
+
+// The launcher's copy of the open sheet of `filas` rows and the grid's last row as the cursor.
+struct MuestraBanco {
+    Planta& p;
+    ado::Recordset hoja;
+    CursorHoja cursor;
+    CuadroBanco cuadro;   // the window's picture, kept between drawings
+    explicit MuestraBanco(int filas) : p(PlantaDe(filas)) {
+        hoja = p.w->Data2.Recordset().Clone();
+        hoja.MoveLast();
+        cursor.N = hoja.Value("N").toLongLong();
+        cursor.Fecha = hoja.Value("FECHA").toDateTime();
+        cursor.Filas = filas;
+    }
+};
+
+// The sample window's query read alone: the plain analysis query of the same rows.
+inline double ConsultaMuestra(KstrContexto& ctx) {
+    ado::Connection c;
+    ado::Recordset r;
+    if (!IniDataProcOK("C01", 1, 0, EntornoRangoDe(ctx), c, r)) return -1;
+    double suma = 0;
+    const int i = r.IndiceCampo("C01");
+    for (; !r.Eof(); r.MoveNext()) suma += r.Value(i).toDouble();
+    return suma;
+}
 
 // A sampling page's drawing against the plain query of its sample window: the fastest of
 // five queries against each drawing. Sets "consulta_ms", "plan_ms" and "pagina_ms" (from the
