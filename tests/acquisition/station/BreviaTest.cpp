@@ -346,7 +346,7 @@ TEST_F(Perfil, ALowerControlLimitAsksARemarkAndASpecialSampleStaysInItsFormat) {
     ui.Escribe("13");
     Teclea(*v, "1", "L2 0816 0312 SAP100");
     EXPECT_EQ(Filas(otra, "DIAM, TARIMA, BITACORA"), (QStringList(2, "-|L2 0816 031226|-")));
-    // Outside the specification: after the remark prompt, the critical box.
+    // Outside the specification limits: after the remark prompt, the critical box.
     ui.Limpia();
     ui.Escribe("31");
     Teclea(*v, "1", "L2 0817 0312 SAP100");
