@@ -14,14 +14,7 @@ e2e_planta_nueva "$planta"
 tav="$planta/TavConf2012.mdb" cat="$planta/KSTR2012.MDB"
 
 # ---- the main program's first start writes the settings; the station's makes its database
-e2e_arranca "$planta"
-e2e_espera_ventana '^ADMIN$'
-kill "$E2E_PID"; wait "$E2E_PID" 2>/dev/null || true
-e2e_arranca_estacion "$planta"
-e2e_mensaje
-e2e_tecla Return
-e2e_espera_ventana '^Estación de Adquisición'
-e2e_termina
+e2e_estacion_inicial "$planta"
 
 # ---- instruments: two pty pairs and a TCP listener that sends what is appended to a file
 for n in 1 2 4; do
