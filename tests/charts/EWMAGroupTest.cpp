@@ -5,6 +5,7 @@
 // chart reads horizontal subgroups across adjacent columns, refusing them past the last
 // column.
 #include "mainwin/ApoyoHoja.h"
+#include "mainwin/ApoyoLanzador.h"
 #include "mainwin/ApoyoVentanas.h"
 
 #include "charts/DialEWMA.h"
@@ -34,11 +35,7 @@ class VentanasEWMAGrupo : public test::HojaPrincipal {
 protected:
     void SetUp() override {
         test::HojaPrincipal::SetUp();
-        RegistraLanzador(ctx.Ventanas);
-        w = std::make_unique<KSTRMain>(ctx);
-        HojaVentana::Adjunta(*w, ctx);
-        l = &Lanzador::Adjunta(*w, ctx);
-        RegistraSustitutas(l->Graficas());
+        l = &test::VentanaConLanzador(ctx, w);
         RegistraGraficas(l->Graficas());
         RegistraRutaAlarma();
         RegistraEWMA(l->Graficas());

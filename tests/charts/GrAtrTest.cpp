@@ -5,6 +5,7 @@
 // 100 % is told and left blank, a filter drop on a chart of single samples leaves that sample
 // out, the charts print into a PDF, and the max-min chart ignores clicks.
 #include "mainwin/ApoyoHoja.h"
+#include "mainwin/ApoyoLanzador.h"
 #include "charts/ApoyoGraficas.h"
 
 #include "charts/GrAtr.h"
@@ -29,11 +30,7 @@ class VentanaGrAtr : public test::HojaPrincipal {
 protected:
     void SetUp() override {
         test::HojaPrincipal::SetUp();
-        RegistraLanzador(ctx.Ventanas);
-        w = std::make_unique<KSTRMain>(ctx);
-        HojaVentana::Adjunta(*w, ctx);
-        l = &Lanzador::Adjunta(*w, ctx);
-        RegistraSustitutas(l->Graficas());
+        l = &test::VentanaConLanzador(ctx, w);
         RegistraGraficas(l->Graficas());
         RegistraGraficasAtributos(l->Graficas());
         Abre(*w);

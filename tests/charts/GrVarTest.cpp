@@ -4,6 +4,7 @@
 // the clipboard holds the picture, the rights set the buttons, and an incomplete last
 // subgroup is told and left out of the automatic check.
 #include "mainwin/ApoyoHoja.h"
+#include "mainwin/ApoyoLanzador.h"
 #include "charts/ApoyoGraficas.h"
 
 #include "charts/GrVar.h"
@@ -32,11 +33,7 @@ class VentanaGrVar : public test::HojaPrincipal {
 protected:
     void SetUp() override {
         test::HojaPrincipal::SetUp();
-        RegistraLanzador(ctx.Ventanas);
-        w = std::make_unique<KSTRMain>(ctx);
-        HojaVentana::Adjunta(*w, ctx);
-        l = &Lanzador::Adjunta(*w, ctx);
-        RegistraSustitutas(l->Graficas());
+        l = &test::VentanaConLanzador(ctx, w);
         RegistraGraficas(l->Graficas());
         Abre(*w);
         for (int i = 1; i <= ctx.Hoja.NumColumnas(); ++i)

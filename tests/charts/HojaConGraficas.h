@@ -3,6 +3,7 @@
 // builds and the alarm road in the frame's seams, as the program registers them; the slice
 // is samples 1 to 60 of DIAM by number.
 #include "mainwin/ApoyoHoja.h"
+#include "mainwin/ApoyoLanzador.h"
 #include "charts/ApoyoGraficas.h"
 
 #include "charts/ArcoIris.h"
@@ -25,11 +26,7 @@ protected:
     void SetUp() override {
         HojaPrincipal::SetUp();
         Sql("UPDATE CXP SET CXPAVI01 = 'falta.pdf' WHERE CXPCARAC = 'DIAM'");
-        RegistraLanzador(ctx.Ventanas);
-        w = std::make_unique<KSTRMain>(ctx);
-        HojaVentana::Adjunta(*w, ctx);
-        l = &Lanzador::Adjunta(*w, ctx);
-        RegistraSustitutas(l->Graficas());
+        l = &test::VentanaConLanzador(ctx, w);
         RegistraGraficas(l->Graficas());
         RegistraRutaAlarma();
         RegistraGr3D(l->Graficas());

@@ -4,6 +4,7 @@
 // it walks, lists a bar segment on a click, and its options dialog keeps a minimum that is not
 // a whole number out.
 #include "mainwin/ApoyoHoja.h"
+#include "mainwin/ApoyoLanzador.h"
 
 #include "analysis/capability/DialHabi.h"
 #include "analysis/capability/HabilCol.h"
@@ -42,11 +43,7 @@ protected:
     void SetUp() override {
         test::HojaPrincipal::SetUp();
         ctx.ExpandeColumnas = [](KstrContexto& c) { c.ListaColumnas = NombresColumnas(c.SeleData.Columnas, c.Hoja); };
-        RegistraLanzador(ctx.Ventanas);
-        w = std::make_unique<KSTRMain>(ctx);
-        HojaVentana::Adjunta(*w, ctx);
-        l = &Lanzador::Adjunta(*w, ctx);
-        RegistraSustitutas(l->Graficas());
+        l = &test::VentanaConLanzador(ctx, w);
         RegistraGraficas(l->Graficas());
         RegistraAnalisis(l->Graficas());
         RegistraHabilCol(l->Graficas());

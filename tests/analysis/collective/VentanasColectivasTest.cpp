@@ -3,6 +3,7 @@
 // per chosen numeric column; the strata are days or months in key order, with the filter of
 // the selection left as it was; the net-content drawing leaves the overall basis.
 #include "mainwin/ApoyoHoja.h"
+#include "mainwin/ApoyoLanzador.h"
 
 #include "analysis/collective/HistoCol.h"
 #include "analysis/histogram/Histo.h"
@@ -31,11 +32,7 @@ protected:
         c.Execute("INSERT INTO Datos (FECHA, TURNO, OPERADOR, FLAGS, DIAM) VALUES (?, 1, 'ANA', 0, 10.0)",
                   {lejano + " 08:00:00"});
         c.Close();
-        RegistraLanzador(ctx.Ventanas);
-        w = std::make_unique<KSTRMain>(ctx);
-        HojaVentana::Adjunta(*w, ctx);
-        l = &Lanzador::Adjunta(*w, ctx);
-        RegistraSustitutas(l->Graficas());
+        l = &test::VentanaConLanzador(ctx, w);
         RegistraGraficas(l->Graficas());
         RegistraAnalisis(l->Graficas());
         test::HojaPrincipal::Abre(*w);

@@ -3,6 +3,7 @@
 // one page, a text characteristic draws one line, and the certificate's report mode leaves
 // the picture on the clipboard and the caller's record set open.
 #include "mainwin/ApoyoHoja.h"
+#include "mainwin/ApoyoLanzador.h"
 
 #include "analysis/histogram/DialHCol.h"
 #include "analysis/histogram/Histo.h"
@@ -29,11 +30,7 @@ class VentanaHisto : public test::HojaPrincipal {
 protected:
     void SetUp() override {
         test::HojaPrincipal::SetUp();
-        RegistraLanzador(ctx.Ventanas);
-        w = std::make_unique<KSTRMain>(ctx);
-        HojaVentana::Adjunta(*w, ctx);
-        l = &Lanzador::Adjunta(*w, ctx);
-        RegistraSustitutas(l->Graficas());
+        l = &test::VentanaConLanzador(ctx, w);
         RegistraGraficas(l->Graficas());
         RegistraAnalisis(l->Graficas());
         Abre(*w);

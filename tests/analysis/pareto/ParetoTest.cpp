@@ -2,6 +2,7 @@
 // 26, 27 and 28 come from the launcher, the lists of the key column give descriptions and
 // costs from the catalog, and the options dialogs store what they are given.
 #include "mainwin/ApoyoHoja.h"
+#include "mainwin/ApoyoLanzador.h"
 
 #include "analysis/histogram/Histo.h"
 #include "analysis/pareto/DialPare.h"
@@ -30,11 +31,7 @@ class VentanasPareto : public test::HojaPrincipal {
 protected:
     void SetUp() override {
         test::HojaPrincipal::SetUp();
-        RegistraLanzador(ctx.Ventanas);
-        w = std::make_unique<KSTRMain>(ctx);
-        HojaVentana::Adjunta(*w, ctx);
-        l = &Lanzador::Adjunta(*w, ctx);
-        RegistraSustitutas(l->Graficas());
+        l = &test::VentanaConLanzador(ctx, w);
         RegistraAnalisis(l->Graficas());
         RegistraPareto(l->Graficas());
         RegistraRegre(l->Graficas());

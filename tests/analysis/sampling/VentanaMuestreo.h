@@ -3,6 +3,7 @@
 // with its launcher, the chart, analysis and sampling windows registered, the administrator in,
 // no filter, and the grid's cursor on the last sample (the sample window ends there).
 #include "mainwin/ApoyoHoja.h"
+#include "mainwin/ApoyoLanzador.h"
 
 #include "analysis/histogram/Histo.h"
 #include "analysis/sampling/Mues105.h"
@@ -17,11 +18,7 @@ class VentanaMuestreo : public HojaPrincipal {
 protected:
     void SetUp() override {
         HojaPrincipal::SetUp();
-        RegistraLanzador(ctx.Ventanas);
-        w = std::make_unique<KSTRMain>(ctx);
-        HojaVentana::Adjunta(*w, ctx);
-        l = &Lanzador::Adjunta(*w, ctx);
-        RegistraSustitutas(l->Graficas());
+        l = &test::VentanaConLanzador(ctx, w);
         RegistraGraficas(l->Graficas());
         RegistraAnalisis(l->Graficas());
         RegistraMuestreo(l->Graficas());
