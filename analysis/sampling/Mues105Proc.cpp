@@ -50,7 +50,7 @@ namespace {
 // missing or damaged file by its name).
 ArchivoDat AbreTabla105(const EntornoDat& e) {
     (void)Stat_Tabla105("TM", 1, 1, e);
-    return OpenDat(e.DirParam + kArchivo, e);
+    return OpenTabla(e.DirParam + kArchivo, e);
 }
 }  // namespace
 

@@ -32,7 +32,7 @@ double Rango1916(int nivel) {
 Plan1916 CalculaPlan1916(GrafParmRec& g, bool variables, const EntornoDat& e) {
     GrafParmRec b = g;
     AjustaPlan1916(b, true);
-    const ArchivoDat f = OpenDat(e.DirParam + kArchivo, e);
+    const ArchivoDat f = OpenTabla(e.DirParam + kArchivo, e);
     auto registro = [&](int r) {
         QByteArray reg = f.Registro(r, kLargo1916);
         if (reg.size() < kLargo1916 - 2)

@@ -33,7 +33,7 @@ const FormaTabla kZ19{"KTZ19B3.ZUL", "MuesZ19. DibujaMuesZ19.", kLargoZ19B3, 16,
 Plan414 LeePlan(const FormaTabla& t, int32_t lote, const QString& nivel, int indiceNivel,
                 const std::function<int(const std::vector<float>&)>& columna, const EntornoDat& e) {
     (void)t.Lee("TM", 1, 1, e);   // reports a missing or damaged file by its name
-    const ArchivoDat f = OpenDat(e.DirParam + t.Archivo, e);
+    const ArchivoDat f = OpenTabla(e.DirParam + t.Archivo, e);
     auto registro = [&](int r) {
         QByteArray reg = f.Registro(r, t.Largo);
         if (reg.size() < t.Largo - 2)

@@ -69,6 +69,7 @@ void ObjSalida::Inicia(QPaintDevice* d) {
 }
 
 QPainter* ObjSalida::Pintor() {
+    uniforme_ = -1;   // whatever is painted next
     if (!pintor_) {
         pintor_ = std::make_unique<QPainter>();
         QPaintDevice* d = impresora_ ? static_cast<QPaintDevice*>(impresora_) : static_cast<QPaintDevice*>(imagen_);
@@ -120,8 +121,19 @@ void ObjSalida::PreparaPluma(QColor c) {
     Pintor()->setPen(p);
 }
 
+bool ObjSalida::CubreImagen(int l, int t, int r, int d, const QColor& c) const {
+    if (!imagen_ || impresora_ || c.alpha() != 255 || l > 0 || t > 0 || r < wpx_ - 1 || d < hpx_ - 1) return false;
+    const QPainter* p = pintor_.get();
+    return !p || !p->isActive() ||
+           (!p->hasClipping() && p->worldTransform().type() == QTransform::TxNone && p->opacity() == 1.0 &&
+            p->compositionMode() == QPainter::CompositionMode_SourceOver);
+}
+
 void ObjSalida::Cls() {
-    Pintor()->fillRect(QRect(0, 0, wpx_, hpx_), ColorQt(BackColor));
+    const QColor c = ColorQt(BackColor);
+    const bool cubre = CubreImagen(0, 0, wpx_ - 1, hpx_ - 1, c);
+    Pintor()->fillRect(QRect(0, 0, wpx_, hpx_), c);
+    if (cubre) uniforme_ = c.rgb();
     CurrentX = CurrentY = 0;
     Trazo t;
     t.tipo = Trazo::Tipo::Limpia;
@@ -218,14 +230,17 @@ void ObjSalida::CajaLlena(double x1, double y1, double x2, double y2, int64_t co
     QColor c = ColorDe(color);
     double a = PxX(std::min(x1, x2)), b = PxX(std::max(x1, x2));
     double s = PxY(std::min(y1, y2)), i = PxY(std::max(y1, y2));
-    QPainter* p = Pintor();
     if (impresora_) {
-        p->fillRect(QRectF(QPointF(a, s), QPointF(b, i)), c);
+        Pintor()->fillRect(QRectF(QPointF(a, s), QPointF(b, i)), c);
     } else {
         // Both corner pixels belong to the box, as for a line of the same ends.
         int l = int(std::floor(a + 0.5)), r = int(std::floor(b + 0.5));
         int t = int(std::floor(s + 0.5)), d = int(std::floor(i + 0.5));
-        p->fillRect(QRect(l, t, r - l + 1, d - t + 1), c);
+        const bool cubre = CubreImagen(l, t, r, d, c);
+        if (!cubre || uniforme_ != int64_t(c.rgb())) {
+            Pintor()->fillRect(QRect(l, t, r - l + 1, d - t + 1), c);
+            if (cubre) uniforme_ = c.rgb();
+        }
     }
     CurrentX = x2;
     CurrentY = y2;
@@ -305,6 +320,7 @@ void ObjSalida::Lineas(const std::vector<QLineF>& lineas, int64_t color) {
     // next drawing call.
     if (pintor_ && pintor_->isActive()) pintor_->end();
     pintor_.reset();
+    uniforme_ = -1;
     const QRgb c = ColorDe(color).rgb();
     uchar* base = imagen_->bits();
     const qsizetype bpl = imagen_->bytesPerLine();
@@ -316,6 +332,7 @@ void ObjSalida::Lineas(const std::vector<QLineF>& lineas, int64_t color) {
 
 void ObjSalida::BandasLlenas(double x1, double x2, const std::vector<Banda>& bandas) {
     if (bandas.empty()) return;
+    const int64_t antes = uniforme_;
     QPainter* p = Pintor();
     const double a = PxX(std::min(x1, x2)), b = PxX(std::max(x1, x2));
     const int l = int(std::floor(a + 0.5)), r = int(std::floor(b + 0.5));
@@ -346,7 +363,12 @@ void ObjSalida::BandasLlenas(double x1, double x2, const std::vector<Banda>& ban
         for (size_t y = 0; y < fila.size();) {
             size_t h = y + 1;
             while (h < fila.size() && fila[h] == fila[y]) ++h;
-            if (fila[y] >= 0) p->fillRect(QRect(l, arriba + int(y), r - l + 1, int(h - y)), ColorQt(uint32_t(fila[y])));
+            if (fila[y] >= 0) {
+                const QColor c = ColorQt(uint32_t(fila[y]));
+                const bool cubre = CubreImagen(l, arriba + int(y), r, arriba + int(h) - 1, c);
+                if (!cubre || antes != int64_t(c.rgb())) p->fillRect(QRect(l, arriba + int(y), r - l + 1, int(h - y)), c);
+                if (cubre) uniforme_ = c.rgb();
+            }
             y = h;
         }
     }
@@ -600,6 +622,7 @@ void ObjSalida::Estampa(const std::vector<Estampado>& lote) {
     // drawing call.
     if (pintor_ && pintor_->isActive()) pintor_->end();
     pintor_.reset();
+    uniforme_ = -1;
     const int w = imagen_->width(), h = imagen_->height();
     uchar* base = imagen_->bits();
     const qsizetype bpl = imagen_->bytesPerLine();

@@ -181,7 +181,9 @@ public:
     std::function<void()> AlTerminar;
 
     QFont FuenteQt() const;
-    QPainter* Pintor();   // begins the painter on first use
+    // Begins the painter on first use. What is painted through it must be painted before the
+    // next drawing call of this object.
+    QPainter* Pintor();
 
 private:
     void Inicia(QPaintDevice* d);
@@ -201,6 +203,13 @@ private:
     std::unique_ptr<QImage> imagenPropia_;
     std::unique_ptr<QPainter> pintor_;
     bool terminado_ = false;
+    // The colour every pixel of the picture holds, right after Cls or a box over the whole
+    // picture and before any other drawing (-1: not known). A box over the whole picture in
+    // that colour changes nothing then and is not painted again.
+    int64_t uniforme_ = -1;
+    // The box of pixels l..r x t..d in an opaque colour covers the whole picture, painted as
+    // it stands (no clip, no transform, full opacity).
+    bool CubreImagen(int l, int t, int r, int d, const QColor& c) const;
     int wpx_ = 0, hpx_ = 0;
     double twx_ = 15, twy_ = 15;
     double izq_ = 0, arriba_ = 0, ancho_ = 1, alto_ = 1, kx_ = 1, ky_ = 1;

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 
 #include <algorithm>
 #include <cctype>
@@ -54,14 +56,21 @@ ErrorVB ErrorApertura(int codigo, const QString& ruta) {
 
 }  // namespace
 
-ArchivoDat::ArchivoDat(ArchivoDat&& o) noexcept : fd_(o.fd_), ruta_(std::move(o.ruta_)) { o.fd_ = -1; }
+ArchivoDat::ArchivoDat(ArchivoDat&& o) noexcept
+    : fd_(o.fd_), ruta_(std::move(o.ruta_)), datos_(std::move(o.datos_)), lectura_(o.lectura_) {
+    o.fd_ = -1;
+    o.lectura_ = 0;
+}
 
 ArchivoDat& ArchivoDat::operator=(ArchivoDat&& o) noexcept {
     if (this != &o) {
         if (fd_ >= 0) ::close(fd_);
         fd_ = o.fd_;
         ruta_ = std::move(o.ruta_);
+        datos_ = std::move(o.datos_);
+        lectura_ = o.lectura_;
         o.fd_ = -1;
+        o.lectura_ = 0;
     }
     return *this;
 }
@@ -72,6 +81,7 @@ ArchivoDat::~ArchivoDat() {
 
 QByteArray ArchivoDat::Lee(qint64 byte1, int largo) const {
     if (largo <= 0 || byte1 < 1) return {};
+    if (datos_) return byte1 > datos_->size() ? QByteArray() : datos_->mid(byte1 - 1, largo);
     QByteArray b(largo, '\0');
     qint64 leidos = 0;
     while (leidos < largo) {
@@ -108,6 +118,59 @@ ArchivoDat OpenDat(const QString& ruta, const EntornoDat& e) {
         if (fallo.Numero() != err::PermisoDenegado || intento >= intentos) Informa(e, fallo, ruta);
         EsperaEventos(e.EsperaMs / 1000.0, e.Hora());
     }
+}
+
+namespace {
+
+// A table file as last read whole: its status then and its bytes.
+struct CopiaTabla {
+    struct stat st {};
+    QString real;
+    std::shared_ptr<const QByteArray> datos;
+    uint64_t lectura = 0;
+};
+
+bool MismaVersion(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+constexpr qint64 kMayorTabla = 1 << 22;   // the tables are a few kilobytes
+
+}  // namespace
+
+ArchivoDat OpenTabla(const QString& ruta, const EntornoDat& e) {
+    static QMutex m;
+    static QHash<QString, CopiaTabla> copias;   // by the path asked for
+    static uint64_t lecturas = 0;
+    auto DeCopia = [](const CopiaTabla& c) {
+        ArchivoDat f(-1, c.real);
+        f.datos_ = c.datos;
+        f.lectura_ = c.lectura;
+        return f;
+    };
+    struct stat st {};
+    if (::stat(QFile::encodeName(ruta).constData(), &st) == 0) {
+        QMutexLocker l(&m);
+        auto it = copias.constFind(ruta);
+        if (it != copias.constEnd() && MismaVersion(it->st, st)) return DeCopia(*it);
+    }
+    ArchivoDat f = OpenDat(ruta, e);
+    struct stat antes {}, despues {};
+    if (::fstat(f.fd_, &antes) != 0 || !S_ISREG(antes.st_mode) || antes.st_size > kMayorTabla) return f;
+    QByteArray d = f.Lee(1, int(antes.st_size));
+    // Changed while it was read: this time from disk, the copy with the next opening.
+    if (d.size() != antes.st_size || ::fstat(f.fd_, &despues) != 0 || !MismaVersion(antes, despues)) return f;
+    CopiaTabla c;
+    c.st = antes;
+    c.real = f.Ruta();
+    c.datos = std::make_shared<const QByteArray>(std::move(d));
+    QMutexLocker l(&m);
+    c.lectura = ++lecturas;
+    if (copias.size() >= 64 && !copias.contains(ruta)) copias.clear();
+    copias.insert(ruta, c);
+    return DeCopia(c);
 }
 
 double ValCampo(const QByteArray& texto) {

@@ -9,6 +9,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
+#include <memory>
+
 namespace kstr {
 
 // Who hears about a file that cannot be opened, and how long a locked file is waited for.
@@ -41,7 +44,8 @@ public:
     using ErrorVB::ErrorVB;
 };
 
-// A file open for shared reading; closed when the object goes.
+// A file open for shared reading; closed when the object goes. One from OpenTabla may be a
+// copy in memory of a table file read before.
 class ArchivoDat {
 public:
     ArchivoDat(ArchivoDat&& o) noexcept;
@@ -55,12 +59,24 @@ public:
     QByteArray Lee(qint64 byte1, int largo) const;
     QByteArray Registro(qint64 k, int largoRegistro) const { return Lee((k - 1) * largoRegistro + 1, largoRegistro); }
     const QString& Ruta() const { return ruta_; }
+    // Which reading of the file a copy in memory holds (a new number whenever the file
+    // changed and was read again); 0 for a file read from disk.
+    uint64_t Lectura() const { return lectura_; }
 
 private:
     friend ArchivoDat OpenDat(const QString& ruta, const EntornoDat& e);
+
+// A table file that no program writes while it is read (the statistical and sampling
+// tables): read whole on its first opening and again whenever its size, inode or change
+// times differ, and served from that copy in between. A file that cannot be opened is
+// reported as OpenDat reports it.
+ArchivoDat OpenTabla(const QString& ruta, const EntornoDat& e);
+    friend ArchivoDat OpenTabla(const QString& ruta, const EntornoDat& e);
     ArchivoDat(int fd, QString ruta) : fd_(fd), ruta_(std::move(ruta)) {}
     int fd_ = -1;
     QString ruta_;
+    std::shared_ptr<const QByteArray> datos_;   // the copy in memory, when one
+    uint64_t lectura_ = 0;
 };
 
 // Opens `ruta` (looked up case-insensitively) for shared reading. While another program
@@ -68,6 +84,12 @@ private:
 // file, a file still locked after the last try, or any other failure is reported through
 // e.ui ("Index. OpenDat." and the path) and ErrorInformado is thrown.
 ArchivoDat OpenDat(const QString& ruta, const EntornoDat& e);
+
+// A table file that no program writes while it is read (the statistical and sampling
+// tables): read whole on its first opening and again whenever its size, inode or change
+// times differ, and served from that copy in between. A file that cannot be opened is
+// reported as OpenDat reports it.
+ArchivoDat OpenTabla(const QString& ruta, const EntornoDat& e);
 
 // The number conversion of the table files: leading blanks skipped, "." as decimal point,
 // stops at the first character it does not understand; a blank field is 0.

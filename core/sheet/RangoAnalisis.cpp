@@ -53,9 +53,11 @@ bool Busca(ado::Recordset& rs, Extremo x, F cumple) {
 }
 
 bool PonEnN(ado::Recordset& rs, int32_t n) {
+    // No row (the grid on its new row, a mode that found none): nothing to look for.
+    if (n < 1) return false;
     // N is kept 1..count in time order: the row at position n is the one, unless the sheet
     // was not renumbered; then the search from the first row finds it.
-    if (n >= 1 && rs.ConteoConocido() && n <= rs.RecordCount()) {
+    if (rs.ConteoConocido() && n <= rs.RecordCount()) {
         rs.SetAbsolutePosition(n);
         if (NDe(rs) == n) return true;
     }

@@ -179,7 +179,8 @@ void CompruebaTabla(const ArchivoDat& f, const QString& nombre, const EntornoDat
     const FormaTabla* forma = FormaDe(nombre);
     if (!forma) return;
     struct stat st {};
-    const QString clave = VersionDe(f, st);
+    // A copy in memory is known by its reading, a file read from disk by its version.
+    const QString clave = f.Lectura() ? "#" + QString::number(f.Lectura()) : VersionDe(f, st);
     static QMutex m;
     static QHash<QString, QString> vistas;   // file version -> what is wrong ("" when nothing)
     QString falla;
@@ -188,8 +189,9 @@ void CompruebaTabla(const ArchivoDat& f, const QString& nombre, const EntornoDat
         auto it = vistas.constFind(clave);
         if (it != vistas.constEnd()) falla = *it;
         else {
-            const qint64 tam = st.st_size;
-            // The tables are a few kilobytes; anything near this size is no table.
+            // The tables are a few kilobytes; anything near this size is no table (and is
+            // never kept in memory).
+            const qint64 tam = f.Lectura() ? f.Lee(1, 1 << 22).size() : st.st_size;
             falla = tam > (1 << 22) ? QString("it is %1 bytes long").arg(tam) : RevisaTabla(f.Lee(1, int(tam)), *forma);
             vistas.insert(clave, falla);
         }
@@ -206,7 +208,7 @@ void CompruebaTabla(const ArchivoDat& f, const QString& nombre, const EntornoDat
 }
 
 ArchivoDat AbreTabla(const QString& nombre, const EntornoDat& e) {
-    ArchivoDat f = OpenDat(e.DirParam + nombre, e);
+    ArchivoDat f = OpenTabla(e.DirParam + nombre, e);
     CompruebaTabla(f, nombre, e);
     return f;
 }
@@ -299,8 +301,8 @@ TablaNormal::TablaNormal(const ArchivoDat& f) {
 
 TablaNormal TablaNormal::De(const ArchivoDat& f) {
     struct stat st {};
-    bool leido = false;
-    const QString version = VersionDe(f, st, &leido);
+    bool leido = f.Lectura() != 0;
+    const QString version = leido ? "#" + QString::number(f.Lectura()) : VersionDe(f, st, &leido);
     static QMutex m;
     static QString ultimaVersion;
     static std::optional<TablaNormal> ultima;

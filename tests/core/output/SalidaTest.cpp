@@ -2,8 +2,10 @@
 #include "core/LienzoPrueba.h"
 #include "platform/ErrorVB.h"
 
+#include <QPainter>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <functional>
 
 using namespace kstr;
 using kstr::test::LienzoPrueba;
@@ -468,4 +470,52 @@ TEST(Cuadricula, KeptGridPaintsTheSamePixelsAsLineAfterLine) {
             EXPECT_EQ(lineas[0].color, l.paleta.Color[7]);
         }
     }
+}
+
+// A box over the whole picture in the colour it was just cleared to is not painted again;
+// whatever was drawn in between, by any path, is still covered.
+TEST(CajaLlena, AWholePictureBoxCoversWhatWasDrawnSinceTheClear) {
+    const QColor blanco = ColorQt(RGBVB(255, 255, 255));
+    struct Caso {
+        const char* que;
+        std::function<void(ObjSalida&)> dibuja;
+    } casos[] = {
+        {"nothing", [](ObjSalida&) {}},
+        {"a line", [](ObjSalida& o) { o.Linea(10, 10, 600, 400, RGBVB(255, 0, 0)); }},
+        {"lines from their kept pixels",
+         [](ObjSalida& o) { o.Lineas({QLineF(5, 5, 300, 5), QLineF(5, 5, 5, 300)}, RGBVB(0, 0, 255)); }},
+        {"a text", [](ObjSalida& o) { o.CurrentX = 100, o.CurrentY = 100, o.Imprime("Lote"); }},
+        {"a stamp",
+         [](ObjSalida& o) {
+             QImage m(5, 5, QImage::Format_ARGB32_Premultiplied);
+             m.fill(Qt::black);
+             o.Estampa({{&o.GuardaSello("x", m, QPoint(2, 2)), 50, 50}});
+         }},
+        {"the painter itself", [](ObjSalida& o) { o.Pintor()->fillRect(QRect(0, 0, 20, 20), Qt::green); }},
+        {"a smaller box", [](ObjSalida& o) { o.CajaLlena(0, 0, 639, 479, RGBVB(0, 128, 0)); }},
+        {"a whole box in another colour", [](ObjSalida& o) { o.CajaLlena(0, 0, 640, 480, RGBVB(9, 9, 9)); }},
+        {"bands over the whole picture",
+         [](ObjSalida& o) { o.BandasLlenas(0, 640, {{0, 200, RGBVB(1, 1, 1)}, {200, 480, RGBVB(255, 255, 255)}}); }},
+    };
+    for (const auto& c : casos) {
+        for (bool bandas : {false, true}) {
+            auto o = ObjSalida::Grabadora();
+            o->Imagen()->fill(Qt::black);
+            o->Cls();
+            c.dibuja(*o);
+            if (bandas) o->BandasLlenas(0, 640, {{0, 300, RGBVB(255, 255, 255)}, {300, 480, RGBVB(255, 255, 255)}});
+            else o->CajaLlena(0, 0, 640, 480, RGBVB(255, 255, 255));
+            o->Termina();
+            QImage blanca(640, 480, QImage::Format_RGB32);
+            blanca.fill(blanco);
+            EXPECT_EQ(o->Imagen()->convertToFormat(QImage::Format_RGB32), blanca) << c.que << (bandas ? " (bands)" : "");
+            EXPECT_EQ(o->RegistroPropio.back().tipo, Trazo::Tipo::CajaLlena) << c.que;
+        }
+    }
+    // A whole box in another colour right after the clear is painted.
+    auto o = ObjSalida::Grabadora();
+    o->Cls();
+    o->CajaLlena(0, 0, 640, 480, RGBVB(200, 100, 50));
+    o->Termina();
+    EXPECT_EQ(o->Imagen()->pixelColor(320, 240), ColorQt(RGBVB(200, 100, 50)));
 }

@@ -137,3 +137,45 @@ TEST(OpenDat, WithoutAnyoneToTellTheFailureGoesToTheCaller) {
         EXPECT_TRUE(e.Descripcion().contains("NADA.ZUL"));
     }
 }
+
+// A table kept in memory is read again after every kind of change of its file, and a file
+// gone is reported as OpenDat reports it.
+TEST(OpenTabla, TheCopyInMemoryFollowsTheFile) {
+    test::EntornoPrueba t(true);
+    auto registros = [](char letra) {
+        QByteArray d;
+        for (int k = 1; k <= 4; ++k) d += QByteArray(8, letra) + "\r\n";
+        return d;
+    };
+    const QString ruta = t.e.DirParam + "TABLA.ZUL";
+    t.planta.Escribe("ZUL/TABLA.ZUL", registros('a'));
+    const ArchivoDat a = OpenTabla(ruta, t.e);
+    ASSERT_NE(a.Lectura(), 0u);
+    EXPECT_EQ(a.Registro(2, 10), "aaaaaaaa\r\n");
+    EXPECT_EQ(a.Lee(39, 5), "\r\n");   // past the end: what there is
+    EXPECT_TRUE(a.Lee(41, 5).isEmpty());
+    EXPECT_EQ(OpenTabla(ruta, t.e).Lectura(), a.Lectura());   // unchanged: the same copy
+
+    // Rewritten in place, same length.
+    {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(10);
+        f.write("bbbbbbbb");
+    }
+    const ArchivoDat b = OpenTabla(ruta, t.e);
+    EXPECT_NE(b.Lectura(), a.Lectura());
+    EXPECT_EQ(b.Registro(2, 10), "bbbbbbbb\r\n");
+    EXPECT_EQ(a.Registro(2, 10), "aaaaaaaa\r\n");   // an earlier opening keeps what it read
+
+    // Replaced by another file of the same length.
+    t.planta.Escribe("ZUL/OTRA.ZUL", registros('c'));
+    ASSERT_EQ(::rename(QFile::encodeName(t.e.DirParam + "OTRA.ZUL").constData(), QFile::encodeName(ruta).constData()), 0);
+    EXPECT_EQ(OpenTabla(ruta, t.e).Registro(1, 10), "cccccccc\r\n");
+
+    // Gone.
+    ASSERT_TRUE(QFile::remove(ruta));
+    EXPECT_THROW(OpenTabla(ruta, t.e), ErrorInformado);
+    ASSERT_EQ(t.ui.Textos().size(), 1);
+    EXPECT_TRUE(t.ui.Textos()[0].contains(ruta + "\nTEXTO6")) << t.ui.Textos()[0].toStdString();
+}

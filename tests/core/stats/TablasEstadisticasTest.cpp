@@ -245,6 +245,11 @@ TEST(TablasDanadas, ADamagedTableIsReportedNamingItAndNothingIsComputedFromIt) {
     t.planta.Escribe("ZUL/KTacnt.ZUL", normal);
     EXPECT_NEAR(Stat_AreasZ(3, 3, t.e).Dentro, 2 * 0.49865, 1e-4);
     EXPECT_EQ(t.ui.Textos().size(), 1);
+    // Damaged after a good reading: the copy kept of the good one does not hide it.
+    t.planta.Escribe("ZUL/KTacnt.ZUL", cambia(normal, 94 * 12 + 20, "x"));
+    EXPECT_THROW(Stat_AreasZ(3, 3, t.e), ErrorInformado);
+    ASSERT_EQ(t.ui.Textos().size(), 2);
+    EXPECT_TRUE(t.ui.Textos()[1].contains("of record 13 are not a number")) << t.ui.Textos()[1].toStdString();
 }
 
 // ------------------------------------------------------------------ Student t
