@@ -1,50 +1,49 @@
 #pragma once
-// What the sampling benchmarks share: the picture of a chart window as they draw on it (one
-// 640 x 480 image at 96 dpi kept between drawings and cleared to white before each, with no
-// recording of the calls, as the window's picture box does on every redraw), the sheet and
-// cursor the launcher hands over, the plain query of the sample window and the comparison
-// with it.
+// What the sampling benchmarks share: the sampling window of a chart opened by the launcher
+// on column C01 of a plant of many rows, as the program opens it (the grid on its new row),
+// redrawn by its own routine (palette, plan, sample window, analysis query, page and header
+// on its picture), the plain query of its sample window and the comparison with it.
+#include "analysis/sampling/Mues105.h"
 #include "bench/PlantaBanco.h"
-#include "core/output/ObjSalida.h"
+#include "charts/MarcoBase.h"
 #include "core/sheet/RangoAnalisis.h"
 #include "mainwin/Lanzador.h"
 
 #include <QElapsedTimer>
-#include <QImage>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <functional>
-#include <memory>
 
 namespace kstr::banco {
 
-struct CuadroBanco {
-    QImage Imagen;
-    CuadroBanco() : Imagen(640, 480, QImage::Format_RGB32) {
-        Imagen.setDotsPerMeterX(3780);
-        Imagen.setDotsPerMeterY(3780);
-        Imagen.fill(Qt::white);
-    }
-    // A surface over the kept picture, cleared as a redraw clears it.
-    std::unique_ptr<ObjSalida> Salida() {
-        auto o = std::make_unique<ObjSalida>(&Imagen);
-        o->Cls();
-        return o;
-    }
-};
-
-// The launcher's copy of the open sheet of `filas` rows and the grid's last row as the cursor.
-struct MuestraBanco {
+// The window of chart `tipo` on column C01 of the plant of `filas` rows, with the column and
+// the plan settings as `prepara` leaves them.
+template <class V>
+struct VentanaBanco {
     Planta& p;
-    ado::Recordset hoja;
-    CursorHoja cursor;
-    CuadroBanco cuadro;   // the window's picture, kept between drawings
-    explicit MuestraBanco(int filas) : p(PlantaDe(filas)) {
-        hoja = p.w->Data2.Recordset().Clone();
-        hoja.MoveLast();
-        cursor.N = hoja.Value("N").toLongLong();
-        cursor.Fecha = hoja.Value("FECHA").toDateTime();
-        cursor.Filas = filas;
+    V* v = nullptr;
+    VentanaBanco(int filas, int tipo, const std::function<void(KstrContexto&)>& prepara) : p(PlantaDe(filas)) {
+        Lanzador* l = Lanzador::De(p.w.get());
+        if (!l) {
+            RegistraLanzador(p.ctx.Ventanas);
+            l = &Lanzador::Adjunta(*p.w, p.ctx);
+            RegistraMuestreo(l->Graficas());
+        }
+        prepara(p.ctx);
+        p.ctx.Hoja.Columnas[1].TSubG = 1;
+        p.ctx.TipoGrafica = tipo;
+        p.ui.Limpia();
+        l->MuestraGraf(1);
+        for (VentanaGrafica* g : l->Abiertas())
+            if (g->Tag == tipo && g->ColAbs == 1) v = dynamic_cast<V*>(g);
+        if (v) v->Redibuja();   // with this benchmark's settings, should the window be open already
+    }
+    // Why the window cannot be measured, or empty.
+    QString Falla(int dibujos) const {
+        if (!v) return "the window did not open: " + p.ui.Textos().join(" | ");
+        if (!p.ui.Textos().isEmpty()) return "the window said: " + p.ui.Textos().join(" | ");
+        if (v->Dibujos < dibujos) return "the window did not draw";
+        return {};
     }
 };
 
@@ -59,34 +58,35 @@ inline double ConsultaMuestra(KstrContexto& ctx) {
     return suma;
 }
 
-// A sampling page's drawing against the plain query of its sample window: the fastest of
-// five queries against each drawing. Sets "consulta_ms", "plan_ms" and "pagina_ms" (from the
-// nanoseconds the drawing adds to `plan` and `pagina`), "veces" (the mean drawing against the
-// fastest query) and "mejor" (the fastest drawing against it, like with like).
-inline void ComparaConConsulta(benchmark::State& st, const std::function<void()>& consulta,
-                               const std::function<void()>& dibujo, double& plan, double& pagina) {
+// A sampling window's redraw against the plain query of its sample window: the fastest of
+// five queries against each redraw. Sets "consulta_ms", "veces" (the mean redraw against the
+// fastest query) and "mejor" (the fastest redraw against it, like with like).
+template <class V>
+void ComparaConConsulta(benchmark::State& st, VentanaBanco<V>& d) {
+    if (const QString f = d.Falla(1); !f.isEmpty()) {
+        st.SkipWithError(qPrintable(f));
+        return;
+    }
     double plana = 1e300;
     for (int k = 0; k < 5; ++k) {
         QElapsedTimer t;
         t.start();
-        consulta();
+        benchmark::DoNotOptimize(ConsultaMuestra(d.p.ctx));
         plana = std::min(plana, double(t.nsecsElapsed()));
     }
     double total = 0, mejor = 1e300;
-    plan = pagina = 0;
     for (auto _ : st) {
         QElapsedTimer t;
         t.start();
-        dibujo();
-        const double d = double(t.nsecsElapsed());
-        total += d;
-        mejor = std::min(mejor, d);
+        d.v->Redibuja();
+        const double n = double(t.nsecsElapsed());
+        total += n;
+        mejor = std::min(mejor, n);
     }
+    if (const QString f = d.Falla(1); !f.isEmpty()) st.SkipWithError(qPrintable(f));
     const double it = double(std::max<int64_t>(1, st.iterations()));
     st.counters["filas"] = double(st.range(0));
     st.counters["consulta_ms"] = plana / 1e6;
-    st.counters["plan_ms"] = plan / it / 1e6;
-    st.counters["pagina_ms"] = pagina / it / 1e6;
     st.counters["veces"] = total / it / plana;
     st.counters["mejor"] = mejor / plana;
 }

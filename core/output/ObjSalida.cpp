@@ -330,47 +330,57 @@ void ObjSalida::Lineas(const std::vector<QLineF>& lineas, int64_t color) {
     CurrentY = lineas.back().y2();
 }
 
-void ObjSalida::BandasLlenas(double x1, double x2, const std::vector<Banda>& bandas) {
-    if (bandas.empty()) return;
-    const int64_t antes = uniforme_;
-    QPainter* p = Pintor();
+ObjSalida::FilasBandas ObjSalida::FilasDe(double x1, double x2, const std::vector<Banda>& bandas) const {
+    FilasBandas f;
     const double a = PxX(std::min(x1, x2)), b = PxX(std::max(x1, x2));
-    const int l = int(std::floor(a + 0.5)), r = int(std::floor(b + 0.5));
+    f.l = int(std::floor(a + 0.5)), f.r = int(std::floor(b + 0.5));
+    f.y2 = bandas.empty() ? 0 : bandas.back().y2;
     // Pixel rows of each box, as CajaLlena rounds them; -1 marks a row no box covers.
     auto Filas = [&](const Banda& k) {
         const double s = PxY(std::min(k.y1, k.y2)), i = PxY(std::max(k.y1, k.y2));
         return std::pair<int, int>{int(std::floor(s + 0.5)), int(std::floor(i + 0.5))};
     };
     int arriba = hpx_, abajo = -1;
-    bool simple = !impresora_ && r >= l && p->opacity() == 1.0 &&
-                  p->compositionMode() == QPainter::CompositionMode_SourceOver;
-    for (size_t k = 0; simple && k < bandas.size(); ++k) {
+    f.simple = !impresora_ && f.r >= f.l;
+    for (size_t k = 0; f.simple && k < bandas.size(); ++k) {
         const auto [t, d] = Filas(bandas[k]);
-        simple = d >= t;
+        f.simple = d >= t;
         arriba = std::min(arriba, std::max(t, 0));
         abajo = std::max(abajo, std::min(d, hpx_ - 1));
     }
-    if (!simple) {
+    if (!f.simple || abajo < arriba) return f;
+    std::vector<int64_t> fila(size_t(abajo - arriba + 1), -1);
+    for (const Banda& k : bandas) {
+        const auto [t, d] = Filas(k);
+        for (int y = std::max(t, arriba); y <= std::min(d, abajo); ++y) fila[size_t(y - arriba)] = k.color;
+    }
+    for (size_t y = 0; y < fila.size();) {
+        size_t h = y + 1;
+        while (h < fila.size() && fila[h] == fila[y]) ++h;
+        if (fila[y] >= 0) f.tramos.push_back({arriba + int(y), int(h - y), uint32_t(fila[y])});
+        y = h;
+    }
+    return f;
+}
+
+bool ObjSalida::PintaFilas(const FilasBandas& f) {
+    const int64_t antes = uniforme_;
+    QPainter* p = Pintor();
+    if (!f.simple || p->opacity() != 1.0 || p->compositionMode() != QPainter::CompositionMode_SourceOver) return false;
+    for (const auto& t : f.tramos) {
+        const QColor c = ColorQt(t.color);
+        const bool cubre = CubreImagen(f.l, t.y, f.r, t.y + t.alto - 1, c);
+        if (!cubre || antes != int64_t(c.rgb())) p->fillRect(QRect(f.l, t.y, f.r - f.l + 1, t.alto), c);
+        if (cubre) uniforme_ = c.rgb();
+    }
+    return true;
+}
+
+void ObjSalida::BandasLlenas(double x1, double x2, const std::vector<Banda>& bandas) {
+    if (bandas.empty()) return;
+    if (!PintaFilas(FilasDe(x1, x2, bandas))) {
         for (const Banda& k : bandas) CajaLlena(x1, k.y1, x2, k.y2, k.color);
         return;
-    }
-    if (abajo >= arriba) {
-        std::vector<int64_t> fila(size_t(abajo - arriba + 1), -1);
-        for (const Banda& k : bandas) {
-            const auto [t, d] = Filas(k);
-            for (int y = std::max(t, arriba); y <= std::min(d, abajo); ++y) fila[size_t(y - arriba)] = k.color;
-        }
-        for (size_t y = 0; y < fila.size();) {
-            size_t h = y + 1;
-            while (h < fila.size() && fila[h] == fila[y]) ++h;
-            if (fila[y] >= 0) {
-                const QColor c = ColorQt(uint32_t(fila[y]));
-                const bool cubre = CubreImagen(l, arriba + int(y), r, arriba + int(h) - 1, c);
-                if (!cubre || antes != int64_t(c.rgb())) p->fillRect(QRect(l, arriba + int(y), r - l + 1, int(h - y)), c);
-                if (cubre) uniforme_ = c.rgb();
-            }
-            y = h;
-        }
     }
     CurrentX = x2;
     CurrentY = bandas.back().y2;
@@ -384,6 +394,35 @@ void ObjSalida::BandasLlenas(double x1, double x2, const std::vector<Banda>& ban
             Graba(std::move(t));
         }
     }
+}
+
+void ObjSalida::BandasLlenas(double x1, double x2, const QByteArray& clave,
+                             const std::function<std::vector<Banda>()>& bandas) {
+    if (Registro || !imagen_ || impresora_) {
+        BandasLlenas(x1, x2, bandas());
+        return;
+    }
+    QByteArray k = clave;
+    {
+        const double escala[] = {x1, x2, izq_, arriba_, kx_, ky_};
+        const int tam[] = {wpx_, hpx_};
+        k.append(reinterpret_cast<const char*>(escala), sizeof escala);
+        k.append(reinterpret_cast<const char*>(tam), sizeof tam);
+    }
+    thread_local std::unordered_map<QByteArray, FilasBandas> hechas;
+    auto it = hechas.find(k);
+    if (it == hechas.end()) {
+        const std::vector<Banda> b = bandas();
+        if (b.empty()) return;
+        if (hechas.size() >= 256) hechas.clear();
+        it = hechas.emplace(std::move(k), FilasDe(x1, x2, b)).first;
+    }
+    if (!PintaFilas(it->second)) {
+        BandasLlenas(x1, x2, bandas());
+        return;
+    }
+    CurrentX = x2;
+    CurrentY = it->second.y2;
 }
 
 void ObjSalida::Circulo(double x, double y, double r, int64_t color) {

@@ -137,6 +137,10 @@ public:
     // picture every pixel row is filled once, in the colour its last box gives it.
     struct Banda { double y1, y2; uint32_t color; };
     void BandasLlenas(double x1, double x2, const std::vector<Banda>& bandas);
+    // The same, where `clave` names the bands `bandas` makes: on a picture that does not
+    // record, the pixel rows of the same key at the same scale and size are worked out once a
+    // thread and `bandas` is not called again.
+    void BandasLlenas(double x1, double x2, const QByteArray& clave, const std::function<std::vector<Banda>()>& bandas);
     // Outline, filled with FillColor in FillStyle (solid, transparent or one of the hatches).
     void CajaTrama(double x1, double y1, double x2, double y2, int64_t color = -1);
     void Circulo(double x, double y, double r, int64_t color = -1);   // radius in x units
@@ -210,6 +214,17 @@ private:
     // The box of pixels l..r x t..d in an opaque colour covers the whole picture, painted as
     // it stands (no clip, no transform, full opacity).
     bool CubreImagen(int l, int t, int r, int d, const QColor& c) const;
+    // The pixel rows of bands and their colours, runs of equal rows merged.
+    struct FilasBandas {
+        struct Tramo { int y, alto; uint32_t color; };
+        int l = 0, r = -1;
+        double y2 = 0;          // bottom of the last band, for CurrentY
+        bool simple = false;    // on a picture, every band at least one row high
+        std::vector<Tramo> tramos;
+    };
+    FilasBandas FilasDe(double x1, double x2, const std::vector<Banda>& bandas) const;
+    // Paints the rows; false (nothing painted) when they must go box by box.
+    bool PintaFilas(const FilasBandas& f);
     int wpx_ = 0, hpx_ = 0;
     double twx_ = 15, twy_ = 15;
     double izq_ = 0, arriba_ = 0, ancho_ = 1, alto_ = 1, kx_ = 1, ky_ = 1;

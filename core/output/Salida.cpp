@@ -179,23 +179,26 @@ void Salida::RectanguloDegradado(double x1, double y1, double x2, double y2, uin
         } else {
             // Bands 0.4 units high, each in the colour of its top edge.
             const double paso = 0.4;
-            std::vector<ObjSalida::Banda> bandas;
-            bandas.reserve(size_t((y2 - y1) / paso) + 2);
-            for (int k = 0;; ++k) {
-                double y = y1 + k * paso;
-                if (y > y2) break;
-                uint32_t c;
-                if (g < 0) {
-                    float r = float(1.0 + g / 100.0 + (y2 - y) * std::abs(g) / 100.0 / (y2 - y1));
-                    c = RGBVB(int(RedondeoVB(rojo * r)), int(RedondeoVB(verde * r)), int(RedondeoVB(azul * r)));
-                } else {
-                    float r = float(1.0 - g / 100.0 + (y - y1) * g / 100.0 / (y2 - y1));
-                    c = RGBVB(int(RedondeoVB(255 - (255 - rojo) * r)), int(RedondeoVB(255 - (255 - verde) * r)),
-                              int(RedondeoVB(255 - (255 - azul) * r)));
+            const double clave[] = {x1, y1, x2, y2, double(color), double(g)};
+            o.BandasLlenas(x1, x2, QByteArray(reinterpret_cast<const char*>(clave), sizeof clave), [&] {
+                std::vector<ObjSalida::Banda> bandas;
+                bandas.reserve(size_t((y2 - y1) / paso) + 2);
+                for (int k = 0;; ++k) {
+                    double y = y1 + k * paso;
+                    if (y > y2) break;
+                    uint32_t c;
+                    if (g < 0) {
+                        float r = float(1.0 + g / 100.0 + (y2 - y) * std::abs(g) / 100.0 / (y2 - y1));
+                        c = RGBVB(int(RedondeoVB(rojo * r)), int(RedondeoVB(verde * r)), int(RedondeoVB(azul * r)));
+                    } else {
+                        float r = float(1.0 - g / 100.0 + (y - y1) * g / 100.0 / (y2 - y1));
+                        c = RGBVB(int(RedondeoVB(255 - (255 - rojo) * r)), int(RedondeoVB(255 - (255 - verde) * r)),
+                                  int(RedondeoVB(255 - (255 - azul) * r)));
+                    }
+                    bandas.push_back({y, std::min(y + paso, y2), c});
                 }
-                bandas.push_back({y, std::min(y + paso, y2), c});
-            }
-            o.BandasLlenas(x1, x2, bandas);
+                return bandas;
+            });
         }
     }
     if (marco) o.Caja(x1, std::min(y1, y2), x2, std::max(y1, y2), 0);

@@ -432,6 +432,20 @@ TEST(RectanguloDegradado, BandsPaintTheSamePixelsAsBoxAfterBox) {
                 << i;
         }
         EXPECT_EQ(l.obj->CurrentY, v->CurrentY);
+        // On a picture that does not record: the rows worked out the first time, then kept,
+        // and a gradient of another colour is not taken for this one.
+        for (int vez = 0; vez < 3; ++vez) {
+            QImage im(c.w, c.h, QImage::Format_RGB32);
+            im.setDotsPerMeterX(3780), im.setDotsPerMeterY(3780);
+            im.fill(QColor(1, 2, 3));
+            ObjSalida o(&im);
+            l.s.Obj = &o;
+            l.s.RectanguloDegradado(c.x1, c.y1, c.x2, c.y2, vez == 2 ? RGBVB(40, 120, 200) : RGBVB(200, 120, 40), false);
+            EXPECT_EQ(o.CurrentY, v->CurrentY);
+            o.Termina();
+            if (vez < 2) EXPECT_EQ(im, *v->Imagen()) << c.w << "x" << c.h << " " << c.y1 << " drawing " << vez;
+            else EXPECT_NE(im, *v->Imagen()) << c.w << "x" << c.h << " " << c.y1;
+        }
     }
 }
 
