@@ -1,5 +1,7 @@
 #include "analysis/sampling/PlanMuestreo.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <cmath>
 
@@ -62,9 +64,35 @@ void VentanaMuestra(SeleDataRec& sd, long n, int subgrupo) {
     sd.ModoFin = 3;
 }
 
+namespace {
+// Everything the page's panel, frame, axes and titles depend on besides the palette,
+// gradient, scale and state.
+void PiezaPagina(Salida& s, const PaginaPlan& p);
+
+QString ClavePagina(const PaginaPlan& p) {
+    QStringList k{"PaginaPlan", p.TituloP, p.TituloPa, p.TituloRechazo};
+    for (double v : {double(p.Compacta), double(p.PanelArriba), double(p.PanelAbajo), double(p.Arriba), double(p.Abajo),
+                     double(p.EjeDerecho), double(p.PasoMarcas), double(p.DivisionesX), double(p.TituloPAbajo)})
+        k << QString::number(v, 'g', 17);
+    for (double m : p.Marcas) k << QString::number(m, 'g', 17);
+    return k.join(QChar(0x1f));
+}
+}  // namespace
+
 void DibujaPaginaPlan(Salida& s, const PaginaPlan& p) {
-    s.RectanguloDegradado(0, 0, 640, 480, s.Color(0), false);
+    // Background, panel, frame, axes and titles, the same for every drawing of a plan: laid
+    // down from their pixels after the first time. The header band lies above them.
+    s.Pieza(ClavePagina(p), [&] {
+        s.RectanguloDegradado(0, 0, 640, 480, s.Color(0), false);
+        PiezaPagina(s, p);
+        return true;
+    });
     if (!p.Compacta && p.Encabezado) p.Encabezado();
+}
+
+namespace {
+// Panel, frame and grid, axes and titles.
+void PiezaPagina(Salida& s, const PaginaPlan& p) {
     s.RectanguloDegradado(380, p.PanelArriba, 636, p.PanelAbajo, s.Color(3), true);
     const int t = p.Arriba, b = p.Abajo;
     s.MarcoGraf(46, t - 5, 334, b + 5, p.DivisionesX, 10);
@@ -94,6 +122,8 @@ void DibujaPaginaPlan(Salida& s, const PaginaPlan& p) {
         s.TextoCen(314, t - 26, p.TituloRechazo);
     }
 }
+
+}  // namespace
 
 void CurvaOC(Salida& s, const PaginaPlan& p, const std::vector<std::pair<double, double>>& puntos) {
     std::vector<QPointF> v;

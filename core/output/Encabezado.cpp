@@ -6,10 +6,15 @@
 #include "platform/Texto.h"
 
 #include <QFileInfo>
+#include <QPainter>
 #include <QProcess>
 #include <QTextStream>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <optional>
+#include <unordered_map>
 
 namespace kstr {
 
@@ -80,17 +85,17 @@ QString LlenaPlantilla(const QString& plantilla, const TextosEncabezado& t) {
     return r + plantilla.mid(desde);
 }
 
-void HeadGraf(Salida& s, const FuenteVentana& ventana, const SeleccionEncabezado& sel, const ColumnaEncabezado& col,
-              int banderas, const SeleDataRec& sd, const QString& dirParam) {
-    s.RectanguloDegradado(2, 2, 637, 75, s.Color(1), true);
-    TextosEncabezado t = ArmaEncabezado(sel, col, banderas, sd, s.Lang, s.GrafParm.IdiomaGraf, s.Ui);
+namespace {
+
+// The band's texts, drawn on the band's box. False when a text could not be drawn (and the
+// user was told).
+bool DibujaBanda(Salida& s, const TextosEncabezado& t, const QString& nombreEmpresa, const QString* rtf) {
     ObjSalida& o = s.O();
-    QString plantilla = BuscaArchivo(dirParam + "KstrHead.rtf");
     o.ForeColor = s.Color(9);
     // Every text stays inside the band: a long one is cut where the next one begins.
     constexpr double kDerecha = 633, kHueco = 8, kAnchoDerecho = 200;
-    const QString nombreEmpresa = RecortaTexto(o, sel.NombreEmpresa, 300);
-    if (!QFileInfo(plantilla).isFile()) {
+    const QString empresa = RecortaTexto(o, nombreEmpresa, 300);
+    if (!rtf) {
         // Three rows under the title, each of a left, a middle and a right-aligned text.
         const double alto = o.TextHeight("A");
         if (alto > 16) o.FontSize *= 16 / alto;
@@ -102,7 +107,7 @@ void HeadGraf(Salida& s, const FuenteVentana& ventana, const SeleccionEncabezado
         auto izq = [&](int x, int y, const QString& texto, double hasta) {
             s.TextoIzq(x, y, RecortaTexto(o, texto, hasta - kHueco - x));
         };
-        const double e = der(630, 4, nombreEmpresa);
+        const double e = der(630, 4, empresa);
         izq(6, 4, t.Titulo, e);
         const std::array<std::array<const QString*, 3>, 3> filas{{{&t.Estacion, &t.Producto, &t.Inicio},
                                                                   {&t.Formato, &t.Caracteristica, &t.Fin},
@@ -113,10 +118,37 @@ void HeadGraf(Salida& s, const FuenteVentana& ventana, const SeleccionEncabezado
             izq(12, ys[i], *filas[size_t(i)][0], 240);
             izq(240, ys[i], *filas[size_t(i)][1], borde);
         }
-    } else {
-        s.TextoDer(630, 5, nombreEmpresa);
-        RichTextaPicture(s, LlenaPlantilla(Desde1252(LeeArchivo(plantilla)), t), 4, 4, kDerecha, 74);
+        return true;
     }
+    s.TextoDer(630, 5, empresa);
+    return RichTextaPicture(s, *rtf, 4, 4, kDerecha, 74);
+}
+
+// Everything the band's pixels depend on besides the palette, gradient, scale and state:
+// the texts and the template they fill.
+QString ClaveBanda(const TextosEncabezado& t, const QString& empresa, const QString* rtf) {
+    return QStringList{"HeadGraf", t.Titulo, t.Estacion, t.Formato, t.Maquina, t.Producto, t.Caracteristica, t.Ruta,
+                       t.Inicio, t.Fin, t.Filtro, empresa, rtf ? "R" + *rtf : QString("F")}
+        .join(QChar(0x1f));
+}
+
+}  // namespace
+
+void HeadGraf(Salida& s, const FuenteVentana& ventana, const SeleccionEncabezado& sel, const ColumnaEncabezado& col,
+              int banderas, const SeleDataRec& sd, const QString& dirParam) {
+    const TextosEncabezado t = ArmaEncabezado(sel, col, banderas, sd, s.Lang, s.GrafParm.IdiomaGraf, s.Ui);
+    ObjSalida& o = s.O();
+    const QString plantilla = BuscaArchivo(dirParam + "KstrHead.rtf");
+    std::optional<QString> fuente;
+    if (QFileInfo(plantilla).isFile()) fuente = Desde1252(LeeArchivoGuardado(plantilla));
+    // The band is the same picture for the same texts and template: laid down from its pixels
+    // after the first time.
+    s.Pieza(ClaveBanda(t, sel.NombreEmpresa, fuente ? &*fuente : nullptr), [&] {
+        s.RectanguloDegradado(2, 2, 637, 75, s.Color(1), true);
+        if (!fuente) return DibujaBanda(s, t, sel.NombreEmpresa, nullptr);
+        const QString rtf = LlenaPlantilla(*fuente, t);
+        return DibujaBanda(s, t, sel.NombreEmpresa, &rtf);
+    });
     if (s.Imprimiendo) FuenteImpresora(ventana, o);
     else AplicaFuente(ventana, o);
 }

@@ -629,7 +629,7 @@ const ObjSalida::Sello* ObjSalida::BuscaSello(const QString& clave) const {
     return it == sellos_.end() ? nullptr : &it->second;
 }
 
-const ObjSalida::Sello& ObjSalida::GuardaSello(const QString& clave, QImage imagen, QPoint centro) {
+ObjSalida::Sello ObjSalida::HazSello(const QImage& imagen, QPoint centro) {
     Sello s;
     s.imagen = imagen.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     s.centro = centro;
@@ -644,7 +644,11 @@ const ObjSalida::Sello& ObjSalida::GuardaSello(const QString& clave, QImage imag
             s.tramos.push_back({y, x0, x - x0});
         }
     }
-    return sellos_.insert_or_assign(clave, std::move(s)).first->second;
+    return s;
+}
+
+const ObjSalida::Sello& ObjSalida::GuardaSello(const QString& clave, QImage imagen, QPoint centro) {
+    return sellos_.insert_or_assign(clave, HazSello(imagen, centro)).first->second;
 }
 
 void ObjSalida::Estampa(const std::vector<Estampado>& lote) {

@@ -170,6 +170,7 @@ public:
         const Sello* sello;
         int xpx, ypx;                // pixel of the stamp's centre
     };
+    static Sello HazSello(const QImage& imagen, QPoint centro);
     const Sello* BuscaSello(const QString& clave) const;
     const Sello& GuardaSello(const QString& clave, QImage imagen, QPoint centro);
     // Stamps in order; later stamps cover earlier ones.
@@ -183,6 +184,10 @@ public:
     // Ends the painter (the image is complete; the PDF is written) and runs AlTerminar.
     void Termina();
     std::function<void()> AlTerminar;
+
+    // The colour (as QRgb) every pixel of the picture holds right after Cls or a box over the
+    // whole picture, before any other drawing; -1 when not known.
+    int64_t Uniforme() const { return uniforme_; }
 
     QFont FuenteQt() const;
     // Begins the painter on first use. What is painted through it must be painted before the

@@ -266,7 +266,7 @@ QString RecortaTexto(ObjSalida& o, const QString& texto, double ancho) {
     return texto.left(bajo).trimmed() + fin;
 }
 
-void RichTextaPicture(Salida& s, const QString& rtf, int x0, int y0, double xMax, double yMax) {
+bool RichTextaPicture(Salida& s, const QString& rtf, int x0, int y0, double xMax, double yMax) {
     QString linea;
     try {
         ObjSalida& o = s.O();
@@ -313,7 +313,9 @@ void RichTextaPicture(Salida& s, const QString& rtf, int x0, int y0, double xMax
         }
     } catch (const std::exception& e) {
         s.Ui.Mensaje(TextoError("Salida. RichTextaPicture.", e, linea), mb::Exclamation);
+        return false;
     }
+    return true;
 }
 
 }  // namespace kstr

@@ -22,8 +22,8 @@ TablasRTF LeeTablasRTF(const QString& rtf);
 // Renders the text; an error is reported with the line being drawn and leaves the drawing
 // as far as it got. Text stays left of `xMax` and of the tab stop a following tab moves to
 // (a longer run is cut, its end marked with "…"); when the lines would end below `yMax`,
-// every font size shrinks alike until they do not.
-void RichTextaPicture(Salida& s, const QString& rtf, int x0, int y0, double xMax = 640, double yMax = 480);
+// every font size shrinks alike until they do not. False when an error was reported.
+bool RichTextaPicture(Salida& s, const QString& rtf, int x0, int y0, double xMax = 640, double yMax = 480);
 
 // The text as it fits into `ancho` page units in the object's font: whole, or cut with "…"
 // at its end (empty when not even that fits).

@@ -5,9 +5,11 @@
 #include "platform/Texto.h"
 
 #include <QHashFunctions>
+#include <QStringList>
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 namespace kstr {
@@ -18,6 +20,115 @@ Salida::Salida(const PaletaRec& paleta, const GrafParmRec& grafParm, const Param
     Blend.fill(QColor(255, 160, 160));
 }
 
+
+namespace {
+
+// What a drawing call may leave in the output object's state.
+struct EstadoSalida {
+    uint32_t fore, back, fill;
+    int fillStyle, drawStyle, drawWidth;
+    double x, y;
+    QString fuente;
+    double puntos;
+    bool negrita, cursiva, subrayado;
+};
+
+EstadoSalida EstadoDe(const ObjSalida& o) {
+    return {o.ForeColor, o.BackColor, o.FillColor, o.FillStyle, o.DrawStyle, o.DrawWidth, o.CurrentX, o.CurrentY,
+            o.FontName,  o.FontSize,  o.FontBold,  o.FontItalic, o.FontUnderline};
+}
+
+void Pon(ObjSalida& o, const EstadoSalida& e) {
+    o.ForeColor = e.fore, o.BackColor = e.back, o.FillColor = e.fill;
+    o.FillStyle = e.fillStyle, o.DrawStyle = e.drawStyle, o.DrawWidth = e.drawWidth;
+    o.CurrentX = e.x, o.CurrentY = e.y;
+    o.FontName = e.fuente, o.FontSize = e.puntos;
+    o.FontBold = e.negrita, o.FontItalic = e.cursiva, o.FontUnderline = e.subrayado;
+}
+
+QString ClaveEstado(const ObjSalida& o) {
+    const EstadoSalida e = EstadoDe(o);
+    QStringList k;
+    for (double v : {double(e.fore), double(e.back), double(e.fill), double(e.fillStyle), double(e.drawStyle),
+                     double(e.drawWidth), e.x, e.y, e.puntos, double(e.negrita), double(e.cursiva), double(e.subrayado),
+                     o.ScaleLeft(), o.ScaleTop(), o.ScaleWidth(), o.ScaleHeight(), double(o.AnchoPx()), double(o.AltoPx()),
+                     o.TwipsPorPxX(), o.TwipsPorPxY()})
+        k << QString::number(v, 'g', 17);
+    k << e.fuente;
+    return k.join(',');
+}
+
+// A piece as last drawn on a picture: the pixels it touched (opaque in the stamp, the rest
+// transparent) and the state it left.
+struct PiezaHecha {
+    ObjSalida::Sello sello;
+    EstadoSalida tras;
+};
+
+}  // namespace
+
+void Salida::Pieza(const QString& clave, const std::function<bool()>& dibuja) {
+    ObjSalida& o = O();
+    const QImage* im = o.Imagen();
+    if (!im || o.EsImpresora() || o.Registro || Imprimiendo || im->format() != QImage::Format_RGB32) {
+        dibuja();
+        return;
+    }
+    // Over a picture known to hold one colour, pixels left in that colour need no writing.
+    const int64_t uniforme = o.Uniforme();
+    QStringList k{clave, ClaveEstado(o), QString::number(GrafParm.Degradado), QString::number(uniforme)};
+    for (uint32_t c : Paleta.Color) k << QString::number(c);
+    const QString llave = k.join(QChar(0x1f));
+    thread_local std::unordered_map<QString, PiezaHecha> hechas;
+    if (auto it = hechas.find(llave); it != hechas.end()) {
+        o.Estampa({{&it->second.sello, 0, 0}});
+        Pon(o, it->second.tras);
+        return;
+    }
+    const EstadoSalida inicio = EstadoDe(o);
+    if (!dibuja()) return;
+    const EstadoSalida tras = EstadoDe(o);
+    // Drawn twice more, over two backgrounds: the pixels it touched are kept when the two
+    // agree on every one of them.
+    auto Sobre = [&](QRgb fondo) {
+        QImage i(im->size(), QImage::Format_RGB32);
+        i.setDotsPerMeterX(im->dotsPerMeterX());
+        i.setDotsPerMeterY(im->dotsPerMeterY());
+        i.fill(fondo);
+        {
+            ObjSalida a(&i);
+            a.Escala(o.ScaleLeft(), o.ScaleTop(), o.ScaleWidth(), o.ScaleHeight());
+            Pon(a, inicio);
+            ObjSalida* real = Obj;
+            Obj = &a;
+            try {
+                dibuja();
+            } catch (...) {
+                Obj = real;
+                throw;
+            }
+            Obj = real;
+        }
+        return i;
+    };
+    const QRgb fa = qRgb(1, 254, 3), fb = qRgb(250, 2, 251);
+    const QImage a = Sobre(fa), b = Sobre(fb);
+    QImage tocados(a.size(), QImage::Format_ARGB32_Premultiplied);
+    tocados.fill(Qt::transparent);
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        auto* pt = reinterpret_cast<QRgb*>(tocados.scanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            if (pa[x] == fa && pb[x] == fb) continue;   // untouched
+            if (pa[x] != pb[x]) return;                 // shows what lies underneath
+            if (int64_t(pa[x] | 0xff000000u) == uniforme) continue;
+            pt[x] = pa[x] | 0xff000000u;
+        }
+    }
+    if (hechas.size() >= 16) hechas.clear();
+    hechas[llave] = {ObjSalida::HazSello(tocados, QPoint(0, 0)), tras};
+}
 
 ObjSalida& Salida::O() const {
     if (!Obj) throw ErrorVB(err::ObjetoNoEstablecido, "Object variable or With block variable not set", "kstr");

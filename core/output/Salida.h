@@ -11,6 +11,7 @@
 
 #include <QImage>
 #include <QString>
+#include <functional>
 
 
 namespace kstr {
@@ -69,6 +70,13 @@ public:
     void Circulo(double x, double y, double r, uint32_t color);
     // Blends the whole of `fuente`, stretched, into a rectangle of device pixels of `destino`.
     void MezclaAlfa(ObjSalida& destino, int32_t x, int32_t y, int32_t w, int32_t h, const QImage& fuente, int alfa);
+
+    // Draws what `dibuja` draws (false from it: an error the user was told of). On a picture
+    // that does not record, the pixels it touches are worked out once a thread for `clave`,
+    // over two backgrounds, and laid down afterwards with the state it left, when they do not
+    // show what lies underneath; `clave` must name whatever they depend on besides the
+    // palette, the gradient, the surface's scale, size and state, which are added to it.
+    void Pieza(const QString& clave, const std::function<bool()>& dibuja);
 
     // The warning box of the layer's own error handlers.
     void AvisoError(const QString& lugar, const std::exception& e);

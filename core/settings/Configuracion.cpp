@@ -313,7 +313,7 @@ void LeePaleta(const QString& ruta, int k, PaletaRec& p, int16_t& degradado) {
         return;
     }
     if (k < 0) throw ErrorVB(err::SubindiceFueraDeRango, "Subscript out of range: palette record " + QString::number(k), "kstr");
-    QByteArray datos = LeeArchivo(ruta);
+    QByteArray datos = LeeArchivoGuardado(ruta);   // read again on every redraw
     qsizetype desde = qsizetype(k - 1) * kLargoRegistroPaleta;
     if (datos.size() < desde + 220)
         throw ErrorVB(err::FinDeArchivo,
