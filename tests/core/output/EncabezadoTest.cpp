@@ -525,3 +525,51 @@ TEST(RichText, AMissingOutputObjectIsReported) {
     EXPECT_TRUE(l.ui.Textos()[0].startsWith("Salida. RichTextaPicture.\n\nkstr\n91.- "));
     EXPECT_EQ(l.ui.Mostrados[0].estilo, mb::Exclamation);
 }
+
+// On a window's picture the band drawn again is the band drawn the first time, and follows its
+// texts, the template file and the font it leaves.
+TEST(HeadGraf, TheBandOnAPictureFollowsItsTextsAndTemplate) {
+    test::PlantaTemporal planta;   // ships the sample template
+    LienzoPrueba l;
+    Textos(l.lang);
+    test::PaginaPrueba p;
+    const FuenteVentana f{"Verdana", 10, true, false};
+    // The band as a recording surface draws it, line by line, over a grey page.
+    auto Referencia = [&] {
+        auto g = ObjSalida::Grabadora(700, 450);
+        g->Imagen()->fill(QColor(90, 90, 90));
+        l.s.Obj = g.get();
+        HeadGraf(l.s, f, p.sel, p.col, 0, p.sd, planta.Zul());
+        g->Termina();
+        return *g->Imagen();
+    };
+    auto EnCuadro = [&] {
+        QImage im(700, 450, QImage::Format_RGB32);
+        im.setDotsPerMeterX(3780), im.setDotsPerMeterY(3780);
+        im.fill(QColor(90, 90, 90));
+        ObjSalida o(&im);
+        l.s.Obj = &o;
+        HeadGraf(l.s, f, p.sel, p.col, 0, p.sd, planta.Zul());
+        EXPECT_EQ(o.FontName, "Verdana");
+        EXPECT_TRUE(o.FontBold);
+        o.Termina();
+        return im;
+    };
+    const QImage ref = Referencia();
+    EXPECT_EQ(EnCuadro(), ref);
+    EXPECT_EQ(EnCuadro(), ref);
+    // A new sample moves the end of the period.
+    p.sd.FechaFin = p.sd.FechaFin.addDays(1);
+    const QImage otra = EnCuadro();
+    EXPECT_NE(otra, ref);
+    EXPECT_EQ(otra, Referencia());
+    // The template rewritten: its new text shows.
+    const QString ruta = planta.Zul() + "KstrHead.rtf";
+    QByteArray t = LeeArchivo(ruta);
+    ASSERT_TRUE(t.contains("@TITUL"));
+    t.replace("@TITUL", "Otro @TITUL");
+    GrabaArchivo(ruta, t);
+    const QImage nueva = EnCuadro();
+    EXPECT_NE(nueva, otra);
+    EXPECT_EQ(nueva, Referencia());
+}

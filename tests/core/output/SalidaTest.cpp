@@ -533,3 +533,142 @@ TEST(CajaLlena, AWholePictureBoxCoversWhatWasDrawnSinceTheClear) {
     o->Termina();
     EXPECT_EQ(o->Imagen()->pixelColor(320, 240), ColorQt(RGBVB(200, 100, 50)));
 }
+
+namespace {
+// A picture that does not record, as a window's, of w x h pixels at 96 dpi.
+QImage Cuadro(int w = 640, int h = 480, QColor fondo = Qt::white) {
+    QImage i(w, h, QImage::Format_RGB32);
+    i.setDotsPerMeterX(3780), i.setDotsPerMeterY(3780);
+    i.fill(fondo);
+    return i;
+}
+}  // namespace
+
+// A piece of the page is drawn three times the first time (on the picture and over two
+// backgrounds) and laid down from its pixels afterwards, exactly as drawn; one that shows what
+// lies underneath, or that failed, is drawn every time; the key, the palette, the scale and
+// the state each tell pieces apart.
+TEST(Pieza, KeptPixelsMatchTheDrawingAndOnlyWhatIsItsOwnIsKept) {
+    LienzoPrueba l;
+    l.graf.Degradado = 35;
+    int veces = 0;
+    auto Caja = [&] {   // a framed gradient box with a text on it
+        ++veces;
+        l.s.RectanguloDegradado(100, 100, 400, 200, l.s.Color(3), true);
+        l.s.O().ForeColor = l.s.Color(9);
+        l.s.TextoIzq(120, 140, "Lote aceptado");
+        return true;
+    };
+    auto Suelto = [&] {   // a text straight on the page: its edges blend with what lies under
+        ++veces;
+        l.s.TextoIzq(120, 300, "Suelto");
+        return true;
+    };
+    // What each draws, on a picture that records (never kept).
+    auto Referencia = [&](const std::function<bool()>& f, QColor fondo, const char* clave) {
+        auto g = ObjSalida::Grabadora();
+        g->Imagen()->fill(fondo);
+        l.s.Obj = g.get();
+        l.s.Pieza(clave, f);
+        g->Termina();
+        return *g->Imagen();
+    };
+    struct Caso {
+        const char* que;
+        std::function<bool()> dibuja;
+        int primera, luego;   // drawings the first time and afterwards
+    } casos[] = {{"box", Caja, 3, 0}, {"loose text", Suelto, 3, 3}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.que);
+        const QImage ref = Referencia(c.dibuja, QColor(90, 90, 90), c.que);
+        for (int vez = 0; vez < 3; ++vez) {
+            QImage im = Cuadro(640, 480, QColor(90, 90, 90));
+            ObjSalida o(&im);
+            l.s.Obj = &o;
+            veces = 0;
+            l.s.Pieza(c.que, c.dibuja);
+            EXPECT_EQ(veces, vez == 0 ? c.primera : c.luego) << vez;
+            if (std::string(c.que) == "box") {
+                EXPECT_EQ(o.ForeColor, l.s.Color(9)) << vez;   // the state it left
+            }
+            o.Termina();
+            EXPECT_EQ(im, ref) << vez;
+        }
+    }
+    // Over another background, kept pixels cover only what the box drew.
+    {
+        QImage im = Cuadro(640, 480, QColor(10, 200, 10));
+        ObjSalida o(&im);
+        l.s.Obj = &o;
+        veces = 0;
+        l.s.Pieza("box", Caja);
+        EXPECT_EQ(veces, 0);
+        o.Termina();
+        EXPECT_EQ(im, Referencia(Caja, QColor(10, 200, 10), "box"));
+    }
+    // Another key, palette, scale or state: drawn again.
+    struct Cambio {
+        const char* que;
+        std::function<void(ObjSalida&)> antes;
+        const char* clave;
+    } cambios[] = {
+        {"key", [](ObjSalida&) {}, "box 2"},
+        {"palette", [&](ObjSalida&) { l.paleta.Color[3] = RGBVB(1, 2, 3); }, "box"},
+        {"scale", [](ObjSalida& o) { o.Escala(0, 0, 800, 600); }, "box"},
+        {"font", [](ObjSalida& o) { o.FontSize = 14; }, "box"},
+    };
+    for (const auto& c : cambios) {
+        QImage im = Cuadro();
+        ObjSalida o(&im);
+        c.antes(o);
+        l.s.Obj = &o;
+        veces = 0;
+        l.s.Pieza(c.clave, Caja);
+        EXPECT_EQ(veces, 3) << c.que;
+    }
+    // A drawing that failed is drawn again next time.
+    for (int vez = 0; vez < 2; ++vez) {
+        QImage im = Cuadro();
+        ObjSalida o(&im);
+        l.s.Obj = &o;
+        veces = 0;
+        l.s.Pieza("failed", [&] {
+            ++veces;
+            return false;
+        });
+        EXPECT_EQ(veces, 1) << vez;
+    }
+}
+
+// Over a picture just cleared, the kept pixels leave out those in the cleared colour; over a
+// picture with something on it they are all laid down.
+TEST(Pieza, APictureJustClearedAndOneWithSomethingOnIt) {
+    LienzoPrueba l;
+    auto Pagina = [&] {
+        l.s.RectanguloDegradado(0, 0, 640, 480, RGBVB(255, 255, 255), false);
+        l.s.RectanguloDegradado(380, 86, 636, 470, l.s.Color(3), true);
+        l.s.O().ForeColor = l.s.Color(15);
+        l.s.TextoIzq(40, 100, "Prob. de aceptación (%)");
+        return true;
+    };
+    auto Dibuja = [&](bool limpia, bool algo) {
+        QImage im = Cuadro(680, 430, QColor(5, 5, 5));
+        ObjSalida o(&im);
+        if (limpia) o.Cls();
+        if (algo) o.Linea(0, 0, 640, 480, RGBVB(255, 0, 0));
+        l.s.Obj = &o;
+        l.s.Pieza("pagina", Pagina);
+        o.Termina();
+        return im;
+    };
+    const QImage limpia = Dibuja(true, false), otra = Dibuja(true, false);
+    EXPECT_EQ(limpia, otra);
+    const QImage conAlgo = Dibuja(true, true), conAlgoOtra = Dibuja(true, true);
+    EXPECT_EQ(conAlgo, conAlgoOtra);
+    EXPECT_EQ(conAlgo, limpia);   // the page covers the line
+    auto g = ObjSalida::Grabadora(680, 430);
+    l.s.Obj = g.get();
+    Pagina();
+    g->Termina();
+    EXPECT_EQ(limpia, *g->Imagen());
+}
