@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace kstr {
 
@@ -85,8 +86,17 @@ void Salida::Pieza(const QString& clave, const std::function<bool()>& dibuja) {
         Pon(o, it->second.tras);
         return;
     }
+    // Kept from its second drawing on: a piece whose texts change with every new sample (a
+    // header's period) costs no more than its drawing.
+    thread_local std::unordered_set<QString> vistas, sueltas;   // seen once; not to be kept
+    const bool segunda = vistas.erase(llave) > 0 && !sueltas.count(llave);
     const EstadoSalida inicio = EstadoDe(o);
     if (!dibuja()) return;
+    if (!segunda) {
+        if (vistas.size() >= 64) vistas.clear();
+        vistas.insert(llave);
+        return;
+    }
     const EstadoSalida tras = EstadoDe(o);
     // Drawn twice more, over two backgrounds: the pixels it touched are kept when the two
     // agree on every one of them.
@@ -121,7 +131,11 @@ void Salida::Pieza(const QString& clave, const std::function<bool()>& dibuja) {
         auto* pt = reinterpret_cast<QRgb*>(tocados.scanLine(y));
         for (int x = 0; x < a.width(); ++x) {
             if (pa[x] == fa && pb[x] == fb) continue;   // untouched
-            if (pa[x] != pb[x]) return;                 // shows what lies underneath
+            if (pa[x] != pb[x]) {                       // shows what lies underneath
+                if (sueltas.size() >= 64) sueltas.clear();
+                sueltas.insert(llave);
+                return;
+            }
             if (int64_t(pa[x] | 0xff000000u) == uniforme) continue;
             pt[x] = pa[x] | 0xff000000u;
         }

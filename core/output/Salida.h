@@ -72,10 +72,11 @@ public:
     void MezclaAlfa(ObjSalida& destino, int32_t x, int32_t y, int32_t w, int32_t h, const QImage& fuente, int alfa);
 
     // Draws what `dibuja` draws (false from it: an error the user was told of). On a picture
-    // that does not record, the pixels it touches are worked out once a thread for `clave`,
-    // over two backgrounds, and laid down afterwards with the state it left, when they do not
-    // show what lies underneath; `clave` must name whatever they depend on besides the
-    // palette, the gradient, the surface's scale, size and state, which are added to it.
+    // that does not record, the second time `clave` is drawn the pixels it touches are worked
+    // out over two backgrounds and, when they do not show what lies underneath, laid down
+    // from then on (a thread) with the state it left; `clave` must name whatever they depend
+    // on besides the palette, the gradient, the surface's scale, size and state, which are
+    // added to it.
     void Pieza(const QString& clave, const std::function<bool()>& dibuja);
 
     // The warning box of the layer's own error handlers.

@@ -544,8 +544,8 @@ QImage Cuadro(int w = 640, int h = 480, QColor fondo = Qt::white) {
 }
 }  // namespace
 
-// A piece of the page is drawn three times the first time (on the picture and over two
-// backgrounds) and laid down from its pixels afterwards, exactly as drawn; one that shows what
+// A piece of the page is drawn once the first time, three times the second (on the picture
+// and over two backgrounds) and laid down from its pixels afterwards, exactly as drawn; one that shows what
 // lies underneath, or that failed, is drawn every time; the key, the palette, the scale and
 // the state each tell pieces apart.
 TEST(Pieza, KeptPixelsMatchTheDrawingAndOnlyWhatIsItsOwnIsKept) {
@@ -576,18 +576,18 @@ TEST(Pieza, KeptPixelsMatchTheDrawingAndOnlyWhatIsItsOwnIsKept) {
     struct Caso {
         const char* que;
         std::function<bool()> dibuja;
-        int primera, luego;   // drawings the first time and afterwards
-    } casos[] = {{"box", Caja, 3, 0}, {"loose text", Suelto, 3, 3}};
+        int veces[4];   // drawings the first, second ... time
+    } casos[] = {{"box", Caja, {1, 3, 0, 0}}, {"loose text", Suelto, {1, 3, 1, 1}}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.que);
         const QImage ref = Referencia(c.dibuja, QColor(90, 90, 90), c.que);
-        for (int vez = 0; vez < 3; ++vez) {
+        for (int vez = 0; vez < 4; ++vez) {
             QImage im = Cuadro(640, 480, QColor(90, 90, 90));
             ObjSalida o(&im);
             l.s.Obj = &o;
             veces = 0;
             l.s.Pieza(c.que, c.dibuja);
-            EXPECT_EQ(veces, vez == 0 ? c.primera : c.luego) << vez;
+            EXPECT_EQ(veces, c.veces[vez]) << vez;
             if (std::string(c.que) == "box") {
                 EXPECT_EQ(o.ForeColor, l.s.Color(9)) << vez;   // the state it left
             }
@@ -624,7 +624,7 @@ TEST(Pieza, KeptPixelsMatchTheDrawingAndOnlyWhatIsItsOwnIsKept) {
         l.s.Obj = &o;
         veces = 0;
         l.s.Pieza(c.clave, Caja);
-        EXPECT_EQ(veces, 3) << c.que;
+        EXPECT_EQ(veces, 1) << c.que;
     }
     // A drawing that failed is drawn again next time.
     for (int vez = 0; vez < 2; ++vez) {
@@ -661,10 +661,10 @@ TEST(Pieza, APictureJustClearedAndOneWithSomethingOnIt) {
         o.Termina();
         return im;
     };
-    const QImage limpia = Dibuja(true, false), otra = Dibuja(true, false);
-    EXPECT_EQ(limpia, otra);
-    const QImage conAlgo = Dibuja(true, true), conAlgoOtra = Dibuja(true, true);
-    EXPECT_EQ(conAlgo, conAlgoOtra);
+    const QImage limpia = Dibuja(true, false);
+    for (int vez = 1; vez < 4; ++vez) EXPECT_EQ(Dibuja(true, false), limpia) << vez;   // drawn, kept, laid down
+    const QImage conAlgo = Dibuja(true, true);
+    for (int vez = 1; vez < 4; ++vez) EXPECT_EQ(Dibuja(true, true), conAlgo) << vez;
     EXPECT_EQ(conAlgo, limpia);   // the page covers the line
     auto g = ObjSalida::Grabadora(680, 430);
     l.s.Obj = g.get();
