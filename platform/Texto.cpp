@@ -74,6 +74,12 @@ QByteArray LeeArchivo(const QString& ruta) {
     return f.readAll();
 }
 
+bool MismaVersion(const struct ::stat& a, const struct ::stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
 QByteArray LeeArchivoGuardado(const QString& ruta) {
     struct Copia {
         struct stat st {};
@@ -81,22 +87,17 @@ QByteArray LeeArchivoGuardado(const QString& ruta) {
     };
     static QMutex m;
     static QHash<QString, Copia> copias;
-    auto Misma = [](const struct stat& a, const struct stat& b) {
-        return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-               a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
-               a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
-    };
     struct stat antes {};
     if (::stat(QFile::encodeName(ruta).constData(), &antes) != 0 || !S_ISREG(antes.st_mode)) return LeeArchivo(ruta);
     {
         QMutexLocker l(&m);
         auto it = copias.constFind(ruta);
-        if (it != copias.constEnd() && Misma(it->st, antes)) return it->datos;
+        if (it != copias.constEnd() && MismaVersion(it->st, antes)) return it->datos;
     }
     QByteArray d = LeeArchivo(ruta);
     struct stat despues {};
     // Changed while it was read: kept with the next reading.
-    if (::stat(QFile::encodeName(ruta).constData(), &despues) != 0 || !Misma(antes, despues) || d.size() != antes.st_size)
+    if (::stat(QFile::encodeName(ruta).constData(), &despues) != 0 || !MismaVersion(antes, despues) || d.size() != antes.st_size)
         return d;
     QMutexLocker l(&m);
     if (copias.size() >= 64 && !copias.contains(ruta)) copias.clear();

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+struct stat;
+
 namespace kstr {
 
 QString Desde1252(const QByteArray& bytes);
@@ -18,8 +20,10 @@ QString BuscaArchivo(const QString& ruta);
 // Reads a whole file; throws ErrorVB 53 (missing) or 75 (unreadable).
 QByteArray LeeArchivo(const QString& ruta);
 // The same, for a file read on every redraw (a settings file, a template): kept after its
-// first reading and read again whenever its size, inode or change times differ.
+// first reading and read again whenever its version (MismaVersion) differs.
 QByteArray LeeArchivoGuardado(const QString& ruta);
+// Whether two statuses are of one version of a file: same device, inode, size and change times.
+bool MismaVersion(const struct ::stat& a, const struct ::stat& b);
 // Writes a whole file through a temporary file renamed over the old one once every byte of
 // it has been written and flushed to disk, so a failure never leaves a short file: on any
 // failure the old file is kept, the temporary file removed, and ErrorVB thrown (61 for a

@@ -130,12 +130,6 @@ struct CopiaTabla {
     uint64_t lectura = 0;
 };
 
-bool MismaVersion(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
-           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
-}
-
 constexpr qint64 kMayorTabla = 1 << 22;   // the tables are a few kilobytes
 
 }  // namespace
