@@ -641,7 +641,19 @@ ObjSalida::Sello ObjSalida::HazSello(const QImage& imagen, QPoint centro) {
             if (a == 0) { ++x; continue; }
             int x0 = x;
             while (x < s.imagen.width() && qAlpha(fila[x]) != 0) ++x;
-            s.tramos.push_back({y, x0, x - x0});
+            // Long runs of one colour are filled rather than copied.
+            constexpr int kLiso = 16;
+            for (int i = x0; i < x;) {
+                int j = i + 1;
+                while (j < x && fila[j] == fila[i]) ++j;
+                if (j - i >= kLiso && qAlpha(fila[i]) == 255) {
+                    if (i > x0) s.tramos.push_back({y, x0, i - x0});
+                    s.tramos.push_back({y, i, j - i, true, fila[i]});
+                    x0 = j;
+                }
+                i = j;
+            }
+            if (x > x0) s.tramos.push_back({y, x0, x - x0});
         }
     }
     return s;
@@ -677,8 +689,10 @@ void ObjSalida::Estampa(const std::vector<Estampado>& lote) {
             if (y < 0 || y >= h) continue;
             int x0 = std::max(ox + t.x0, 0), x1 = std::min(ox + t.x0 + t.largo, w);
             if (x1 <= x0) continue;
-            std::memcpy(base + y * bpl + qsizetype(x0) * 4, s.imagen.constScanLine(t.fila) + qsizetype(x0 - ox) * 4,
-                        size_t(x1 - x0) * 4);
+            if (t.liso) std::fill_n(reinterpret_cast<QRgb*>(base + y * bpl) + x0, x1 - x0, t.color);
+            else
+                std::memcpy(base + y * bpl + qsizetype(x0) * 4, s.imagen.constScanLine(t.fila) + qsizetype(x0 - ox) * 4,
+                            size_t(x1 - x0) * 4);
         }
     }
 }

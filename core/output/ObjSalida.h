@@ -162,7 +162,11 @@ public:
     struct Sello {
         QImage imagen;
         QPoint centro;
-        struct Tramo { int fila, x0, largo; };
+        struct Tramo {
+            int fila, x0, largo;
+            bool liso = false;   // every pixel of the run in one colour
+            QRgb color = 0;
+        };
         std::vector<Tramo> tramos;   // runs of opaque pixels
         bool binario = true;         // every pixel opaque or transparent
     };
