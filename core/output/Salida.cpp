@@ -125,6 +125,7 @@ void Salida::Pieza(const QString& clave, const std::function<bool()>& dibuja) {
     const QImage a = Sobre(fa), b = Sobre(fb);
     QImage tocados(a.size(), QImage::Format_ARGB32_Premultiplied);
     tocados.fill(Qt::transparent);
+    QRect caja;   // of the pixels kept
     for (int y = 0; y < a.height(); ++y) {
         const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
         const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
@@ -138,10 +139,11 @@ void Salida::Pieza(const QString& clave, const std::function<bool()>& dibuja) {
             }
             if (int64_t(pa[x] | 0xff000000u) == uniforme) continue;
             pt[x] = pa[x] | 0xff000000u;
+            caja |= QRect(x, y, 1, 1);
         }
     }
     if (hechas.size() >= 16) hechas.clear();
-    hechas[llave] = {ObjSalida::HazSello(tocados, QPoint(0, 0)), tras};
+    hechas[llave] = {ObjSalida::HazSello(tocados.copy(caja), -caja.topLeft()), tras};
 }
 
 ObjSalida& Salida::O() const {
