@@ -81,7 +81,7 @@ QString ClavePagina(const PaginaPlan& p) {
 
 void DibujaPaginaPlan(Salida& s, const PaginaPlan& p) {
     // Background, panel, frame, axes and titles, the same for every drawing of a plan: laid
-    // down from their pixels after the first time. The header band lies above them.
+    // down from their pixels once drawn twice. The header band lies above them.
     s.Pieza(ClavePagina(p), [&] {
         s.RectanguloDegradado(0, 0, 640, 480, s.Color(0), false);
         PiezaPagina(s, p);

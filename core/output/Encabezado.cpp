@@ -6,15 +6,12 @@
 #include "platform/Texto.h"
 
 #include <QFileInfo>
-#include <QPainter>
 #include <QProcess>
 #include <QTextStream>
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <optional>
-#include <unordered_map>
 
 namespace kstr {
 
@@ -142,7 +139,7 @@ void HeadGraf(Salida& s, const FuenteVentana& ventana, const SeleccionEncabezado
     std::optional<QString> fuente;
     if (QFileInfo(plantilla).isFile()) fuente = Desde1252(LeeArchivoGuardado(plantilla));
     // The band is the same picture for the same texts and template: laid down from its pixels
-    // after the first time.
+    // once it has been drawn twice.
     s.Pieza(ClaveBanda(t, sel.NombreEmpresa, fuente ? &*fuente : nullptr), [&] {
         s.RectanguloDegradado(2, 2, 637, 75, s.Color(1), true);
         if (!fuente) return DibujaBanda(s, t, sel.NombreEmpresa, nullptr);
