@@ -28,14 +28,21 @@ std::unique_ptr<ObjSalida> CuadroImagen::Salida(bool limpia) {
     if (imagen_.size() != size() && width() > 0 && height() > 0) resizeEvent(nullptr);
     auto o = std::make_unique<ObjSalida>(&imagen_);
     o->BackColor = BackColor;
-    if (limpia) o->Cls();
+    if (limpia) {
+        // Cleared by the first drawing call (not at all when that covers it); shown cleared
+        // meanwhile, should a message come up before.
+        limpiando_ = true;
+        o->AlLimpiar = [this] { limpiando_ = false; };
+        o->ClsAlDibujar();
+    }
     o->AlTerminar = [this] { update(); };
     return o;
 }
 
 void CuadroImagen::paintEvent(QPaintEvent* e) {
     QPainter p(this);
-    p.drawImage(e->rect(), imagen_, e->rect());
+    if (limpiando_) p.fillRect(e->rect(), ColorQt(BackColor));
+    else p.drawImage(e->rect(), imagen_, e->rect());
 }
 
 }  // namespace kstr

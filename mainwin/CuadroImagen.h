@@ -26,6 +26,7 @@ protected:
 
 private:
     QImage imagen_;
+    bool limpiando_ = false;   // a drawing pass has not cleared the picture yet
 };
 
 }  // namespace kstr

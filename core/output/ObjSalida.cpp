@@ -68,8 +68,35 @@ void ObjSalida::Inicia(QPaintDevice* d) {
     EscalaPagina();
 }
 
+void ObjSalida::SinPendiente() {
+    if (!pendiente_) return;
+    pendiente_ = false;
+    uniforme_ = -1;
+    if (AlLimpiar) AlLimpiar();
+}
+
+void ObjSalida::ClsAlDibujar() {
+    if (!imagen_ || impresora_) {
+        Cls();
+        return;
+    }
+    pendiente_ = true;
+    uniforme_ = ColorQt(BackColor).rgb();
+    CurrentX = CurrentY = 0;
+    Trazo t;
+    t.tipo = Trazo::Tipo::Limpia;
+    t.color = BackColor;
+    Graba(std::move(t));
+}
+
 QPainter* ObjSalida::Pintor() {
     uniforme_ = -1;   // whatever is painted next
+    if (pendiente_) {
+        pendiente_ = false;
+        Pintor()->fillRect(QRect(0, 0, wpx_, hpx_), ColorQt(BackColor));
+        if (AlLimpiar) AlLimpiar();
+        uniforme_ = -1;
+    }
     if (!pintor_) {
         pintor_ = std::make_unique<QPainter>();
         QPaintDevice* d = impresora_ ? static_cast<QPaintDevice*>(impresora_) : static_cast<QPaintDevice*>(imagen_);
@@ -83,6 +110,7 @@ QPainter* ObjSalida::Pintor() {
 }
 
 void ObjSalida::Termina() {
+    if (pendiente_) Pintor();   // nothing drawn: the clear alone
     if (pintor_ && pintor_->isActive()) pintor_->end();
     pintor_.reset();
     if (!terminado_) {
@@ -237,6 +265,7 @@ void ObjSalida::CajaLlena(double x1, double y1, double x2, double y2, int64_t co
         int l = int(std::floor(a + 0.5)), r = int(std::floor(b + 0.5));
         int t = int(std::floor(s + 0.5)), d = int(std::floor(i + 0.5));
         const bool cubre = CubreImagen(l, t, r, d, c);
+        if (cubre) SinPendiente();   // the box stands for the clear
         if (!cubre || uniforme_ != int64_t(c.rgb())) {
             Pintor()->fillRect(QRect(l, t, r - l + 1, d - t + 1), c);
             if (cubre) uniforme_ = c.rgb();
@@ -318,6 +347,7 @@ void ObjSalida::Lineas(const std::vector<QLineF>& lineas, int64_t color) {
     }
     // Covered pixels written straight into the picture; the painter starts again with the
     // next drawing call.
+    if (pendiente_) Pintor();
     if (pintor_ && pintor_->isActive()) pintor_->end();
     pintor_.reset();
     uniforme_ = -1;
@@ -656,6 +686,9 @@ ObjSalida::Sello ObjSalida::HazSello(const QImage& imagen, QPoint centro) {
             if (x > x0) s.tramos.push_back({y, x0, x - x0});
         }
     }
+    qsizetype opacos = 0;
+    for (const auto& t : s.tramos) opacos += t.largo;
+    s.completo = s.binario && !s.imagen.isNull() && opacos == qsizetype(s.imagen.width()) * s.imagen.height();
     return s;
 }
 
@@ -675,6 +708,15 @@ void ObjSalida::Estampa(const std::vector<Estampado>& lote) {
     }
     // Opaque pixels copied straight into the picture; the painter starts again with the next
     // drawing call.
+    if (pendiente_) {
+        // One stamp without holes over the whole picture stands for the clear.
+        const bool cubre = lote.size() == 1 && lote[0].sello->completo &&
+                           lote[0].xpx - lote[0].sello->centro.x() <= 0 && lote[0].ypx - lote[0].sello->centro.y() <= 0 &&
+                           lote[0].xpx - lote[0].sello->centro.x() + lote[0].sello->imagen.width() >= imagen_->width() &&
+                           lote[0].ypx - lote[0].sello->centro.y() + lote[0].sello->imagen.height() >= imagen_->height();
+        if (cubre) SinPendiente();
+        else Pintor();
+    }
     if (pintor_ && pintor_->isActive()) pintor_->end();
     pintor_.reset();
     uniforme_ = -1;
@@ -684,6 +726,12 @@ void ObjSalida::Estampa(const std::vector<Estampado>& lote) {
     for (const auto& e : lote) {
         const Sello& s = *e.sello;
         const int ox = e.xpx - s.centro.x(), oy = e.ypx - s.centro.y();
+        if (s.completo && ox == 0 && s.imagen.width() == w) {
+            // Whole rows: copied a row at a time.
+            for (int f = std::max(0, -oy); f < s.imagen.height() && oy + f < h; ++f)
+                std::memcpy(base + (oy + f) * bpl, s.imagen.constScanLine(f), size_t(w) * 4);
+            continue;
+        }
         for (const auto& t : s.tramos) {
             int y = oy + t.fila;
             if (y < 0 || y >= h) continue;

@@ -124,6 +124,12 @@ public:
 
     // Drawing, in units of the scale in force. A colour of -1 means the fore colour.
     void Cls();
+    // Cls as the first drawing call does it: not done at all when that call covers the whole
+    // picture (a box, or a stamp without holes); AlLimpiar runs once the picture is no longer
+    // waiting for it (cleared, covered, or the object ended).
+    void ClsAlDibujar();
+    bool LimpiezaPendiente() const { return pendiente_; }
+    std::function<void()> AlLimpiar;
     void PSet(double x, double y, int64_t color = -1);
     void Linea(double x1, double y1, double x2, double y2, int64_t color = -1);
     void LineaHasta(double x, double y, int64_t color = -1);   // from the current position
@@ -169,6 +175,7 @@ public:
         };
         std::vector<Tramo> tramos;   // runs of opaque pixels
         bool binario = true;         // every pixel opaque or transparent
+        bool completo = false;       // every pixel opaque
     };
     struct Estampado {
         const Sello* sello;
@@ -220,6 +227,8 @@ private:
     // picture and before any other drawing (-1: not known). A box over the whole picture in
     // that colour changes nothing then and is not painted again.
     int64_t uniforme_ = -1;
+    bool pendiente_ = false;   // ClsAlDibujar not yet done
+    void SinPendiente();       // no longer waiting: covered
     // The box of pixels l..r x t..d in an opaque colour covers the whole picture, painted as
     // it stands (no clip, no transform, full opacity).
     bool CubreImagen(int l, int t, int r, int d, const QColor& c) const;

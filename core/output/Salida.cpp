@@ -75,8 +75,10 @@ void Salida::Pieza(const QString& clave, const std::function<bool()>& dibuja) {
         dibuja();
         return;
     }
-    // Over a picture known to hold one colour, pixels left in that colour need no writing.
-    const int64_t uniforme = o.Uniforme();
+    // Over a picture known to hold one colour, pixels left in that colour need no writing;
+    // over one still to be cleared, every pixel is kept, so that the piece may stand for the
+    // clear.
+    const int64_t uniforme = o.LimpiezaPendiente() ? -2 : o.Uniforme();
     QStringList k{clave, ClaveEstado(o), QString::number(GrafParm.Degradado), QString::number(uniforme)};
     for (uint32_t c : Paleta.Color) k << QString::number(c);
     const QString llave = k.join(QChar(0x1f));
@@ -137,7 +139,7 @@ void Salida::Pieza(const QString& clave, const std::function<bool()>& dibuja) {
                 sueltas.insert(llave);
                 return;
             }
-            if (int64_t(pa[x] | 0xff000000u) == uniforme) continue;
+            if (uniforme >= 0 && int64_t(pa[x] | 0xff000000u) == uniforme) continue;
             pt[x] = pa[x] | 0xff000000u;
             caja |= QRect(x, y, 1, 1);
         }

@@ -59,3 +59,24 @@ TEST(PaginaDemo, ScreenPictureHasItsTextsMarksAndBands) {
     // Points 20 (capability only) and 22 (specification) as markers: none and a circle.
     EXPECT_NE(img.pixelColor(int(XDe(22)), int(YDe(d.g.ValSerie(22, 1)))), fondo);
 }
+
+// While a drawing pass has not cleared the picture yet, the window shows it cleared, not the
+// previous drawing (a message may come up before the first drawing call).
+TEST(CuadroImagen, ShowsTheClearBeforeTheFirstDrawingCall) {
+    CuadroImagen g1;
+    g1.resize(200, 150);
+    g1.show();
+    {
+        auto o = g1.Salida();
+        o->CajaLlena(0, 0, 640, 480, RGBVB(200, 0, 0));
+    }
+    EXPECT_EQ(g1.grab().toImage().pixelColor(100, 75), QColor(200, 0, 0));
+    auto o = g1.Salida();
+    EXPECT_EQ(g1.grab().toImage().pixelColor(100, 75), QColor(Qt::white));   // still red in the picture
+    EXPECT_EQ(g1.Imagen().pixelColor(100, 75), QColor(200, 0, 0));
+    o->Linea(0, 0, 10, 10, RGBVB(0, 0, 0));
+    EXPECT_EQ(g1.Imagen().pixelColor(100, 75), QColor(Qt::white));
+    EXPECT_EQ(g1.grab().toImage().pixelColor(1, 1), QColor(Qt::black));
+    o.reset();
+    EXPECT_EQ(g1.grab().toImage().pixelColor(100, 75), QColor(Qt::white));
+}
