@@ -189,11 +189,6 @@ void DibujaMues105(Salida& s, const ResultadoMues105& r, const DibujoMues105& d)
     p.TituloPa = T(c ? 25 : 10);
     p.TituloRechazo = T(c ? 26 : 11);
     p.Encabezado = d.Encabezado;
-    DibujaPaginaPlan(s, p);
-    CurvaOC(s, p, r.Curva);
-
-    ObjSalida& o = s.O();
-    o.ForeColor = s.Color(10);
     struct Fila { int texto, y; QString valor; };
     const Fila filas[] = {
         {c ? 19 : 3, c ? 72 : 99, FormatoVB(r.Plan.Lote, "#####0")},
@@ -203,15 +198,31 @@ void DibujaMues105(Salida& s, const ResultadoMues105& r, const DibujoMues105& d)
         {c ? 23 : 7, c ? 216 : 204, FormatoVB(r.Plan.c, "#0")},
         {c ? 24 : 8, c ? 252 : 230, FormatoVB(r.Conteo.d, "###0")},
     };
-    for (const Fila& f : filas) {
-        s.TextoIzq(390, f.y, T(f.texto));
-        s.TextoDer(628, f.y, f.valor);
-    }
+    // The curve, the plan's rows and the OC table are the plan's own: kept with the page.
+    QStringList clave;
+    for (const Fila& f : filas) clave << T(f.texto);
+    for (int i = 0; i < 5; ++i) clave << filas[i].valor;
+    for (int i = 12; i <= 16; ++i) clave << T(i);
+    clave << ClaveNumeros(r.Curva.data(), r.Curva.size() * sizeof r.Curva[0]) << ClaveNumeros(r.Tabla.data(), sizeof r.Tabla);
+    p.ClaveFijo = clave.join(QChar(0x1e));
+    p.Fijo = [&] {
+        CurvaOC(s, p, r.Curva);
+        s.O().ForeColor = s.Color(10);
+        for (size_t i = 0; i < std::size(filas); ++i) {
+            s.TextoIzq(390, filas[i].y, T(filas[i].texto));
+            if (i < 5) s.TextoDer(628, filas[i].y, filas[i].valor);
+        }
+        if (!c) TablaPuntosOC(s, d.Idioma, r.Tabla);
+    };
+    DibujaPaginaPlan(s, p);
+
+    // The sample's own: the count of defectives and the verdict.
+    ObjSalida& o = s.O();
+    o.ForeColor = s.Color(10);
+    s.TextoDer(628, filas[5].y, filas[5].valor);
     o.ForeColor = s.Color(4);
     s.TextoIzq(390, c ? 336 : 276, T(c ? (r.Rechazado ? 27 : 28) : (r.Rechazado ? 17 : 18)));
     o.ForeColor = s.Color(10);
-    if (c) return;
-    TablaPuntosOC(s, d.Idioma, r.Tabla);
 }
 
 }  // namespace kstr

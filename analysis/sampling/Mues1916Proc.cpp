@@ -176,11 +176,30 @@ struct Fila {
     QString valor;
 };
 
-void Filas(Salida& s, const std::function<QString(int, int)>& T, const std::vector<Fila>& filas) {
-    for (const Fila& f : filas) {
-        s.TextoIzq(390, f.y, T(f.texto, 55));
-        s.TextoDer(628, f.y, f.valor);
-    }
+// The curve, every row's text and the first `delPlan` rows' values are the plan's own: drawn
+// and kept with the page; the other values are the sample's.
+void FijoDePagina(Salida& s, PaginaPlan& p, const std::function<QString(int, int)>& T, const std::vector<Fila>& filas,
+                  size_t delPlan, const std::vector<std::pair<double, double>>& curva, const std::function<void()>& mas,
+                  const QStringList& masClave) {
+    QStringList clave;
+    for (const Fila& f : filas) clave << T(f.texto, 55);
+    for (size_t i = 0; i < delPlan && i < filas.size(); ++i) clave << filas[i].valor;
+    clave << ClaveNumeros(curva.data(), curva.size() * sizeof curva[0]) << masClave;
+    p.ClaveFijo = clave.join(QChar(0x1e));
+    p.Fijo = [&s, &p, T, &filas, delPlan, &curva, mas] {
+        CurvaOC(s, p, curva);
+        s.O().ForeColor = s.Color(10);
+        for (size_t i = 0; i < filas.size(); ++i) {
+            s.TextoIzq(390, filas[i].y, T(filas[i].texto, 55));
+            if (i < delPlan) s.TextoDer(628, filas[i].y, filas[i].valor);
+        }
+        if (mas) mas();
+    };
+}
+
+void ValoresDeMuestra(Salida& s, const std::vector<Fila>& filas, size_t delPlan) {
+    s.O().ForeColor = s.Color(10);
+    for (size_t i = delPlan; i < filas.size(); ++i) s.TextoDer(628, filas[i].y, filas[i].valor);
 }
 
 }  // namespace
@@ -188,33 +207,32 @@ void Filas(Salida& s, const std::function<QString(int, int)>& T, const std::vect
 void DibujaMues1916Atr(Salida& s, const ResultadoMues1916Atr& r, const DibujoMues1916& d) {
     const auto T = [&](int item, int tabla) { return s.Lang.Texto(d.Idioma, item, tabla); };
     const bool c = d.Monitor;
-    const PaginaPlan p = Pagina1916(r.Plan, c, c ? 25 : 84, c ? 420 : 470, 371, T, d.Encabezado, true);
+    PaginaPlan p = Pagina1916(r.Plan, c, c ? 25 : 84, c ? 420 : 470, 371, T, d.Encabezado, true);
+    const std::vector<Fila> filas{{3, c ? 72 : 99, FormatoVB(r.Plan.Lote, "#####0")},
+                                  {4, c ? 108 : 125, FormatoVB(r.Plan.Nivel, "0")},
+                                  {5, c ? 144 : 151, TextoEtapa(r.Plan.Etapa, c, T)},
+                                  {6, c ? 180 : 177, FormatoVB(r.Plan.n, "###0")},
+                                  {7, c ? 216 : 203, FormatoVB(0, "#0")},
+                                  {8, c ? 252 : 229, FormatoVB(r.Conteo.d, "###0")}};
+    QStringList tabla;
+    if (!c) {
+        for (int i = 12; i <= 16; ++i) tabla << T(i, 30);
+        tabla << ClaveNumeros(r.Tabla.data(), sizeof r.Tabla);
+    }
+    FijoDePagina(s, p, T, filas, 5, r.Curva, c ? std::function<void()>() : [&] { TablaPuntosOC(s, d.Idioma, r.Tabla); },
+                 tabla);
     DibujaPaginaPlan(s, p);
-    CurvaOC(s, p, r.Curva);
+    ValoresDeMuestra(s, filas, 5);
     ObjSalida& o = s.O();
-    o.ForeColor = s.Color(10);
-    Filas(s, T,
-          {{3, c ? 72 : 99, FormatoVB(r.Plan.Lote, "#####0")},
-           {4, c ? 108 : 125, FormatoVB(r.Plan.Nivel, "0")},
-           {5, c ? 144 : 151, TextoEtapa(r.Plan.Etapa, c, T)},
-           {6, c ? 180 : 177, FormatoVB(r.Plan.n, "###0")},
-           {7, c ? 216 : 203, FormatoVB(0, "#0")},
-           {8, c ? 252 : 229, FormatoVB(r.Conteo.d, "###0")}});
     o.ForeColor = s.Color(4);
     s.TextoIzq(390, c ? 336 : 276, T(r.Rechazado ? 17 : 18, 55));
     o.ForeColor = s.Color(10);
-    if (c) return;
-    TablaPuntosOC(s, d.Idioma, r.Tabla);
 }
 
 void DibujaMues1916Var(Salida& s, const ResultadoMues1916Var& r, const DibujoMues1916& d) {
     const auto T = [&](int item, int tabla) { return s.Lang.Texto(d.Idioma, item, tabla); };
     const bool c = d.Monitor;
-    const PaginaPlan p = Pagina1916(r.Plan, c, c ? 12 : 84, 470, 358, T, d.Encabezado, false);
-    DibujaPaginaPlan(s, p);
-    CurvaOC(s, p, r.Curva);
-    ObjSalida& o = s.O();
-    o.ForeColor = s.Color(10);
+    PaginaPlan p = Pagina1916(r.Plan, c, c ? 12 : 84, 470, 358, T, d.Encabezado, false);
     const QString f = d.Formato.trimmed().isEmpty() ? QStringLiteral("######0.000") : d.Formato;
     auto cumple = [&](bool b) { return T(b ? 16 : 15, 55); };
     std::vector<Fila> filas{
@@ -234,8 +252,11 @@ void DibujaMues1916Var(Salida& s, const ResultadoMues1916Var& r, const DibujoMue
     const double q = r.Tipo == "S" ? r.QU : r.Tipo == "I" ? r.QL : std::min(r.QU, r.QL);
     filas.push_back({42, c ? 365 : 379, conIndice ? FormatoVB(q, "#0.000  ") + cumple(r.Criterio2) : QString()});
     filas.push_back({43, c ? 393 : 403, r.Tipo == "B" ? FormatoVB(r.Razon, "#0.000  ") + cumple(r.Criterio3) : QString()});
-    Filas(s, T, filas);
-    if (!c) o.Linea(380, 430, 636, 430, 0);
+    FijoDePagina(s, p, T, filas, 8, r.Curva, c ? std::function<void()>() : [&] { s.O().Linea(380, 430, 636, 430, 0); },
+                 {QString::number(c)});
+    DibujaPaginaPlan(s, p);
+    ValoresDeMuestra(s, filas, 8);
+    ObjSalida& o = s.O();
     o.ForeColor = s.Color(4);
     s.TextoIzq(390, c ? 437 : 442, T(r.Rechazado ? 17 : 18, 55));
     o.ForeColor = s.Color(10);

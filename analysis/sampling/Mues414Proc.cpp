@@ -179,17 +179,6 @@ void DibujaMues414(Salida& s, const ResultadoMues414& r, const DibujoMues414& d)
     p.TituloPa = T(c ? 34 : 18);
     p.TituloRechazo = T(c ? 35 : 19);
     p.Encabezado = d.Encabezado;
-    DibujaPaginaPlan(s, p);
-    std::vector<QPointF> v;
-    for (const auto& [pc, pa] : r.Curva) {
-        const double x = 50 + 280 * pc / p.PMax;
-        if (x < 330) v.emplace_back(x, p.Abajo - (p.Abajo - p.Arriba) * pa);
-    }
-    if (v.size() == 1) s.O().Polilinea({v[0], v[0]}, s.Color(10));
-    else if (v.size() > 1) s.O().Polilinea(v, s.Color(10));
-
-    ObjSalida& o = s.O();
-    o.ForeColor = s.Color(10);
     const QString f = d.Formato.trimmed().isEmpty() ? QStringLiteral("######0.000") : d.Formato;
     struct Fila { int texto, y; QString valor; };
     const Fila filas[] = {
@@ -206,10 +195,32 @@ void DibujaMues414(Salida& s, const ResultadoMues414& r, const DibujoMues414& d)
         {c ? 30 : 13, c ? 335 : 350, FormatoVB(r.pL, "###0.000")},
         {c ? 31 : 14, c ? 366 : 371, FormatoVB(r.p, "###0.000")},
     };
-    for (const Fila& x : filas) {
-        s.TextoIzq(390, x.y, T(x.texto));
-        s.TextoDer(628, x.y, x.valor);
-    }
+    constexpr size_t kDelPlan = 7;   // rows of the plan and the limits; the rest are the sample's
+    // The curve, the rows' texts and the plan's values are the plan's own: kept with the page.
+    QStringList clave;
+    for (const Fila& x : filas) clave << T(x.texto);
+    for (size_t i = 0; i < kDelPlan; ++i) clave << filas[i].valor;
+    clave << ClaveNumeros(r.Curva.data(), r.Curva.size() * sizeof r.Curva[0]);
+    p.ClaveFijo = clave.join(QChar(0x1e));
+    p.Fijo = [&] {
+        std::vector<QPointF> v;
+        for (const auto& [pc, pa] : r.Curva) {
+            const double x = 50 + 280 * pc / p.PMax;
+            if (x < 330) v.emplace_back(x, p.Abajo - (p.Abajo - p.Arriba) * pa);
+        }
+        if (v.size() == 1) s.O().Polilinea({v[0], v[0]}, s.Color(10));
+        else if (v.size() > 1) s.O().Polilinea(v, s.Color(10));
+        s.O().ForeColor = s.Color(10);
+        for (size_t i = 0; i < std::size(filas); ++i) {
+            s.TextoIzq(390, filas[i].y, T(filas[i].texto));
+            if (i < kDelPlan) s.TextoDer(628, filas[i].y, filas[i].valor);
+        }
+    };
+    DibujaPaginaPlan(s, p);
+
+    ObjSalida& o = s.O();
+    o.ForeColor = s.Color(10);
+    for (size_t i = kDelPlan; i < std::size(filas); ++i) s.TextoDer(628, filas[i].y, filas[i].valor);
     o.ForeColor = s.Color(4);
     s.TextoIzq(390, c ? 432 : 420, T(c ? (r.Rechazado ? 32 : 33) : (r.Rechazado ? 15 : 16)));
     o.ForeColor = s.Color(10);

@@ -1,5 +1,6 @@
 #include "analysis/sampling/PlanMuestreo.h"
 
+#include <QHashFunctions>
 #include <QStringList>
 
 #include <algorithm>
@@ -75,9 +76,16 @@ QString ClavePagina(const PaginaPlan& p) {
                      double(p.EjeDerecho), double(p.PasoMarcas), double(p.DivisionesX), double(p.TituloPAbajo)})
         k << QString::number(v, 'g', 17);
     for (double m : p.Marcas) k << QString::number(m, 'g', 17);
+    k << p.ClaveFijo;
     return k.join(QChar(0x1f));
 }
 }  // namespace
+
+QString ClaveNumeros(const void* datos, size_t bytes) {
+    const auto* b = static_cast<const char*>(datos);
+    return QString::number(bytes) + ':' + QString::number(qHashBits(b, bytes, 0x5bd1e995), 16) + ':' +
+           QString::number(qHashBits(b, bytes, 0x27d4eb2f), 16);
+}
 
 void DibujaPaginaPlan(Salida& s, const PaginaPlan& p) {
     // Background, panel, frame, axes and titles, the same for every drawing of a plan: laid
@@ -85,6 +93,7 @@ void DibujaPaginaPlan(Salida& s, const PaginaPlan& p) {
     s.Pieza(ClavePagina(p), [&] {
         s.RectanguloDegradado(0, 0, 640, 480, s.Color(0), false);
         PiezaPagina(s, p);
+        if (p.Fijo) p.Fijo();
         return true;
     });
     if (!p.Compacta && p.Encabezado) p.Encabezado();

@@ -46,7 +46,13 @@ struct PaginaPlan {
     int TituloPAbajo = 43;           // the p title below the plot, full page
     QString TituloP, TituloPa, TituloRechazo;
     std::function<void()> Encabezado;   // the header band (full page)
+    // What the plan alone decides besides (its OC curve and table, its values in the panel),
+    // drawn and kept with the page; `ClaveFijo` must name all it depends on.
+    std::function<void()> Fijo;
+    QString ClaveFijo;
 };
+// A key part for numbers: their bytes, hashed.
+QString ClaveNumeros(const void* datos, size_t bytes);
 // Background, header, panel, frame and grid, axes and titles.
 void DibujaPaginaPlan(Salida& s, const PaginaPlan& p);
 // The OC curve through (p, Pa) points, p in percent, Pa 0..1, in palette colour 10.

@@ -3,6 +3,7 @@
 // table file.
 #include "core/EntornoPrueba.h"
 #include "core/LienzoPrueba.h"
+#include "PaginaGuardada.h"
 
 #include "analysis/sampling/Mues105Proc.h"
 #include "core/stats/TablasEstadisticas.h"
@@ -182,6 +183,24 @@ TEST_F(Plan, MissingOrShortTableIsToldAndLeavesTheSettings) {
         EXPECT_EQ(t.ui.Textos().size(), 1) << k.que;
         EXPECT_EQ(g.Nivel105, "x") << k.que;
         EXPECT_EQ(g.NCA105, 0.7f) << k.que;
+    }
+}
+
+// The page on a window's picture, drawn and then laid down from its kept parts, is the page
+// a recording surface draws, full and compact, and follows a new count.
+TEST_F(Plan, PageKeptOnAPictureIsThePageDrawn) {
+    for (bool monitor : {false, true}) {
+        test::LienzoPrueba l;
+        for (int i = 0; i <= 29; ++i) l.lang.Pon(1, i, 30, QString("T30.%1").arg(i));
+        l.graf.Degradado = 30;
+        const Plan105 p = Calcula(5000, "II", 0.65f);
+        test::PaginasSeGuardanBien(l, 2, [&](int k) {
+            Conteo105 c;
+            c.Cuenta = 200, c.d = k ? 2 : 4;
+            DibujoMues105 d;
+            d.Monitor = monitor;
+            DibujaMues105(l.s, EvaluaMues105(p, c), d);
+        });
     }
 }
 

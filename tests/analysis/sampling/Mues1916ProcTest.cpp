@@ -3,6 +3,7 @@
 // two pages; a missing or short table file and a class without code letter.
 #include "core/EntornoPrueba.h"
 #include "core/LienzoPrueba.h"
+#include "PaginaGuardada.h"
 
 #include "analysis/sampling/Mues1916Proc.h"
 
@@ -172,6 +173,29 @@ TEST_F(PlanMues1916, AttributesPageShowsPlanVerdictAndTable) {
         EXPECT_EQ(l.Texto("0.313 %") != nullptr, !monitor);   // first OC row: 0.125 w
         EXPECT_FALSE(l.Texto("T55.18"));
         EXPECT_FALSE(l.De(Trazo::Tipo::Polilinea).empty());
+    }
+}
+
+// Both pages on a window's picture, drawn and then laid down from their kept parts, are the
+// pages a recording surface draws, full and compact, and follow a new sample.
+TEST_F(PlanMues1916, PagesKeptOnAPictureAreThePagesDrawn) {
+    for (bool monitor : {false, true}) {
+        test::LienzoPrueba l;
+        for (int i = 0; i <= 43; ++i) l.lang.Pon(1, i, 55, QString("T55.%1").arg(i));
+        for (int i = 0; i <= 36; ++i) l.lang.Pon(1, i, 31, QString("T31.%1").arg(i));
+        for (int i = 0; i <= 29; ++i) l.lang.Pon(1, i, 30, QString("T30.%1").arg(i));
+        l.graf.Degradado = -40;
+        DibujoMues1916 d;
+        d.Monitor = monitor;
+        const Plan1916 atr = Calcula(1000, 4, "A", false), var = Calcula(100, 4, "N", true);
+        test::PaginasSeGuardanBien(l, 2, [&](int k) {
+            Conteo105 c;
+            c.Cuenta = 192, c.d = k;
+            DibujaMues1916Atr(l.s, EvaluaMues1916Atr(atr, c), d);
+        });
+        test::PaginasSeGuardanBien(l, 2, [&](int k) {
+            DibujaMues1916Var(l.s, EvaluaMues1916Var(var, Muestra(k ? 10.01 : 10, 0.01, 21), 0, "B", 9.9, 10.1), d);
+        });
     }
 }
 

@@ -3,6 +3,7 @@
 // or short table file.
 #include "core/EntornoPrueba.h"
 #include "core/LienzoPrueba.h"
+#include "PaginaGuardada.h"
 
 #include "analysis/sampling/Mues414Proc.h"
 #include "core/stats/TablasEstadisticas.h"
@@ -181,6 +182,25 @@ TEST_F(PlanMues414, PageShowsPlanEstimatesAndVerdict) {
             EXPECT_TRUE(l.Texto(x)) << x << " " << monitor;
         EXPECT_FALSE(l.Texto(monitor ? "T31.33" : "T31.16"));
         EXPECT_FALSE(l.De(Trazo::Tipo::Polilinea).empty());
+    }
+}
+
+// The page on a window's picture, drawn and then laid down from its kept parts, is the page
+// a recording surface draws, full and compact, and follows a new sample's estimates.
+TEST_F(PlanMues414, PageKeptOnAPictureIsThePageDrawn) {
+    for (bool monitor : {false, true}) {
+        test::LienzoPrueba l;
+        for (int i = 0; i <= 36; ++i) l.lang.Pon(1, i, 31, QString("T31.%1").arg(i));
+        l.graf.Degradado = 30;
+        const Plan414 p = Calcula(5000, "IV", 1.0f);
+        test::PaginasSeGuardanBien(l, 2, [&](int k) {
+            Muestra414 m;
+            m.Cuenta = 50, m.Media = k ? 9.2 : 10, m.S = 1;
+            const ResultadoMues414 r = EvaluaMues414(p, m, "B", 0, 12, Estima(), t.e);
+            DibujoMues414 d;
+            d.Monitor = monitor;
+            DibujaMues414(l.s, r, d);
+        });
     }
 }
 
