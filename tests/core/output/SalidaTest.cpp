@@ -486,32 +486,47 @@ TEST(Cuadricula, KeptGridPaintsTheSamePixelsAsLineAfterLine) {
     }
 }
 
+namespace {
+// One drawing call of each kind, as the first or only call after a clear: boxes, bands, lines
+// (also from their kept pixels), a text, stamps, the painter itself.
+struct Llamada {
+    const char* que;
+    std::function<void(ObjSalida&)> dibuja;
+};
+std::vector<Llamada> UnaDeCadaClase() {
+    static const QImage chico = [] {
+        QImage m(5, 5, QImage::Format_ARGB32_Premultiplied);
+        m.fill(Qt::black);
+        return m;
+    }();
+    static const QImage entero = [] {
+        QImage m(640, 480, QImage::Format_ARGB32_Premultiplied);
+        m.fill(QColor(0, 90, 200));
+        return m;
+    }();
+    return {
+        {"nothing", [](ObjSalida&) {}},
+        {"a line", [](ObjSalida& o) { o.Linea(10, 10, 600, 400, RGBVB(255, 0, 0)); }},
+        {"kept lines", [](ObjSalida& o) { o.Lineas({QLineF(5, 5, 300, 5), QLineF(5, 5, 5, 300)}, RGBVB(0, 0, 255)); }},
+        {"a text", [](ObjSalida& o) { o.CurrentX = 100, o.CurrentY = 100, o.Imprime("Lote"); }},
+        {"a small stamp", [](ObjSalida& o) { o.Estampa({{&o.GuardaSello("x", chico, QPoint(2, 2)), 50, 50}}); }},
+        {"a stamp over everything", [](ObjSalida& o) { o.Estampa({{&o.GuardaSello("y", entero, QPoint(0, 0)), 0, 0}}); }},
+        {"the painter itself", [](ObjSalida& o) { o.Pintor()->fillRect(QRect(0, 0, 20, 20), Qt::green); }},
+        {"a smaller box", [](ObjSalida& o) { o.CajaLlena(0, 0, 639, 479, RGBVB(0, 128, 0)); }},
+        {"a whole box in the clear's colour", [](ObjSalida& o) { o.CajaLlena(0, 0, 640, 480, RGBVB(255, 255, 255)); }},
+        {"a whole box in another colour", [](ObjSalida& o) { o.CajaLlena(0, 0, 640, 480, RGBVB(9, 9, 9)); }},
+        {"bands over the whole picture",
+         [](ObjSalida& o) { o.BandasLlenas(0, 640, {{0, 200, RGBVB(1, 1, 1)}, {200, 480, RGBVB(255, 255, 255)}}); }},
+        {"bands", [](ObjSalida& o) { o.BandasLlenas(0, 640, {{0, 200, RGBVB(1, 1, 1)}, {200, 300, RGBVB(7, 7, 7)}}); }},
+    };
+}
+}  // namespace
+
 // A box over the whole picture in the colour it was just cleared to is not painted again;
 // whatever was drawn in between, by any path, is still covered.
 TEST(CajaLlena, AWholePictureBoxCoversWhatWasDrawnSinceTheClear) {
     const QColor blanco = ColorQt(RGBVB(255, 255, 255));
-    struct Caso {
-        const char* que;
-        std::function<void(ObjSalida&)> dibuja;
-    } casos[] = {
-        {"nothing", [](ObjSalida&) {}},
-        {"a line", [](ObjSalida& o) { o.Linea(10, 10, 600, 400, RGBVB(255, 0, 0)); }},
-        {"lines from their kept pixels",
-         [](ObjSalida& o) { o.Lineas({QLineF(5, 5, 300, 5), QLineF(5, 5, 5, 300)}, RGBVB(0, 0, 255)); }},
-        {"a text", [](ObjSalida& o) { o.CurrentX = 100, o.CurrentY = 100, o.Imprime("Lote"); }},
-        {"a stamp",
-         [](ObjSalida& o) {
-             QImage m(5, 5, QImage::Format_ARGB32_Premultiplied);
-             m.fill(Qt::black);
-             o.Estampa({{&o.GuardaSello("x", m, QPoint(2, 2)), 50, 50}});
-         }},
-        {"the painter itself", [](ObjSalida& o) { o.Pintor()->fillRect(QRect(0, 0, 20, 20), Qt::green); }},
-        {"a smaller box", [](ObjSalida& o) { o.CajaLlena(0, 0, 639, 479, RGBVB(0, 128, 0)); }},
-        {"a whole box in another colour", [](ObjSalida& o) { o.CajaLlena(0, 0, 640, 480, RGBVB(9, 9, 9)); }},
-        {"bands over the whole picture",
-         [](ObjSalida& o) { o.BandasLlenas(0, 640, {{0, 200, RGBVB(1, 1, 1)}, {200, 480, RGBVB(255, 255, 255)}}); }},
-    };
-    for (const auto& c : casos) {
+    for (const auto& c : UnaDeCadaClase()) {
         for (bool bandas : {false, true}) {
             auto o = ObjSalida::Grabadora();
             o->Imagen()->fill(Qt::black);
@@ -676,27 +691,7 @@ TEST(Pieza, APictureJustClearedAndOneWithSomethingOnIt) {
 // A clear left to the first drawing call gives the picture a clear before it gives, whatever
 // that call is, and says once that the picture no longer waits for it.
 TEST(ClsAlDibujar, TheFirstCallGivesWhatAClearBeforeItGives) {
-    QImage m(5, 5, QImage::Format_ARGB32_Premultiplied);
-    m.fill(Qt::black);
-    QImage entera(640, 480, QImage::Format_ARGB32_Premultiplied);
-    entera.fill(QColor(0, 90, 200));
-    struct Caso {
-        const char* que;
-        std::function<void(ObjSalida&)> dibuja;
-    } casos[] = {
-        {"nothing", [](ObjSalida&) {}},
-        {"a line", [](ObjSalida& o) { o.Linea(10, 10, 600, 400, RGBVB(255, 0, 0)); }},
-        {"kept lines", [](ObjSalida& o) { o.Lineas({QLineF(5, 5, 300, 5), QLineF(5, 5, 5, 300)}, RGBVB(0, 0, 255)); }},
-        {"a text", [](ObjSalida& o) { o.CurrentX = 100, o.CurrentY = 100, o.Imprime("Lote"); }},
-        {"a small stamp", [&](ObjSalida& o) { o.Estampa({{&o.GuardaSello("x", m, QPoint(2, 2)), 50, 50}}); }},
-        {"a stamp over everything", [&](ObjSalida& o) { o.Estampa({{&o.GuardaSello("y", entera, QPoint(0, 0)), 0, 0}}); }},
-        {"the painter itself", [](ObjSalida& o) { o.Pintor()->fillRect(QRect(0, 0, 20, 20), Qt::green); }},
-        {"a smaller box", [](ObjSalida& o) { o.CajaLlena(0, 0, 639, 479, RGBVB(0, 128, 0)); }},
-        {"a whole box in the clear's colour", [](ObjSalida& o) { o.CajaLlena(0, 0, 640, 480, RGBVB(255, 255, 255)); }},
-        {"a whole box in another colour", [](ObjSalida& o) { o.CajaLlena(0, 0, 640, 480, RGBVB(9, 9, 9)); }},
-        {"bands", [](ObjSalida& o) { o.BandasLlenas(0, 640, {{0, 200, RGBVB(1, 1, 1)}, {200, 300, RGBVB(7, 7, 7)}}); }},
-    };
-    for (const auto& c : casos) {
+    for (const auto& c : UnaDeCadaClase()) {
         QImage antes = Cuadro(640, 480, Qt::black), diferida = Cuadro(640, 480, Qt::black);
         {
             ObjSalida o(&antes);
