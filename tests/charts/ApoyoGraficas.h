@@ -2,6 +2,7 @@
 // Chart windows opened through the main window's launcher, as the chart buttons open them.
 #include "charts/GrVar.h"
 #include "mainwin/Contexto.h"
+#include "mainwin/ApoyoLanzador.h"
 #include "mainwin/Lanzador.h"
 
 #include <QList>
@@ -15,11 +16,6 @@ inline GrVar* AbreGrafica(Lanzador& l, KstrContexto& ctx, int numero, int col) {
     for (VentanaGrafica* g : l.Abiertas())
         if (g->Tag == numero && g->ColAbs == col) return dynamic_cast<GrVar*>(g);
     return nullptr;
-}
-
-// Closes every chart window the launcher holds.
-inline void CierraGraficas(Lanzador* l) {
-    for (VentanaGrafica* g : l ? l->Abiertas() : QList<VentanaGrafica*>()) delete g->Ventana();
 }
 
 }  // namespace kstr::test

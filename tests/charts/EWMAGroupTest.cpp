@@ -63,7 +63,7 @@ protected:
         salvavidas.stop();
         MarcoGrafica::SacaAlarma = nullptr;
         MarcoGrafica::Opciones = nullptr;
-        for (VentanaGrafica* g : l ? l->Abiertas() : QList<VentanaGrafica*>()) delete g->Ventana();
+        test::CierraGraficas(l);
         w.reset();
         test::HojaPrincipal::TearDown();
     }

@@ -57,10 +57,7 @@ protected:
         ui.Limpia();
     }
     void TearDown() override {
-        Graficas().Printer.EndDoc();
-        Graficas().Printer.ArchivoPDF.clear();
-        for (VentanaGrafica* g : l ? l->Abiertas() : QList<VentanaGrafica*>()) delete g->Ventana();
-        w.reset();
+        test::CierraConLanzador(l, w);
         test::HojaPrincipal::TearDown();
     }
     Huella Toma() const {

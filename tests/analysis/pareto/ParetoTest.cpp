@@ -43,7 +43,7 @@ protected:
         ui.Limpia();
     }
     void TearDown() override {
-        for (VentanaGrafica* g : l ? l->Abiertas() : QList<VentanaGrafica*>()) delete g->Ventana();
+        test::CierraGraficas(l);
         w.reset();
         test::HojaPrincipal::TearDown();
     }

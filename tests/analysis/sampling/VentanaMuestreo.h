@@ -34,10 +34,7 @@ protected:
         ui.Limpia();
     }
     void TearDown() override {
-        Graficas().Printer.EndDoc();
-        Graficas().Printer.ArchivoPDF.clear();
-        for (VentanaGrafica* g : l ? l->Abiertas() : QList<VentanaGrafica*>()) delete g->Ventana();
-        w.reset();
+        test::CierraConLanzador(l, w);
         HojaPrincipal::TearDown();
     }
     // Chart `tipo` made by the launcher on column `c`, or null.
