@@ -82,6 +82,7 @@ DialBuscG::DialBuscG(KstrContexto& ctx, QWidget* parent) : QDialog(parent), ctx_
         b->setAutoDefault(false);
         botones->addWidget(b);
     }
+    cmdBuscar->setDefault(true);   // Return in the text runs the search
     raiz->addLayout(botones, 5, 0, 1, 2);
 
     txtKSTR = Nuevo<QPlainTextEdit>(this, "txtKSTR");
@@ -133,6 +134,7 @@ DialBuscG::DialBuscG(KstrContexto& ctx, QWidget* parent) : QDialog(parent), ctx_
     connect(cmdClip, &QPushButton::clicked, this, &DialBuscG::cmdClip_Click);
     connect(cmdReport, &QPushButton::clicked, this, [this] { cmdReport_Click(); });
     resize(900, 700);
+    txtBuscar->setFocus();
 }
 
 QString DialBuscG::Columna() const { return cboCarac->currentText().mid(11, 8).trimmed(); }
@@ -221,20 +223,29 @@ void DialBuscG::Llena() {
             MemGrid->setItem(f, c, it);
         }
     for (int c = 1; c < MemGrid->columnCount(); ++c) MemGrid->setColumnWidth(c, 990 / 15);
-    if (MemGrid->rowCount() > 2 && MemGrid->columnCount() > 1) MemGrid->setCurrentCell(2, 1);
+    // The first cell under the fixed rows and column, with the keyboard.
+    if (MemGrid->rowCount() > 2 && MemGrid->columnCount() > 1) {
+        MemGrid->setCurrentCell(2, 1);
+        MemGrid->setFocus();
+    }
 }
 
 void DialBuscG::cmdClip_Click() {
     const QList<QTableWidgetSelectionRange> rangos = MemGrid->selectedRanges();
     if (rangos.isEmpty()) return;
-    QTableWidgetSelectionRange r = rangos.first();
-    int f0 = r.topRow(), c0 = r.leftColumn();
+    // The block the selection covers (extending by keys can leave it in several ranges).
+    int f0 = rangos.first().topRow(), c0 = rangos.first().leftColumn();
+    int f1 = rangos.first().bottomRow(), c1 = rangos.first().rightColumn();
+    for (const QTableWidgetSelectionRange& r : rangos) {
+        f0 = std::min(f0, r.topRow()), c0 = std::min(c0, r.leftColumn());
+        f1 = std::max(f1, r.bottomRow()), c1 = std::max(c1, r.rightColumn());
+    }
     // From the first cell under the fixed rows, the labels are copied with the values.
     if (f0 == 2 && c0 == 1) f0 = 0, c0 = 0;
     QStringList filas;
-    for (int f = f0; f <= r.bottomRow(); ++f) {
+    for (int f = f0; f <= f1; ++f) {
         QStringList celdas;
-        for (int c = c0; c <= r.rightColumn(); ++c) {
+        for (int c = c0; c <= c1; ++c) {
             const QTableWidgetItem* it = MemGrid->item(f, c);
             celdas << (it ? it->text() : QString());
         }
@@ -248,6 +259,7 @@ QString DialBuscG::cmdReport_Click(const QString& dado) {
     QString plantilla = dado;
     if (plantilla.isEmpty()) {
         SolicitudArchivo s;
+        s.titulo = QString(ctx_.Lang.T(8, 68)).remove(QChar('&'));
         s.filtro = "Libros de Excel (*.xls *.xlsx)";
         s.carpeta = ctx_.Dir.DirCCC;
         const std::optional<QString> elegido = ctx_.ui->Archivo(s);
@@ -270,7 +282,7 @@ QString DialBuscG::cmdReport_Click(const QString& dado) {
         f.Resultado = &r_;
         f.Variable = [this](const QString& v) {
             SolicitudEntrada e;
-            e.titulo = ctx_.Lang.T(8, 68);
+            e.titulo = QString(ctx_.Lang.T(8, 68)).remove(QChar('&'));
             e.prompt = ctx_.Lang.T(9, 68) + " " + v;
             const ResultadoEntrada r = ctx_.ui->Entrada(e);
             return r.aceptado ? r.texto : QString();

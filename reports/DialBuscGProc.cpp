@@ -416,6 +416,7 @@ int ResultadoBusqueda::UbicaCol(const QString& nombre) const {
 
 ResultadoBusqueda Busca(const ParamBusqueda& p, const EntornoBusqueda& e) {
     Busqueda b(p, e);
+    b.r.Desde = p.Desde, b.r.Hasta = p.Hasta;
     b.PrimeraPasada();
     b.SegundaPasada();
     // The key columns are described by the program's texts of product, machine and format.

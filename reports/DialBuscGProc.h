@@ -73,6 +73,7 @@ struct ResultadoBusqueda {
     QString Log;                               // one line per sheet examined, CR LF
     bool Detenida = false;
     long Contados = 0;                         // T
+    QDateTime Desde, Hasta;                    // the period searched
 
     int Filas() const { return int(Valores.size()) - 1; }
     int NumColumnas() const { return int(Columnas.size()) - 1; }

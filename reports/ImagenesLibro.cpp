@@ -32,6 +32,13 @@ PasoValores PasoColumna(const ResultadoBusqueda& r, int k) {
     };
 }
 
+// The data selection of the header: the period searched.
+SeleDataRec Periodo(const KstrContexto& ctx, const ResultadoBusqueda& r) {
+    SeleDataRec s = ctx.SeleData;
+    s.FechaIni = r.Desde, s.FechaFin = r.Hasta;
+    return s;
+}
+
 // Draws with the palette of the window `ventana` on a new picture; the context's palette as it was.
 QByteArray Dibuja(KstrContexto& ctx, const char* ventana, const std::function<void(Salida&)>& pinta) {
     QImage im(kAncho, kAlto, QImage::Format_RGB32);
@@ -90,8 +97,9 @@ QByteArray PngHistograma(KstrContexto& ctx, const ResultadoBusqueda& r, int k) {
         d.Idioma = ctx.GrafParm.IdiomaGraf;
         FuenteVentana fuente;
         const QString titulo = TituloHisto(ctx.Lang, d.Idioma, res.Pearson);
+        const SeleDataRec periodo = Periodo(ctx, r);
         d.Encabezado = [&] {
-            HeadGraf(s, fuente, SeleccionDe(ctx, titulo), ColumnaDe(col), 0, ctx.SeleData, ctx.Dir.DirParam);
+            HeadGraf(s, fuente, SeleccionDe(ctx, titulo), ColumnaDe(col), 0, periodo, ctx.Dir.DirParam);
         };
         DibujaHisto(s, res, d);
     });
@@ -122,9 +130,10 @@ QByteArray PngColectivo(KstrContexto& ctx, const ResultadoBusqueda& r, const QSt
         }
         FuenteVentana fuente;
         const QString titulo = ctx.Lang.Texto(idioma, 0, 29);
+        const SeleDataRec periodo = Periodo(ctx, r);
         DibujaColectiva(
             s, pag, false,
-            [&] { HeadGraf(s, fuente, SeleccionDe(ctx, titulo), ColumnaDe(ColCarac{}), 0, ctx.SeleData, ctx.Dir.DirParam); },
+            [&] { HeadGraf(s, fuente, SeleccionDe(ctx, titulo), ColumnaDe(ColCarac{}), 0, periodo, ctx.Dir.DirParam); },
             idioma, false);
     });
 }
