@@ -449,27 +449,36 @@ void Libro::Escribe(const QString& hoja, int fila, int col, const std::function<
         Falla(err::ErrorAplicacion, QStringLiteral("Celda fuera de la hoja: fila %1, columna %2").arg(fila).arg(col), ruta_);
     HojaXml& h = Hoja(hoja);
     pugi::xml_node c;
-    if (const auto it = h.celdas.find({fila, col}); it != h.celdas.end()) {
-        c = it->second;
+    const std::pair<int, int> clave{fila, col};
+    auto ci = h.celdas.lower_bound(clave);
+    if (ci != h.celdas.end() && ci->first == clave) {
+        c = ci->second;
     } else {
         pugi::xml_node f;
-        if (const auto it = h.filas.find(fila); it != h.filas.end()) {
-            f = it->second;
+        auto fi = h.filas.lower_bound(fila);
+        if (fi != h.filas.end() && fi->first == fila) {
+            f = fi->second;
         } else {
-            const auto sig = h.filas.upper_bound(fila);
-            f = sig == h.filas.end() ? h.datos.append_child("row") : h.datos.insert_child_before("row", sig->second);
+            f = fi == h.filas.end() ? h.datos.append_child("row") : h.datos.insert_child_before("row", fi->second);
             f.append_attribute("r") = fila;
-            h.filas[fila] = f;
+            h.filas.emplace_hint(fi, fila, f);
         }
         // Cells of a row stay in column order.
-        const auto sig = h.celdas.upper_bound({fila, col});
-        const bool mismaFila = sig != h.celdas.end() && sig->first.first == fila;
-        c = mismaFila ? f.insert_child_before("c", sig->second) : f.append_child("c");
-        c.append_attribute("r") = U8(NombreColumna(col) + QString::number(fila)).c_str();
+        const bool antes = ci != h.celdas.end() && ci->first.first == fila;
+        c = antes ? f.insert_child_before("c", ci->second) : f.append_child("c");
+        char ref[24];
+        int n = 0;
+        char letras[4];
+        int k = 0;
+        for (int x = col; x > 0; x = (x - 1) / 26) letras[k++] = char('A' + (x - 1) % 26);
+        while (k > 0) ref[n++] = letras[--k];
+        n = int(std::to_chars(ref + n, ref + sizeof ref - 1, fila).ptr - ref);
+        ref[n] = 0;
+        c.append_attribute("r") = ref;
         // A new cell takes the row's style, as the workbook program does.
         if (f.attribute("s") && f.attribute("customFormat").as_bool())
             c.append_attribute("s") = f.attribute("s").value();
-        h.celdas[{fila, col}] = c;
+        h.celdas.emplace_hint(ci, clave, c);
     }
     if (c.child("f")) p_->sinCadenaCalculo = true;
     while (pugi::xml_node hijo = c.first_child()) c.remove_child(hijo);
@@ -506,7 +515,7 @@ void Libro::EscribeFecha(const QString& hoja, int fila, int col, const QDateTime
     const double n = NumeroDeFecha(fecha);
     EscribeNumero(hoja, fila, col, n);
     HojaXml& h = Hoja(hoja);
-    pugi::xml_node c = h.celdas[{fila, col}];
+    pugi::xml_node c = h.celdas.find({fila, col})->second;
     const int estilo = c.attribute("s").as_int();
     const int id = estilo < int(p_->formatoDeEstilo.size()) ? p_->formatoDeEstilo[size_t(estilo)] : 0;
     const auto f = p_->formatos.find(id);
@@ -728,8 +737,11 @@ void Libro::GuardaComo(const QString& ruta) {
     for (const auto& [n, b] : p_->entradas) {
         if (!ok) break;
         zip_source_t* s = zip_source_buffer(z, b.constData(), zip_uint64_t(b.size()), 0);
-        ok = s && zip_file_add(z, n.c_str(), s, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) >= 0;
+        const zip_int64_t i = s ? zip_file_add(z, n.c_str(), s, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
+        ok = i >= 0;
         if (!ok && s) zip_source_free(s);
+        // The fastest deflate: sheets of many cells compress well at any level.
+        if (ok) zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_DEFLATE, 1);
     }
     ok = ok && zip_close(z) == 0;
     if (!ok && z) zip_discard(z);
