@@ -41,6 +41,8 @@
 #include "mainwin/MapaPlanta.h"
 #include "mainwin/VentanasPrograma.h"
 #include "platform/Disco.h"
+#include "charts/MarcoBase.h"
+#include "reports/Dialimpr.h"
 
 #include <QApplication>
 
@@ -70,6 +72,7 @@ int main(int argc, char** argv) {
     kstr::RegistraListas(ctx.Ventanas);
     kstr::RegistraConexiones(ctx.Ventanas);
     kstr::RegistraCapturaDirecta(ctx.Ventanas);
+    kstr::RegistraDialimpr(ctx.Ventanas, &kstr::Graficas().Printer.Orientacion);
     ctx.Ventanas.RegistraPrincipal([](kstr::KstrContexto& c) {
         auto* w = new kstr::KSTRMain(c);
         kstr::HojaVentana::Adjunta(*w, c);
