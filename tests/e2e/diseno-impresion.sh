@@ -14,8 +14,8 @@ command -v pdfinfo >/dev/null && command -v pdftoppm >/dev/null ||
 e2e_entra_admin
 e2e_abre_hoja_muestra
 
-# ---- the dialog from Configurar, its second enabled entry
-e2e_menu 1 2
+# ---- the dialog from Configurar, its third entry
+e2e_menu 1 3
 e2e_espera_ventana '^Diseño de impresión$'
 dialogo=$E2E_VENTANA
 e2e_foto diseno-abierto
@@ -39,14 +39,18 @@ alto=$(xwininfo -id "$grafica" | awk '/Height:/ {print $2}')
 impresos() { ls "$E2E_PLANTA"/CCC/Graficas_*.pdf 2>/dev/null || true; }
 e2e_clic_en 189 $((alto - 52))
 e2e_espera "the first print" e2e_ociosa
-e2e_igual "" "$(impresos)" "the sheet is under way after the first chart"
+paginas() { pdfinfo "$1" 2>/dev/null | awk '/^Pages:/ {print $2}'; }
+pdf=$(impresos)
+[ "$(wc -l <<<"$pdf")" -eq 1 ] || e2e_falla "after the first print: [$pdf]"
+e2e_igual "" "$(paginas "$pdf")" "the sheet is under way after the first chart, its file not yet written"
 E2E_VENTANA=$grafica
 e2e_clic_en 189 $((alto - 52))
 e2e_mensaje                       # the full sheet's file, told
 e2e_espera "the timed message to go by itself" e2e_no_hay_ventana '^kstr2012$'
 pdf=$(impresos)
 [ -n "$pdf" ] && [ "$(wc -l <<<"$pdf")" -eq 1 ] || e2e_falla "after two prints: [$pdf]"
-e2e_igual 1 "$(pdfinfo "$pdf" | awk '/^Pages:/ {print $2}')" "two charts on one page"
+e2e_igual "$pdf" "$(impresos)" "both charts in the file begun by the first"
+e2e_igual 1 "$(paginas "$pdf")" "two charts on one page"
 pdftoppm -r 40 -png "$pdf" "$E2E_ARTEFACTOS/hoja" 2>/dev/null
 hoja=$(ls "$E2E_ARTEFACTOS"/hoja*.png | head -1)
 # Each half of the sheet holds a chart: many colours in both.
