@@ -206,10 +206,11 @@ void Preview::Acomoda() {
     const QRect& m = acomodo_.marco;
     Marco->setGeometry(m);
     const int barra = VPan->sizeHint().width();
+    // The page bars along the window's edges, the pan bars beside the frame.
     VScrollPag->setGeometry(width() - barra, 0, barra, std::max(1, height() - barra));
     HScrollPag->setGeometry(kPanel, height() - barra, std::max(1, width() - kPanel - barra), barra);
-    VPan->setGeometry(m.right() + 1, 0, barra, m.height());
-    HPan->setGeometry(m.left(), m.bottom() + 1, m.width(), barra);
+    VPan->setGeometry(width() - 2 * barra - 2, 0, barra, m.height());
+    HPan->setGeometry(m.left(), height() - 2 * barra - 2, m.width(), barra);
     VPan->setVisible(acomodo_.panVertical);
     HPan->setVisible(acomodo_.panHorizontal);
     VPan->setValue(0);

@@ -15,8 +15,8 @@ namespace kstr::vista {
 namespace {
 const QString kConsulta = "SELECT TITULO, Margen, Rens, Cols FROM INFORME WHERE TITULO = ?";
 // Pixels of 15 twips.
-constexpr int kAltoBarras = 56;     // 840 twips under the frame
-constexpr int kBarra = 24;          // 360 twips right of it, for the vertical bars
+constexpr int kAltoBarras = 56;     // 840 twips under the frame, for the two horizontal bars
+constexpr int kBarra = 36;          // right of it, for the two vertical bars
 }  // namespace
 
 ConfPagina LeeInfoConf(const ConexionRec& cnx, const QString& titulo, int renglones, int columnas) {

@@ -8,6 +8,7 @@
 #include "reports/Preview.h"
 #include "reports/PreviewProc.h"
 #include "support/CatalogoPrueba.h"
+#include "support/Planta.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -153,6 +154,9 @@ TEST_F(VistaPrevia, KeysMoveThroughPagesAndHorizontalPages) {
     ASSERT_EQ(p->Maqueta().hojas.size(), 1u);
     EXPECT_EQ(p->Maqueta().hojas[0].etiqueta, "P.1A");
     EXPECT_EQ(p->cmdPagina->text(), "1A");
+    // For a person to look at: the window at its first zoom level, and the sheet alone.
+    ASSERT_TRUE(p->grab().toImage().save(test::CarpetaArtefactos() + "/preview.png"));
+    ASSERT_TRUE(p->ImagenPagina().save(test::CarpetaArtefactos() + "/preview-hoja.png"));
     p->VScrollPag->setFocus();
     QTest::keyClick(p->VScrollPag, Qt::Key_Down);
     EXPECT_EQ(p->Pagina(), 2);
