@@ -4,6 +4,7 @@
 #include "platform/Interaccion.h"
 #include "platform/Texto.h"
 
+#include <QDir>
 #include <QImageReader>
 #include <QStringList>
 #include <algorithm>
@@ -348,6 +349,13 @@ private:
         if (coma < 0) Numeros(QString(), 4, l, p_.archivo);
         const QString nombre = l.t.mid(9, coma - 9).trimmed();
         const std::vector<double> v = Numeros(l.t.mid(coma + 1), 4, l, p_.archivo);
+        // Only pictures of the picture folder: a name may not leave it.
+        const QStringList partes = QDir::fromNativeSeparators(nombre).split('/');
+        if (nombre.isEmpty() || QDir::isAbsolutePath(QDir::fromNativeSeparators(nombre)) || partes.contains(".."))
+            throw ErrorVB(err::AccesoDenegado,
+                          "Path/File access error: the picture " + nombre + " is not in " + p_.dirImagen + " (line " +
+                              QString::number(l.numero) + " of " + p_.archivo + ")",
+                          "Preview");
         const QString ruta = BuscaArchivo(p_.dirImagen + nombre);
         QImageReader lector(ruta);
         QImage img = lector.read();

@@ -292,6 +292,9 @@ TEST_F(Marcas, FaultsStopTheLayoutNamingTheFileAndKeepWhatCameBefore) {
         {"box short of numbers", {"antes", "[BOX 1,2,3]", "despues"}, 13, "R"},
         {"picture with words", {"antes", "[PICTURE logo.png,x,1,1,1]", "despues"}, 13, "R"},
         {"picture missing", {"antes", "[PICTURE falta.png,1,1,1,1]", "despues"}, 53, "falta.png"},
+        // A picture name may not leave the picture folder.
+        {"picture above its folder", {"antes", "[PICTURE ../R,1,1,1,1]", "despues"}, 75, "R"},
+        {"picture by an absolute name", {"antes", "[PICTURE /etc/passwd,1,1,1,1]", "despues"}, 75, "R"},
     };
     for (const Caso& c : casos) {
         const MaquetaMarca m = Compone(c.archivo);
