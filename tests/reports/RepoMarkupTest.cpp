@@ -187,6 +187,20 @@ TEST_F(Marcas, FieldsStandAtTheirColumnsAndDecimalPointsLineUp) {
         EXPECT_NEAR(fines[0], fines[2], 1e-6);
         for (const QString t : {"Uno", "Dos", "Tres"}) EXPECT_DOUBLE_EQ(Busca(h, t)->x, m.X0 + 16 * m.w);
     }
+    // A header template governs the header lines after it; the last body template is put back
+    // after the repeated headers, so it governs the body at the top of the next page.
+    {
+        const QStringList f = {"!--!", "@!--!", "@AB CD", "!-------!", "x1      y1", "&", "x2      y2"};
+        for (int pag = 1; pag <= 2; ++pag) {
+            const MaquetaMarca m = Compone(f, pag);
+            ASSERT_EQ(m.hojas.size(), 1u) << pag;
+            const HojaMarca& h = m.hojas[0];
+            EXPECT_DOUBLE_EQ(Busca(h, "CD")->x, m.X0 + 4 * m.w) << pag;
+            const QString y = pag == 1 ? "y1" : "y2";
+            ASSERT_TRUE(Busca(h, y)) << pag;
+            EXPECT_DOUBLE_EQ(Busca(h, y)->x, m.X0 + 9 * m.w) << pag;
+        }
+    }
     // Fixed pitch: every character in its own cell; a centred line centred on W without its
     // marker.
     {
