@@ -242,6 +242,23 @@ TEST_F(VistaPrevia, ExportWritesIntoTheDocumentsFolderAndHandsTheFileOn) {
     EXPECT_EQ(vista::ArchivoExporta("/otra/a", "/d", false), "/otra/a.TXT");
 }
 
+TEST_F(VistaPrevia, InAutoModeItExportsHandsOnAndClosesByItself) {
+    QStringList entregados;
+    ctx.AbreMail = [&](const QString& a) { entregados << a; };
+    Preview p(ctx);
+    p.PrevTit = "Automatico";
+    p.PrevGlp = reporte;
+    p.Modo = "AUTO";
+    p.Documentos = docs.path();
+    p.Muestra();   // returns once the window has closed itself
+    const QString txt = docs.path() + "/" + ctx.Lang.T(11, 64) + ".TXT";
+    EXPECT_EQ(entregados, QStringList{txt});
+    EXPECT_EQ(LeeArchivo(txt), rep::TextoTabulado(reporte));
+    EXPECT_FALSE(p.isVisible());
+    EXPECT_EQ(Fila("Automatico"), (std::vector<double>{3, 66, 90}));
+    EXPECT_TRUE(ui.Textos().isEmpty());
+}
+
 TEST_F(VistaPrevia, PrintOffAndExportOffDisableTheirButtons) {
     struct Caso {
         bool printOff, exportOff;
