@@ -113,6 +113,8 @@ struct KstrContexto {
     QString DestinoMaquina, DestinoProducto, DestinoCaracteristica;
     QDateTime FechaCambioRangos{QDate(2999, 12, 31), QTime(0, 0)};
     QDateTime FechaCambioMonitor{QDate(2999, 12, 31), QTime(0, 0)};
+    // Hands an exported report to the mail window; empty when the build has none.
+    std::function<void(const QString& archivo)> AbreMail;
 };
 
 // The settings files of the context's settings folder (see the core readers): LeeConf also

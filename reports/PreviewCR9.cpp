@@ -1,5 +1,7 @@
 #include "reports/PreviewCR9.h"
 
+#include "reports/PaginaVista.h"
+
 #include "mainwin/Contexto.h"
 #include "core/db/Conexion.h"
 #include "platform/ErrorVB.h"
@@ -148,16 +150,8 @@ void PreviewCR9::Muestra() {
 
 void PreviewCR9::Pinta() {
     if (!paginador_) return;
-    // The page at the zoom: 96 dots an inch at 100 %.
-    const double k = zoom_ / 100.0 * 96.0 / 72.0;
-    imagen_ = QImage(int(paginador_->Ancho() * k), int(paginador_->Alto() * k), QImage::Format_RGB32);
-    imagen_.setDotsPerMeterX(int(3780 * zoom_ / 100.0));
-    imagen_.setDotsPerMeterY(int(3780 * zoom_ / 100.0));
-    imagen_.fill(Qt::white);
-    {
-        ObjSalida o(&imagen_);
-        paginador_->Dibuja(pagina_, o);
-    }
+    imagen_ = rep::ImagenPagina(paginador_->Ancho(), paginador_->Alto(), zoom_,
+                                [this](ObjSalida& o) { paginador_->Dibuja(pagina_, o); });
     Imagen->setPixmap(QPixmap::fromImage(imagen_));
     Imagen->resize(imagen_.size());
     const int total = paginador_->PaginasConocidas();

@@ -1,15 +1,14 @@
 #include "reports/PreviewCR9Proc.h"
 
+#include "reports/PaginaVista.h"
+
 #include "platform/ErrorVB.h"
 #include "platform/ado/Criterio.h"
 #include "platform/ado/Error.h"
 
 #include <QFile>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
 #include <QFontMetricsF>
-#include <QPrinter>
 #include <QTextStream>
 #include <algorithm>
 #include <cmath>
@@ -351,26 +350,14 @@ void Paginador::Dibuja(int n, ObjSalida& o) {
 }
 
 int EscribePDF(Paginador& p, const QString& archivo) {
-    QPrinter pr(QPrinter::HighResolution);
-    pr.setOutputFormat(QPrinter::PdfFormat);
-    pr.setOutputFileName(archivo);
-    pr.setFullPage(true);
-    pr.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
-                                 p.Apaisado() ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
-    {
-        QFile prueba(archivo);
-        if (!prueba.open(QIODevice::WriteOnly)) throw ErrorVB(75, "No puedo escribir " + archivo, "Reporte");
-    }
     int paginas = 0;
-    {
-        ObjSalida o(&pr);
+    ImprimePDF(archivo, QPageSize::A4, p.Apaisado(), [&](ObjSalida& o) {
         for (int n = 1; p.Existe(n); ++n) {
             if (n > 1) o.NuevaPagina();
             p.Dibuja(n, o);
             ++paginas;
         }
-        o.Termina();
-    }
+    });
     return paginas;
 }
 

@@ -42,6 +42,8 @@
 #include "mainwin/VentanasPrograma.h"
 #include "platform/Disco.h"
 #include "reports/DialBuscG.h"
+#include "charts/MarcoBase.h"
+#include "reports/Dialimpr.h"
 
 #include <QApplication>
 
@@ -72,6 +74,7 @@ int main(int argc, char** argv) {
     kstr::RegistraConexiones(ctx.Ventanas);
     kstr::RegistraCapturaDirecta(ctx.Ventanas);
     kstr::RegistraBusqueda(ctx.Ventanas);
+    kstr::RegistraDialimpr(ctx.Ventanas, &kstr::Graficas().Printer.Orientacion);
     ctx.Ventanas.RegistraPrincipal([](kstr::KstrContexto& c) {
         auto* w = new kstr::KSTRMain(c);
         kstr::HojaVentana::Adjunta(*w, c);

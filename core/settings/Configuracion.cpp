@@ -275,7 +275,7 @@ void LeeParamImpre(const QString& ruta, ParamImpreRec& p) {
 void GrabaParamImpre(const QString& ruta, const ParamImpreRec& p) {
     EscritorSecuencial w;
     int n = std::clamp<int>(p.Graficas, 1, 4);
-    w.Entero(n).Booleano(p.Avanzar);
+    w.Entero(n).Entero(p.Avanzar ? 1 : 0);   // the advance flag is 1 or 0, the colour flags -1 or 0
     for (int i = 1; i <= n; ++i)
         w.Numero(p.Alto[i]).Numero(p.MargSup[i]).Numero(p.Ancho[i]).Numero(p.MargIzq[i]).Entero(p.Grosor[i]);
     w.Booleano(p.ColorByN).Booleano(p.ColorFG).Booleano(p.ColorBG);
