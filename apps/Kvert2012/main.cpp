@@ -4,6 +4,7 @@
 #include "converter/schema/AjustesKvert.h"
 #include "core/base/Rutinas.h"
 #include "platform/Disco.h"
+#include "platform/TraduccionQt.h"
 #include "platform/widgets/InteraccionQt.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setApplicationName("Kvert2012");
     app.setApplicationVersion("1.0.0");
+    kstr::InstalaTraduccionQt(1);   // the window speaks Spanish; Qt's buttons too
     kstr::InteraccionQt ui;
     const QString dir = kstr::DirProgramaInicial();
     kstr::Conver w(ui, dir, kstr::ClaveLegado(dir));
