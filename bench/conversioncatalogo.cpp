@@ -49,7 +49,8 @@ double Segundos(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// The CXP rows of the file as one plain bound insert each, in one transaction.
+// The CXP rows of the file, every field the upgrade reads, as one plain bound insert each
+// in one transaction.
 void InsercionPlana(const QString& carpeta, const QString& destino) {
     InteraccionGuion ui;
     EntornoDat e;
@@ -58,9 +59,18 @@ void InsercionPlana(const QString& carpeta, const QString& destino) {
     ado::Connection c;
     c.Open(ConnStrJET(destino, kClave));
     c.BeginTrans();
+    const QString sql =
+        "INSERT INTO CXP (CXPMAQUI, CXPPRODU, CXPCARAC, CXPANALI, CXPCRITI, CXPLSUPN, CXPMEDIA, CXPLINFN, CXPLSUPE,"
+        " CXPLINFE, CXPLSUPC, CXPLINFC, CXPTSUBG, CXPNMUES, CXPCOSTO, CXPDECIM, CXPCAPTU, CXPFORMU, CXPPUERT,"
+        " CXPEQUIP, CXPCANAL, CXPEQOP2, CXPEQOP3, CXPEQOP4, CXPAVI01, CXPAVI02, CXPAVI03, CXPINFOP)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
     while (auto r = l.Siguiente())
-        c.Execute("INSERT INTO CXP (CXPMAQUI, CXPPRODU, CXPCARAC, CXPLSUPE, CXPLINFE) VALUES (?, ?, ?, ?, ?)",
-                  {QString("***"), r->Texto(1, 10), r->Texto(11, 6), r->Numero(46, 9), r->Numero(55, 9)});
+        c.Execute(sql, {QString("***"), r->Texto(1, 10), r->Texto(11, 6), r->Caracter(17), r->Caracter(18),
+                        r->Numero(19, 9), r->Numero(28, 9), r->Numero(37, 9), r->Numero(46, 9), r->Numero(55, 9),
+                        r->Numero(64, 9), r->Numero(73, 9), r->Numero(82, 6), r->Numero(88, 3), r->Numero(91, 5),
+                        r->Numero(96, 1), r->Caracter(97), r->Texto(98, 40), r->Texto(138, 1), r->Texto(139, 5),
+                        r->Texto(145, 2), r->Caracter(148), r->Caracter(149), r->Caracter(150), r->Texto(151, 12),
+                        r->Texto(163, 12), r->Texto(175, 12), r->Texto(187, 12)});
     c.CommitTrans();
 }
 

@@ -70,28 +70,24 @@ void RellenaNuevos(const QString& ruta, const QString& clave, const ProgresoKver
     Abierta a(ruta, clave);
     ado::Connection& cnx = a.cnx;
     const QDateTime monitor = Dia(2011, 8, 8);
-    cnx.Execute("INSERT INTO PXM (PXMMAQUI, PXMPRODU, PXMCOORX, PXMCOORY, PXMDISPO, PXMFIMON, PXMMONID)"
-                " SELECT '***', PROCLAVE, 10, 10, 0, ?, 7 FROM PRO WHERE NOT EXISTS"
-                " (SELECT 1 FROM PXM WHERE PXMMAQUI = '***' AND PXMPRODU = PRO.PROCLAVE)",
-                {monitor});
-    cnx.Execute("INSERT INTO MAQ (MAQCLAVE, MAQDESC1, MAQDESC2, MAQMAPA) SELECT '***', ?, ?, 'BLANK.JPG'"
-                " WHERE NOT EXISTS (SELECT 1 FROM MAQ WHERE MAQCLAVE = '***')",
-                {QString("Máquina Genérica"), QString("Generic Machine")});
-    cnx.Execute("UPDATE CXP SET CXPLMEDE = (CXPLINFE + CXPLSUPE) / 2, CXPLIMIT = 'B' WHERE CXPLINFE <> 0 AND CXPLSUPE <> 0");
-    cnx.Execute("UPDATE CXP SET CXPLMEDE = 0, CXPLIMIT = 'B' WHERE CXPLINFE = 0 AND CXPLSUPE = 0");
-    cnx.Execute("UPDATE CXP SET CXPLMEDE = CXPLINFE, CXPLIMIT = 'I' WHERE CXPLINFE <> 0 AND CXPLSUPE = 0");
-    cnx.Execute("UPDATE CXP SET CXPLMEDE = CXPLSUPE, CXPLIMIT = 'S' WHERE CXPLINFE = 0 AND CXPLSUPE <> 0");
-    Avisa(progreso, HoraProgreso() + " Actualizando ESP");
-    cnx.BeginTrans();
-    try {
+    GuardaPorPasos(cnx, [&] {
+        cnx.Execute("INSERT INTO PXM (PXMMAQUI, PXMPRODU, PXMCOORX, PXMCOORY, PXMDISPO, PXMFIMON, PXMMONID)"
+                    " SELECT '***', PROCLAVE, 10, 10, 0, ?, 7 FROM PRO WHERE NOT EXISTS"
+                    " (SELECT 1 FROM PXM WHERE PXMMAQUI = '***' AND PXMPRODU = PRO.PROCLAVE)",
+                    {monitor});
+        cnx.Execute("INSERT INTO MAQ (MAQCLAVE, MAQDESC1, MAQDESC2, MAQMAPA) SELECT '***', ?, ?, 'BLANK.JPG'"
+                    " WHERE NOT EXISTS (SELECT 1 FROM MAQ WHERE MAQCLAVE = '***')",
+                    {QString("Máquina Genérica"), QString("Generic Machine")});
+        cnx.Execute("UPDATE CXP SET CXPLMEDE = (CXPLINFE + CXPLSUPE) / 2, CXPLIMIT = 'B'"
+                    " WHERE CXPLINFE <> 0 AND CXPLSUPE <> 0");
+        cnx.Execute("UPDATE CXP SET CXPLMEDE = 0, CXPLIMIT = 'B' WHERE CXPLINFE = 0 AND CXPLSUPE = 0");
+        cnx.Execute("UPDATE CXP SET CXPLMEDE = CXPLINFE, CXPLIMIT = 'I' WHERE CXPLINFE <> 0 AND CXPLSUPE = 0");
+        cnx.Execute("UPDATE CXP SET CXPLMEDE = CXPLSUPE, CXPLIMIT = 'S' WHERE CXPLINFE = 0 AND CXPLSUPE <> 0");
+        Avisa(progreso, HoraProgreso() + " Actualizando ESP");
         cnx.Execute("DELETE FROM ESP");
         cnx.Execute(SQLTablaESP("?"), {Dia(2000, 1, 1)});
-        cnx.CommitTrans();
-    } catch (...) {
-        cnx.RollbackTrans();
-        throw;
-    }
-    cnx.Execute("UPDATE PXM SET PXMFIMON = ?", {monitor});
+        cnx.Execute("UPDATE PXM SET PXMFIMON = ?", {monitor});
+    });
 }
 
 QStringList CorrigeInvalidos(const QString& ruta, const QString& clave, const ProgresoKvert& progreso) {
@@ -122,6 +118,7 @@ QStringList CorrigeInvalidos(const QString& ruta, const QString& clave, const Pr
         else if (it.value() != k)
             choques << "Las claves \"" + it.value() + "\" y \"" + k + "\" quedarían iguales (\"" + n + "\").";
     }
+    // The renaming is whole or not at all, so the links always match their characteristics.
     if (choques.isEmpty() && !cambios.empty()) {
         cnx.BeginTrans();
         try {
@@ -134,15 +131,17 @@ QStringList CorrigeInvalidos(const QString& ruta, const QString& clave, const Pr
             throw;
         }
     }
-
-    Avisa(progreso, HoraProgreso() + " Corrigiendo fórmulas inválidas.");
-    const QStringList formulas = Distintos(cnx, "SELECT DISTINCT CXPFORMU FROM CXP WHERE CXPFORMU <> '' ORDER BY CXPFORMU");
-    for (const QString& f : formulas) {
-        const auto nueva = CorrigeFormula(f);
-        if (!nueva) continue;
-        Avisa(progreso, f.trimmed().toUpper() + " -> " + *nueva);
-        cnx.Execute("UPDATE CXP SET CXPFORMU = ? WHERE CXPFORMU = ?", {*nueva, f});
-    }
+    GuardaPorPasos(cnx, [&] {
+        Avisa(progreso, HoraProgreso() + " Corrigiendo fórmulas inválidas.");
+        const QStringList formulas =
+            Distintos(cnx, "SELECT DISTINCT CXPFORMU FROM CXP WHERE CXPFORMU <> '' ORDER BY CXPFORMU");
+        for (const QString& f : formulas) {
+            const auto nueva = CorrigeFormula(f);
+            if (!nueva) continue;
+            Avisa(progreso, f.trimmed().toUpper() + " -> " + *nueva);
+            cnx.Execute("UPDATE CXP SET CXPFORMU = ? WHERE CXPFORMU = ?", {*nueva, f});
+        }
+    });
     return choques;
 }
 

@@ -39,6 +39,20 @@ void RellenaNuevos(const QString& ruta, const QString& clave, const ProgresoKver
 // are answered (one text each) for the caller to report; the formulas are still rewritten.
 QStringList CorrigeInvalidos(const QString& ruta, const QString& clave, const ProgresoKvert& progreso);
 
+// Runs `pasos` on `cnx` in one transaction, so the disk is written once; a failure keeps what
+// ran before it, as if each statement stood alone, and goes on to the caller.
+template <class Conexion, class Pasos>
+void GuardaPorPasos(Conexion& cnx, Pasos&& pasos) {
+    cnx.BeginTrans();
+    try {
+        pasos();
+    } catch (...) {
+        if (cnx.EnTransaccion()) cnx.CommitTrans();
+        throw;
+    }
+    cnx.CommitTrans();
+}
+
 // The time of day that opens a progress line.
 QString HoraProgreso();
 

@@ -59,6 +59,16 @@ QFrame* Marco(const QString& nombre) {
 
 const QString kFormatoFecha = "yyyy-MM-dd hh:mm:ss";
 
+// Rows of a label and its box from row `desde` on, in the order given.
+void Filas(QGridLayout* g, std::initializer_list<std::pair<const char*, QLineEdit*>> filas, int desde = 0) {
+    int f = desde;
+    for (const auto& [texto, caja] : filas) {
+        g->addWidget(new QLabel(QString::fromUtf8(texto)), f, 0);
+        g->addWidget(caja, f, 1);
+        ++f;
+    }
+}
+
 }  // namespace
 
 Conver::Conver(Interaccion& ui, const QString& dirPrograma, const QString& claveLegado, QWidget* parent)
@@ -126,17 +136,11 @@ void Conver::ConstruyeDatos() {
     txtFormato0 = CajaAmarilla("txtFormato0");
     txtMaquina0 = CajaAmarilla("txtMaquina0");
     txtProceso0 = CajaAmarilla("txtProceso0");
-    const std::pair<const char*, QLineEdit*> filas[] = {{"Ruta", txtMDBRuta0},
-                                                        {"Contraseña", txtMDBPass0},
-                                                        {"Formato", txtFormato0},
-                                                        {"Máquina", txtMaquina0},
-                                                        {"Proceso", txtProceso0}};
-    int f = 0;
-    for (const auto& [texto, caja] : filas) {
-        gf->addWidget(new QLabel(QString::fromUtf8(texto)), f, 0);
-        gf->addWidget(caja, f, 1);
-        ++f;
-    }
+    Filas(gf, {{"Ruta", txtMDBRuta0},
+               {"Contraseña", txtMDBPass0},
+               {"Formato", txtFormato0},
+               {"Máquina", txtMaquina0},
+               {"Proceso", txtProceso0}});
     gf->addWidget(cmdRuta0, 0, 2);
     g->addWidget(Frame12, 0, 0, 1, 3);
     lblAnt0 = Nombrado(new QLabel("Ubicación de la Copia de la base de datos Anterior"), "lblAnt0");
@@ -151,12 +155,7 @@ void Conver::ConstruyeDatos() {
     g->addWidget(cmdMDBData, 3, 1);
     g->addWidget(cmdMDBData2, 3, 2);
     g->addWidget(cmdCorrigeFecha, 3, 0);
-    lblFile[0] = Nombrado(new QLabel, Indice("lblFile", 0));
-    lblCuantos[0] = Nombrado(new QLabel, Indice("lblCuantos", 0));
-    lblRegs[0] = Nombrado(new QLabel, Indice("lblRegs", 0));
-    g->addWidget(lblFile[0], 4, 0);
-    g->addWidget(lblCuantos[0], 4, 1);
-    g->addWidget(lblRegs[0], 4, 2);
+    g->addLayout(EtiquetasProgreso(0), 4, 0, 1, 3);
     g->setRowStretch(5, 1);
     SSTab1->addTab(Frame10, "MDB Data");
 
@@ -175,15 +174,11 @@ void Conver::ConstruyeMigracion() {
     txtMaquina = CajaAmarilla("txtMaquina");
     txtProceso = CajaAmarilla("txtProceso");
     txtMDBPass = CajaClave("txtMDBPass");
-    const std::pair<const char*, QLineEdit*> filas8[] = {
-        {"Ruta", txtMDBRuta}, {"Formato", txtFormato}, {"Máquina", txtMaquina}, {"Proceso", txtProceso},
-        {"Contraseña", txtMDBPass}};
-    int f = 0;
-    for (const auto& [texto, caja] : filas8) {
-        g8->addWidget(new QLabel(QString::fromUtf8(texto)), f, 0);
-        g8->addWidget(caja, f, 1);
-        ++f;
-    }
+    Filas(g8, {{"Ruta", txtMDBRuta},
+               {"Formato", txtFormato},
+               {"Máquina", txtMaquina},
+               {"Proceso", txtProceso},
+               {"Contraseña", txtMDBPass}});
     g8->addWidget(cmdRuta2012, 0, 2);
     g->addWidget(Frame8, 0, 0);
 
@@ -202,17 +197,13 @@ void Conver::ConstruyeMigracion() {
     txtFecha[2]->setMaxLength(19);
     g9->addWidget(new QLabel("Proveedor"), 0, 0);
     g9->addWidget(cboProvider, 0, 1);
-    const std::pair<const char*, QLineEdit*> filas9[] = {{"Servidor", txtSQLServidor[2]},
-                                                         {"Usuario", txtSQLUser[2]},
-                                                         {"Contraseña", txtSQLPass[2]},
-                                                         {"Base de Datos", txtSQLCatalog[2]},
-                                                         {"Formato Fecha", txtFecha[2]}};
-    f = 1;
-    for (const auto& [texto, caja] : filas9) {
-        g9->addWidget(new QLabel(QString::fromUtf8(texto)), f, 0);
-        g9->addWidget(caja, f, 1);
-        ++f;
-    }
+    Filas(g9,
+          {{"Servidor", txtSQLServidor[2]},
+           {"Usuario", txtSQLUser[2]},
+           {"Contraseña", txtSQLPass[2]},
+           {"Base de Datos", txtSQLCatalog[2]},
+           {"Formato Fecha", txtFecha[2]}},
+          1);
     g->addWidget(Frame9, 0, 1);
 
     Frame11 = Nombrado(new QGroupBox("Opciones"), "Frame11");
@@ -253,13 +244,7 @@ void Conver::ConstruyeMigracion() {
     cmdMDBaSQLPRex->hide();
     g->addWidget(cmdMDBSQL, 2, 0);
     g->addWidget(cmdMDBaSQLPRex, 2, 1);
-    lblFile[2] = Nombrado(new QLabel, Indice("lblFile", 2));
-    lblCuantos[2] = Nombrado(new QLabel, Indice("lblCuantos", 2));
-    lblRegs[2] = Nombrado(new QLabel, Indice("lblRegs", 2));
-    auto* gl = new QHBoxLayout;
-    gl->addWidget(lblFile[2]);
-    gl->addWidget(lblCuantos[2]);
-    gl->addWidget(lblRegs[2]);
+    auto* gl = EtiquetasProgreso(2);
     g->addLayout(gl, 3, 0, 1, 2);
     g->setRowStretch(4, 1);
     SSTab1->addTab(Frame6, "MDB <--> SQL");
@@ -291,32 +276,31 @@ void Conver::ConstruyeSQL() {
         txtSQLPass[size_t(i)] = CajaClave(Indice("txtSQLPass", i));
         txtSQLCatalog[size_t(i)] = Caja(Indice("txtSQLCatalog", i), catalogos[i]);
         txtFecha[size_t(i)] = Caja(Indice("txtFecha", i), "yyyymmdd hh:mm:ss");
-        const std::pair<const char*, QLineEdit*> filas[] = {{"Servidor", txtSQLServidor[size_t(i)]},
-                                                            {"Usuario", txtSQLUser[size_t(i)]},
-                                                            {"Contraseña", txtSQLPass[size_t(i)]},
-                                                            {"Base de Datos", txtSQLCatalog[size_t(i)]},
-                                                            {"Formato Fecha", txtFecha[size_t(i)]}};
-        int f = 0;
-        for (const auto& [texto, caja] : filas) {
-            gm->addWidget(new QLabel(QString::fromUtf8(texto)), f, 0);
-            gm->addWidget(caja, f, 1);
-            ++f;
-        }
+        Filas(gm, {{"Servidor", txtSQLServidor[size_t(i)]},
+                   {"Usuario", txtSQLUser[size_t(i)]},
+                   {"Contraseña", txtSQLPass[size_t(i)]},
+                   {"Base de Datos", txtSQLCatalog[size_t(i)]},
+                   {"Formato Fecha", txtFecha[size_t(i)]}});
         g->addWidget(marco, 2, i);
     }
     Frame4->setTitle("Ubicación de la Base de Datos Anterior en SQL Server");
     cmdConvertirSQL = Boton("cmdConvertirSQL", "Convertir");
     g->addWidget(cmdConvertirSQL, 3, 0);
-    lblFile[1] = Nombrado(new QLabel, Indice("lblFile", 1));
-    lblCuantos[1] = Nombrado(new QLabel, Indice("lblCuantos", 1));
-    lblRegs[1] = Nombrado(new QLabel, Indice("lblRegs", 1));
-    auto* gl = new QHBoxLayout;
-    gl->addWidget(lblFile[1]);
-    gl->addWidget(lblCuantos[1]);
-    gl->addWidget(lblRegs[1]);
+    auto* gl = EtiquetasProgreso(1);
     g->addLayout(gl, 4, 0, 1, 2);
     g->setRowStretch(5, 1);
     SSTab1->addTab(Frame3, "SQL");
+}
+
+QHBoxLayout* Conver::EtiquetasProgreso(int i) {
+    auto* l = new QHBoxLayout;
+    const std::pair<const char*, std::array<QLabel*, 3>*> arreglos[] = {
+        {"lblFile", &lblFile}, {"lblCuantos", &lblCuantos}, {"lblRegs", &lblRegs}};
+    for (const auto& [nombre, arreglo] : arreglos) {
+        (*arreglo)[size_t(i)] = Nombrado(new QLabel, Indice(nombre, i));
+        l->addWidget((*arreglo)[size_t(i)]);
+    }
+    return l;
 }
 
 void Conver::Form_Load() {

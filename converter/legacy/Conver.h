@@ -14,6 +14,7 @@ class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -83,6 +84,8 @@ private:
     void ConstruyeMigracion();
     void ConstruyeSQL();
     void PonEnCorrida(bool si);
+    // The three progress labels of array index `i`, side by side.
+    QHBoxLayout* EtiquetasProgreso(int i);
 
     Interaccion& ui_;
     QString dirPrograma_;

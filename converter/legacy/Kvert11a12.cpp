@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <map>
 
 namespace kstr {
 
@@ -41,14 +42,50 @@ QString Bandera(const RegistroDat& r, int desde, const QString& si, const QStrin
     return r.Caracter(desde) == si ? uno : otro;
 }
 
+// The fields that go to their column as they are read: trimmed text or number.
+struct CampoDirecto {
+    const char* columna;
+    int desde, ancho;
+    bool numero = false;
+};
+const std::vector<CampoDirecto>& CamposDirectos(const QString& t) {
+    static const std::map<QString, std::vector<CampoDirecto>> m = {
+        {"USU", {{"USUCLAVE", 1, 6}, {"USUDESCR", 7, 30}}},
+        {"EST", {{"ESTCLAVE", 1, 2}, {"ESTDESC1", 3, 30}, {"ESTDESC2", 33, 30}}},
+        {"MAQ",
+         {{"MAQCLAVE", 1, 8}, {"MAQDESC1", 9, 30}, {"MAQPRODU", 39, 10}, {"MAQFORMA", 49, 6}, {"MAQOPER1", 55, 6},
+          {"MAQOPER2", 61, 6}, {"MAQOPER3", 67, 6}, {"MAQDESC2", 73, 30}}},
+        {"PRO", {{"PROCLAVE", 1, 10}, {"PRODESC1", 11, 40}, {"PRODESC2", 51, 40}}},
+        {"CAR", {{"CARCLAVE", 1, 6}, {"CARDESC1", 7, 40}, {"CARUNIDM", 47, 5}, {"CARDESC2", 52, 40}}},
+        {"FRM", {{"FRMCLAVE", 1, 6}, {"FRMDESC1", 7, 30}, {"FRMDESC2", 37, 30}}},
+        {"INS",
+         {{"INSCLAVE", 1, 5}, {"INSDESCR", 9, 40}, {"INSBAUDI", 49, 5}, {"INSPARID", 54, 1}, {"INSBDATO", 55, 1},
+          {"INSBPARO", 56, 1}, {"INSTERMI", 57, 3, true}, {"INSBUFFE", 60, 5, true}, {"INSRCVTH", 65, 3, true},
+          {"INSINICI", 68, 3, true}}},
+        {"TEX", {{"TEXCLAVE", 1, 12}}},
+        {"EXU", {{"EXUUSUAR", 1, 6}, {"EXUESTAC", 7, 2}}},
+        {"MXE", {{"MXEESTAC", 1, 2}, {"MXEMAQUI", 3, 8}}},
+        {"PXM", {{"PXMMAQUI", 1, 8}, {"PXMPRODU", 9, 10}}},
+        {"FXP", {{"FXPPRODU", 1, 10}, {"FXPFORMA", 11, 6}}},
+        {"CXF", {{"CXFFORMA", 1, 6}, {"CXFCARAC", 7, 6}, {"CXFPOSIC", 13, 3, true}}},
+        {"CXP",
+         {{"CXPPRODU", 1, 10}, {"CXPCARAC", 11, 6}, {"CXPLSUPN", 19, 9, true}, {"CXPMEDIA", 28, 9, true},
+          {"CXPLINFN", 37, 9, true}, {"CXPLSUPE", 46, 9, true}, {"CXPLINFE", 55, 9, true}, {"CXPLSUPC", 64, 9, true},
+          {"CXPLINFC", 73, 9, true}, {"CXPTSUBG", 82, 6, true}, {"CXPNMUES", 88, 3, true}, {"CXPCOSTO", 91, 5, true},
+          {"CXPDECIM", 96, 1, true}, {"CXPFORMU", 98, 40}, {"CXPPUERT", 138, 1}, {"CXPEQUIP", 139, 5},
+          {"CXPCANAL", 145, 2}, {"CXPAVI01", 151, 12}, {"CXPAVI02", 163, 12}, {"CXPAVI03", 175, 12},
+          {"CXPINFOP", 187, 12}}}};
+    static const std::vector<CampoDirecto> ninguno;
+    const auto it = m.find(t);
+    return it == m.end() ? ninguno : it->second;
+}
+
 // One live record of table `t` as the columns of its new 2012 row.
 Fila FilaDe(const QString& t, const RegistroDat& r) {
     Fila f;
-    auto tx = [&](const char* c, int d, int a) { f.Pon(c, r.Texto(d, a)); };
-    auto num = [&](const char* c, int d, int a) { f.Pon(c, r.Numero(d, a)); };
+    for (const CampoDirecto& c : CamposDirectos(t))
+        f.Pon(c.columna, c.numero ? QVariant(r.Numero(c.desde, c.ancho)) : QVariant(r.Texto(c.desde, c.ancho)));
     if (t == "USU") {
-        tx("USUCLAVE", 1, 6);
-        tx("USUDESCR", 7, 30);
         f.Pon("USUCONTR", HashClaveInicial(r.Texto(37, 6)));
         QString graf(40, '0');
         for (int k = 1; k <= 25; ++k)
@@ -59,97 +96,24 @@ Fila FilaDe(const QString& t, const RegistroDat& r) {
         f.Pon("USUPODER", poder + "1111000000");
         f.Pon("USURCOLI", 0);
         f.Pon("USURCOLF", 9999);
-    } else if (t == "EST") {
-        tx("ESTCLAVE", 1, 2);
-        tx("ESTDESC1", 3, 30);
-        tx("ESTDESC2", 33, 30);
-    } else if (t == "MAQ") {
-        tx("MAQCLAVE", 1, 8);
-        tx("MAQDESC1", 9, 30);
-        tx("MAQPRODU", 39, 10);
-        tx("MAQFORMA", 49, 6);
-        tx("MAQOPER1", 55, 6);
-        tx("MAQOPER2", 61, 6);
-        tx("MAQOPER3", 67, 6);
-        tx("MAQDESC2", 73, 30);
-    } else if (t == "PRO") {
-        tx("PROCLAVE", 1, 10);
-        tx("PRODESC1", 11, 40);
-        tx("PRODESC2", 51, 40);
-    } else if (t == "CAR") {
-        tx("CARCLAVE", 1, 6);
-        tx("CARDESC1", 7, 40);
-        tx("CARUNIDM", 47, 5);
-        tx("CARDESC2", 52, 40);
-    } else if (t == "FRM") {
-        tx("FRMCLAVE", 1, 6);
-        tx("FRMDESC1", 7, 30);
-        tx("FRMDESC2", 37, 30);
     } else if (t == "INS") {
-        tx("INSCLAVE", 1, 5);
-        tx("INSDESCR", 9, 40);
-        tx("INSBAUDI", 49, 5);
-        tx("INSPARID", 54, 1);
-        tx("INSBDATO", 55, 1);
-        tx("INSBPARO", 56, 1);
-        num("INSTERMI", 57, 3);
-        num("INSBUFFE", 60, 5);
-        num("INSRCVTH", 65, 3);
-        num("INSINICI", 68, 3);
         f.Pon("INSTABLA", r.Caracter(71).toUpper() == "S" ? "1" : "0");
     } else if (t == "TEX") {
-        tx("TEXCLAVE", 1, 12);
         auto linea = [&](int j) { return r.TextoEntero(13 + 64 * (j - 1), 64) + kCrLf; };
         for (int k = 1; k <= 6; ++k)
             f.Pon(QString("TEXLIN%1").arg(k, 2, 10, QChar('0')), linea(3 * k - 2) + linea(3 * k - 1) + linea(3 * k));
         f.Pon("TEXLIN07", linea(19) + linea(20));
-    } else if (t == "EXU") {
-        tx("EXUUSUAR", 1, 6);
-        tx("EXUESTAC", 7, 2);
-    } else if (t == "MXE") {
-        tx("MXEESTAC", 1, 2);
-        tx("MXEMAQUI", 3, 8);
-    } else if (t == "PXM") {
-        tx("PXMMAQUI", 1, 8);
-        tx("PXMPRODU", 9, 10);
-    } else if (t == "FXP") {
-        tx("FXPPRODU", 1, 10);
-        tx("FXPFORMA", 11, 6);
     } else if (t == "CXF") {
-        tx("CXFFORMA", 1, 6);
-        tx("CXFCARAC", 7, 6);
-        num("CXFPOSIC", 13, 3);
         f.Pon("CXFANCHO", 1);
     } else if (t == "CXP") {
         f.Pon("CXPMAQUI", QString("***"));
-        tx("CXPPRODU", 1, 10);
-        tx("CXPCARAC", 11, 6);
         const QString captura = r.Caracter(97);
         f.Pon("CXPANALI", captura == "L" ? QString("L") : r.Caracter(17));
         f.Pon("CXPCAPTU", captura == "L" ? QString("M") : captura);
         f.Pon("CXPCRITI", Bandera(r, 18, "S", "3", "1"));
-        num("CXPLSUPN", 19, 9);
-        num("CXPMEDIA", 28, 9);
-        num("CXPLINFN", 37, 9);
-        num("CXPLSUPE", 46, 9);
-        num("CXPLINFE", 55, 9);
-        num("CXPLSUPC", 64, 9);
-        num("CXPLINFC", 73, 9);
-        num("CXPTSUBG", 82, 6);
-        num("CXPNMUES", 88, 3);
-        num("CXPCOSTO", 91, 5);
-        num("CXPDECIM", 96, 1);
-        tx("CXPFORMU", 98, 40);
-        tx("CXPPUERT", 138, 1);
-        tx("CXPEQUIP", 139, 5);
-        tx("CXPCANAL", 145, 2);
         f.Pon("CXPEQOP2", Bandera(r, 148, "B", "1", "0"));
         f.Pon("CXPEQOP3", r.Caracter(149));
         f.Pon("CXPEQOP4", Bandera(r, 150, "B", "1", "0"));
-        tx("CXPAVI01", 151, 12);
-        tx("CXPAVI02", 163, 12);
-        tx("CXPAVI03", 175, 12);
-        tx("CXPINFOP", 187, 12);
     }
     return f;
 }
@@ -173,10 +137,11 @@ public:
         try {
             PunteroOcupado ocupado(*e_.ui);
             Prepara();
-            cnx_.Open(ConnStrJET(trabajo_, e_.claveLegado));
+            // The tables and the rights pass in one transaction: the work copy is written to disk once.
+            Abre();
             for (const TablaDat& t : TablasDat()) Importa(antigua, t);
             PasoDerechos();
-            cnx_.Close();
+            Cierra();
             Paso([&] { RellenaNuevos(trabajo_, e_.claveLegado, e_.progreso); });
             Paso([&] {
                 const QStringList choques = CorrigeInvalidos(trabajo_, e_.claveLegado, e_.progreso);
@@ -221,6 +186,24 @@ private:
         QFile::remove(trabajo_);
         if (!QFile::copy(destino_, trabajo_))
             Falla(ErrorVB(err::AccesoDenegado, "No se pudo copiar " + destino_, "Kvert11a12"));
+    }
+
+    void Abre() {
+        try {
+            cnx_.Open(ConnStrJET(trabajo_, e_.claveLegado));
+            cnx_.BeginTrans();
+        } catch (const ErrorVB& e) {
+            Falla(e);
+        }
+    }
+
+    void Cierra() {
+        try {
+            cnx_.CommitTrans();
+            cnx_.Close();
+        } catch (const ErrorVB& e) {
+            Falla(e);
+        }
     }
 
     void Reemplaza() {
@@ -270,16 +253,7 @@ private:
             e_.ui->Mensaje("No se encontró " + antigua + "KT" + t.codigo + ".DAT", mb::Exclamation);
             return;
         }
-        Paso([&] {
-            cnx_.BeginTrans();
-            try {
-                ImportaTabla(ruta, t);
-                cnx_.CommitTrans();
-            } catch (...) {
-                if (cnx_.IsOpen() && cnx_.EnTransaccion()) cnx_.RollbackTrans();
-                throw;
-            }
-        });
+        Paso([&] { ImportaTabla(ruta, t); });
     }
 
     void ImportaTabla(const QString& ruta, const TablaDat& t) {
