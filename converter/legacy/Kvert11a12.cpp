@@ -1,6 +1,7 @@
 #include "converter/legacy/Kvert11a12.h"
 
 #include "converter/legacy/CatalogoDat.h"
+#include "converter/legacy/CorridaKvert.h"
 #include "converter/schema/ConexionesKvert.h"
 #include "core/base/Rutinas.h"
 #include "core/db/ClaveUsuario.h"
@@ -9,11 +10,9 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <cstdio>
 #include <map>
 
 namespace kstr {
@@ -124,128 +123,30 @@ QString Insercion(const QString& tabla, const QStringList& columnas) {
     return "INSERT INTO [" + tabla + "] ([" + columnas.join("], [") + "]) VALUES (" + marcas.join(", ") + ")";
 }
 
-// Thrown to leave the run once the handler has abandoned it.
-struct Abandono {};
-
-class Corrida {
+class Corrida : public CorridaKvert {
 public:
-    explicit Corrida(const EntradaKvert11a12& e) : e_(e) {}
+    explicit Corrida(const EntradaKvert11a12& e) : CorridaKvert(e, "Kvert11a12", Recuperable) {}
 
     FinKvert Ejecuta() {
-        const QString antigua = Slash(e_.txtVerAnt);
-        destino_ = e_.txtVerAct.trimmed();
-        try {
-            PunteroOcupado ocupado(*e_.ui);
-            Prepara();
-            // The tables and the rights pass in one transaction: the work copy is written to disk once.
+        return Corre([this] {
+            const QString antigua = Slash(e_.txtVerAnt);
+            // The tables and the rights pass in one transaction: the work copy is written once.
             Abre();
             for (const TablaDat& t : TablasDat()) Importa(antigua, t);
             PasoDerechos();
             Cierra();
-            Paso([&] { RellenaNuevos(trabajo_, e_.claveLegado, e_.progreso); });
+            Paso([&] { RellenaNuevos(Trabajo(), e_.claveLegado, e_.progreso); });
             Paso([&] {
-                const QStringList choques = CorrigeInvalidos(trabajo_, e_.claveLegado, e_.progreso);
+                const QStringList choques = CorrigeInvalidos(Trabajo(), e_.claveLegado, e_.progreso);
                 if (!choques.isEmpty())
                     Registra(ErrorVB(err::SinNumero, "No se renombró ninguna clave de característica: " + choques.join(" "),
                                      "CorrigeInvalidos"),
                              kAccionResumeNext);
             });
-            Reemplaza();
-        } catch (const Abandono&) {
-            cnx_.Close();
-            for (const char* s : {"", "-wal", "-shm", "-journal"})
-                if (!trabajo_.isEmpty()) QFile::remove(trabajo_ + s);
-            return FinKvert::Abandonada;
-        }
-        Avisa(HoraProgreso() + "  FIN");
-        e_.reporte->Progreso("Kvert11a12 Finished");
-        return FinKvert::Completa;
+        });
     }
 
 private:
-    void Avisa(const QString& t) const {
-        if (e_.progreso) e_.progreso(t);
-    }
-
-    // The work copy beside the target, under a hidden name of this run.
-    void Prepara() {
-        const QFileInfo fi(destino_);
-        if (destino_.isEmpty() || !fi.isFile())
-            Falla(ErrorVB(err::ArchivoNoEncontrado, "No se encontró " + destino_, "Kvert11a12"));
-        // Opened and closed once first: the target then stands whole in its one file (the
-        // engine's journal folded in) and its password is known good before it is copied.
-        try {
-            ado::Connection c;
-            c.Open(ConnStrJET(destino_, e_.claveLegado));
-            c.Close();
-        } catch (const ErrorVB& e) {
-            Falla(e);
-        }
-        trabajo_ = fi.absolutePath() + "/." + fi.fileName() + ".kvert-" +
-                   QString::number(QCoreApplication::applicationPid());
-        QFile::remove(trabajo_);
-        if (!QFile::copy(destino_, trabajo_))
-            Falla(ErrorVB(err::AccesoDenegado, "No se pudo copiar " + destino_, "Kvert11a12"));
-    }
-
-    void Abre() {
-        try {
-            cnx_.Open(ConnStrJET(trabajo_, e_.claveLegado));
-            cnx_.BeginTrans();
-        } catch (const ErrorVB& e) {
-            Falla(e);
-        }
-    }
-
-    void Cierra() {
-        try {
-            cnx_.CommitTrans();
-            cnx_.Close();
-        } catch (const ErrorVB& e) {
-            Falla(e);
-        }
-    }
-
-    void Reemplaza() {
-        if (std::rename(QFile::encodeName(trabajo_).constData(), QFile::encodeName(destino_).constData()) != 0)
-            Falla(ErrorVB(err::AccesoDenegado, "No se pudo reemplazar " + destino_, "Kvert11a12"));
-    }
-
-    // Runs one step; a recoverable failure skips the rest of it, any other abandons the run.
-    template <class F>
-    void Paso(F&& f) {
-        try {
-            f();
-        } catch (const ErrorVB& e) {
-            Maneja(e);
-        }
-    }
-
-    void Registra(const ErrorVB& e, const QString& accion) {
-        const QString texto = "Conver. Kvert11a12." + kCrLf + e.Fuente() + kCrLf + QString::number(e.Numero()) +
-                              ".- " + e.Descripcion();
-        e_.reporte->Escribe(ReporteKvert::LineaFecha() + kCrLf + texto + kCrLf + ultima_);
-        e_.reporte->Escribe(accion + kCrLf);
-    }
-
-    void Maneja(const ErrorVB& e) {
-        if (Recuperable(e.Numero())) {
-            Registra(e, kAccionResumeNext);
-            return;
-        }
-        Falla(e);
-    }
-
-    [[noreturn]] void Falla(const ErrorVB& e) {
-        Registra(e, kAccionExitSub);
-        e_.ui->Ocupado(false);
-        e_.ui->Mensaje("Conver. Kvert11a12.\n\n" + e.Fuente() + "\n" + QString::number(e.Numero()) + ".- " +
-                           e.Descripcion(),
-                       mb::Exclamation);
-        e_.ui->Ocupado(true);
-        throw Abandono{};
-    }
-
     void Importa(const QString& antigua, const TablaDat& t) {
         Avisa(HoraProgreso() + " Actualizando " + t.codigo);
         const QString ruta = BuscaArchivo(antigua + "KT" + t.codigo + ".DAT");
@@ -300,10 +201,6 @@ private:
             });
     }
 
-    const EntradaKvert11a12& e_;
-    QString destino_, trabajo_;
-    QString ultima_;
-    ado::Connection cnx_;
 };
 
 QChar Posicion(const QString& t, int k) { return k >= 1 && k <= t.size() ? t[k - 1] : QChar('0'); }

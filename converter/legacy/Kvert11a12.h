@@ -9,24 +9,13 @@
 // was. The old files are only read. Every failure is written into the report; the known
 // recoverable ones let the run go on with its next step, any other abandons it after a
 // warning. A missing old file is warned about and the run goes on.
-#include "converter/legacy/CompletaCatalogo.h"
-#include "converter/schema/ReporteKvert.h"
-#include "platform/Interaccion.h"
+#include "converter/legacy/CorridaKvert.h"
 
 #include <QString>
 
 namespace kstr {
 
-struct EntradaKvert11a12 {
-    QString txtVerAnt;     // the folder of the old files (a trailing "/" is added when missing)
-    QString txtVerAct;     // the 2012 configuration database
-    QString claveLegado;   // its database password, the converter's setting
-    Interaccion* ui = nullptr;
-    const ReporteKvert* reporte = nullptr;
-    ProgresoKvert progreso;   // the page's progress line; may be empty
-};
-
-enum class FinKvert { Completa, Abandonada };
+using EntradaKvert11a12 = EntradaKvert;
 
 FinKvert Kvert11a12(const EntradaKvert11a12& e);
 
