@@ -1,6 +1,7 @@
 #include "converter/legacy/Conver.h"
 
 #include "converter/legacy/Kvert11a12.h"
+#include "converter/legacy/KvertMdb.h"
 #include "core/base/Rutinas.h"
 
 #include <QCheckBox>
@@ -377,14 +378,9 @@ void Conver::PonEnCorrida(bool si) {
 
 void Conver::cmdConvertirMDB_Click() {
     if (enCorrida_ || !cmdConvertirMDB->isEnabled()) return;
-    if (version_->corrida != CorridaVersion::Kvert11a12) {
-        ui_.Mensaje("La conversión desde la versión " + version_->titulo.trimmed() +
-                        " no está disponible en esta edición del convertidor.",
-                    mb::Information);
-        return;
-    }
     PonEnCorrida(true);
-    EntradaKvert11a12 e;
+    EntradaKvert e;
+    e.VersionAnterior = version_->VersionAnterior;
     e.txtVerAnt = txtVerAnt->text();
     e.txtVerAct = txtVerAct->text();
     e.claveLegado = claveLegado_;
@@ -394,7 +390,9 @@ void Conver::cmdConvertirMDB_Click() {
         lblProgressMDB->setText(t);
         QCoreApplication::processEvents();
     };
-    const FinKvert fin = Kvert11a12(e);
+    const FinKvert fin = version_->corrida == CorridaVersion::Kvert11a12   ? Kvert11a12(e)
+                         : version_->corrida == CorridaVersion::Kvert15a12 ? Kvert15a12(e)
+                                                                           : Kvert01_08a12(e);
     PonEnCorrida(false);
     ui_.Mensaje(MensajeFinal(fin == FinKvert::Completa, reporte_.Ruta()), mb::Information);
 }

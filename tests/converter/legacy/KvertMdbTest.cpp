@@ -1,0 +1,244 @@
+// The upgrades from the old configuration databases on real files: an old database kept as a
+// file of the embedded engine (the stand-in of a Jet file), a 2012 database, the report.
+#include "converter/legacy/DerechosLegado.h"
+#include "converter/legacy/KvertMdb.h"
+#include "converter/schema/ConexionesKvert.h"
+#include "core/db/ClaveUsuario.h"
+#include "core/db/Conexion.h"
+#include "core/db/Esquema.h"
+#include "platform/Texto.h"
+#include "tests/support/ConsultaPrueba.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace kstr {
+namespace {
+
+using test::FilasTexto;
+using test::PrimerValor;
+
+const QString kClave = "TULIPERO";
+
+// Positions (from 1) holding "1".
+QString Unos(int n, std::initializer_list<std::pair<int, int>> rangos) {
+    QString r(n, '0');
+    for (const auto& [a, b] : rangos)
+        for (int k = a; k <= b; ++k) r[k - 1] = '1';
+    return r;
+}
+
+TEST(DerechosDeVersion, EachVersionsRules) {
+    struct Caso {
+        double version;
+        QString grafi, poder;
+        std::optional<QString> g, r, p;
+        bool reinicia, soloTwmod;
+    } casos[] = {
+        {2003, QString(20, '1'), "000101", Unos(40, {{1, 1}, {5, 6}, {8, 15}, {19, 27}}), QString(20, '0'),
+         "00010100000001000000", true, false},
+        {2001, QString(25, '1'), "1", Unos(40, {{1, 1}, {5, 5}, {8, 15}, {19, 23}, {25, 27}}), Unos(20, {{1, 7}}),
+         "10000000000001000000", true, false},
+        {2002, "", "", QString(40, '0'), QString(20, '0'), "00000000000001000000", true, false},
+        {2003, QString(30, '1'), QString(25, '1'), Unos(40, {{1, 1}, {5, 6}, {8, 15}, {19, 27}}), Unos(20, {{1, 7}}),
+         QString(20, '1'), true, false},
+        {1.5, "1000000000000000", "0001010000", Unos(40, {{1, 1}}), QString(20, '0'), "00010100001111000000", true,
+         false},
+        {1.5, "1", "000101", Unos(40, {{1, 1}}), QString(20, '0'), "0001011111000000", true, false},
+        {2005, "1", "000101", std::nullopt, std::nullopt, "00010100000001000000", true, false},
+        {2008, "1", "000101", std::nullopt, std::nullopt, std::nullopt, false, true},
+    };
+    for (const auto& k : casos) {
+        const DerechosNuevos d = DerechosDeVersion(k.version, k.grafi, k.poder);
+        EXPECT_EQ(k.g, d.USUGRAFI) << k.version << " " << k.grafi.toStdString();
+        EXPECT_EQ(k.r, d.USUREPOR) << k.version << " " << k.grafi.toStdString();
+        EXPECT_EQ(k.p, d.USUPODER) << k.version << " " << k.poder.toStdString();
+        EXPECT_EQ(k.reinicia, d.reinicia) << k.version;
+        EXPECT_EQ(k.soloTwmod, d.soloTwmod) << k.version;
+    }
+}
+
+class KvertMdbTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        destino = dir.path() + "/KSTR2012.MDB";
+        CreaBaseConfiguracion(destino, kClave);
+    }
+    // An old database with the tables every version has; `claveVieja` its password.
+    void CreaVieja(const QString& clave) {
+        vieja = dir.path() + "/KSTR2008.MDB";
+        ado::CreaBaseArchivo(vieja, clave);
+        ado::Connection c;
+        c.Open(ConnStrJET(vieja, clave));
+        for (const char* t : {"CAR", "CXF", "EST", "EXU", "FRM", "FXP", "MAQ", "MXE", "PRO", "PXM", "TEX", "ESP", "AXC"})
+            c.Execute(SentenciaCreacion(kJet4, *TablaDelModelo(t)));
+        // Old tables lacking 2012 columns.
+        c.Execute("CREATE TABLE USU (USUCLAVE TEXT(8), USUDESCR TEXT(40), USUCONTR TEXT(20), USUGRAFI TEXT(50),"
+                  " USUPODER TEXT(20))");
+        c.Execute("CREATE TABLE INS (INSCLAVE TEXT(8), INSDESCR TEXT(50))");
+        c.Execute("CREATE TABLE CXP (CXPMAQUI TEXT(8), CXPPRODU TEXT(16), CXPCARAC TEXT(8), CXPLINFE DOUBLE,"
+                  " CXPLSUPE DOUBLE, CXPANALI TEXT(1))");
+        c.Execute("INSERT INTO USU VALUES ('JUAN', 'Juan Pérez', 'clave1', ?, '000101')", {QString(20, '1')});
+        c.Execute("INSERT INTO USU VALUES ('NULO', 'Sin derechos', '', NULL, NULL)");
+        c.Execute("INSERT INTO USU VALUES ('', 'Sin clave', '', '1', '1')");
+        c.Execute("INSERT INTO INS VALUES ('OLD', 'Vieja')");
+        c.Execute("INSERT INTO INS VALUES ('NEW', 'Nueva')");
+        c.Execute("INSERT INTO PRO (PROCLAVE, PRODESC1) VALUES ('P1', 'Ñandú')");
+        c.Execute("INSERT INTO PRO (PROCLAVE) VALUES ('  ')");
+        c.Execute("INSERT INTO USU VALUES (NULL, 'Clave nula', '', '1', '1')");
+        c.Execute("INSERT INTO CXP VALUES ('M1', 'P1', 'DIAM', 2, 4, 'V')");
+        c.Execute("INSERT INTO CXP VALUES ('M1', 'P1', 'PESO', 0, 4, 'V')");
+        c.Execute("INSERT INTO CXP VALUES ('', 'P1', 'ALTO', 0, 4, 'V')");
+        c.Execute("INSERT INTO ESP (ESPMAQUI, ESPPRODU, ESPCARAC, ESPFECHA, ESPLINFE) VALUES ('M1', 'P1', 'DIAM', "
+                  "'2007-05-01 00:00:00', 1)");
+        c.Execute("INSERT INTO AXC (AXCTABLA, AXCCLAVE, AXCDESC1) VALUES ('DEFECTO', 'RAYA', 'Raya')");
+    }
+    void Objetivo(const QString& sql, const QVariantList& p = {}) {
+        ado::Connection c;
+        c.Open(ConnStrJET(destino, kClave));
+        c.Execute(sql, p);
+    }
+    FinKvert Corre(InteraccionGuion& ui, double version) {
+        EntradaKvert e;
+        e.txtVerAnt = vieja;
+        e.txtVerAct = destino;
+        e.claveLegado = kClave;
+        e.VersionAnterior = version;
+        e.ui = &ui;
+        e.reporte = &reporte;
+        return version == 1.5 ? Kvert15a12(e) : Kvert01_08a12(e);
+    }
+    QStringList Filas(const QString& sql) {
+        ado::Connection c;
+        c.Open(ConnStrJET(destino, kClave));
+        return FilasTexto(c, sql);
+    }
+    static QByteArray Huella(const QString& ruta) {
+        QFile f(ruta);
+        f.open(QIODevice::ReadOnly);
+        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    }
+    QString Informe() const {
+        QFile f(reporte.Ruta());
+        return f.open(QIODevice::ReadOnly) ? Desde1252(f.readAll()) : QString();
+    }
+    QTemporaryDir dir;
+    ReporteKvert reporte{dir.path() + "/"};
+    QString destino, vieja;
+};
+
+TEST_F(KvertMdbTest, Version2008CopiesTheCatalogAndLeavesTheOldFileAsItWas) {
+    CreaVieja(kClave);
+    for (const char* k : {"CH1", "xll", "ABC", "OLD"}) Objetivo("INSERT INTO INS (INSCLAVE, INSDESCR) VALUES (?, 'objetivo')", {QString(k)});
+    Objetivo("INSERT INTO AXC (AXCTABLA, AXCCLAVE) VALUES ('OTRA', 'X')");
+    const QByteArray antes = Huella(vieja);
+    InteraccionGuion ui;
+    ASSERT_EQ(FinKvert::Completa, Corre(ui, 2008));
+    EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
+    EXPECT_EQ(antes, Huella(vieja));
+    // The instrument merge.
+    EXPECT_EQ((QStringList{"ABC|objetivo", "NEW|Nueva", "OLD|Vieja"}), Filas("SELECT INSCLAVE, INSDESCR FROM INS ORDER BY 1"));
+    // Rows with an empty or null key are not copied; texts come through whole.
+    EXPECT_EQ(QStringList{"P1|Ñandú"}, Filas("SELECT PROCLAVE, PRODESC1 FROM PRO"));
+    EXPECT_EQ((QStringList{"M1|P1|DIAM", "M1|P1|PESO"}), Filas("SELECT CXPMAQUI, CXPPRODU, CXPCARAC FROM CXP ORDER BY 3"));
+    EXPECT_EQ((QStringList{"JUAN", "NULO"}), Filas("SELECT USUCLAVE FROM USU ORDER BY 1"));
+    // A 2012 column the old table lacks gets the schema's default.
+    EXPECT_EQ(QStringList{"3|M|999999"}, Filas("SELECT CXPCRITI, CXPCAPTU, CXPLSUPC FROM CXP WHERE CXPCARAC = 'DIAM'"));
+    EXPECT_EQ(QStringList{"1|9999"}, Filas("SELECT USUREPOR, USURCOLF FROM USU WHERE USUCLAVE = 'JUAN'"));
+    // 2008 keeps its history and lookup lists; only USUTWMOD changes of the rights.
+    EXPECT_EQ(QStringList{"DIAM|2007-05-01 00:00:00"}, Filas("SELECT ESPCARAC, ESPFECHA FROM ESP"));
+    EXPECT_EQ(QStringList{"DEFECTO|RAYA"}, Filas("SELECT AXCTABLA, AXCCLAVE FROM AXC"));
+    EXPECT_EQ(QStringList{QString(20, '1') + "|000101|0"}, Filas("SELECT USUGRAFI, USUPODER, USUTWMOD FROM USU WHERE USUCLAVE = 'JUAN'"));
+    // Old passwords stored hashed, none in the report.
+    const QString h = PrimerValor(ConnStrJET(destino, kClave), "SELECT USUCONTR FROM USU WHERE USUCLAVE = 'JUAN'").toString();
+    EXPECT_TRUE(ClaveUsuarioValida(h, "clave1"));
+    EXPECT_NE("clave1", h);
+    const QString inf = Informe();
+    EXPECT_TRUE(inf.contains("\r\nKvert01_08a12 Starting\r\n\r\n"));
+    EXPECT_TRUE(inf.endsWith("\r\nKvert01_08a12 Finished\r\n\r\n"));
+    EXPECT_FALSE(inf.contains("clave1") || inf.contains(kClave));
+}
+
+TEST_F(KvertMdbTest, Versions2001To2005SeedTheHistoryAndRewriteTheRights) {
+    CreaVieja(kClave);
+    const QByteArray antes = Huella(vieja);
+    InteraccionGuion ui;
+    ASSERT_EQ(FinKvert::Completa, Corre(ui, 2003));
+    EXPECT_EQ(antes, Huella(vieja));
+    EXPECT_EQ((QStringList{"DIAM|2000-01-01 00:00:00", "PESO|2000-01-01 00:00:00"}),
+              Filas("SELECT ESPCARAC, ESPFECHA FROM ESP ORDER BY 1"));
+    EXPECT_TRUE(Filas("SELECT * FROM AXC").isEmpty());
+    EXPECT_EQ(QStringList{Unos(40, {{1, 1}, {5, 6}, {8, 15}, {19, 27}}) + "|" + QString(20, '0') +
+                          "|00010100000001000000|0|2011-08-08 00:00:00||0"},
+              Filas("SELECT USUGRAFI, USUREPOR, USUPODER, USUSSTAT, USUBEGIN, USUPROFI, USUTWMOD FROM USU"
+                    " WHERE USUCLAVE = 'JUAN'"));
+    // Null rights read as empty texts.
+    EXPECT_EQ(QStringList{QString(40, '0') + "|00000000000001000000"},
+              Filas("SELECT USUGRAFI, USUPODER FROM USU WHERE USUCLAVE = 'NULO'"));
+}
+
+TEST_F(KvertMdbTest, Version15PutsEveryCharacteristicOnTheGenericMachine) {
+    CreaVieja(QString());   // version 1.5 has no database password
+    const QByteArray antes = Huella(vieja);
+    Objetivo("INSERT INTO INS (INSCLAVE, INSDESCR) VALUES ('CH1', 'objetivo')");
+    InteraccionGuion ui;
+    ASSERT_EQ(FinKvert::Completa, Corre(ui, 1.5));
+    EXPECT_EQ(antes, Huella(vieja));
+    EXPECT_EQ((QStringList{"***|P1|ALTO", "***|P1|DIAM", "***|P1|PESO"}),
+              Filas("SELECT CXPMAQUI, CXPPRODU, CXPCARAC FROM CXP ORDER BY 3"));
+    EXPECT_EQ((QStringList{"CH1", "NEW", "OLD"}), Filas("SELECT INSCLAVE FROM INS ORDER BY 1"));   // added to
+    EXPECT_EQ(QStringList{"***|P1"}, Filas("SELECT PXMMAQUI, PXMPRODU FROM PXM"));                  // RellenaNuevos ran
+    EXPECT_EQ(3, Filas("SELECT * FROM ESP").size());
+    EXPECT_TRUE(Informe().endsWith("\r\nKvert15a12 Finished\r\n\r\n"));
+}
+
+TEST_F(KvertMdbTest, BadSourcesAreRefusedWithTheTargetAsItWas) {
+    Objetivo("INSERT INTO CAR (CARCLAVE) VALUES ('VIEJA')");
+    const QByteArray objetivo = Huella(destino);
+    struct Caso {
+        QString nombre;
+        std::function<void(const QString&)> crea;
+        QString mensaje;
+    } casos[] = {
+        {"falta.mdb", [](const QString&) {}, "No se encontró "},
+        {"texto.mdb",
+         [](const QString& r) {
+             QFile f(r);
+             f.open(QIODevice::WriteOnly);
+             f.write("no soy una base de datos");
+         },
+         "no es una base de datos"},
+        {"sinusu.mdb",
+         [](const QString& r) {
+             ado::CreaBaseArchivo(r, kClave);
+             ado::Connection c;
+             c.Open(ConnStrJET(r, kClave));
+             for (const char* t : {"CAR", "CXF", "CXP", "EST", "EXU", "FRM", "FXP", "INS", "MAQ", "MXE", "PRO", "PXM", "TEX"})
+                 c.Execute(SentenciaCreacion(kJet4, *TablaDelModelo(t)));
+             c.Execute("INSERT INTO CAR (CARCLAVE) VALUES ('NUEVA')");
+         },
+         "no tiene la tabla USU"},
+    };
+    for (const auto& k : casos) {
+        vieja = dir.path() + "/" + k.nombre;
+        k.crea(vieja);
+        const QByteArray fuente = QFile::exists(vieja) ? Huella(vieja) : QByteArray();
+        InteraccionGuion ui;
+        EXPECT_EQ(FinKvert::Abandonada, Corre(ui, 2008)) << k.nombre.toStdString();
+        ASSERT_EQ(1, ui.Textos().size()) << k.nombre.toStdString();
+        EXPECT_TRUE(ui.Textos()[0].contains(vieja)) << ui.Textos()[0].toStdString();
+        EXPECT_TRUE(ui.Textos()[0].contains(k.mensaje)) << ui.Textos()[0].toStdString();
+        EXPECT_EQ(objetivo, Huella(destino)) << k.nombre.toStdString();
+        if (!fuente.isEmpty()) {
+            EXPECT_EQ(fuente, Huella(vieja)) << k.nombre.toStdString();
+        }
+    }
+    EXPECT_EQ(3, Informe().count("Action: Exit Sub"));
+    EXPECT_FALSE(Informe().contains("Finished"));
+}
+
+}  // namespace
+}  // namespace kstr
