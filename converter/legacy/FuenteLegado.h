@@ -28,9 +28,10 @@ public:
     virtual void Filas(const QString& tabla, const std::function<void(const QVariantList&)>& fila) = 0;
 };
 
-// The old database at `ruta`, opened by what the file is: a file of the embedded engine (the
-// stand-in of an old Jet database) through the database layer with `clave`. Any other file
-// is refused with ErrorVB naming it.
+// The old database at `ruta`, opened by what the file is: an Access (Jet) file through
+// mdbtools' library, read-only (it needs no password to be read); a file of the embedded
+// engine (the stand-in of an old Jet database) through the database layer with `clave`. Any
+// other file is refused with ErrorVB naming it.
 std::unique_ptr<FuenteLegado> AbreFuenteLegado(const QString& ruta, const QString& clave);
 
 }  // namespace kstr

@@ -1,6 +1,7 @@
 // The upgrades from the old configuration databases on real files: an old database kept as a
 // file of the embedded engine (the stand-in of a Jet file), a 2012 database, the report.
 #include "converter/legacy/DerechosLegado.h"
+#include "converter/legacy/FuenteLegado.h"
 #include "converter/legacy/KvertMdb.h"
 #include "converter/schema/ConexionesKvert.h"
 #include "core/db/ClaveUsuario.h"
@@ -238,6 +239,72 @@ TEST_F(KvertMdbTest, BadSourcesAreRefusedWithTheTargetAsItWas) {
     }
     EXPECT_EQ(3, Informe().count("Action: Exit Sub"));
     EXPECT_FALSE(Informe().contains("Finished"));
+}
+
+}  // namespace
+}  // namespace kstr
+
+namespace kstr {
+namespace {
+
+const QString kJetPrueba = QString(KSTR_SOURCE_DIR) + "/tests/converter/datos/mdb/DateTestDatabase.mdb";
+
+TEST(FuenteJet, ARealJetFileIsReadAsItIs) {
+    QFile f(kJetPrueba);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray antes = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    f.close();
+    {
+        auto fuente = AbreFuenteLegado(kJetPrueba, "TULIPERO");
+        EXPECT_EQ(QStringList{"DateTest"}, fuente->Tablas());
+        EXPECT_FALSE(fuente->TieneTabla("USU"));
+        const auto c = fuente->Columnas("DateTest");
+        ASSERT_EQ(6u, c.size());
+        const std::tuple<QString, ado::Tipo, int> esperadas[] = {
+            {"IDCol", ado::adInteger, 0},        {"DateTimeCol", ado::adDate, 0}, {"DateCol", ado::adDate, 0},
+            {"TimeCol", ado::adDate, 0},         {"LongTextCol", ado::adLongVarWChar, 0},
+            {"ShortTextCol", ado::adVarWChar, 255}};
+        for (size_t i = 0; i < 6; ++i) {
+            EXPECT_EQ(std::get<0>(esperadas[i]), c[i].nombre);
+            EXPECT_EQ(std::get<1>(esperadas[i]), c[i].tipo) << c[i].nombre.toStdString();
+            EXPECT_EQ(std::get<2>(esperadas[i]), c[i].tamano) << c[i].nombre.toStdString();
+        }
+        std::vector<QVariantList> filas;
+        fuente->Filas("DateTest", [&](const QVariantList& v) { filas.push_back(v); });
+        ASSERT_EQ(6u, filas.size());
+        auto dia = [&](size_t fila, int col) { return filas[fila][col].toDateTime().date().toString("yyyy-MM-dd"); };
+        EXPECT_EQ(1, filas[0][0].toInt());
+        EXPECT_EQ("2021-12-02", dia(0, 1));
+        EXPECT_EQ("9999-01-01", dia(1, 1));
+        EXPECT_EQ((QStringList{"1898-01-01", "1899-01-01", "1900-01-01"}), (QStringList{dia(2, 1), dia(2, 2), dia(2, 3)}));
+        EXPECT_EQ((QStringList{"0632-01-01", "0633-01-01", "0634-01-01"}), (QStringList{dia(3, 1), dia(3, 2), dia(3, 3)}));
+        EXPECT_EQ("Hello", filas[0][4].toString());
+        EXPECT_EQ("Year 1999", filas[1][5].toString());
+        EXPECT_TRUE(filas[5][4].toString().contains("\r\n")) << filas[5][4].toString().toStdString();
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(antes, QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256));
+}
+
+TEST(FuenteJet, AJetFileWithoutTheCatalogIsRefusedNamingWhatIsMissing) {
+    QTemporaryDir dir;
+    const QString destino = dir.path() + "/KSTR2012.MDB";
+    CreaBaseConfiguracion(destino, "TULIPERO");
+    const QString vieja = dir.path() + "/KSTR2008.MDB";
+    ASSERT_TRUE(QFile::copy(kJetPrueba, vieja));
+    ReporteKvert reporte(dir.path() + "/");
+    InteraccionGuion ui;
+    EntradaKvert e;
+    e.txtVerAnt = vieja;
+    e.txtVerAct = destino;
+    e.claveLegado = "TULIPERO";
+    e.VersionAnterior = 2008;
+    e.ui = &ui;
+    e.reporte = &reporte;
+    EXPECT_EQ(FinKvert::Abandonada, Kvert01_08a12(e));
+    ASSERT_EQ(1, ui.Textos().size());
+    EXPECT_TRUE(ui.Textos()[0].contains("La base de datos " + vieja + " no tiene la tabla CAR."))
+        << ui.Textos()[0].toStdString();
 }
 
 }  // namespace
