@@ -41,6 +41,7 @@ protected:
     void Abre();
     void Cierra();
     const QString& Trabajo() const { return trabajo_; }
+    const QString& Nombre() const { return nombre_; }
 
     // Runs one step; a recoverable failure is recorded and skips the rest of the step, any
     // other abandons the run.

@@ -94,7 +94,7 @@ private:
         Avisa(HoraProgreso() + " Actualizando " + t);
         if (!fuente_->TieneTabla(t))
             Falla(ErrorVB(ado::err::ObjetoNoExiste,
-                          "La base de datos " + fuente_->Ruta() + " no tiene la tabla " + t + ".", "Kvert"));
+                          "La base de datos " + fuente_->Ruta() + " no tiene la tabla " + t + ".", Nombre()));
         // The 2012 columns the old table also has, and where each stands in the old rows.
         const auto viejas = fuente_->Columnas(t);
         QHash<QString, int> indice;

@@ -1,6 +1,10 @@
 #include "tests/converter/datos/ArchivosDatPrueba.h"
 
+#include "converter/schema/ConexionesKvert.h"
+#include "core/db/Conexion.h"
+#include "core/db/Esquema.h"
 #include "platform/ErrorVB.h"
+#include "platform/ado/Connection.h"
 #include "platform/Texto.h"
 
 #include <QFile>
@@ -150,6 +154,33 @@ void EscribeCatalogoSintetico(const QString& carpeta, int nCxp) {
     cxp.Graba(carpeta);
     ArchivoDatPrueba("USU").Registro(Usuario("JUAN", "Juan", "", "S", "S")).Graba(carpeta);
     ArchivoDatPrueba("MAQ").Registro({{1, "M1"}, {9, "Torno"}}).Graba(carpeta);
+}
+
+void EscribeBaseVieja(const QString& ruta, const QString& clave) {
+    ado::CreaBaseArchivo(ruta, clave);
+    ado::Connection c;
+    c.Open(ConnStrJET(ruta, clave));
+    for (const char* t : {"CAR", "CXF", "EST", "EXU", "FRM", "FXP", "MAQ", "MXE", "PRO", "PXM", "TEX", "ESP", "AXC"})
+        c.Execute(SentenciaCreacion(kJet4, *TablaDelModelo(t)));
+    c.Execute("CREATE TABLE USU (USUCLAVE TEXT(8), USUDESCR TEXT(40), USUCONTR TEXT(20), USUGRAFI TEXT(50),"
+              " USUPODER TEXT(20))");
+    c.Execute("CREATE TABLE INS (INSCLAVE TEXT(8), INSDESCR TEXT(50))");
+    c.Execute("CREATE TABLE CXP (CXPMAQUI TEXT(8), CXPPRODU TEXT(16), CXPCARAC TEXT(8), CXPLINFE DOUBLE,"
+              " CXPLSUPE DOUBLE, CXPANALI TEXT(1))");
+    c.Execute("INSERT INTO USU VALUES ('JUAN', 'Juan Pérez', 'clave1', ?, '000101')", {QString(20, '1')});
+    c.Execute("INSERT INTO USU VALUES ('NULO', 'Sin derechos', '', NULL, NULL)");
+    c.Execute("INSERT INTO USU VALUES ('', 'Sin clave', '', '1', '1')");
+    c.Execute("INSERT INTO USU VALUES (NULL, 'Clave nula', '', '1', '1')");
+    c.Execute("INSERT INTO INS VALUES ('OLD', 'Vieja')");
+    c.Execute("INSERT INTO INS VALUES ('NEW', 'Nueva')");
+    c.Execute("INSERT INTO PRO (PROCLAVE, PRODESC1) VALUES ('P1', 'Ñandú')");
+    c.Execute("INSERT INTO PRO (PROCLAVE) VALUES ('  ')");
+    c.Execute("INSERT INTO CXP VALUES ('M1', 'P1', 'DIAM', 2, 4, 'V')");
+    c.Execute("INSERT INTO CXP VALUES ('M1', 'P1', 'PESO', 0, 4, 'V')");
+    c.Execute("INSERT INTO CXP VALUES ('', 'P1', 'ALTO', 0, 4, 'V')");
+    c.Execute("INSERT INTO ESP (ESPMAQUI, ESPPRODU, ESPCARAC, ESPFECHA, ESPLINFE) VALUES ('M1', 'P1', 'DIAM', "
+              "'2007-05-01 00:00:00', 1)");
+    c.Execute("INSERT INTO AXC (AXCTABLA, AXCCLAVE, AXCDESC1) VALUES ('DEFECTO', 'RAYA', 'Raya')");
 }
 
 }  // namespace kstr::prueba

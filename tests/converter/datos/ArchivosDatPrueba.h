@@ -46,4 +46,11 @@ void EscribeCatalogoEjemplo(const QString& carpeta);
 // A synthetic set with `nCxp` KTCXP.DAT records over `nCxp` / 20 products and 20 characteristics.
 void EscribeCatalogoSintetico(const QString& carpeta, int nCxp);
 
+// An old configuration database of the 2001-2008 versions kept as a file of the embedded
+// engine, with `clave` as its password: the 2012 tables but USU, INS and CXP, which lack
+// 2012 columns; users JUAN (password "clave1", twenty chart rights, rights "000101"), NULO
+// (null rights) and two without a key; instruments OLD and NEW; product P1 "Ñandú" and one
+// with a blank key; three CXP rows (one without machine); one ESP and one AXC row.
+void EscribeBaseVieja(const QString& ruta, const QString& clave);
+
 }  // namespace kstr::prueba

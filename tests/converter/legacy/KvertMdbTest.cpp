@@ -8,6 +8,7 @@
 #include "core/db/Conexion.h"
 #include "core/db/Esquema.h"
 #include "platform/Texto.h"
+#include "tests/converter/datos/ArchivosDatPrueba.h"
 #include "tests/support/ConsultaPrueba.h"
 
 #include <QCryptographicHash>
@@ -68,34 +69,10 @@ protected:
         destino = dir.path() + "/KSTR2012.MDB";
         CreaBaseConfiguracion(destino, kClave);
     }
-    // An old database with the tables every version has; `claveVieja` its password.
+    // An old database with the tables every version has, with `clave` as its password.
     void CreaVieja(const QString& clave) {
         vieja = dir.path() + "/KSTR2008.MDB";
-        ado::CreaBaseArchivo(vieja, clave);
-        ado::Connection c;
-        c.Open(ConnStrJET(vieja, clave));
-        for (const char* t : {"CAR", "CXF", "EST", "EXU", "FRM", "FXP", "MAQ", "MXE", "PRO", "PXM", "TEX", "ESP", "AXC"})
-            c.Execute(SentenciaCreacion(kJet4, *TablaDelModelo(t)));
-        // Old tables lacking 2012 columns.
-        c.Execute("CREATE TABLE USU (USUCLAVE TEXT(8), USUDESCR TEXT(40), USUCONTR TEXT(20), USUGRAFI TEXT(50),"
-                  " USUPODER TEXT(20))");
-        c.Execute("CREATE TABLE INS (INSCLAVE TEXT(8), INSDESCR TEXT(50))");
-        c.Execute("CREATE TABLE CXP (CXPMAQUI TEXT(8), CXPPRODU TEXT(16), CXPCARAC TEXT(8), CXPLINFE DOUBLE,"
-                  " CXPLSUPE DOUBLE, CXPANALI TEXT(1))");
-        c.Execute("INSERT INTO USU VALUES ('JUAN', 'Juan Pérez', 'clave1', ?, '000101')", {QString(20, '1')});
-        c.Execute("INSERT INTO USU VALUES ('NULO', 'Sin derechos', '', NULL, NULL)");
-        c.Execute("INSERT INTO USU VALUES ('', 'Sin clave', '', '1', '1')");
-        c.Execute("INSERT INTO INS VALUES ('OLD', 'Vieja')");
-        c.Execute("INSERT INTO INS VALUES ('NEW', 'Nueva')");
-        c.Execute("INSERT INTO PRO (PROCLAVE, PRODESC1) VALUES ('P1', 'Ñandú')");
-        c.Execute("INSERT INTO PRO (PROCLAVE) VALUES ('  ')");
-        c.Execute("INSERT INTO USU VALUES (NULL, 'Clave nula', '', '1', '1')");
-        c.Execute("INSERT INTO CXP VALUES ('M1', 'P1', 'DIAM', 2, 4, 'V')");
-        c.Execute("INSERT INTO CXP VALUES ('M1', 'P1', 'PESO', 0, 4, 'V')");
-        c.Execute("INSERT INTO CXP VALUES ('', 'P1', 'ALTO', 0, 4, 'V')");
-        c.Execute("INSERT INTO ESP (ESPMAQUI, ESPPRODU, ESPCARAC, ESPFECHA, ESPLINFE) VALUES ('M1', 'P1', 'DIAM', "
-                  "'2007-05-01 00:00:00', 1)");
-        c.Execute("INSERT INTO AXC (AXCTABLA, AXCCLAVE, AXCDESC1) VALUES ('DEFECTO', 'RAYA', 'Raya')");
+        prueba::EscribeBaseVieja(vieja, clave);
     }
     void Objetivo(const QString& sql, const QVariantList& p = {}) {
         ado::Connection c;

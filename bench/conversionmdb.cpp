@@ -1,0 +1,117 @@
+// The upgrade of a 2008 database (kept as a file of the embedded engine) with 5,000 and 50,000
+// CXP and as many ESP rows into an empty 2012 database, against one plain bound copy of the
+// same CXP and ESP rows into a fresh copy of the same database in the same pass (target: at
+// most 2 times as long), and the cost per row at both sizes (target: within 1.3 times).
+#include "bench/Banco.h"
+#include "converter/legacy/FuenteLegado.h"
+#include "converter/legacy/KvertMdb.h"
+#include "converter/schema/ConexionesKvert.h"
+#include "core/db/Conexion.h"
+#include "core/db/Esquema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+
+using namespace kstr;
+
+namespace {
+
+const QString kClave = "TULIPERO";
+
+QTemporaryDir& Dir() {
+    static QTemporaryDir d;
+    return d;
+}
+
+// The old database of `n` CXP and ESP rows, made once (every table of the catalog, 20
+// characteristics over n / 20 products).
+QString Vieja(int n) {
+    const QString ruta = Dir().path() + "/KSTR2008_" + QString::number(n) + ".MDB";
+    if (QFile::exists(ruta)) return ruta;
+    ado::CreaBaseArchivo(ruta, kClave);
+    ado::Connection c;
+    c.Open(ConnStrJET(ruta, kClave));
+    for (const auto& t : EsquemaConfiguracion()) c.Execute(SentenciaCreacion(kJet4, t));
+    c.BeginTrans();
+    c.Execute("INSERT INTO USU (USUCLAVE, USUCONTR) VALUES ('JUAN', '')");
+    for (int i = 0; i < n; ++i) {
+        const QString p = "P" + QString::number(i / 20), k = "C" + QString::number(i % 20);
+        c.Execute("INSERT INTO CXP (CXPMAQUI, CXPPRODU, CXPCARAC, CXPLINFE, CXPLSUPE) VALUES ('M1', ?, ?, ?, ?)",
+                  {p, k, double(i % 3), 4.0});
+        c.Execute("INSERT INTO ESP (ESPMAQUI, ESPPRODU, ESPCARAC, ESPFECHA, ESPLINFE, ESPLSUPE) VALUES ('M1', ?, ?,"
+                  " '2007-01-01 00:00:00', 1, 2)",
+                  {p, k});
+    }
+    c.CommitTrans();
+    if (!QFile::exists(Dir().path() + "/modelo.mdb")) CreaBaseConfiguracion(Dir().path() + "/modelo.mdb", kClave);
+    return ruta;
+}
+
+QString Copia() {
+    const QString destino = Dir().path() + "/KSTR2012.MDB";
+    for (const char* s : {"", "-wal", "-shm"}) QFile::remove(destino + s);
+    QFile::copy(Dir().path() + "/modelo.mdb", destino);
+    return destino;
+}
+
+double Segundos(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The CXP and ESP rows of the old database as one plain bound insert each, every column, in
+// one transaction.
+void CopiaPlana(const QString& vieja, const QString& destino) {
+    auto f = AbreFuenteLegado(vieja, kClave);
+    ado::Connection c;
+    c.Open(ConnStrJET(destino, kClave));
+    c.BeginTrans();
+    for (const QString t : {"CXP", "ESP"}) {
+        QStringList cols, marcas;
+        for (const auto& x : f->Columnas(t)) {
+            cols << x.nombre;
+            marcas << "?";
+        }
+        const QString sql = "INSERT INTO [" + t + "] ([" + cols.join("], [") + "]) VALUES (" + marcas.join(", ") + ")";
+        f->Filas(t, [&](const QVariantList& v) { c.Execute(sql, v); });
+    }
+    c.CommitTrans();
+}
+
+void Conversion2008(benchmark::State& st) {
+    const int n = int(st.range(0));
+    const QString vieja = Vieja(n);
+    const ReporteKvert reporte(Dir().path() + "/");
+    double plano = 0, completo = 0;
+    for (auto _ : st) {
+        st.PauseTiming();
+        CopiaPlana(vieja, Copia());   // warms the file cache as the run will find it
+        {
+            const QString destino = Copia();
+            const auto t0 = std::chrono::steady_clock::now();
+            CopiaPlana(vieja, destino);
+            plano += Segundos(t0);
+        }
+        EntradaKvert e;
+        InteraccionGuion ui;
+        e.txtVerAnt = vieja;
+        e.txtVerAct = Copia();
+        e.claveLegado = kClave;
+        e.VersionAnterior = 2008;
+        e.ui = &ui;
+        e.reporte = &reporte;
+        st.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        if (Kvert01_08a12(e) != FinKvert::Completa) st.SkipWithError("the upgrade did not complete");
+        completo += Segundos(t0);
+    }
+    st.counters["veces"] = completo / plano;                                          // target: at most 2
+    st.counters["us_por_fila"] = completo / double(st.iterations()) / (2.0 * n) * 1e6;   // 5,000 vs 50,000: within 1.3
+}
+
+}  // namespace
+
+BENCHMARK(Conversion2008)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(2);
+int main(int argc, char** argv) { return kstr::banco::CorreBancos(argc, argv); }
