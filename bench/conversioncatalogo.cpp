@@ -3,6 +3,7 @@
 // same CXP rows into a fresh copy of the same database in the same pass (target: at most 2
 // times as long), and the cost per record at both sizes (target: within 1.3 times).
 #include "bench/Banco.h"
+#include "bench/ConversionBanco.h"
 #include "converter/legacy/CatalogoDat.h"
 #include "converter/legacy/Kvert11a12.h"
 #include "converter/schema/ConexionesKvert.h"
@@ -10,43 +11,22 @@
 #include "tests/converter/datos/ArchivosDatPrueba.h"
 
 #include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <chrono>
 
 using namespace kstr;
 
 namespace {
 
-const QString kClave = "TULIPERO";
+const QString kClave = banco::kClaveConversion;
 
-QTemporaryDir& Dir() {
-    static QTemporaryDir d;
-    return d;
-}
-
-// The old files and the empty 2012 database of `n` records, made once.
+// The old files of `n` records, made once.
 QString Carpeta(int n) {
-    const QString c = Dir().path() + "/viejo" + QString::number(n);
+    const QString c = banco::DirConversion().path() + "/viejo" + QString::number(n);
     if (!QDir(c).exists()) {
         QDir().mkpath(c);
         prueba::EscribeCatalogoSintetico(c, n);
     }
-    const QString modelo = Dir().path() + "/modelo.mdb";
-    if (!QFile::exists(modelo)) CreaBaseConfiguracion(modelo, kClave);
     return c;
-}
-
-QString Copia() {
-    const QString destino = Dir().path() + "/KSTR2012.MDB";
-    for (const char* s : {"", "-wal", "-shm"}) QFile::remove(destino + s);
-    QFile::copy(Dir().path() + "/modelo.mdb", destino);
-    return destino;
-}
-
-double Segundos(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 // The CXP rows of the file, every field the upgrade reads, as one plain bound insert each
@@ -77,31 +57,13 @@ void InsercionPlana(const QString& carpeta, const QString& destino) {
 void Conversion(benchmark::State& st) {
     const int n = int(st.range(0));
     const QString carpeta = Carpeta(n);
-    const ReporteKvert reporte(Dir().path() + "/");
-    double plano = 0, completo = 0;
-    for (auto _ : st) {
-        st.PauseTiming();
-        InsercionPlana(carpeta, Copia());   // warms the file cache as the run will find it
-        {
-            const QString destino = Copia();
-            const auto t0 = std::chrono::steady_clock::now();
-            InsercionPlana(carpeta, destino);
-            plano += Segundos(t0);
-        }
-        EntradaKvert11a12 e;
-        InteraccionGuion ui;
-        e.txtVerAnt = carpeta;
-        e.txtVerAct = Copia();
-        e.claveLegado = kClave;
-        e.ui = &ui;
-        e.reporte = &reporte;
-        st.ResumeTiming();
-        const auto t0 = std::chrono::steady_clock::now();
-        if (Kvert11a12(e) != FinKvert::Completa) st.SkipWithError("the upgrade did not complete");
-        completo += Segundos(t0);
-    }
-    st.counters["veces"] = completo / plano;                              // target: at most 2
-    st.counters["us_por_registro"] = completo / double(st.iterations()) / n * 1e6;   // 2,000 vs 20,000: within 1.3
+    // targets: "veces" at most 2; "us_por_fila" at 2,000 and 20,000 within 1.3 of each other
+    banco::MideContraCopiaPlana(
+        st, n, [&](const QString& destino) { InsercionPlana(carpeta, destino); },
+        [&](EntradaKvert& e) {
+            e.txtVerAnt = carpeta;
+            return Kvert11a12(e);
+        });
 }
 
 }  // namespace

@@ -3,33 +3,26 @@
 // same CXP and ESP rows into a fresh copy of the same database in the same pass (target: at
 // most 2 times as long), and the cost per row at both sizes (target: within 1.3 times).
 #include "bench/Banco.h"
+#include "bench/ConversionBanco.h"
 #include "converter/legacy/FuenteLegado.h"
 #include "converter/legacy/KvertMdb.h"
 #include "converter/schema/ConexionesKvert.h"
 #include "core/db/Conexion.h"
 #include "core/db/Esquema.h"
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <chrono>
 
 using namespace kstr;
 
 namespace {
 
-const QString kClave = "TULIPERO";
-
-QTemporaryDir& Dir() {
-    static QTemporaryDir d;
-    return d;
-}
+const QString kClave = banco::kClaveConversion;
 
 // The old database of `n` CXP and ESP rows, made once (every table of the catalog, 20
 // characteristics over n / 20 products).
 QString Vieja(int n) {
-    const QString ruta = Dir().path() + "/KSTR2008_" + QString::number(n) + ".MDB";
+    const QString ruta = banco::DirConversion().path() + "/KSTR2008_" + QString::number(n) + ".MDB";
     if (QFile::exists(ruta)) return ruta;
     ado::CreaBaseArchivo(ruta, kClave);
     ado::Connection c;
@@ -46,19 +39,7 @@ QString Vieja(int n) {
                   {p, k});
     }
     c.CommitTrans();
-    if (!QFile::exists(Dir().path() + "/modelo.mdb")) CreaBaseConfiguracion(Dir().path() + "/modelo.mdb", kClave);
     return ruta;
-}
-
-QString Copia() {
-    const QString destino = Dir().path() + "/KSTR2012.MDB";
-    for (const char* s : {"", "-wal", "-shm"}) QFile::remove(destino + s);
-    QFile::copy(Dir().path() + "/modelo.mdb", destino);
-    return destino;
-}
-
-double Segundos(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 // The CXP and ESP rows of the old database as one plain bound insert each, every column, in
@@ -83,32 +64,14 @@ void CopiaPlana(const QString& vieja, const QString& destino) {
 void Conversion2008(benchmark::State& st) {
     const int n = int(st.range(0));
     const QString vieja = Vieja(n);
-    const ReporteKvert reporte(Dir().path() + "/");
-    double plano = 0, completo = 0;
-    for (auto _ : st) {
-        st.PauseTiming();
-        CopiaPlana(vieja, Copia());   // warms the file cache as the run will find it
-        {
-            const QString destino = Copia();
-            const auto t0 = std::chrono::steady_clock::now();
-            CopiaPlana(vieja, destino);
-            plano += Segundos(t0);
-        }
-        EntradaKvert e;
-        InteraccionGuion ui;
-        e.txtVerAnt = vieja;
-        e.txtVerAct = Copia();
-        e.claveLegado = kClave;
-        e.VersionAnterior = 2008;
-        e.ui = &ui;
-        e.reporte = &reporte;
-        st.ResumeTiming();
-        const auto t0 = std::chrono::steady_clock::now();
-        if (Kvert01_08a12(e) != FinKvert::Completa) st.SkipWithError("the upgrade did not complete");
-        completo += Segundos(t0);
-    }
-    st.counters["veces"] = completo / plano;                                          // target: at most 2
-    st.counters["us_por_fila"] = completo / double(st.iterations()) / (2.0 * n) * 1e6;   // 5,000 vs 50,000: within 1.3
+    // targets: "veces" at most 2; "us_por_fila" at 5,000 and 50,000 within 1.3 of each other
+    banco::MideContraCopiaPlana(
+        st, 2.0 * n, [&](const QString& destino) { CopiaPlana(vieja, destino); },
+        [&](EntradaKvert& e) {
+            e.txtVerAnt = vieja;
+            e.VersionAnterior = 2008;
+            return Kvert01_08a12(e);
+        });
 }
 
 }  // namespace
