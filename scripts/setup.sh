@@ -11,6 +11,7 @@ PKGS=(
   xvfb xdotool openbox x11-utils imagemagick
   espeak-ng alsa-utils
   python3-openpyxl python3-pil
+  mdbtools-dev
 )
 missing=()
 for p in "${PKGS[@]}"; do

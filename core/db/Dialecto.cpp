@@ -100,13 +100,16 @@ bool TablaExiste(ado::Connection& cnx, const QString& tipo, const QString& nombr
     return cnx.ExisteTabla(TablaSQLReverse(nombre));
 }
 
-QString LimpiaCampo(const QString& nombre) {
+QString LimpiaCampo(const QString& nombre, ReglaLimpia regla) {
+    const bool catalogo = regla == ReglaLimpia::ClaveCatalogo;
     QString r = nombre;
     const QString t = nombre.trimmed().toUpper();
-    if (t == "N") r = "NXX   ";
-    else if (t == "FECHA" || t == "TURNO" || t == "FLAGS") r = "X" + nombre.trimmed();
+    if (t == "N") r = catalogo ? "NXX" : "NXX   ";
+    else if (t == "FECHA" || t == "TURNO" || t == "FLAGS") r = catalogo ? nombre.trimmed() + "X" : "X" + nombre.trimmed();
     r.replace('.', ':');
     for (QChar c : {QChar('!'), QChar('['), QChar(']'), QChar('`')}) r.replace(c, '_');
+    if (catalogo)
+        for (QChar c : {QChar('{'), QChar('}'), QChar('-')}) r.replace(c, '_');
     return r;
 }
 

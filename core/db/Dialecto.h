@@ -49,6 +49,10 @@ bool TablaExiste(ado::Connection& cnx, const QString& tipo, const QString& nombr
 
 // A legacy field name made usable as a column name: N -> "NXX   ", FECHA/TURNO/FLAGS get a
 // leading "X"; then "." becomes ":" and "!", "[", "]", "`" become "_".
-QString LimpiaCampo(const QString& nombre);
+// The catalog's characteristic keys (ReglaLimpia::ClaveCatalogo) follow the rule of the
+// catalog upgrade instead: N -> "NXX", FECHA/TURNO/FLAGS trimmed with a trailing "X", and
+// "{", "}", "-" become "_" too. Any other key keeps its blanks and its case.
+enum class ReglaLimpia { CampoHoja, ClaveCatalogo };
+QString LimpiaCampo(const QString& nombre, ReglaLimpia regla = ReglaLimpia::CampoHoja);
 
 }  // namespace kstr

@@ -619,3 +619,12 @@ e2e_termina() {
   wait "$E2E_PID" || estado=$?
   [ "$estado" -eq 0 ] || e2e_falla "the program ended with status $estado after SIGTERM"
 }
+
+# The converter Kvert2012 ($E2E_KVERT2012) with DIR as its program folder; E2E_PID its process;
+# message boxes are then looked for under its name.
+e2e_arranca_convertidor() {
+  KSTR_HOME="$1" "$E2E_KVERT2012" >>"$E2E_ARTEFACTOS/Kvert2012.log" 2>&1 &
+  E2E_PID=$!
+  E2E_PIDS+=($E2E_PID)
+  E2E_PROGRAMA=Kvert2012
+}
