@@ -1,0 +1,109 @@
+#include "platform/ado/Reconstruccion.h"
+
+#include "platform/Texto.h"
+#include "platform/ado/Error.h"
+#include "platform/ado/Exclusivo.h"
+#include "platform/ado/MotorSqlite.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace kstr::ado {
+
+namespace {
+
+using detalle::MotorSqlite;
+
+QString Cita(const QString& nombre) { return "\"" + QString(nombre).replace("\"", "\"\"") + "\""; }
+
+QStringList ColumnasDe(MotorSqlite& m, const QString& esquema, const QString& tabla) {
+    QStringList r;
+    auto c = m.Abre("SELECT name FROM pragma_table_info(?, ?)", {tabla, esquema});
+    QVariant v[1];
+    while (c->Siguiente(v)) r << v[0].toString();
+    return r;
+}
+
+// Runs one statement on `m`, not kept in its cache (a kept statement would hold the attached
+// file), with `valor` bound to its one marker when not null.
+void Corre(MotorSqlite& m, const QString& sql, const QString& valor = QString()) {
+    sqlite3_stmt* st = nullptr;
+    const QByteArray t = sql.toUtf8();
+    int rc = sqlite3_prepare_v2(m.Db(), t.constData(), int(t.size()), &st, nullptr);
+    if (rc == SQLITE_OK && !valor.isNull()) {
+        const QByteArray v = valor.toUtf8();
+        sqlite3_bind_text(st, 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW && rc != SQLITE_OK) m.Falla(rc);
+}
+
+// Makes the rename of an entry of `carpeta` last across a power cut.
+void SincronizaCarpeta(const QString& carpeta) {
+    const int fd = ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+void ReemplazaPorCopia(const QString& ruta0, const QString& clave, const QString& nuevo0, const QStringList& tablas,
+                       const std::function<void(const QString&)>& antesDeTabla,
+                       const std::function<void()>& antesDeReemplazar) {
+    const QString ruta = BuscaArchivo(ruta0), nuevo = BuscaArchivo(nuevo0);
+    MotorSqlite viejo(ruta, clave);
+    detalle::TomaExclusivo(viejo, 0);
+    // The old file is held from here until this engine goes, past the rename: no row another
+    // program stores meanwhile can be lost with it.
+    if (!QFileInfo::exists(nuevo))
+        Lanza(err::FalloNoEspecificado, "Could not find file '" + nuevo + "'.", kFuenteSqlite);
+    Corre(viejo, "ATTACH DATABASE ? AS nueva", nuevo);
+    // Locks on the new file end with the transaction, so it can be opened on its own after.
+    Corre(viejo, "PRAGMA nueva.locking_mode=NORMAL");
+    struct Suelta {
+        MotorSqlite& m;
+        ~Suelta() {
+            if (!sqlite3_get_autocommit(m.Db())) sqlite3_exec(m.Db(), "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_exec(m.Db(), "DETACH DATABASE nueva", nullptr, nullptr, nullptr);
+        }
+    } suelta{viejo};
+    Corre(viejo, "BEGIN");
+    for (const QString& t : tablas) {
+        if (antesDeTabla) antesDeTabla(t);
+        const QStringList cols = ColumnasDe(viejo, "main", t);
+        if (cols.isEmpty())
+            Lanza(err::ObjetoNoExiste, "The database '" + ruta + "' has no table " + t + ".", kFuenteSqlite);
+        if (ColumnasDe(viejo, "nueva", t).isEmpty())
+            Lanza(err::ObjetoNoExiste, "The database '" + nuevo + "' has no table " + t + ".", kFuenteSqlite);
+        QStringList citadas;
+        for (const QString& c : cols) citadas << Cita(c);
+        const QString lista = citadas.join(", ");
+        try {
+            Corre(viejo, "INSERT INTO nueva." + Cita(t) + " (" + lista + ") SELECT " + lista + " FROM main." + Cita(t));
+        } catch (const ErrorVB& e) {
+            throw ErrorVB(e.Numero(), e.Descripcion() + " (" + t + ")", e.Fuente());
+        }
+    }
+    Corre(viejo, "COMMIT");
+    Corre(viejo, "DETACH DATABASE nueva");
+    {
+        MotorSqlite n(nuevo, QString());
+        n.PonClave(clave);
+        detalle::Comprueba(n, nuevo);
+        n.Ejecuta("PRAGMA journal_mode=DELETE", {});
+    }
+    if (antesDeReemplazar) antesDeReemplazar();
+    QFile::setPermissions(nuevo, QFile(ruta).permissions());
+    QFile::remove(ruta + "-shm");
+    if (std::rename(QFile::encodeName(nuevo).constData(), QFile::encodeName(ruta).constData()) != 0)
+        Lanza(err::FalloNoEspecificado, "Could not put '" + nuevo + "' in the place of '" + ruta + "'.", kFuenteSqlite);
+    SincronizaCarpeta(QFileInfo(ruta).absolutePath());
+}
+
+}  // namespace kstr::ado
