@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QVersionNumber>
@@ -59,6 +60,9 @@ Repair::Repair(ReparaContexto& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx
     Label2->setWordWrap(true);
     Label2->setMinimumHeight(3 * fontMetrics().height());
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Its text can be copied, to pass on what a step said.
+    Label2->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Label2->setFocusPolicy(Qt::StrongFocus);
     raiz->addWidget(Label2);
     setMinimumWidth(56 * fontMetrics().averageCharWidth());
 }
@@ -87,10 +91,13 @@ std::optional<int> Repair::TrasMostrar() {
 }
 
 void Repair::cmdRepar_Click(int indice) {
-    // One action at a time: the buttons wait until it ends.
+    // One action at a time: the buttons wait until it ends; the keyboard then comes back to
+    // where it was.
+    QPointer<QWidget> foco = focusWidget();
     for (int i = 1; i <= 3; ++i) cmdRepar[size_t(i)]->setEnabled(false);
     proc_.cmdRepar_Click(indice, [this](const QString& t) { Label2->setText(t); });
     for (int i = 1; i <= 3; ++i) cmdRepar[size_t(i)]->setEnabled(true);
+    if (foco) foco->setFocus();
 }
 
 }  // namespace kstr
