@@ -63,6 +63,13 @@ void ReemplazaPorCopia(const QString& ruta0, const QString& clave, const QString
     // program stores meanwhile can be lost with it.
     if (!QFileInfo::exists(nuevo))
         Lanza(err::FalloNoEspecificado, "Could not find file '" + nuevo + "'.", kFuenteSqlite);
+    {
+        // The password goes in while the file is small, and its journal is the plain one, so
+        // the rename carries no log beside it.
+        MotorSqlite n(nuevo, QString());
+        n.PonClave(clave);
+        n.Ejecuta("PRAGMA journal_mode=DELETE", {});
+    }
     Corre(viejo, "ATTACH DATABASE ? AS nueva", nuevo);
     // Locks on the new file end with the transaction, so it can be opened on its own after.
     Corre(viejo, "PRAGMA nueva.locking_mode=NORMAL");
@@ -79,25 +86,33 @@ void ReemplazaPorCopia(const QString& ruta0, const QString& clave, const QString
         const QStringList cols = ColumnasDe(viejo, "main", t);
         if (cols.isEmpty())
             Lanza(err::ObjetoNoExiste, "The database '" + ruta + "' has no table " + t + ".", kFuenteSqlite);
-        if (ColumnasDe(viejo, "nueva", t).isEmpty())
+        const QStringList destino = ColumnasDe(viejo, "nueva", t);
+        if (destino.isEmpty())
             Lanza(err::ObjetoNoExiste, "The database '" + nuevo + "' has no table " + t + ".", kFuenteSqlite);
         QStringList citadas;
         for (const QString& c : cols) citadas << Cita(c);
         const QString lista = citadas.join(", ");
+        // With the same columns in the same order the engine copies the rows and indexes
+        // whole; otherwise each column goes to the one of its name.
+        const QString sql = destino == cols
+                                ? "INSERT INTO nueva." + Cita(t) + " SELECT * FROM main." + Cita(t)
+                                : "INSERT INTO nueva." + Cita(t) + " (" + lista + ") SELECT " + lista + " FROM main." + Cita(t);
         try {
-            Corre(viejo, "INSERT INTO nueva." + Cita(t) + " (" + lista + ") SELECT " + lista + " FROM main." + Cita(t));
+            Corre(viejo, sql);
         } catch (const ErrorVB& e) {
             throw ErrorVB(e.Numero(), e.Descripcion() + " (" + t + ")", e.Fuente());
         }
     }
     Corre(viejo, "COMMIT");
-    Corre(viejo, "DETACH DATABASE nueva");
+    // The rows were just written by this engine: the structure check suffices.
     {
-        MotorSqlite n(nuevo, QString());
-        n.PonClave(clave);
-        detalle::Comprueba(n, nuevo);
-        n.Ejecuta("PRAGMA journal_mode=DELETE", {});
+        auto c = viejo.Abre("PRAGMA nueva.quick_check", {});
+        QVariant v[1];
+        if (!c->Siguiente(v) || v[0].toString() != "ok")
+            Lanza(err::ArchivoDanado, "'" + nuevo + "' failed its integrity check (" + v[0].toString().left(200) + ").",
+                  kFuenteSqlite);
     }
+    Corre(viejo, "DETACH DATABASE nueva");
     if (antesDeReemplazar) antesDeReemplazar();
     QFile::setPermissions(nuevo, QFile(ruta).permissions());
     QFile::remove(ruta + "-shm");

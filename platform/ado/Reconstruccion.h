@@ -10,8 +10,8 @@ namespace kstr::ado {
 // tables of the same names of the file `nuevo`, which must hold no password of its own, column
 // by column of the same name (a column only `nuevo` has takes its default), all in one
 // transaction. From the first row read to the end `ruta` is held against every other
-// connection. `nuevo` then receives `clave` as its password and must pass its integrity check;
-// only then does it take the place of `ruta`, by one rename. `antesDeTabla` is told each table
+// connection. `nuevo` receives `clave` as its password and must pass the engine's check of its
+// structure; only then does it take the place of `ruta`, by one rename. `antesDeTabla` is told each table
 // before its rows are copied, `antesDeReemplazar` once before the rename.
 // Failures: 3045 while another connection has `ruta` open, 3031 a wrong password, the engine's
 // error of a copy (a column that `nuevo` lacks, a table missing on either side) naming the

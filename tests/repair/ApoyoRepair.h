@@ -2,6 +2,7 @@
 // A plant for the repair tool: the shipped settings, a KTDirec.ZUL of kind Jet on the plant
 // folder, the sample catalog with a database password kept in KSTRPASS.ZUL, and a context
 // answered from a script on a clock that stands still.
+#include "acquisition/ApoyoEstacion.h"   // Lineas, Bytes
 #include "core/db/ArchivoClave.h"
 #include "core/db/ClaveUsuario.h"
 #include "core/db/PlantaEjemplo.h"
@@ -16,13 +17,6 @@
 #include <memory>
 
 namespace kstr::test {
-
-inline QByteArray Lineas(const QStringList& l) { return A1252(l.join("\r\n") + "\r\n"); }
-
-inline QByteArray Bytes(const QString& ruta) {
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 class RelojQuieto : public Reloj {
 public:

@@ -283,7 +283,8 @@ TEST_F(Remendo, ARebuildThatFailsLeavesTheDatabaseAsItWas) {
     EXPECT_EQ(Contenido(Cadena()), antes);
     ASSERT_TRUE(QFileInfo::exists(p.Ruta("KSTRNVA.MDB")));
     // Nothing of the copy stays in the work file: one transaction.
-    EXPECT_EQ(PrimerValor("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + p.Ruta("KSTRNVA.MDB") + ";",
+    EXPECT_EQ(PrimerValor("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + p.Ruta("KSTRNVA.MDB") +
+                              ";Jet OLEDB:Database Password=" + kClave + ";",
                           "SELECT count(*) FROM CAR").toInt(), 0);
 
     // Once the column is gone the next rebuild writes over the work file and succeeds.
