@@ -296,11 +296,8 @@ void RepairProc::Reconstruye(const Aviso& aviso) {
     OpenDB(d)->Close();
     const QString plantilla = ctx_.DirPrograma + "KSTRVACIA2012.MDB";
     if (!QFileInfo::exists(BuscaArchivo(plantilla))) CreaBaseConfiguracion(plantilla, QString());
-    const QString nueva = ctx_.Cnx.DirConf + "KSTRNVA.MDB";
-    for (const char* s : {"", "-wal", "-shm", "-journal"}) QFile::remove(nueva + s);
-    CopiaDurable(BuscaArchivo(plantilla), nueva);
     ado::ReemplazaPorCopia(
-        d, ctx_.Cnx.ClaveBD, nueva, TablasReconstruccion(),
+        d, ctx_.Cnx.ClaveBD, plantilla, ctx_.Cnx.DirConf + "KSTRNVA.MDB", TablasReconstruccion(),
         [&](const QString& t) {
             sentencia_ = "Insert into " + t + " Select * from " + t + " in '" + d + "'";
             aviso(Texto69(11, "Copiando la tabla") + " " + t);

@@ -53,16 +53,20 @@ void SincronizaCarpeta(const QString& carpeta) {
 
 }  // namespace
 
-void ReemplazaPorCopia(const QString& ruta0, const QString& clave, const QString& nuevo0, const QStringList& tablas,
+void ReemplazaPorCopia(const QString& ruta0, const QString& clave, const QString& plantilla, const QString& nuevo0,
+                       const QStringList& tablas,
                        const std::function<void(const QString&)>& antesDeTabla,
                        const std::function<void()>& antesDeReemplazar) {
-    const QString ruta = BuscaArchivo(ruta0), nuevo = BuscaArchivo(nuevo0);
+    const QString ruta = BuscaArchivo(ruta0);
     MotorSqlite viejo(ruta, clave);
     detalle::TomaExclusivo(viejo, 0);
     // The old file is held from here until this engine goes, past the rename: no row another
-    // program stores meanwhile can be lost with it.
-    if (!QFileInfo::exists(nuevo))
-        Lanza(err::FalloNoEspecificado, "Could not find file '" + nuevo + "'.", kFuenteSqlite);
+    // program stores meanwhile can be lost with it, and a second rebuild of the same file
+    // cannot reach the work file meanwhile.
+    const QString nuevo = BuscaArchivo(nuevo0);
+    for (const char* s : {"", "-wal", "-shm", "-journal"}) QFile::remove(nuevo + s);
+    if (!QFile::copy(BuscaArchivo(plantilla), nuevo))
+        Lanza(err::FalloNoEspecificado, "Could not copy '" + plantilla + "' to '" + nuevo + "'.", kFuenteSqlite);
     {
         // The password goes in while the file is small, and its journal is the plain one, so
         // the rename carries no log beside it.

@@ -40,10 +40,12 @@ void Crea(const QString& ruta, const QString& clave, const QStringList& sentenci
 
 struct Reconstruccion : ::testing::Test {
     QTemporaryDir dir;
-    QString viejo = dir.path() + "/KSTR2012.MDB", nuevo = dir.path() + "/KSTRNVA.MDB";
+    QString viejo = dir.path() + "/KSTR2012.MDB", nuevo = dir.path() + "/KSTRNVA.MDB",
+            plantilla = dir.path() + "/VACIA.MDB";
     // The new structure: A keyed, with a column the old file lacks; B as it was.
     void Plantilla() {
-        Crea(nuevo, "", {"CREATE TABLE A (K TEXT PRIMARY KEY, X INTEGER, Y TEXT, Z TEXT DEFAULT 'nuevo')",
+        QFile::remove(plantilla);
+        Crea(plantilla, "", {"CREATE TABLE A (K TEXT PRIMARY KEY, X INTEGER, Y TEXT, Z TEXT DEFAULT 'nuevo')",
                          "CREATE TABLE B (K TEXT, V DOUBLE)"});
     }
 };
@@ -58,7 +60,7 @@ TEST_F(Reconstruccion, ColumnsGoByNameAndThePasswordFollows) {
     Plantilla();
     QStringList vistas;
     bool avisado = false;
-    ReemplazaPorCopia(viejo, "clave-1", nuevo, {"A", "B"}, [&](const QString& t) { vistas << t; },
+    ReemplazaPorCopia(viejo, "clave-1", plantilla, nuevo, {"A", "B"}, [&](const QString& t) { vistas << t; },
                       [&] { avisado = QFileInfo::exists(nuevo); });
     EXPECT_EQ(vistas, (QStringList{"A", "B"}));
     EXPECT_TRUE(avisado);
@@ -102,7 +104,7 @@ TEST_F(Reconstruccion, AFailureOrAFileInUseLeavesTheOriginal) {
         Connection otra;
         if (c.abierto) otra.Open(Cadena(viejo));
         try {
-            ReemplazaPorCopia(viejo, "", nuevo, {"A", "B"});
+            ReemplazaPorCopia(viejo, "", plantilla, nuevo, {"A", "B"});
             ADD_FAILURE() << "no failure";
         } catch (const ErrorVB& e) {
             if (c.numero) {
@@ -112,7 +114,10 @@ TEST_F(Reconstruccion, AFailureOrAFileInUseLeavesTheOriginal) {
         }
         otra.Close();
         EXPECT_EQ(Filas(Cadena(viejo), "SELECT * FROM A"), antes);
-        ASSERT_TRUE(QFileInfo::exists(nuevo));
-        EXPECT_EQ(Filas(Cadena(nuevo), "SELECT count(*) FROM A"), QStringList{"0"});
+        // A work file is made only once the old file is held, and then keeps none of its rows.
+        ASSERT_EQ(QFileInfo::exists(nuevo), !c.abierto);
+        if (!c.abierto) {
+            EXPECT_EQ(Filas(Cadena(nuevo), "SELECT count(*) FROM A"), QStringList{"0"});
+        }
     }
 }

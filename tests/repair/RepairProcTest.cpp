@@ -46,6 +46,7 @@ TEST_F(Remendo, StartUpByTheSettingsFolder) {
         RepairProc::Arranque esperado;
         QString cadena;    // StrCnxConf
         QString mensaje;   // the one message shown, empty: none
+        int estilo = mb::Critical;
     } casos[] = {
         {"the sample plant", [] {}, RepairProc::Arranque::Sigue, con + kClave + ";", ""},
         {"no password file", [&] { QFile::remove(Zul() + "KSTRPASS.ZUL"); }, RepairProc::Arranque::Sigue, con + ";", ""},
@@ -58,6 +59,9 @@ TEST_F(Remendo, StartUpByTheSettingsFolder) {
          RepairProc::Arranque::Termina, "", Zul() + "KTCompa.ZUL should be a Unicode file"},
         {"no KTDirec.ZUL", [&] { QFile::remove(Zul() + "KTDirec.ZUL"); }, RepairProc::Arranque::Termina, "",
          Zul() + "KTDirec.ZUL"},
+        // A stored character outside 33..126 is told and skipped; the start goes on.
+        {"a password file with a blank", [&] { p.Escribe("ZUL/KSTRPASS.ZUL", "[ab c]\r\n"); },
+         RepairProc::Arranque::Sigue, "", "El caracter [ ] no es admitido", mb::OK},
     };
     const QByteArray compania = p.Lee("ZUL/KTCompa.ZUL"), direc = p.Lee("ZUL/KTDirec.ZUL"),
                      clave = p.Lee("ZUL/KSTRPASS.ZUL");
@@ -68,13 +72,14 @@ TEST_F(Remendo, StartUpByTheSettingsFolder) {
         p.Escribe("ZUL/KSTRPASS.ZUL", clave);
         c.prepara();
         EXPECT_EQ(Carga(), c.esperado);
-        EXPECT_EQ(ctx->Cnx.StrCnxConf, c.cadena);
+        if (c.estilo == mb::OK) EXPECT_TRUE(ctx->Cnx.StrCnxConf.startsWith(con)) << ctx->Cnx.StrCnxConf.toStdString();
+        else EXPECT_EQ(ctx->Cnx.StrCnxConf, c.cadena);
         if (c.mensaje.isEmpty()) {
             EXPECT_TRUE(ui.Mostrados.empty()) << ui.Textos().join("|").toStdString();
         } else {
             ASSERT_EQ(ui.Mostrados.size(), 1u) << ui.Textos().join("|").toStdString();
             EXPECT_TRUE(ui.Mostrados[0].texto.contains(c.mensaje)) << ui.Mostrados[0].texto.toStdString();
-            EXPECT_EQ(ui.Mostrados[0].estilo & 0xF0, mb::Critical);
+            EXPECT_EQ(ui.Mostrados[0].estilo, c.estilo);
         }
         if (c.esperado == RepairProc::Arranque::Rechaza) {
             // Nothing more of the file is read: no folder, no database named or opened.
