@@ -129,6 +129,16 @@ TEST_F(Remendo, AnotherPasswordIsAskedOnceAndServesTheRestOfTheRun) {
     Click(1);
     EXPECT_TRUE(ui.Mostrados.empty()) << ui.Textos().join("|").toStdString();
 
+    // The opening from a whole connection string asks the same way and answers.
+    ui.Limpia();
+    ado::Connection cn2;
+    ui.Escribe(kClave);
+    EXPECT_TRUE(proc->OpenDBOK(Cadena("mal"), cn2));
+    EXPECT_TRUE(cn2.IsOpen());
+    ui.CancelaEntrada();
+    EXPECT_FALSE(proc->OpenDBOK(Cadena("mal"), cn2));
+    cn2.Close();
+
     // An empty answer stops the action; the program goes on.
     ctx->Cnx.ClaveBD = "otra-clave";
     ui.Limpia();
