@@ -11,11 +11,13 @@
 #include "platform/Texto.h"
 #include "platform/ado/Error.h"
 #include "platform/ado/Reconstruccion.h"
+#include "platform/ado/Recordset.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSet>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -223,6 +225,65 @@ std::unique_ptr<ado::Connection> RepairProc::OpenDB(const QString& arch) {
 
 bool RepairProc::OpenDBOK(const QString& strCnx, ado::Connection& cn) {
     return kstr::OpenDBOK(strCnx, cn, ctx_.Cnx, *ctx_.ui, ctx_.Lang);
+}
+
+// ---- the scope of the data sheets ------------------------------------------------------------
+
+QString RepairProc::FaltaAmbito() const {
+    if (ctx_.ListaFormatos.isEmpty()) return ctx_.TextoO(1, 26, "Elija los formatos.");
+    if (ctx_.ListaMaquinas.isEmpty()) return ctx_.TextoO(3, 26, "Elija las máquinas.");
+    if (ctx_.ListaProductos.isEmpty()) return ctx_.TextoO(5, 26, "Elija los productos.");
+    return {};
+}
+
+QString RepairProc::RotuloAmbito(const QString& texto, const QStringList& lista) {
+    return lista.isEmpty() ? texto : texto + " (" + QString::number(lista.size()) + ")";
+}
+
+namespace {
+
+QSet<QString> Normales(const QStringList& lista) {
+    QSet<QString> r;
+    for (const QString& k : lista) r.insert(k.trimmed().toUpper());
+    return r;
+}
+
+// The values of the one column `sql` selects, trimmed and in upper case, in query order.
+QStringList Claves(ado::Connection& c, const QString& sql, const QVariantList& p) {
+    ado::Recordset rs;
+    QStringList r;
+    for (rs.Open(sql, c, p); !rs.Eof(); rs.MoveNext()) r << rs.Value(0).toString().trimmed().toUpper();
+    return r;
+}
+
+}  // namespace
+
+std::vector<HojaAmbito> RepairProc::HojasDelAmbito(ado::Connection& conf) const {
+    const QSet<QString> maquinas = Normales(ctx_.ListaMaquinas), productos = Normales(ctx_.ListaProductos);
+    std::vector<HojaAmbito> r;
+    for (const QString& entrada : ctx_.ListaFormatos) {
+        ado::Recordset frm;
+        frm.Open("SELECT FRMCLAVE FROM FRM WHERE FRMCLAVE = ? COLLATE NOCASE", conf, {entrada.trimmed()});
+        if (frm.Eof()) continue;   // no longer in the catalog
+        const QString f = frm.Value(0).toString().trimmed();
+        for (const QString& p : Claves(conf,
+                                       "SELECT FXPPRODU FROM FXP WHERE FXPFORMA = ? COLLATE NOCASE AND FXPPRODU <> '***' "
+                                       "ORDER BY FXPPRODU",
+                                       {f})) {
+            if (!productos.contains(p)) continue;
+            for (const QString& m : Claves(conf,
+                                           "SELECT PXMMAQUI FROM PXM WHERE PXMPRODU = ? COLLATE NOCASE AND PXMMAQUI <> '***' "
+                                           "ORDER BY PXMMAQUI",
+                                           {p})) {
+                if (!maquinas.contains(m)) continue;
+                HojaAmbito h{f, m, p, f + "/" + m + "/" + p + ".MDB", {}, false};
+                h.Ruta = BuscaArchivo(ctx_.Cnx.DirDatos + h.Relativa);
+                h.Existe = QFileInfo(h.Ruta).isFile();
+                r.push_back(h);
+            }
+        }
+    }
+    return r;
 }
 
 // ---- the actions --------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace kstr {
 
@@ -65,6 +66,14 @@ const std::array<ParHuerfano, 16>& ParesHuerfanos();
 // The sixteen configuration tables in the order the rebuild copies them.
 const QStringList& TablasReconstruccion();
 
+// One candidate data sheet of the scope: format, machine and product keys, its path below the
+// data folder (R) and in full (S, as found on disk whatever the case of its name).
+struct HojaAmbito {
+    QString Formato, Maquina, Producto;
+    QString Relativa, Ruta;
+    bool Existe = false;
+};
+
 // The captions the window takes at start-up.
 struct RotulosRepair {
     QString Titulo, Frame1, Frame2, bFormato, bMaquina, bProceso;
@@ -102,6 +111,18 @@ public:
     // Removes the rows of the pair's child table whose key has no master row; the generic key
     // "***" of machines and products counts as present.
     void Cascada(const ParHuerfano& p, const Aviso& aviso);
+    // The message that keeps a sheet action from running while a scope list is empty (formats,
+    // machines, products, in that order); empty when all three hold keys.
+    QString FaltaAmbito() const;
+    // The caption of a scope button: its text, then the count of keys chosen in parentheses
+    // once a choice was made.
+    static QString RotuloAmbito(const QString& texto, const QStringList& lista);
+    // The candidate sheets of the scope in walk order: each format of the list that `FRM`
+    // holds; its products of `FXP` that the product list names; their machines of `PXM` that
+    // the machine list names (keys compared trimmed, case aside). The generic key "***" never
+    // makes a sheet. Database errors reach the caller.
+    std::vector<HojaAmbito> HojasDelAmbito(ado::Connection& conf) const;
+
     // Copies D beside itself as KSTR2012_BackUp_yymmdd_hhmmss.MDB (a further suffix when that
     // name is taken: no backup is overwritten); the copy appears whole or not at all. Answers
     // its path.

@@ -1,0 +1,93 @@
+// The scope of the data-sheet actions: the guards, the captions and the walk from the chosen
+// lists through the catalog's links to the sheet files.
+#include "repair/ApoyoRepair.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace kstr;
+
+namespace {
+
+struct Ambito : ::testing::Test, test::PlantaRepair {
+    Ambito() {
+        EXPECT_EQ(Carga(), RepairProc::Arranque::Sigue);
+        Hoja("F1/M1/P1.mdb");   // the case of the extension as the main program writes it
+        Hoja("F1/M2/P2.MDB");
+    }
+    void Hoja(const QString& rel) {
+        const QString r = p.Ruta("Datos/" + rel);
+        QDir().mkpath(QFileInfo(r).path());
+        p.Escribe("Datos/" + rel, "x");
+    }
+    QStringList Camino() {
+        ado::Connection c;
+        c.Open(Cadena());
+        QStringList r;
+        for (const HojaAmbito& h : proc->HojasDelAmbito(c)) r << h.Relativa + (h.Existe ? "" : " (no)");
+        return r;
+    }
+};
+
+}  // namespace
+
+TEST_F(Ambito, GuardsInOrderAndCaptionsWithTheirCount) {
+    struct Caso {
+        QStringList f, m, pr;
+        int item;   // of table 26, 0: none
+    } casos[] = {
+        {{}, {}, {}, 1}, {{}, {"M1"}, {"P1"}, 1}, {{"F1"}, {}, {}, 3}, {{"F1"}, {}, {"P1"}, 3},
+        {{"F1"}, {"M1"}, {}, 5}, {{"F1"}, {"M1"}, {"P1"}, 0},
+    };
+    for (const auto& c : casos) {
+        ctx->ListaFormatos = c.f;
+        ctx->ListaMaquinas = c.m;
+        ctx->ListaProductos = c.pr;
+        EXPECT_EQ(proc->FaltaAmbito(), c.item ? ctx->Lang.T(c.item, 26) : QString()) << c.item;
+        if (c.item) {
+            EXPECT_FALSE(ctx->Lang.T(c.item, 26).isEmpty());
+        }
+    }
+    EXPECT_EQ(RepairProc::RotuloAmbito(ctx->Lang.T(4, 36), {}), ctx->Lang.T(4, 36));
+    EXPECT_EQ(RepairProc::RotuloAmbito(ctx->Lang.T(4, 36), {"F1", "F2"}), ctx->Lang.T(4, 36) + " (2)");
+}
+
+TEST_F(Ambito, TheWalkGoesThroughTheLinksToTheFiles) {
+    struct Caso {
+        const char* nombre;
+        QStringList f, m, pr;
+        QStringList hojas;
+    } casos[] = {
+        {"all", {"F1"}, {"M1", "M2"}, {"P1", "P2"},
+         {"F1/M1/P1.MDB", "F1/M2/P1.MDB (no)", "F1/M1/P2.MDB (no)", "F1/M2/P2.MDB"}},
+        {"keys trimmed and case aside", {" f1 "}, {"m2"}, {"p2 "}, {"F1/M2/P2.MDB"}},
+        {"a format no longer in the catalog", {"F9", "F1"}, {"M1"}, {"P1"}, {"F1/M1/P1.MDB"}},
+        {"the generic key makes no sheet", {"F1"}, {"***", "M1"}, {"***", "P1"}, {"F1/M1/P1.MDB"}},
+        {"a product not linked to the format", {"F1"}, {"M1"}, {"P7"}, {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ctx->ListaFormatos = c.f;
+        ctx->ListaMaquinas = c.m;
+        ctx->ListaProductos = c.pr;
+        EXPECT_EQ(Camino(), c.hojas);
+    }
+    // A machine not linked to the product: without its PXM row the sheet is no candidate.
+    {
+        ado::Connection cn;
+        cn.Open(Cadena());
+        cn.Execute("DELETE FROM PXM WHERE PXMMAQUI = 'M2' AND PXMPRODU = 'P2'");
+    }
+    ctx->ListaFormatos = {"F1"};
+    ctx->ListaMaquinas = {"M2"};
+    ctx->ListaProductos = {"P2"};
+    EXPECT_EQ(Camino(), QStringList());
+    // The path found on disk is the file's own name.
+    ctx->ListaMaquinas = {"M1"};
+    ctx->ListaProductos = {"P1"};
+    ado::Connection cn;
+    cn.Open(Cadena());
+    const auto h = proc->HojasDelAmbito(cn);
+    ASSERT_EQ(h.size(), 1u);
+    EXPECT_EQ(h[0].Ruta, p.Ruta("Datos/F1/M1/P1.mdb"));
+}
