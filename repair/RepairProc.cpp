@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QDir>
+#include <QLocale>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -284,6 +286,42 @@ std::vector<HojaAmbito> RepairProc::HojasDelAmbito(ado::Connection& conf) const 
         }
     }
     return r;
+}
+
+std::optional<QDate> RepairProc::PideFechaCorte() const {
+    Interaccion& ui = *ctx_.ui;
+    SolicitudEntrada s;
+    s.prompt = Texto69(17, "Fecha de corte: se borran las filas anteriores a ella.");
+    s.titulo = Texto69(16, "Corte de Período");
+    s.predeterminado = "2000-1-1";
+    const ResultadoEntrada r = ui.Entrada(s);
+    const QString texto = r.aceptado ? r.texto : QString();
+    const QDate fecha = FechaDeTexto(texto).date();
+    if (!fecha.isValid()) {
+        ui.Mensaje(texto + " " + Texto69(18, "no es una fecha."), mb::Exclamation);
+        return std::nullopt;
+    }
+    const QString mostrada = QString::number(fecha.year()) + "-" + QLocale().monthName(fecha.month(), QLocale::ShortFormat) +
+                             "-" + QString::number(fecha.day());
+    if (ui.Mensaje(Texto69(19, "¿Cortar las hojas de datos en la fecha") + " " + mostrada + "?", mb::YesNo | mb::Question) !=
+        Respuesta::Yes) {
+        ui.Mensaje(Texto69(20, "No se cortó ninguna hoja de datos."), mb::Information);
+        return std::nullopt;
+    }
+    return fecha;
+}
+
+bool RepairProc::CreaDir(const QString& ruta0) const {
+    QString ruta = ruta0;
+    if (ruta.endsWith('/')) ruta.chop(1);
+    if (QFileInfo::exists(ruta)) return true;
+    if (QDir().mkdir(ruta)) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return true;
+    }
+    const ErrorVB e(err::RutaNoEncontrada, "Path not found", "Remendo2012");
+    ctx_.ui->Mensaje(TextoError("Repair. CreaDir.", e, ruta0) + "\n", mb::Exclamation);
+    return false;
 }
 
 // ---- the actions --------------------------------------------------------------------------

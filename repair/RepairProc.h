@@ -11,11 +11,13 @@
 #include "platform/Interaccion.h"
 #include "platform/ado/Connection.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kstr {
@@ -122,6 +124,14 @@ public:
     // the machine list names (keys compared trimmed, case aside). The generic key "***" never
     // makes a sheet. Database errors reach the caller.
     std::vector<HojaAmbito> HojasDelAmbito(ado::Connection& conf) const;
+
+    // Asks for the cut date of a period cut (default "2000-1-1") and for its confirmation.
+    // The date without its time of day; nothing after a text that is no date (told) or a No
+    // (told).
+    std::optional<QDate> PideFechaCorte() const;
+    // Creates the one folder `ruta` (a trailing "/" aside) when nothing of that name exists;
+    // a failure is told and false answered.
+    bool CreaDir(const QString& ruta) const;
 
     // Copies D beside itself as KSTR2012_BackUp_yymmdd_hhmmss.MDB (a further suffix when that
     // name is taken: no backup is overwritten); the copy appears whole or not at all. Answers

@@ -3,6 +3,7 @@
 #include "repair/ApoyoRepair.h"
 
 #include <QDir>
+#include <QLocale>
 #include <gtest/gtest.h>
 
 using namespace kstr;
@@ -90,4 +91,47 @@ TEST_F(Ambito, TheWalkGoesThroughTheLinksToTheFiles) {
     const auto h = proc->HojasDelAmbito(cn);
     ASSERT_EQ(h.size(), 1u);
     EXPECT_EQ(h[0].Ruta, p.Ruta("Datos/F1/M1/P1.mdb"));
+}
+
+TEST_F(Ambito, TheCutDateIsAskedThenConfirmed) {
+    const QString mar = QLocale().monthName(3, QLocale::ShortFormat);
+    struct Caso {
+        const char* nombre;
+        std::optional<QString> escrito;   // nullopt: cancelled
+        std::optional<Respuesta> respuesta;
+        std::optional<QDate> fecha;
+        QString ultimo;                   // the last message shown
+    } casos[] = {
+        {"typed with a time", "2011-03-05 14:30", Respuesta::Yes, QDate(2011, 3, 5), "2011-" + mar + "-5?"},
+        {"answered No", "2011-03-05", Respuesta::No, std::nullopt, T69(20)},
+        {"no date", "hola", std::nullopt, std::nullopt, "hola " + T69(18)},
+        {"cancelled", std::nullopt, std::nullopt, std::nullopt, " " + T69(18)},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        ui.Limpia();
+        if (c.escrito) ui.Escribe(*c.escrito);
+        else ui.CancelaEntrada();
+        if (c.respuesta) ui.Responde(*c.respuesta);
+        EXPECT_EQ(proc->PideFechaCorte(), c.fecha);
+        ASSERT_GE(ui.Mostrados.size(), 2u);
+        EXPECT_EQ(ui.Mostrados[0].texto, T69(17));
+        EXPECT_EQ(ui.Mostrados[0].titulo, T69(16));
+        EXPECT_TRUE(ui.Mostrados.back().texto.endsWith(c.ultimo)) << ui.Mostrados.back().texto.toStdString();
+        if (c.respuesta) {
+            EXPECT_EQ(ui.Mostrados[1].texto, T69(19) + " 2011-" + mar + "-5?");
+        }
+        EXPECT_EQ(ui.Pendientes(), 0u);
+    }
+}
+
+TEST_F(Ambito, CreaDirMakesOneFolderAndTellsAFailure) {
+    EXPECT_TRUE(proc->CreaDir(p.Ruta("Datos/Cut_1/")));
+    EXPECT_TRUE(QFileInfo(p.Ruta("Datos/Cut_1")).isDir());
+    EXPECT_TRUE(proc->CreaDir(p.Ruta("Datos/Cut_1")));   // already there
+    EXPECT_TRUE(ui.Mostrados.empty());
+    EXPECT_FALSE(proc->CreaDir(p.Ruta("Datos/no/hay")));   // its parent is missing
+    ASSERT_EQ(ui.Mostrados.size(), 1u);
+    EXPECT_TRUE(ui.Mostrados[0].texto.startsWith("Repair. CreaDir.\n\n")) << ui.Mostrados[0].texto.toStdString();
+    EXPECT_TRUE(ui.Mostrados[0].texto.contains(p.Ruta("Datos/no/hay")));
 }
