@@ -344,6 +344,9 @@ QString RepairProc::Respaldo() {
         }
         if (errno != EEXIST) {
             const int e = errno;
+            // A file system without hard links: a rename that refuses a taken name.
+            if (!QFileInfo::exists(destino) && QFile::rename(temporal, destino)) return destino;
+            if (QFileInfo::exists(destino)) continue;
             ::unlink(QFile::encodeName(temporal).constData());
             throw ErrorVB(e == ENOSPC ? err::DiscoLleno : err::AccesoDenegado, "Path/File access error: " + destino,
                           "Remendo2012");
