@@ -324,6 +324,38 @@ bool RepairProc::CreaDir(const QString& ruta0) const {
     return false;
 }
 
+long long RepairProc::CortaHoja(const QString& ruta, const QString& copia, const QDate& corte) {
+    static const QStringList tablas{"Datos", "Log", "Audit"};
+    CopiaDurable(BuscaArchivo(ruta), copia);
+    auto hoja = OpenDB(ruta);
+    {
+        auto cortada = OpenDB(copia);
+        for (const QString& t : tablas) {
+            if (!hoja->ExisteTabla(t)) continue;
+            const QString sql = "SELECT count(*) FROM " + TablaSQL(kJet4, t);
+            ado::Recordset a, b;
+            a.Open(sql, *hoja);
+            b.Open(sql, *cortada);
+            if (a.Value(0).toLongLong() != b.Value(0).toLongLong())
+                throw ErrorVB(err::ErrorES, "The cut copy " + copia + " does not hold every row of " + t + ".",
+                              "Remendo2012");
+        }
+    }
+    long long borradas = 0;
+    hoja->BeginTrans();
+    try {
+        for (const QString& t : tablas)
+            if (hoja->ExisteTabla(t))
+                borradas += hoja->Execute("DELETE FROM " + TablaSQL(kJet4, t) + " WHERE " + CampoSQL(kJet4, "Fecha") + " < ?",
+                                          {QDateTime(corte, QTime(0, 0))});
+        hoja->CommitTrans();
+    } catch (...) {
+        if (hoja->EnTransaccion()) hoja->RollbackTrans();
+        throw;
+    }
+    return borradas;
+}
+
 // ---- the actions --------------------------------------------------------------------------
 
 QString RepairProc::Respaldo() {

@@ -133,6 +133,13 @@ public:
     // a failure is told and false answered.
     bool CreaDir(const QString& ruta) const;
 
+    // The period cut of one sheet: copies the sheet `ruta` to `copia` (which must not exist),
+    // checks that the copy opens and holds as many rows in `Datos`, `Log` and `Audit` as the
+    // sheet, and only then deletes from the sheet's tables (those it has) the rows dated before
+    // `corte` at 00:00, in one transaction. Answers the rows deleted. Throws after its message
+    // (AccionDetenida) or with the error; the sheet is then as it was.
+    long long CortaHoja(const QString& ruta, const QString& copia, const QDate& corte);
+
     // Copies D beside itself as KSTR2012_BackUp_yymmdd_hhmmss.MDB (a further suffix when that
     // name is taken: no backup is overwritten); the copy appears whole or not at all. Answers
     // its path.

@@ -2,6 +2,8 @@
 // lists through the catalog's links to the sheet files.
 #include "repair/ApoyoRepair.h"
 
+#include "core/db/Esquema.h"
+
 #include <QDir>
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -134,4 +136,41 @@ TEST_F(Ambito, CreaDirMakesOneFolderAndTellsAFailure) {
     ASSERT_EQ(ui.Mostrados.size(), 1u);
     EXPECT_TRUE(ui.Mostrados[0].texto.startsWith("Repair. CreaDir.\n\n")) << ui.Mostrados[0].texto.toStdString();
     EXPECT_TRUE(ui.Mostrados[0].texto.contains(p.Ruta("Datos/no/hay")));
+}
+
+TEST_F(Ambito, TheCutKeepsTheDayItselfAndDeletesOnlyOnceTheCopyIsWhole) {
+    const QString hoja = p.Ruta("Datos/F1/M1/P1.mdb");
+    QFile::remove(hoja);
+    CreaModeloHoja(hoja);
+    {
+        ado::Connection c;
+        c.Open(Cadena(kClave).replace(RutaConf(), hoja));
+        c.PonClaveArchivo(kClave);
+        c.Execute(SentenciaCreaLog(kJet4, "[Log]"));
+        const QDateTime fechas[] = {QDateTime(QDate(2011, 3, 4), QTime(23, 59, 59)), QDateTime(QDate(2011, 3, 5), QTime(0, 0)),
+                                    QDateTime(QDate(2011, 3, 5), QTime(14, 30)), QDateTime(QDate(2010, 1, 1), QTime(8, 0))};
+        for (const QDateTime& f : fechas) {
+            c.Execute("INSERT INTO Datos (FECHA, TURNO, OPERADOR) VALUES (?, 1, 'ANA')", {f});
+            c.Execute("INSERT INTO Log (FECHA, USUARIO, ACCION) VALUES (?, 'ANA', 'x')", {f});
+        }
+    }
+    const QString cadena = Cadena(kClave).replace(RutaConf(), hoja);
+    const QString copia = p.Ruta("Datos/Cut_1.MDB");
+    EXPECT_EQ(proc->CortaHoja(hoja, copia, QDate(2011, 3, 5)), 4);   // two rows of each table
+    EXPECT_TRUE(ui.Mostrados.empty()) << ui.Textos().join("|").toStdString();
+    ado::Connection c;
+    c.Open(cadena);
+    EXPECT_EQ(test::FilasTexto(c, "SELECT FECHA FROM Datos ORDER BY FECHA"),
+              (QStringList{"2011-03-05 00:00:00", "2011-03-05 14:30:00"}));
+    EXPECT_EQ(test::PrimerValor(c, "SELECT count(*) FROM Log").toInt(), 2);
+    c.Close();
+    // The copy holds the sheet as it was before.
+    ado::Connection k;
+    k.Open(Cadena(kClave).replace(RutaConf(), copia));
+    EXPECT_EQ(test::PrimerValor(k, "SELECT count(*) FROM Datos").toInt(), 4);
+    k.Close();
+    // A copy that cannot be made (the name is taken) deletes nothing.
+    EXPECT_THROW(proc->CortaHoja(hoja, copia, QDate(2012, 1, 1)), ErrorVB);
+    c.Open(cadena);
+    EXPECT_EQ(test::PrimerValor(c, "SELECT count(*) FROM Datos").toInt(), 2);
 }
