@@ -7,6 +7,7 @@
 #include "core/db/Esquema.h"
 #include "core/settings/InitIdioma.h"
 #include "core/settings/Instalacion.h"
+#include "platform/Disco.h"
 #include "platform/ErrorVB.h"
 #include "platform/Texto.h"
 #include "platform/ado/Error.h"
@@ -47,22 +48,15 @@ void CopiaDurable(const QString& de, const QString& a) {
         throw ErrorVB(err::ArchivoNoEncontrado, "File not found: " + de, "Remendo2012");
     const int fo = ::open(QFile::encodeName(a).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fo < 0) throw ErrorVB(err::AccesoDenegado, "Path/File access error: " + a, "Remendo2012");
-    bool ok = true;
-    while (ok && !f.atEnd()) {
+    int e = 0;   // errno of the first failure
+    while (e == 0 && !f.atEnd()) {
         const QByteArray b = f.read(1 << 20);
-        if (b.isEmpty() && f.error() != QFile::NoError) ok = false;
-        qsizetype hecho = 0;
-        while (ok && hecho < b.size()) {
-            const ssize_t n = ::write(fo, b.constData() + hecho, size_t(b.size() - hecho));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) ok = false;
-            else hecho += n;
-        }
+        if (b.isEmpty() && f.error() != QFile::NoError) e = EIO;
+        else if (!disco::EscribeTodo(fo, b.constData(), size_t(b.size()))) e = errno ? errno : EIO;
     }
-    const int e = errno;
-    if (ok && ::fsync(fo) != 0) ok = false;
-    if (::close(fo) != 0) ok = false;
-    if (ok) return;
+    if (e == 0 && ::fsync(fo) != 0) e = errno;
+    if (::close(fo) != 0 && e == 0) e = errno;
+    if (e == 0) return;
     ::unlink(QFile::encodeName(a).constData());
     if (e == ENOSPC || e == EDQUOT || e == EFBIG)
         throw ErrorVB(err::DiscoLleno, "Disk full: " + a, "Remendo2012");

@@ -3,6 +3,7 @@
 #include "repair/RepairProc.h"
 #include "repair/ApoyoRepair.h"
 
+#include "platform/Disco.h"
 #include "platform/ado/Error.h"
 
 #include <QDir>
@@ -375,4 +376,28 @@ TEST_F(Remendo, AMissingDatabaseIsToldAndTheProgramGoesOn) {
     EXPECT_TRUE(ui.Mostrados[0].texto.startsWith("Repair. cmdRepar_Click.")) << ui.Mostrados[0].texto.toStdString();
     EXPECT_EQ(vistos, QStringList{T69(10) + " " + RutaConf()});
     EXPECT_EQ(ui.nivelOcupado, 0);
+}
+
+TEST_F(Remendo, AFullDiskStopsEachButtonWithTheDatabaseAsItWas) {
+    ASSERT_EQ(Carga(), RepairProc::Arranque::Sigue);
+    const QStringList antes = Contenido(Cadena());
+    const qint64 tamano = QFileInfo(RutaConf()).size();
+    // The backup fails half-way, then (with room for it) the compaction or the rebuild.
+    for (qint64 limite : {tamano / 2, tamano + tamano / 2}) {
+        for (int boton : {1, 3}) {
+            SCOPED_TRACE(testing::Message() << "button " << boton << ", room for " << limite << " bytes");
+            ui.Limpia();
+            disco::LimitaEscritura(limite);
+            const QStringList vistos = Click(boton);
+            disco::LimitaEscritura(-1);
+            ASSERT_EQ(ui.Mostrados.size(), 1u) << ui.Textos().join("|").toStdString();
+            EXPECT_TRUE(ui.Mostrados[0].texto.contains(".- ")) << ui.Mostrados[0].texto.toStdString();
+            EXPECT_FALSE(vistos.last().endsWith(T69(14)));
+            EXPECT_EQ(Contenido(Cadena()), antes);
+            // No hidden work file stays; a backup is whole or not there.
+            EXPECT_EQ(QDir(p.Dir()).entryList({".KSTR2012*"}, QDir::Files | QDir::Hidden), QStringList());
+            for (const QString& r : Respaldos()) EXPECT_EQ(QFileInfo(p.Ruta(r)).size(), tamano) << r.toStdString();
+            reloj.t = reloj.t.addSecs(1);
+        }
+    }
 }
