@@ -12,6 +12,7 @@ PKGS=(
   espeak-ng alsa-utils
   python3-openpyxl python3-pil
   mdbtools-dev
+  xclip
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -1,4 +1,5 @@
 #include "platform/ado/Connection.h"
+#include "platform/ado/Exclusivo.h"
 
 #include "platform/Disco.h"
 #include "platform/Texto.h"
@@ -251,9 +252,10 @@ QString Primero(MotorSqlite& m, const QString& sql) {
     return c->Siguiente(v) ? v[0].toString() : QString();
 }
 
-// Leaves write-ahead mode on `m`'s file and keeps the file locked for `m` alone until it
-// closes. Another connection open on the file refuses it (3045); with `esperaMs` > 0 it is
-// tried again until that time has passed.
+}  // namespace
+
+namespace detalle {
+
 void TomaExclusivo(MotorSqlite& m, int esperaMs) {
     QElapsedTimer t;
     t.start();
@@ -295,6 +297,10 @@ void Comprueba(MotorSqlite& m, const QString& que) {
     const QString r = Primero(m, "PRAGMA integrity_check");
     if (r != "ok") Lanza(err::ArchivoDanado, "'" + que + "' failed its integrity check (" + r.left(200) + ").", kFuenteSqlite);
 }
+
+}  // namespace detalle
+
+namespace {
 
 QString Temporal(const QFileInfo& fi, const QString& clase) {
     QString t;

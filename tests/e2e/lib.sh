@@ -628,3 +628,12 @@ e2e_arranca_convertidor() {
   E2E_PIDS+=($E2E_PID)
   E2E_PROGRAMA=Kvert2012
 }
+
+# e2e_arranca_remendo DIR: starts the repair tool Remendo2012 ($E2E_REMENDO2012) on the plant
+# DIR; E2E_PID its process; message boxes are then looked for under its name.
+e2e_arranca_remendo() {
+  KSTR_HOME="$1" "$E2E_REMENDO2012" >>"$E2E_ARTEFACTOS/Remendo2012.log" 2>&1 &
+  E2E_PID=$!
+  E2E_PIDS+=($E2E_PID)
+  E2E_PROGRAMA=Remendo2012
+}
