@@ -1,6 +1,7 @@
 #include "core/settings/Configuracion.h"
 
 #include "core/base/Rutinas.h"
+#include "core/settings/RangosGrafParm.h"
 #include "platform/ErrorVB.h"
 #include "platform/Texto.h"
 
@@ -123,6 +124,30 @@ void LeeGrafParm(const QString& ruta, GrafParmRec& g) {
     g.NivelVerif1916 = E16(l);
     g.Etapa1916 = Letra(l);
     g.LambdaEWMA = l.Doble();
+}
+
+QString AvisoGrafParm(const QString& ruta, const std::vector<ValorFueraDeRango>& fuera) {
+    // The line of each item as the reader counts them (a hand-edited file may put them elsewhere).
+    std::vector<int> lineas;
+    try {
+        LectorSecuencial l(ruta);
+        while (!l.Fin()) {
+            l.Texto();
+            lineas.push_back(l.LineaDelItem());
+        }
+    } catch (const std::exception&) {
+        // Only the lines are missing from the message.
+    }
+    const GrafParmRec d;
+    QStringList r;
+    for (const ValorFueraDeRango& f : fuera) {
+        const int i = f.rango->item;
+        r << QString("Out of range: item %1 (%2)").arg(i).arg(QLatin1String(f.rango->campo)) +
+                 (i <= int(lineas.size()) ? " on line " + QString::number(lineas[size_t(i - 1)]) : QString()) + " of " +
+                 ruta + " is " + QString::number(f.valor) + "; it must be " + TextoRango(*f.rango) +
+                 ". Its default " + QString::number(f.rango->valor(d)) + " is used.";
+    }
+    return r.join("\n");
 }
 
 void GrabaGrafParm(const QString& ruta, const GrafParmRec& g) {
@@ -443,6 +468,9 @@ bool LeeConf(const QString& dirParam, GrafParmRec& grafParm, SeleDataRec& seleDa
         GrafParmRec g = grafParm;
         ruta = dirParam + "GRAFPARM.ZUL";
         LeeGrafParm(ruta, g);
+        // A number out of the range its dialog allows is told and takes its default.
+        if (const std::vector<ValorFueraDeRango> f = RevisaGrafParm(g); !f.empty())
+            ui.Mensaje(AvisoGrafParm(BuscaArchivo(ruta), f), mb::Exclamation);
         PonNoGuardados(g);
         SeleDataRec s = seleData;
         ruta = dirParam + "SELEDATA.ZUL";
