@@ -14,13 +14,17 @@
 namespace kstr {
 
 struct ValorFueraDeRango;
+class TablaIdioma;
 
 // GRAFPARM.ZUL: 187 items in 82 lines. Reading does not touch the unstored fields.
 void LeeGrafParm(const QString& ruta, GrafParmRec& g);
 void GrabaGrafParm(const QString& ruta, const GrafParmRec& g);
 // The message that tells, item by item, the numbers of GRAFPARM.ZUL at `ruta` that were out
-// of their ranges (RevisaGrafParm) and put back to their defaults.
-QString AvisoGrafParm(const QString& ruta, const std::vector<ValorFueraDeRango>& fuera);
+// of their ranges (RevisaGrafParm) and put back to their defaults: the file, then a line per
+// item with its number, field, line, value, range and default; in the language of `lang`
+// (table 94), in English without it.
+QString AvisoGrafParm(const QString& ruta, const std::vector<ValorFueraDeRango>& fuera,
+                      const TablaIdioma* lang = nullptr);
 // The grouping level "a-b" (or "b" for 1-b) with both ends kept within 1..16 and ordered.
 void NivelAgrupa(const QString& texto, int16_t& ini, int16_t& fin);
 // Sets the fields that are not stored to their values at load.
@@ -85,6 +89,6 @@ CeldaImpresion SiguienteCelda(ParamImpreRec& p);
 // is told in a box and takes its default. On an error shows the box naming the file and
 // answers false.
 bool LeeConf(const QString& dirParam, GrafParmRec& grafParm, SeleDataRec& seleData, ParamImpreRec& paramImpre,
-             PaletaRec& paleta, Interaccion& ui);
+             PaletaRec& paleta, Interaccion& ui, const TablaIdioma* lang = nullptr);
 
 }  // namespace kstr

@@ -64,8 +64,8 @@ bool EnRango(const RangoGrafParm& r, double v) {
     return v <= maximo;
 }
 
-QString TextoRango(const RangoGrafParm& r) {
-    return QString(r.minimoFuera ? "above %1 and up to %2" : "from %1 to %2").arg(r.minimo).arg(r.maximo);
+QString TextoRango(const RangoGrafParm& r, const QString& cerrado, const QString& abierto) {
+    return (r.minimoFuera ? abierto : cerrado).arg(r.minimo).arg(r.maximo);
 }
 
 std::vector<ValorFueraDeRango> RevisaGrafParm(GrafParmRec& g, const GrafParmRec& defecto) {

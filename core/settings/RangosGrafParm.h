@@ -24,8 +24,10 @@ const RangoGrafParm* RangoDeCampo(const QString& campo);
 // Whether `v` lies in the range (a NaN never does). Single-precision fields are compared at
 // their own precision: ".01" read into one is in the range that starts at .01.
 bool EnRango(const RangoGrafParm& r, double v);
-// The range as the user reads it: "from 3 to 99", "above 0 and up to 9999".
-QString TextoRango(const RangoGrafParm& r);
+// The range as the user reads it, by the patterns of a closed range and of one whose minimum
+// is out (%1 the minimum, %2 the maximum): "from 3 to 99", "above 0 and up to 9999".
+QString TextoRango(const RangoGrafParm& r, const QString& cerrado = "from %1 to %2",
+                   const QString& abierto = "above %1 and up to %2");
 
 // A field of a record that was out of its range, with the value it had.
 struct ValorFueraDeRango {

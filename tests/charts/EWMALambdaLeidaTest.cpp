@@ -57,7 +57,8 @@ TEST(EWMALambdaLeida, AWeightOutOfRangeInTheFileLeavesTheChartOnTheDefault) {
         PaletaRec pal;
         ASSERT_TRUE(LeeConf(p.Zul(), g, s, pi, pal, ui));
         ASSERT_EQ(ui.Mostrados.size(), 1u);
-        EXPECT_TRUE(ui.Mostrados[0].texto.contains("item 187 (LambdaEWMA) on line 82 of " + ruta));
+        EXPECT_TRUE(ui.Mostrados[0].texto.startsWith("Numbers of " + ruta + " outside"));
+        EXPECT_TRUE(ui.Mostrados[0].texto.contains("item 187 (LambdaEWMA), line 82: "));
         const ResultadoEWMA r = Calcula(g);
         EXPECT_EQ(r.Lambda, defecto.LambdaEWMA);
         EXPECT_EQ(r.LIC, esperado.LIC);

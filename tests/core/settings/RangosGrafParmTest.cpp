@@ -1,6 +1,7 @@
 // Numbers of GRAFPARM.ZUL outside the ranges the dialogs allow are told at start, naming the
 // file, the item and its line, and take their defaults; numbers at the ends of a range stay.
 #include "core/settings/Configuracion.h"
+#include "core/settings/Idioma.h"
 #include "core/settings/RangosGrafParm.h"
 #include "platform/Texto.h"
 #include "support/Planta.h"
@@ -97,11 +98,12 @@ TEST(RangosGrafParm, ANumberOutOfItsRangeIsToldAndTakesItsDefault) {
         const RangoGrafParm* rango = RangoDeCampo(k.campo);
         ASSERT_NE(rango, nullptr);
         EXPECT_EQ(rango->item, k.item);
-        EXPECT_EQ(t, QString("Out of range: item %1 (%2) on line %3 of %4 is %5; it must be %6. Its default %7 is used.")
+        EXPECT_EQ(t, QString("Numbers of %1 outside the ranges their dialogs allow; their defaults are used:\n\n"
+                             "item %2 (%3), line %4: %5 is out of its range (%6); %7 is used")
+                         .arg(p.Zul() + "GRAFPARM.ZUL")
                          .arg(k.item)
                          .arg(k.campo)
                          .arg(k.linea)
-                         .arg(p.Zul() + "GRAFPARM.ZUL")
                          .arg(QString::number(ValorLeido(k.valor)))
                          .arg(k.rango)
                          .arg(QString::number(rango->valor(d))));
@@ -146,9 +148,21 @@ TEST(RangosGrafParm, SeveralNumbersOutOfRangeAreToldInOneMessageInFileOrder) {
     ASSERT_TRUE(LeeConf(p.Zul(), g, s, pi, pal, ui));
     ASSERT_EQ(ui.Mostrados.size(), 1u);
     const QStringList lineas = ui.Mostrados[0].texto.split('\n');
-    ASSERT_EQ(lineas.size(), 2);
-    EXPECT_TRUE(lineas[0].startsWith("Out of range: item 5 (Intervalos) on line 5 of "));
-    EXPECT_TRUE(lineas[1].startsWith("Out of range: item 187 (LambdaEWMA) on line 82 of "));
+    ASSERT_EQ(lineas.size(), 4);
+    EXPECT_TRUE(lineas[2].startsWith("item 5 (Intervalos), line 5: 0 is out"));
+    EXPECT_TRUE(lineas[3].startsWith("item 187 (LambdaEWMA), line 82: 2 is out"));
+    // In the interface language, the file and the items as they are.
+    TablaIdioma lang;
+    lang.Dimensiona(1, 10, 94);
+    lang.Pon(1, 0, 94, "Números de %1 fuera de rango:");
+    lang.Pon(1, 1, 94, "elemento %1 (%2), línea %3: %4 (%5); se usa %6");
+    lang.Pon(1, 2, 94, "de %1 a %2");
+    ui.Limpia();
+    ASSERT_TRUE(LeeConf(p.Zul(), g, s, pi, pal, ui, &lang));
+    ASSERT_EQ(ui.Mostrados.size(), 1u);
+    EXPECT_EQ(ui.Mostrados[0].texto, "Números de " + p.Zul() + "GRAFPARM.ZUL fuera de rango:\n\n"
+                                     "elemento 5 (Intervalos), línea 5: 0 (de 3 a 99); se usa 10\n"
+                                     "elemento 187 (LambdaEWMA), línea 82: 2 (de 0.02 a 1); se usa 0.2");
     EXPECT_EQ(g.Intervalos, GrafParmRec().Intervalos);
     EXPECT_EQ(g.LambdaEWMA, GrafParmRec().LambdaEWMA);
     // A text where a number belongs still stops the start, naming the item, as before.
