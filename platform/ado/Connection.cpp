@@ -502,11 +502,10 @@ TablaRescatada CopiaTabla(MotorSqlite& m, MotorSqlite& o, const Objeto& t, const
         const qint64 fila = sqlite3_column_int64(sel, 0);
         sqlite3_reset(*ya);
         sqlite3_bind_int64(*ya, 1, fila);
-        if (sqlite3_step(*ya) == SQLITE_ROW) {
-            bool igual = sqlite3_column_count(*ya) == n;
-            for (int i = 0; igual && i < n; ++i) igual = MismoValor(sqlite3_column_value(*ya, i), sqlite3_column_value(sel, i));
-            if (igual) return Guardada::Repetida;
-        }
+        bool igual = sqlite3_step(*ya) == SQLITE_ROW && sqlite3_column_count(*ya) == n;
+        for (int i = 0; igual && i < n; ++i) igual = MismoValor(sqlite3_column_value(*ya, i), sqlite3_column_value(sel, i));
+        sqlite3_reset(*ya);
+        if (igual) return Guardada::Repetida;
         if (rechazadas.insert(fila).second) ++perdidasRechazo;
         return Guardada::Rechazada;
     };
