@@ -3,7 +3,8 @@
 namespace kstr {
 
 bool LeeConf(KstrContexto& ctx) {
-    if (!LeeConf(ctx.Dir.DirParam, ctx.GrafParm, ctx.SeleData, ctx.ParamImpre, ctx.Paleta, *ctx.ui)) return false;
+    if (!LeeConf(ctx.Dir.DirParam, ctx.GrafParm, ctx.SeleData, ctx.ParamImpre, ctx.Paleta, *ctx.ui, &ctx.Lang))
+        return false;
     for (int i = 1; i <= 5; ++i) {
         ctx.ColoresFondo[size_t(i)] = ctx.Paleta.Color[size_t(i)];
         ctx.ColoresFrente[size_t(i)] = ctx.Paleta.Color[size_t(10 + i)];

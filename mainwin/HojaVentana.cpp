@@ -115,6 +115,10 @@ void HojaVentana::Eventos() { ProcesaEventos(); }
 
 void HojaVentana::Enlaza(const EnlaceHojaDatos& e) {
     EnlaceDatos& d = w_.Datos();
+    // Read from the file as it stands now: a connection kept from before would still read a
+    // damaged file that the opening's repair has put aside.
+    d.Suelta();
+    if (d.Conexion().IsOpen()) d.Conexion().Close();
     d.PonCadenaConexion(e.Cadena);
     d.PonTipoComando(EnlaceDatos::ComandoTexto);
     d.PonOrigenRegistros(e.Registros);

@@ -30,12 +30,27 @@ QString ClaveAlAzar() {
     return r;
 }
 
+constexpr const char* kUso =
+    "usage: kstrplanta <plant-folder>\n"
+    "Prepares the databases of a plant folder on its first run; files already there are kept.\n"
+    "A folder whose name starts with '-' is named with a path, such as ./-name.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc < 2 || sodium_init() < 0) {
-        std::fprintf(stderr, "usage: kstrplanta <plant-folder>\n");
+    // Any option, --help included, only prints the usage: it never names a folder.
+    const QString arg = argc == 2 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (arg == "--help" || arg == "-h") {
+        std::fputs(kUso, stdout);
+        return 0;
+    }
+    if (argc != 2 || arg.isEmpty() || arg.startsWith('-')) {
+        std::fputs(kUso, stderr);
+        return 2;
+    }
+    if (sodium_init() < 0) {
+        std::fprintf(stderr, "kstrplanta: the random number generator could not start\n");
         return 2;
     }
     QString dir = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + "/";

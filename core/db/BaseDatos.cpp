@@ -111,15 +111,21 @@ CopiasQuitadas QuitaCopiasHuerfanas(const QStringList& carpetas, const QDateTime
         const QString canonica = QFileInfo(carpeta).canonicalFilePath();
         if (canonica.isEmpty() || vistas.contains(canonica)) return;
         vistas.insert(canonica);
-        for (const QString& ruta : ado::CopiasHuerfanas(canonica) + TemporalesDeGrabacion(canonica)) {
+        auto quita = [&](const QString& ruta, bool aunReciente) {
             const QFileInfo fi(ruta);
-            if (fi.lastModified().secsTo(ahora) < 3600) continue;
+            if (!aunReciente && fi.lastModified().secsTo(ahora) < 3600) return;
             const qint64 tam = fi.size();
             if (QFile::remove(ruta)) {
                 ++r.archivos;
                 r.bytes += tam;
             }
-        }
+        };
+        // Work files of a repair that stopped go at once; while one runs in the folder, only
+        // the old ones.
+        const QStringList copias = ado::CopiasHuerfanas(canonica);
+        if (!ado::SinReparacionEnCurso(canonica, [&] { for (const QString& c : copias) quita(c, true); }))
+            for (const QString& c : copias) quita(c, false);
+        for (const QString& t : TemporalesDeGrabacion(canonica)) quita(t, false);
         if (nivel < niveles)
             for (const QString& sub : QDir(canonica).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
                 recorre(canonica + "/" + sub, nivel + 1);

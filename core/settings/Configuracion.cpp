@@ -1,6 +1,8 @@
 #include "core/settings/Configuracion.h"
 
 #include "core/base/Rutinas.h"
+#include "core/settings/Idioma.h"
+#include "core/settings/RangosGrafParm.h"
 #include "platform/ErrorVB.h"
 #include "platform/Texto.h"
 
@@ -123,6 +125,37 @@ void LeeGrafParm(const QString& ruta, GrafParmRec& g) {
     g.NivelVerif1916 = E16(l);
     g.Etapa1916 = Letra(l);
     g.LambdaEWMA = l.Doble();
+}
+
+QString AvisoGrafParm(const QString& ruta, const std::vector<ValorFueraDeRango>& fuera, const TablaIdioma* lang) {
+    auto texto = [&](int item, const char* porDefecto) {
+        const QString t = lang ? lang->T(item, 94) : QString();
+        return t.isEmpty() ? QString(porDefecto) : t;
+    };
+    // The line of each item as the reader counts them (a hand-edited file may put them elsewhere).
+    std::vector<int> lineas;
+    try {
+        LectorSecuencial l(ruta);
+        while (!l.Fin()) {
+            l.Texto();
+            lineas.push_back(l.LineaDelItem());
+        }
+    } catch (const std::exception&) {
+        // Only the lines are missing from the message.
+    }
+    const GrafParmRec d;
+    QStringList r{texto(0, "Numbers of %1 outside the ranges their dialogs allow; their defaults are used:").arg(ruta), ""};
+    for (const ValorFueraDeRango& f : fuera) {
+        const int i = f.rango->item;
+        r << texto(1, "item %1 (%2), line %3: %4 is out of its range (%5); %6 is used")
+                 .arg(i)
+                 .arg(QLatin1String(f.rango->campo))
+                 .arg(i <= int(lineas.size()) ? QString::number(lineas[size_t(i - 1)]) : QString("?"))
+                 .arg(QString::number(f.valor))
+                 .arg(TextoRango(*f.rango, texto(2, "from %1 to %2"), texto(3, "above %1 and up to %2")))
+                 .arg(QString::number(f.rango->valor(d)));
+    }
+    return r.join("\n");
 }
 
 void GrabaGrafParm(const QString& ruta, const GrafParmRec& g) {
@@ -437,12 +470,15 @@ CeldaImpresion SiguienteCelda(ParamImpreRec& p) {
 // ---- the whole set ----
 
 bool LeeConf(const QString& dirParam, GrafParmRec& grafParm, SeleDataRec& seleData, ParamImpreRec& paramImpre,
-             PaletaRec& paleta, Interaccion& ui) {
+             PaletaRec& paleta, Interaccion& ui, const TablaIdioma* lang) {
     QString ruta;
     try {
         GrafParmRec g = grafParm;
         ruta = dirParam + "GRAFPARM.ZUL";
         LeeGrafParm(ruta, g);
+        // A number out of the range its dialog allows is told and takes its default.
+        if (const std::vector<ValorFueraDeRango> f = RevisaGrafParm(g); !f.empty())
+            ui.Mensaje(AvisoGrafParm(BuscaArchivo(ruta), f, lang), mb::Exclamation);
         PonNoGuardados(g);
         SeleDataRec s = seleData;
         ruta = dirParam + "SELEDATA.ZUL";

@@ -9,12 +9,22 @@
 #include <QColor>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 namespace kstr {
+
+struct ValorFueraDeRango;
+class TablaIdioma;
 
 // GRAFPARM.ZUL: 187 items in 82 lines. Reading does not touch the unstored fields.
 void LeeGrafParm(const QString& ruta, GrafParmRec& g);
 void GrabaGrafParm(const QString& ruta, const GrafParmRec& g);
+// The message that tells, item by item, the numbers of GRAFPARM.ZUL at `ruta` that were out
+// of their ranges (RevisaGrafParm) and put back to their defaults: the file, then a line per
+// item with its number, field, line, value, range and default; in the language of `lang`
+// (table 94), in English without it.
+QString AvisoGrafParm(const QString& ruta, const std::vector<ValorFueraDeRango>& fuera,
+                      const TablaIdioma* lang = nullptr);
 // The grouping level "a-b" (or "b" for 1-b) with both ends kept within 1..16 and ordered.
 void NivelAgrupa(const QString& texto, int16_t& ini, int16_t& fin);
 // Sets the fields that are not stored to their values at load.
@@ -75,8 +85,10 @@ CeldaImpresion SiguienteCelda(ParamImpreRec& p);
 
 // Reads GRAFPARM.ZUL, SELEDATA.ZUL, KTIMPRE.ZUL and palette record 18 of the settings folder
 // `dirParam` into the records and sets the unstored fields; the records change only when
-// every file was read. On an error shows the box naming the file and answers false.
+// every file was read. A number of GRAFPARM.ZUL out of its range, like a hand-edited selection,
+// is told in a box and takes its default. On an error shows the box naming the file and
+// answers false.
 bool LeeConf(const QString& dirParam, GrafParmRec& grafParm, SeleDataRec& seleData, ParamImpreRec& paramImpre,
-             PaletaRec& paleta, Interaccion& ui);
+             PaletaRec& paleta, Interaccion& ui, const TablaIdioma* lang = nullptr);
 
 }  // namespace kstr

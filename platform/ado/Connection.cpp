@@ -23,7 +23,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <functional>
 #include <limits>
+#include <set>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -432,10 +435,35 @@ struct Objeto {
     QString tipo, nombre, tabla, sql;
 };
 
+// Whether two values are the same stored value (type and content).
+bool MismoValor(sqlite3_value* a, sqlite3_value* b) {
+    const int t = sqlite3_value_type(a);
+    if (t != sqlite3_value_type(b)) return false;
+    switch (t) {
+    case SQLITE_NULL: return true;
+    case SQLITE_INTEGER: return sqlite3_value_int64(a) == sqlite3_value_int64(b);
+    case SQLITE_FLOAT: {
+        const double x = sqlite3_value_double(a), y = sqlite3_value_double(b);
+        return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    default: {
+        const void* x = t == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(a)) : sqlite3_value_blob(a);
+        const void* y = t == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(b)) : sqlite3_value_blob(b);
+        const int n = sqlite3_value_bytes(a);
+        return n == sqlite3_value_bytes(b) && (n == 0 || std::memcmp(x, y, size_t(n)) == 0);
+    }
+    }
+}
+
 // Copies the rows of table `t` of the damaged file open in `o` into the same table of the
 // fresh file of `m`, skipping what cannot be read. The two stay apart: damage met in a
 // statement would spoil the transaction that writes the fresh file.
-TablaRescatada CopiaTabla(MotorSqlite& m, MotorSqlite& o, const Objeto& t, const std::vector<Objeto>& indices) {
+// Every read start lies beyond the one before, and every row read, start sought or row
+// looked up counts against `presupuesto` (the damaged file's size in bytes, more than the
+// rows it can hold): the copy ends whatever the damage, a table whose budget ran out is told
+// as one with an unknown number lost.
+TablaRescatada CopiaTabla(MotorSqlite& m, MotorSqlite& o, const Objeto& t, const std::vector<Objeto>& indices,
+                          qint64 presupuesto) {
     sqlite3* db = m.Db();
     sqlite3* dd = o.Db();
     TablaRescatada r;
@@ -456,116 +484,201 @@ TablaRescatada CopiaTabla(MotorSqlite& m, MotorSqlite& o, const Objeto& t, const
                      ") VALUES (" + marcas.join(", ") + ")");
     if (!ins.Listo()) m.Falla(ins.Codigo());
     const QString lista = (conFila ? QStringList{"rowid"} + cols : cols).join(", ");
-    // Stores the current row of `sel`; false when the fresh file refuses it (a duplicate
-    // that only damage can have made), which counts as lost.
+    qint64 pasos = 0;
+    auto agotado = [&] { return ++pasos > presupuesto; };
+    // The row under the same rowid in the fresh file, to tell a row read twice from another
+    // one that damage gave the same number.
+    Paso ya(db, conFila ? "SELECT " + lista + " FROM main." + de + " WHERE rowid = ?" : QString("SELECT 1"));
+    std::set<qint64> rechazadas;   // rowids of rows refused, each counted lost once
+    qint64 perdidasRechazo = 0;
+    enum class Guardada { Nueva, Repetida, Rechazada };
+    // Stores the current row of `sel`. A row the fresh file refuses is lost (a duplicate that
+    // only damage can have made), unless it is the very row stored before under its rowid.
     auto guarda = [&](sqlite3_stmt* sel) {
         sqlite3_reset(*ins);
         const int n = sqlite3_column_count(sel);
         for (int i = 0; i < n; ++i) sqlite3_bind_value(*ins, i + 1, sqlite3_column_value(sel, i));
         const int rc = sqlite3_step(*ins);
-        if (rc == SQLITE_DONE) return true;
-        if ((rc & 0xFF) == SQLITE_CONSTRAINT) return false;
-        m.Falla(rc);
+        if (rc == SQLITE_DONE) return Guardada::Nueva;
+        if ((rc & 0xFF) != SQLITE_CONSTRAINT) m.Falla(rc);
+        if (!conFila) {
+            ++perdidasRechazo;
+            return Guardada::Rechazada;
+        }
+        const qint64 fila = sqlite3_column_int64(sel, 0);
+        sqlite3_reset(*ya);
+        sqlite3_bind_int64(*ya, 1, fila);
+        bool igual = sqlite3_step(*ya) == SQLITE_ROW && sqlite3_column_count(*ya) == n;
+        for (int i = 0; igual && i < n; ++i) igual = MismoValor(sqlite3_column_value(*ya, i), sqlite3_column_value(sel, i));
+        sqlite3_reset(*ya);
+        if (igual) return Guardada::Repetida;
+        if (rechazadas.insert(fila).second) ++perdidasRechazo;
+        return Guardada::Rechazada;
     };
     if (!conFila) {
         Paso sel(dd, "SELECT " + lista + " FROM " + de);
         int rc = sel.Codigo();
         if (sel.Listo())
-            while ((rc = sqlite3_step(*sel)) == SQLITE_ROW) guarda(*sel) ? ++r.salvadas : ++r.perdidas;
+            while (!agotado() && (rc = sqlite3_step(*sel)) == SQLITE_ROW)
+                if (guarda(*sel) == Guardada::Nueva) ++r.salvadas;
+        r.perdidas = perdidasRechazo;
         if (!sel.Listo() || rc != SQLITE_DONE) {
-            if (sel.Listo() && !Ilegible(rc)) m.Falla(rc);
+            if (sel.Listo() && rc != SQLITE_ROW && !Ilegible(rc)) m.Falla(rc);
             r.danada = true;
             r.exacto = false;
         }
         return r;
     }
-    Paso sel(dd, "SELECT " + lista + " FROM " + de + " WHERE rowid >= ? ORDER BY rowid");
-    if (!sel.Listo()) {
-        r.danada = true;
-        r.exacto = false;
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min(), kMax = std::numeric_limits<qint64>::max();
+    bool completa = true;   // the budget was enough
+    // Reads the table in its stored order with `sel` (rowid first, then from rowid ?1 on),
+    // handing each row to `fila`. Past damage it starts again beyond every row read so far
+    // in that read, so each start lies beyond the one before.
+    auto recorre = [&](Paso& sel, const std::function<void(sqlite3_stmt*)>& fila) {
+        // Whether a read from `desde` on starts at a row numbered `desde` or more, or at the
+        // end, without meeting damage.
+        auto lee = [&](qint64 desde) {
+            sqlite3_reset(*sel);
+            sqlite3_bind_int64(*sel, 1, desde);
+            const int rc = sqlite3_step(*sel);
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE && !Ilegible(rc)) m.Falla(rc);
+            return rc == SQLITE_DONE || (rc == SQLITE_ROW && sqlite3_column_int64(*sel, 0) >= desde);
+        };
+        qint64 desde = kMin;
+        for (;;) {
+            sqlite3_reset(*sel);
+            sqlite3_bind_int64(*sel, 1, desde);
+            int rc = SQLITE_DONE;
+            bool leyo = false;
+            qint64 mayor = desde;   // the largest rowid from `desde` on read in this read
+            while ((completa = !agotado()) && (rc = sqlite3_step(*sel)) == SQLITE_ROW) {
+                const qint64 f = sqlite3_column_int64(*sel, 0);
+                if (f >= desde && (!leyo || f > mayor)) {
+                    mayor = f;
+                    leyo = true;
+                }
+                fila(*sel);
+            }
+            if (!completa || rc == SQLITE_DONE) break;
+            if (!Ilegible(rc)) m.Falla(rc);
+            r.danada = true;
+            qint64 malo = desde;
+            if (leyo) {
+                if (mayor == kMax) break;
+                if ((completa = !agotado()) && lee(mayor + 1)) {
+                    desde = mayor + 1;
+                    continue;
+                }
+                if (!completa) break;
+                malo = mayor + 1;
+            }
+            // The smallest start past the damage from which the rows read again: steps that
+            // double until one reads, then halving back between the last that failed and it.
+            qint64 bueno = 0;
+            bool hallado = false;
+            for (quint64 paso = 1; (completa = !agotado());) {
+                const qint64 s = quint64(kMax) - quint64(malo) < paso ? kMax : qint64(quint64(malo) + paso);
+                if (lee(s)) {
+                    bueno = s;
+                    hallado = true;
+                    break;
+                }
+                malo = s;
+                if (s == kMax) break;
+                if (paso < (quint64(1) << 62)) paso *= 2;
+            }
+            if (!hallado) break;   // nothing can be read beyond this damage, or the budget is spent
+            while (quint64(bueno) - quint64(malo) > 1 && (completa = !agotado())) {
+                const qint64 medio = qint64(quint64(malo) + (quint64(bueno) - quint64(malo)) / 2);
+                if (lee(medio)) bueno = medio;
+                else malo = medio;
+            }
+            if (!completa) break;
+            desde = bueno;
+        }
+        sqlite3_reset(*sel);
+    };
+    std::vector<qint64> guardadas;   // rowids saved
+    {
+        Paso sel(dd, "SELECT " + lista + " FROM " + de + " WHERE rowid >= ? ORDER BY rowid");
+        if (!sel.Listo()) {
+            r.danada = true;
+            r.exacto = false;
+            return r;
+        }
+        recorre(sel, [&](sqlite3_stmt* st) {
+            if (guarda(st) == Guardada::Nueva) {
+                guardadas.push_back(sqlite3_column_int64(st, 0));
+                ++r.salvadas;
+            }
+        });
+    }
+    std::sort(guardadas.begin(), guardadas.end());
+    if (!r.danada && completa) {
+        r.perdidas = perdidasRechazo;
         return r;
     }
-    // A read from `desde` on that reaches a row or the end without meeting damage.
-    auto lee = [&](qint64 desde) {
-        sqlite3_reset(*sel);
-        sqlite3_bind_int64(*sel, 1, desde);
-        const int rc = sqlite3_step(*sel);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE && !Ilegible(rc)) m.Falla(rc);
-        return rc == SQLITE_ROW || rc == SQLITE_DONE;
-    };
-    std::vector<qint64> guardadas;   // rowids saved, ascending
-    qint64 hueco = 0;                // rowids between the rows saved on both sides of damage
-    bool antesDeDano = false;        // a damaged part follows the last row saved
-    qint64 desde = std::numeric_limits<qint64>::min();
-    for (;;) {
-        sqlite3_reset(*sel);
-        sqlite3_bind_int64(*sel, 1, desde);
-        int rc;
-        qint64 leidas = 0;
-        while ((rc = sqlite3_step(*sel)) == SQLITE_ROW) {
-            const qint64 fila = sqlite3_column_int64(*sel, 0);
-            if (antesDeDano) {
-                if (!guardadas.empty()) hueco += fila - guardadas.back() - 1;
-                else r.exacto = false;   // what stood before the first row saved is not known
-                antesDeDano = false;
-            }
-            if (guarda(*sel)) {
-                guardadas.push_back(fila);
-                ++r.salvadas;
-            } else {
-                ++r.perdidas;
-            }
-            ++leidas;
-        }
-        if (rc == SQLITE_DONE) break;
-        if (!Ilegible(rc)) m.Falla(rc);
-        r.danada = true;
-        antesDeDano = true;
-        const qint64 ultima = leidas > 0 ? guardadas.back() : desde;
-        if (leidas > 0) {
-            if (ultima == std::numeric_limits<qint64>::max()) break;
-            if (lee(ultima + 1)) {
-                desde = ultima + 1;
-                continue;
-            }
-        }
-        // The smallest start past the damage from which the rows read again: steps that double
-        // until one reads, then halving back between the last that failed and it.
-        qint64 malo = leidas > 0 ? ultima + 1 : desde, bueno = 0;
-        bool hallado = false;
-        for (quint64 paso = 1;; paso = paso >= (quint64(1) << 62) ? paso : paso * 2) {
-            const qint64 s = quint64(std::numeric_limits<qint64>::max()) - quint64(malo) < paso
-                                 ? std::numeric_limits<qint64>::max()
-                                 : qint64(quint64(malo) + paso);
-            if (lee(s)) {
-                bueno = s;
-                hallado = true;
-                break;
-            }
-            malo = s;
-            if (s == std::numeric_limits<qint64>::max()) break;
-        }
-        if (!hallado) break;   // nothing can be read beyond this damage
-        while (quint64(bueno) - quint64(malo) > 1) {
-            const qint64 medio = qint64(quint64(malo) + (quint64(bueno) - quint64(malo)) / 2);
-            if (lee(medio)) bueno = medio;
-            else malo = medio;
-        }
-        desde = bueno;
-    }
-    if (antesDeDano) {
-        // The table ends in damage: its counter, when it has one, tells how far its rows went.
-        r.exacto = false;
+    r.danada = true;
+    r.exacto = false;
+    // Each number a read in order skipped, up to the last the table's counter handed out
+    // (else the last saved), is looked up by itself; those that meet damage are counted lost.
+    qint64 tope = guardadas.empty() ? 0 : guardadas.back();
+    {
         Paso sec(dd, "SELECT seq FROM sqlite_sequence WHERE name = ?");
         const QByteArray n = t.nombre.toUtf8();
         if (sec.Listo()) sqlite3_bind_text(*sec, 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
-        if (sec.Listo() && sqlite3_step(*sec) == SQLITE_ROW) {
-            const qint64 tope = sqlite3_column_int64(*sec, 0), ultima = guardadas.empty() ? 0 : guardadas.back();
-            if (tope > ultima) hueco += tope - ultima;
+        if (sec.Listo() && sqlite3_step(*sec) == SQLITE_ROW) tope = sqlite3_column_int64(*sec, 0);
+    }
+    tope = std::min(tope, kMax - 1);
+    Paso una(dd, "SELECT " + lista + " FROM " + de + " WHERE rowid = ?");
+    qint64 ilegibles = 0;
+    std::vector<qint64> halladas;
+    // Looks up the row numbered `f`; false when the budget is spent.
+    auto busca = [&](qint64 f) {
+        completa = !agotado();
+        if (!completa) return false;
+        sqlite3_reset(*una);
+        sqlite3_bind_int64(*una, 1, f);
+        const int x = sqlite3_step(*una);
+        if (x == SQLITE_ROW) {
+            if (guarda(*una) == Guardada::Nueva) {
+                halladas.push_back(f);
+                ++r.salvadas;
+            }
+        } else if (x != SQLITE_DONE) {
+            if (!Ilegible(x)) m.Falla(x);
+            ++ilegibles;
+        }
+        return true;
+    };
+    const qint64 primera = std::min<qint64>(1, guardadas.empty() ? 1 : guardadas.front());
+    if (una.Listo() && completa) {
+        qint64 previa = primera - 1;
+        bool sigue = true;
+        for (size_t i = 0; sigue && previa < tope; ++i) {
+            const qint64 siguiente = i < guardadas.size() ? std::min(guardadas[i], tope + 1) : tope + 1;
+            for (qint64 f = previa + 1; sigue && f < siguiente; ++f) sigue = busca(f);
+            previa = std::max(previa, siguiente);
         }
     }
-    r.perdidas += hueco;
-    if (!r.danada) return r;
+    // Numbers beyond those that only a read of the numbers alone reaches (it does not look
+    // into the rows, so damage in their contents does not stop it), each looked up by itself.
+    if (una.Listo() && completa) {
+        std::vector<qint64> numeros;
+        Paso solo(dd, "SELECT rowid FROM " + de + " WHERE rowid >= ? ORDER BY rowid");
+        if (solo.Listo()) recorre(solo, [&](sqlite3_stmt* st) { numeros.push_back(sqlite3_column_int64(st, 0)); });
+        std::sort(numeros.begin(), numeros.end());
+        numeros.erase(std::unique(numeros.begin(), numeros.end()), numeros.end());
+        for (qint64 f : numeros) {
+            if ((f >= primera && f <= tope) || std::binary_search(guardadas.begin(), guardadas.end(), f)) continue;
+            if (!busca(f)) break;
+        }
+    }
+    guardadas.insert(guardadas.end(), halladas.begin(), halladas.end());
+    std::sort(guardadas.begin(), guardadas.end());
+    guardadas.erase(std::unique(guardadas.begin(), guardadas.end()), guardadas.end());
+    r.perdidas = perdidasRechazo + ilegibles;
+    if (!completa) return r;
     // An index that still reads whole lists every row: those not saved yet are fetched one
     // by one, and the rest are counted lost.
     for (const Objeto& i : indices) {
@@ -574,26 +687,28 @@ TablaRescatada CopiaTabla(MotorSqlite& m, MotorSqlite& o, const Objeto& t, const
         if (!todas.Listo()) continue;
         std::vector<qint64> listadas;
         int rc;
-        while ((rc = sqlite3_step(*todas)) == SQLITE_ROW) listadas.push_back(sqlite3_column_int64(*todas, 0));
+        while ((completa = !agotado()) && (rc = sqlite3_step(*todas)) == SQLITE_ROW)
+            listadas.push_back(sqlite3_column_int64(*todas, 0));
+        if (!completa) return r;
         if (rc != SQLITE_DONE) {
             if (!Ilegible(rc)) m.Falla(rc);
             continue;
         }
         std::sort(listadas.begin(), listadas.end());
         listadas.erase(std::unique(listadas.begin(), listadas.end()), listadas.end());
-        Paso una(dd, "SELECT " + lista + " FROM " + de + " WHERE rowid = ?");
         if (!una.Listo()) continue;
         qint64 perdidas = 0;
         for (qint64 f : listadas) {
             if (std::binary_search(guardadas.begin(), guardadas.end(), f)) continue;
+            if (agotado()) return r;
             sqlite3_reset(*una);
             sqlite3_bind_int64(*una, 1, f);
             const int x = sqlite3_step(*una);
-            if (x == SQLITE_ROW && guarda(*una)) ++r.salvadas;
+            if (x == SQLITE_ROW && guarda(*una) == Guardada::Nueva) ++r.salvadas;
             else if (x == SQLITE_ROW || x == SQLITE_DONE || Ilegible(x)) ++perdidas;
             else m.Falla(x);
         }
-        r.perdidas = perdidas;
+        r.perdidas = perdidas + perdidasRechazo;
         r.exacto = true;
         break;
     }
@@ -637,7 +752,9 @@ std::vector<TablaRescatada> Rescata(MotorSqlite& m, MotorSqlite& o, const QStrin
     Exec(m, "BEGIN");
     try {
         for (const Objeto& t : tablas) Exec(m, t.sql);
-        for (const Objeto& t : tablas) r.push_back(CopiaTabla(m, o, t, indices));
+        // Whatever the damage, the work on each table is bounded by the file's size.
+        const qint64 presupuesto = std::max<qint64>(QFileInfo(o.Ruta()).size(), 65536);
+        for (const Objeto& t : tablas) r.push_back(CopiaTabla(m, o, t, indices, presupuesto));
         // Counters of the tables: never below what the damaged file says it handed out.
         if (Paso(db, "SELECT 1 FROM main.sqlite_sequence").Listo()) {
             Paso sec(o.Db(), "SELECT name, seq FROM sqlite_sequence");
@@ -702,6 +819,38 @@ QString Reparacion::Resumen() const {
 bool DanoVisto(const QString& ruta) { return detalle::HayDano(ruta); }
 void OlvidaDano(const QString& ruta) { detalle::QuitaDano(ruta); }
 
+namespace {
+
+// The folder of `ruta`, open for a lock on it; -1 when it cannot be opened.
+int AbreCarpeta(const QString& carpeta) {
+    return ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+int Cerrojo(int fd, int modo) {
+    int rc;
+    while ((rc = ::flock(fd, modo)) != 0 && errno == EINTR) {}
+    return rc;
+}
+
+// Held by a repair for its whole run on the folder of its work files: the clean-up of
+// leftover work files takes it exclusively first, so it never removes a running repair's.
+class CerrojoReparacion {
+public:
+    explicit CerrojoReparacion(const QString& carpeta) : fd_(AbreCarpeta(carpeta)) {
+        if (fd_ >= 0) Cerrojo(fd_, LOCK_SH);
+    }
+    ~CerrojoReparacion() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    CerrojoReparacion(const CerrojoReparacion&) = delete;
+    CerrojoReparacion& operator=(const CerrojoReparacion&) = delete;
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
 Reparacion ReparaArchivo(const QString& ruta0, const QString& clave) {
     const QString ruta = BuscaArchivo(ruta0);
     const QFileInfo fi(ruta);
@@ -716,6 +865,7 @@ Reparacion ReparaArchivo(const QString& ruta0, const QString& clave) {
                   kFuenteSqlite);
     }
     // The damaged file is only read: the work is done on a copy of it (and of its log).
+    const CerrojoReparacion cerrojo(fi.absolutePath());
     const QString copia = Temporal(fi, "repara"), nueva = Temporal(fi, "reparada");
     auto limpia = [&] {
         BorraConDiarios(copia);
@@ -774,6 +924,23 @@ QStringList CopiasHuerfanas(const QString& carpeta) {
     for (const QString& n : d.entryList(QDir::Files | QDir::Hidden | QDir::System))
         if (patron.match(n).hasMatch()) r << d.filePath(n);
     return r;
+}
+
+bool SinReparacionEnCurso(const QString& carpeta, const std::function<void()>& haz) {
+    const int fd = AbreCarpeta(carpeta);
+    if (fd < 0) return false;
+    if (Cerrojo(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    try {
+        haz();
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    ::close(fd);
+    return true;
 }
 
 }  // namespace kstr::ado

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -150,5 +151,10 @@ void OlvidaDano(const QString& ruta);
 
 // Hidden temporary files that an interrupted compaction or repair left in `carpeta`.
 QStringList CopiasHuerfanas(const QString& carpeta);
+// Runs `haz` while no repair, in this or another program, is at work in `carpeta` and none
+// can start there; answers false without running it when one is (or the folder cannot be
+// locked). A repair holds its folder from before it makes its first work file until it has
+// removed its last, so what CopiasHuerfanas lists under `haz` was left by one that stopped.
+bool SinReparacionEnCurso(const QString& carpeta, const std::function<void()>& haz);
 
 }  // namespace kstr::ado

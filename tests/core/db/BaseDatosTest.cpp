@@ -11,6 +11,9 @@
 #include <QTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace kstr;
 
@@ -244,7 +247,7 @@ TEST_F(Apertura, OdbcDriversComeFromTheSettingsFile) {
     ado::DefineControladorOdbc(ado::Proveedor::SqlServer, "");
 }
 
-TEST(CopiasHuerfanas, StaleOnesAreRemovedAndCountedYoungOnesKept) {
+TEST(CopiasHuerfanas, StaleOnesAndThoseOfNoRunningRepairAreRemovedAndCounted) {
     QTemporaryDir dir;
     const QDateTime ahora = QDateTime::currentDateTime();
     struct Caso {
@@ -256,7 +259,9 @@ TEST(CopiasHuerfanas, StaleOnesAreRemovedAndCountedYoungOnesKept) {
         {"/.KSTR2012.MDB.compacta-9f", 1000, 5, true},
         {"/F1/M1/.P1.mdb.compacta-1a2b", 3000, 2, true},
         {"/F1/M1/.P1.mdb.compacta-1a2b-wal", 500, 2, true},
-        {"/F1/M1/.P2.mdb.compacta-77", 400, 0, false},   // maybe a run still going
+        {"/F1/M1/.P2.mdb.compacta-77", 400, 0, true},    // young, but no repair holds its folder
+        {"/F1/M2/.P4.mdb.reparada-1f", 600, 0, false},   // young, in a folder a repair holds
+        {"/F1/M2/.P4.mdb.repara-2e", 800, 2, true},      // old: gone even so
         {"/F1/M1/P1.mdb", 4096, 5, false},
         {"/F1/M1/P1.mdb.20240101-101010.danado", 4096, 5, false},
         {"/F1/M1/X/Y/.P3.mdb.compacta-55", 100, 5, false},  // deeper than any sheet
@@ -274,9 +279,14 @@ TEST(CopiasHuerfanas, StaleOnesAreRemovedAndCountedYoungOnesKept) {
         f.flush();
         f.setFileTime(ahora.addSecs(-3600 * k.horas - 60), QFileDevice::FileModificationTime);
     }
+    // A repair of another program at work in F1/M2 holds its folder as every repair does.
+    const int carpeta = ::open(QFile::encodeName(dir.path() + "/F1/M2").constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(carpeta, 0);
+    ASSERT_EQ(::flock(carpeta, LOCK_SH), 0);
     const CopiasQuitadas q = QuitaCopiasHuerfanas({dir.path() + "/", dir.path() + "/"}, ahora);
-    EXPECT_EQ(q.archivos, 4);
-    EXPECT_EQ(q.bytes, 5200);
+    ::close(carpeta);
+    EXPECT_EQ(q.archivos, 6);
+    EXPECT_EQ(q.bytes, 6400);
     for (const auto& k : casos) EXPECT_EQ(QFileInfo::exists(dir.path() + k.ruta), !k.quitada) << k.ruta.toStdString();
 }
 
