@@ -3,7 +3,7 @@
 #include "acquisition/station/Tav.h"
 #include "acquisition/station/VatLee.h"
 #include "core/base/Rutinas.h"
-#include "core/instrument/Equipos.h"
+#include "core/instrument/DecodificaEstacion.h"
 #include "platform/ErrorVB.h"
 #include "platform/Texto.h"
 #include "platform/ado/FiltroAcotado.h"
@@ -316,7 +316,7 @@ void Brevia::Procesa(int p, int c, int s) {
     const QString titulo = QCoreApplication::applicationName();
     // Limits and the logbook remark.
     const QString carac = Columna(rs, "Carac");
-    const double v = equipos::Registro::Valor(conf.Valor);
+    const double v = NumeroEstacion(conf.Valor).value_or(0);
     QString mensaje = "Valor Fuera de Límites.\nCaracterística: " + carac + "\nValor: " + conf.Valor + "\n";
     const bool numerica = conf.Anali == "V" || conf.Anali == "A";
     if (numerica) {
@@ -335,18 +335,26 @@ void Brevia::Procesa(int p, int c, int s) {
         if (conf.Valor.startsWith('R')) mensaje += "\n\nObservación:";
         else mensaje.clear();
     }
+    // A box lets events run: the reading's own set-up row is selected again after each.
+    const auto fila = [&] {
+        rs.SetFilter(QString("Puert = %1 and Canal = %2 and Secue = %3").arg(p).arg(c).arg(s));
+        if (!rs.Bof() || !rs.Eof()) rs.MoveFirst();
+    };
     QString bitaco;
     if (!mensaje.isEmpty()) do {
             SolicitudEntrada pide;
             pide.prompt = mensaje;
             pide.titulo = titulo;
             bitaco = ui.Entrada(pide).texto;
+            fila();
         } while (BitacoraForzosa && bitaco.size() < 3);
     if (Especial && Especial()) bitaco = "<ME> " + bitaco;
-    if (numerica && !Entre(v, conf.LInfE, conf.LSupE))
+    if (numerica && !Entre(v, conf.LInfE, conf.LSupE)) {
         ui.Mensaje("Valor Fuera de Límites.\nCaracterística: " + carac + "\nValor: " + conf.Valor +
                        "\nLímites de Especificación: " + Numero(conf.LInfE) + " - " + Numero(conf.LSupE) + "\n",
                    mb::Critical);
+        fila();
+    }
 
     const CondicionEtiqueta where = Graba(p, c, s, bitaco);
     if (!where.Vacia()) Derivadas(p, where);

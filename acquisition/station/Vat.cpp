@@ -331,14 +331,11 @@ void Vat::bArchConf_Click() {
 
 void Vat::cmdSave_Click() {
     // The monitor file lies in the settings folder.
-    const QString ruta = BuscaArchivo(ctx_.Dir.DirParam + "TavMonitor.txt");
-    QFile f(ruta);
-    const QByteArray linea = A1252(txtGrabaKSTR->toPlainText() + "\r\n");
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(linea) != linea.size() || !f.flush()) {
-        ctx_.ui->Mensaje("Vat. cmdSave_Click.\n" + ruta + "\n" + f.errorString(), mb::Exclamation);
+    QString error;
+    if (!AnadeMonitor(ctx_, txtGrabaKSTR->toPlainText(), error)) {
+        ctx_.ui->Mensaje("Vat. cmdSave_Click.\n" + error, mb::Exclamation);
         return;
     }
-    f.close();
     txtGrabaKSTR->clear();
 }
 
