@@ -189,18 +189,20 @@ std::vector<QByteArray> PartePaquete(const QByteArray& d, int fin, int binarios)
     return r;
 }
 
+void VatLee::TomaPaquetes(int p) {
+    // Each record an arrival holds, whole, in order.
+    const QByteArray d = socket_[size_t(p)]->LeeBytes();
+    if (d.isEmpty()) return;
+    const PuertoDecodifica& l = ctx_.Tablas.Lectura[size_t(p)];
+    const int binarios = l.UsaTID ? 0 : BytesBinariosEstacion(ctx_.Tablas.Puerto[size_t(p)].Conex.trimmed());
+    for (QByteArray& x : PartePaquete(d, l.FinPuerto, binarios)) paquetes_[size_t(p)].push_back(std::move(x));
+}
+
 void VatLee::Recibe(int p) {
     if (p < 1 || p > MAXPUERTO) return;
     const RegPuerto& r = ctx_.Tablas.Puerto[size_t(p)];
     if (r.TipoC.toUpper() == "TCP/IP") {
-        // Each record the arrival holds, whole, in order; the arrival waits while another
-        // reading is processed.
-        const QByteArray d = socket_[size_t(p)]->LeeBytes();
-        if (!d.isEmpty()) {
-            const PuertoDecodifica& l = ctx_.Tablas.Lectura[size_t(p)];
-            const int binarios = l.UsaTID ? 0 : BytesBinariosEstacion(r.Conex.trimmed());
-            for (QByteArray& x : PartePaquete(d, l.FinPuerto, binarios)) paquetes_[size_t(p)].push_back(std::move(x));
-        }
+        TomaPaquetes(p);
     } else {
         PuertoSerie* c = comm_[size_t(p)];
         // The control hands out one character at a time (its input length).
@@ -234,7 +236,8 @@ void VatLee::ComLee(int p) {
     }
     if (ctx_.Tablas.Puerto[size_t(p)].TipoC.toUpper() == "TCP/IP") {
         std::deque<QByteArray>& q = paquetes_[size_t(p)];
-        while (!q.empty() && ctx_.Tablas.Puerto[size_t(p)].Abierto) {
+        // What came while this port's own reading was processed raised no event of its own.
+        for (TomaPaquetes(p); !q.empty() && ctx_.Tablas.Puerto[size_t(p)].Abierto; TomaPaquetes(p)) {
             const QByteArray d = std::move(q.front());
             q.pop_front();
             if (d.size() > kRegistroMax) {

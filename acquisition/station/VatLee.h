@@ -137,6 +137,7 @@ private:
     // A weighing indicator's request: "+++", 1 s later the dial text, 0.5 s later the command.
     void EnviaParametros(int p, int canal, const QString& marcado, const QString& codigo);
     void Envia(int p, const QString& texto);
+    void TomaPaquetes(int p);   // what TCP port p has received joins its records
     void Pausa(int p);        // the wait before port p is looked at again
     void Incompleto(int p);   // port p holds an incomplete record
     // The monitor notice of a record of `n` characters that is not taken.

@@ -948,3 +948,55 @@ TEST_F(Lectura, ABusySheetKeepsTheReadingsUntilItIsFree) {
     EXPECT_EQ(v->Proc().Lee->EnEspera(2), 0u);
     EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
 }
+
+namespace {
+// Scripted answers whose beep lets events run, as a box the operator has not closed yet.
+struct UiQueEspera : InteraccionGuion {
+    std::function<void()> AlBeep;
+    void Beep() override {
+        InteraccionGuion::Beep();
+        if (auto f = std::exchange(AlBeep, nullptr)) f();
+    }
+};
+}  // namespace
+
+TEST_F(Lectura, AReadingThatArrivesWhileAnotherIsOpenWaitsForIt) {
+    UiQueEspera espera;
+    ctx.ui = &espera;
+    QTcpServer servidor;
+    ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost));
+    Ins("RED", "TCP/IP", {{"INSRMTIP", "127.0.0.1"}, {"INSTCPPR", int(servidor.serverPort())}, {"INSTERMI", 59}});
+    Puerto(2, "RED", -1, "Red");
+    Secuencia(2, 1, 1, "DIAM", 0);
+    Secuencia(2, 1, 2, "ALTO", 0);
+    const QString hoja = Hoja();
+    auto v = Carga();
+    ESPERA_QUE(ctx.Tablas.Puerto[2].Abierto);
+    QTcpSocket* s = nullptr;
+    ESPERA_QUE((s = s ? s : servidor.nextPendingConnection()));
+    ConfSecueRec& c = ctx.Tablas.Secue(2, 1, 1);
+    c.LInfC = 0, c.LSupC = 50;
+    // While the first reading (outside its capture limits) holds its beep, the next one comes
+    // and the poll ticks: neither is processed inside it.
+    long dentro = -1;
+    espera.AlBeep = [&] {
+        s->write("12.5;");
+        s->flush();
+        // The socket raises no second event while its first one is handled.
+        EXPECT_TRUE(test::EsperaQue([&] { return v->Proc().Lee->Pendiente(2) || v->Socket[2]->BytesRecibidos() > 0; }));
+        v->Proc().Lee->Timer2_Timer();
+        QTest::qWait(200);
+        dentro = ctx.Tablas.Recibidas[2];
+    };
+    s->write("60;");
+    ESPERA_QUE(ctx.Tablas.Grabadas[2] == 1);
+    EXPECT_EQ(dentro, 1);
+    // The second, afterwards, under its own sequence and set-up.
+    const QStringList x = Lineas(*v, 2);
+    ASSERT_EQ(x.size(), 2);
+    EXPECT_TRUE(x[0].startsWith(" 01/01 ") && x[0].contains(" DIAM ") && x[0].endsWith(" ?")) << x[0].toStdString();
+    EXPECT_TRUE(x[1].startsWith(" 01/02 ") && x[1].contains(" ALTO ") && x[1].contains("12.5")) << x[1].toStdString();
+    EXPECT_EQ(Filas(hoja).size(), 1);
+    EXPECT_EQ(Filas(hoja)[0].section(':', 3, 4), "-:12.5");
+    EXPECT_TRUE(espera.Textos().isEmpty()) << espera.Textos().join("|").toStdString();
+}
