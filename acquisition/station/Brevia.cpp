@@ -296,8 +296,17 @@ CondicionEtiqueta Brevia::Where() const {
 
 EscrituraBrevia Brevia::Fila() const {
     const ado::Recordset& rs = ctx_.RsConfi;
-    EscrituraBrevia w{Columna(rs, "Forma"), Columna(rs, "Maqui"), Columna(rs, "Produ"), {}, {}, Columna(rs, "Opera"),
-                      Columna(rs, "Carac").trimmed(), {}, {}, {}, Doble(rs, "DTMP", "COMCONFI")};
+    EscrituraBrevia w{Columna(rs, "Forma"),
+                      Columna(rs, "Maqui"),
+                      Columna(rs, "Produ"),
+                      fechaLectura_,
+                      horaLectura_,
+                      Columna(rs, "Opera"),
+                      Columna(rs, "Carac").trimmed(),
+                      {},
+                      {},
+                      {},
+                      Doble(rs, "DTMP", "COMCONFI")};
     for (int i = 0; i < 3; ++i) {
         w.CaracA[size_t(i)] = Etiqueta(rs, QString::fromLatin1(kAdicionales[i].first)).trimmed();
         w.ValorA[size_t(i)] = Etiqueta(rs, QString::fromLatin1(kAdicionales[i].second));
@@ -309,7 +318,13 @@ void Brevia::Linea(int p, const QString& l) {
     if (lee_.MuestraLinea) lee_.MuestraLinea(p, l);
 }
 
-void Brevia::Procesa(int p, int c, int s) {
+void Brevia::Procesa(int p, int c, int s, const QString& fecha, const QString& hora) {
+    fechaLectura_ = fecha;
+    horaLectura_ = hora;
+    struct Fin {
+        QString &f, &h;
+        ~Fin() { f.clear(), h.clear(); }
+    } fin{fechaLectura_, horaLectura_};
     Interaccion& ui = *ctx_.ui;
     ado::Recordset& rs = ctx_.RsConfi;
     ConfSecueRec& conf = ctx_.Tablas.Secue(p, c, s);

@@ -196,8 +196,8 @@ void Vat::Form_Load() {
         throw FinEstacion{salidaTav::Error};
     }
     setFixedSize(width(), kAltoBreviaTwips / 15);
-    proc_->Lee->PasosPerfil = [this](int p, int c, int s) {
-        brevia_->Procesa(p, c, s);
+    proc_->Lee->PasosPerfil = [this](int p, int c, int s, const QString& fecha, const QString& hora) {
+        brevia_->Procesa(p, c, s, fecha, hora);
         return true;
     };
 }

@@ -536,7 +536,7 @@ void VatLee::Procesa(int p, const QString& fecha, const QString& hora, const QSt
             ctx_.ui->Beep();
             return;
         }
-        if (PasosPerfil && PasosPerfil(p, c, s)) return;
+        if (PasosPerfil && PasosPerfil(p, c, s, fecha, hora)) return;
         Graba(p, c, s, fecha, hora);
         Cierre(p);
     } catch (const std::exception& e) {

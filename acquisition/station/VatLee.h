@@ -120,9 +120,10 @@ public:
     std::function<void()> Recarga;
     // The container and the weight texts of a filling machine's port.
     std::function<void(int, const QString&)> TextoEnvase, TextoPeso;
-    // The customer profile's own processing after the capture check: true when it took the
-    // reading over (its recording and closing included).
-    std::function<bool(int p, int c, int s)> PasosPerfil;
+    // The customer profile's own processing after the capture check, with the reading's own
+    // date and time (empty: now): true when it took the reading over (its recording and
+    // closing included).
+    std::function<bool(int p, int c, int s, const QString& fecha, const QString& hora)> PasosPerfil;
     // Closes open port p as its close button does (an instrument rule asked for it).
     std::function<void(int)> CierraPuerto;
     // Runs `luego` after `ms` milliseconds, letting events run meanwhile (the pauses of a
