@@ -1000,3 +1000,30 @@ TEST_F(Lectura, AReadingThatArrivesWhileAnotherIsOpenWaitsForIt) {
     EXPECT_EQ(Filas(hoja)[0].section(':', 3, 4), "-:12.5");
     EXPECT_TRUE(espera.Textos().isEmpty()) << espera.Textos().join("|").toStdString();
 }
+
+TEST_F(Lectura, ARowDatedAheadOfTheReadingBeyondItsWindowIsNotItsRow) {
+    RelojFijo reloj;   // 10:00:00 today
+    ctx.RelojPropio = &reloj;
+    Puerto(2, "NADA", 0, "Dos");
+    Secuencia(2, 1, 1, "DIAM", 60);
+    Secuencia(2, 2, 1, "ALTO", 60);
+    const QString hoja = Hoja();
+    auto v = Carga();
+    VatLee& l = *v->Proc().Lee;
+    const QString hoy = QDate::currentDate().toString("yyyyMMdd");
+    struct Caso {
+        const char* hora;   // of the first reading, from a clock running fast
+        int filas;
+    } casos[] = {{"1002", 2}, {"1000", 1}};   // 2 min ahead: its own row; within 60 s: one row
+    for (const Caso& c : casos) {
+        ado::Connection x;
+        x.Open(ConnStr(ctx.Cnx, kJet4, hoja));
+        x.Execute("DELETE FROM Datos");
+        x.Close();
+        l.Procesa(2, hoy, c.hora, "0112");
+        reloj.t += 1;
+        l.Procesa(2, {}, {}, "0215");
+        EXPECT_EQ(Filas(hoja).size(), c.filas) << c.hora << " " << Filas(hoja).join(" ").toStdString();
+    }
+    EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
+}
