@@ -284,7 +284,11 @@ void Vat::MuestraLinea(int p, const QString& linea) {
                      (lblEnvase[size_t(p)] ? lblEnvase[size_t(p)]->sizeHint().height() + 6 : 0);
     const int capacidad = std::max(1, (alto * 15 - 90) / 210);
     if (t->maximumBlockCount() != capacidad) t->setMaximumBlockCount(capacidad);
-    t->appendPlainText(AjustaAncho(linea, 95));
+    // A record's control characters (a TCP record keeps its end) would break the line.
+    QString l = AjustaAncho(linea, 95);
+    for (QChar& c : l)
+        if (c.unicode() < 32) c = ' ';
+    t->appendPlainText(l);
     t->repaint();
 }
 
