@@ -685,11 +685,22 @@ int VatLee::GrabaKSTR(const EscrituraHoja& w, long& cuenta) {
     if (conDat.isEmpty())
         return falla(ErrorVB(err::SinNumero, "No data sheet address for the database kind " + tipo, "TAV2012"));
     ctx_.ConDat = conDat;
-    ado::Connection cnx;
     try {
-        cnx.Open(conDat);
-        const std::vector<ado::InfoColumna> cols = cnx.Columnas(tabla);
-        if (cols.empty()) return codeErr::SinTabla;
+        // The sheets written in one pass of the event loop stay open until it ends.
+        std::unique_ptr<HojaAbierta>& h = hojas_[conDat];
+        if (!h) {
+            auto nueva = std::make_unique<HojaAbierta>();
+            nueva->cnx.Open(conDat);
+            nueva->cols = nueva->cnx.Columnas(tabla);
+            h = std::move(nueva);
+            QTimer::singleShot(0, this, [this] { hojas_.clear(); });
+        }
+        ado::Connection& cnx = h->cnx;
+        const std::vector<ado::InfoColumna> cols = h->cols;
+        if (cols.empty()) {
+            hojas_.erase(conDat);
+            return codeErr::SinTabla;
+        }
         // The characteristic must be a column of the sheet; its name reaches SQL quoted.
         const ado::InfoColumna* col = nullptr;
         for (const auto& ci : cols)
@@ -753,9 +764,9 @@ int VatLee::GrabaKSTR(const EscrituraHoja& w, long& cuenta) {
             throw;
         }
         ++cuenta;   // only once the sheet holds it
-        cnx.Close();
         return codeErr::Grabado;
     } catch (const std::exception& e) {
+        hojas_.erase(conDat);
         const ErrorVB x = ComoErrorVB(e);
         if (x.Numero() == -2147217865) return codeErr::SinTabla;
         if (x.Numero() == ado::err::Bloqueado) return codeErr::Ocupada;

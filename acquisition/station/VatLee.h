@@ -7,6 +7,7 @@
 // buffering meanwhile.
 #include "acquisition/station/TavContexto.h"
 
+#include "platform/ado/Connection.h"
 #include "platform/ado/Tipos.h"
 
 #include <QObject>
@@ -14,6 +15,8 @@
 #include <array>
 #include <deque>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -95,6 +98,8 @@ public:
     // taken first, waiting the busy timeout. Answers a code of codeErr; a failure of code 6
     // has been shown in a box; a sheet still locked answers Ocupada, nothing written.
     int GrabaKSTR(const EscrituraHoja& w, long& cuenta);
+    // Closes the sheets kept open for the current pass (they close by themselves when it ends).
+    void CierraHojas() { hojas_.clear(); }
     // Port p closed: what it held is dropped.
     void Descarta(int p);
     // Whether port p has anything left to read.
@@ -167,6 +172,11 @@ private:
         int c, s;
     };
     std::array<std::deque<Espera>, MAXPUERTO + 1> espera_;   // writes waiting for a busy sheet
+    struct HojaAbierta {
+        ado::Connection cnx;
+        std::vector<ado::InfoColumna> cols;
+    };
+    std::map<QString, std::unique_ptr<HojaAbierta>> hojas_;   // by connection string, for one pass
     std::array<QTimer*, MAXPUERTO + 1> pausa_{}, silencio_{}, colecta_{};
     bool enProceso_ = false;
 };

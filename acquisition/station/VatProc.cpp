@@ -288,6 +288,7 @@ void VatProc::Termina() {
     ++generacion_;
     Lee->Timer2.stop();
     CierraPuertos();
+    Lee->CierraHojas();
     ctx_.RsPuertos.Close();
     ctx_.RsCanales.Close();
     ctx_.RsConfi.Close();
