@@ -550,3 +550,33 @@ TEST_F(Estacion, ADatabaseThatCannotBeReadIsToldOnceAndTheOneInUseStays) {
     EXPECT_TRUE(ui.Textos()[0].endsWith("\nPlease reload the configuration file."));
     EXPECT_EQ(v->bArchConf->text(), "Vieja.mdb");
 }
+
+TEST_F(Estacion, ADamagedAcquisitionSettingsFileIsToldByNameAndMakesNoDatabase) {
+    struct Caso {
+        QByteArray contenido;
+        const char* motivo;
+    } casos[] = {
+        {"", "it is empty"},
+        {QByteArray("\x00\x01\x02garbage\r\n", 12), "not text"},
+        {"\xEF\xBB\xBF/p/TavConf2012.mdb\r\n", "byte-order mark"},
+        {"basura sin ruta\r\n", "no full path"},
+        {"/p/TavConf2012.mdb", "cut short"},
+    };
+    const QString cwd = QDir::currentPath();
+    for (const Caso& c : casos) {
+        QDir::setCurrent(Ruta(""));
+        p.Escribe("ZUL/TavDirec.ZUL", c.contenido);
+        ui.Limpia();
+        const QStringList antes = QDir(Ruta("")).entryList(QDir::Files);
+        {
+            Vat v(ctx);
+            EXPECT_NO_THROW(v.Form_Load()) << c.motivo;
+        }
+        QDir::setCurrent(cwd);
+        const QStringList t = ui.Textos();
+        ASSERT_FALSE(t.isEmpty()) << c.motivo;
+        EXPECT_TRUE(t[0].contains(Ruta("ZUL/TavDirec.ZUL")) && t[0].contains("is damaged") && t[0].contains(c.motivo))
+            << t[0].toStdString();
+        EXPECT_EQ(QDir(Ruta("")).entryList(QDir::Files), antes) << c.motivo;
+    }
+}
