@@ -3,7 +3,8 @@
 # (COM1, COM2 named in KTInstal.ZUL) and one behind a TCP listener on 127.0.0.1 send their
 # records, and a filling machine on COM4 counts containers and sends a weight; each reading appears as a line in its port's monitor and its label counts it; after
 # SIGTERM each sheet holds exactly the readings recorded, and every file is whole. A burst of
-# 200 records in one write and a TCP packet of three joined records lose nothing.
+# 200 records in one write and a TCP packet of three joined records lose nothing; a box shown
+# at the start does not keep SIGTERM from ending the station.
 # usage: estacion-lecturas.sh <kstr2012> <kstrplanta> <plant-template> <TAV2012>
 E2E_KSTR2012="$1" E2E_KSTRPLANTA="$2" E2E_PLANTILLA="$3" E2E_TAV2012="$4"
 source "$(dirname "$0")/lib.sh"
@@ -121,3 +122,11 @@ for m in M1 M2 M3 M4; do
   e2e_igual ok "$(e2e_sql "$datos/F1/$m/P1.MDB" "PRAGMA integrity_check")" "the sheet F1/$m/P1 is whole"
 done
 e2e_igual ok "$(e2e_sql "$tav" "PRAGMA integrity_check")" "the configuration database is whole"
+
+# ---- a box of the start does not keep SIGTERM from ending the station; a damaged
+# TavDirec.ZUL is told and names no new database
+printf 'basura sin ruta\r\n' >"$planta/ZUL/TavDirec.ZUL"
+e2e_arranca_estacion "$planta"
+e2e_mensaje
+e2e_termina
+e2e_igual "" "$(find "$planta" "$PWD" -maxdepth 1 -iname 'basura*')" "no database under the damaged file's line"
