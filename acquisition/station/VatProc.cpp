@@ -240,7 +240,7 @@ void VatProc::CierraPuertos() {
 
 void VatProc::OpenPuertos() {
     if (terminando_ || !ctx_.CnConf) return;
-    ++generacion_;
+    const unsigned generacion = ++generacion_;
     // A port still open from the database in use before is closed, not toggled.
     CierraPuertos();
     ado::Recordset& rs = ctx_.RsPuertos;
@@ -259,7 +259,9 @@ void VatProc::OpenPuertos() {
                 // The operation stores the flag through this record set: its row is kept.
                 const QVariant marca = rs.Bookmark();
                 AbreCierra(p);
-                if (terminando_) return;
+                // A reload while the port was awaited has opened the ports as it found them:
+                // this walk, over record sets that are gone, stops.
+                if (terminando_ || generacion != generacion_) return;
                 rs.SetBookmark(marca);
             } else {
                 r.Abierto = 0;

@@ -580,3 +580,27 @@ TEST_F(Estacion, ADamagedAcquisitionSettingsFileIsToldByNameAndMakesNoDatabase) 
         EXPECT_EQ(QDir(Ruta("")).entryList(QDir::Files), antes) << c.motivo;
     }
 }
+
+TEST_F(Estacion, AReloadDuringATcpWaitLeavesThePortsAsItOpenedThem) {
+    QTcpServer libre;
+    ASSERT_TRUE(libre.listen(QHostAddress::LocalHost));
+    const int cerrado = libre.serverPort();
+    libre.close();
+    Ins("RED", "TCP/IP", {{"INSRMTIP", "127.0.0.1"}, {"INSTCPPR", cerrado}});
+    Puerto(1, "RED", -1);
+    Puerto(2, "TIMER", -1);
+    RelojPaso reloj;
+    ctx.RelojPropio = &reloj;
+    auto v = std::make_unique<Vat>(ctx);
+    // The chooser reloads while the start still awaits port 1.
+    bool recargado = false;
+    QTimer::singleShot(0, v.get(), [&] {
+        recargado = true;
+        v->Reinicia();
+    });
+    v->Form_Load();
+    ASSERT_TRUE(recargado);
+    EXPECT_EQ(Reg(2).Abierto, -1);
+    EXPECT_EQ(Lampara(*v, 2), Vat::Verde());
+    EXPECT_EQ(Tav("SELECT [Open] FROM COMPUERTOS WHERE Puert = 2").toInt(), -1);
+}
