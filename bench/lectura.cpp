@@ -1,5 +1,6 @@
-// The station's reading road. Lectura20Puertos: readings per second from twenty pseudo
-// terminals (socat) sending at full speed, through the station window into twenty sheets.
+// The station's reading road. Lectura20Puertos: readings committed per second from twenty
+// pseudo terminals (socat), each sending what 9600 baud carries in 0.1 s (13 records of 7
+// bytes) at a time, through the station window into twenty sheets (the target: 500 a second).
 // GrabaKSTR/<rows>: one value written into a sheet of 1,000 or 100,000 rows (the target: the
 // cost per reading within 1.5 times between the two).
 #include "acquisition/station/Vat.h"
@@ -95,13 +96,13 @@ void Lectura20Puertos(benchmark::State& state) {
     AplicaPuertosSerie(inst);
     Vat v(pl.ctx);
     v.Form_Load();
-    constexpr int kRafaga = 5;   // records per port and iteration
+    constexpr int kRafaga = 13;   // records of 7 bytes per port and iteration: 0.1 s at 9600 baud
     long total = 0;
     int valor = 0;
     for (auto _ : state) {
         for (auto& par : pares) {
             QByteArray d;
-            for (int k = 0; k < kRafaga; ++k) d += QByteArray::number(++valor % 1000) + "\r";
+            for (int k = 0; k < kRafaga; ++k) d += QByteArray::number(10 + (++valor % 1000) / 1000.0, 'f', 3) + "\r";
             par->EscribeB(d);
         }
         const long objetivo = total + kPuertos * kRafaga;

@@ -3,7 +3,7 @@
 #include "acquisition/station/Tav.h"
 #include "acquisition/station/VatLee.h"
 #include "core/base/Rutinas.h"
-#include "core/instrument/Equipos.h"
+#include "core/instrument/DecodificaEstacion.h"
 #include "platform/ErrorVB.h"
 #include "platform/Texto.h"
 #include "platform/ado/FiltroAcotado.h"
@@ -296,8 +296,17 @@ CondicionEtiqueta Brevia::Where() const {
 
 EscrituraBrevia Brevia::Fila() const {
     const ado::Recordset& rs = ctx_.RsConfi;
-    EscrituraBrevia w{Columna(rs, "Forma"), Columna(rs, "Maqui"), Columna(rs, "Produ"), {}, {}, Columna(rs, "Opera"),
-                      Columna(rs, "Carac").trimmed(), {}, {}, {}, Doble(rs, "DTMP", "COMCONFI")};
+    EscrituraBrevia w{Columna(rs, "Forma"),
+                      Columna(rs, "Maqui"),
+                      Columna(rs, "Produ"),
+                      fechaLectura_,
+                      horaLectura_,
+                      Columna(rs, "Opera"),
+                      Columna(rs, "Carac").trimmed(),
+                      {},
+                      {},
+                      {},
+                      Doble(rs, "DTMP", "COMCONFI")};
     for (int i = 0; i < 3; ++i) {
         w.CaracA[size_t(i)] = Etiqueta(rs, QString::fromLatin1(kAdicionales[i].first)).trimmed();
         w.ValorA[size_t(i)] = Etiqueta(rs, QString::fromLatin1(kAdicionales[i].second));
@@ -309,14 +318,20 @@ void Brevia::Linea(int p, const QString& l) {
     if (lee_.MuestraLinea) lee_.MuestraLinea(p, l);
 }
 
-void Brevia::Procesa(int p, int c, int s) {
+void Brevia::Procesa(int p, int c, int s, const QString& fecha, const QString& hora) {
+    fechaLectura_ = fecha;
+    horaLectura_ = hora;
+    struct Fin {
+        QString &f, &h;
+        ~Fin() { f.clear(), h.clear(); }
+    } fin{fechaLectura_, horaLectura_};
     Interaccion& ui = *ctx_.ui;
     ado::Recordset& rs = ctx_.RsConfi;
     ConfSecueRec& conf = ctx_.Tablas.Secue(p, c, s);
     const QString titulo = QCoreApplication::applicationName();
     // Limits and the logbook remark.
     const QString carac = Columna(rs, "Carac");
-    const double v = equipos::Registro::Valor(conf.Valor);
+    const double v = NumeroEstacion(conf.Valor).value_or(0);
     QString mensaje = "Valor Fuera de Límites.\nCaracterística: " + carac + "\nValor: " + conf.Valor + "\n";
     const bool numerica = conf.Anali == "V" || conf.Anali == "A";
     if (numerica) {
@@ -335,18 +350,26 @@ void Brevia::Procesa(int p, int c, int s) {
         if (conf.Valor.startsWith('R')) mensaje += "\n\nObservación:";
         else mensaje.clear();
     }
+    // A box lets events run: the reading's own set-up row is selected again after each.
+    const auto fila = [&] {
+        rs.SetFilter(QString("Puert = %1 and Canal = %2 and Secue = %3").arg(p).arg(c).arg(s));
+        if (!rs.Bof() || !rs.Eof()) rs.MoveFirst();
+    };
     QString bitaco;
     if (!mensaje.isEmpty()) do {
             SolicitudEntrada pide;
             pide.prompt = mensaje;
             pide.titulo = titulo;
             bitaco = ui.Entrada(pide).texto;
+            fila();
         } while (BitacoraForzosa && bitaco.size() < 3);
     if (Especial && Especial()) bitaco = "<ME> " + bitaco;
-    if (numerica && !Entre(v, conf.LInfE, conf.LSupE))
+    if (numerica && !Entre(v, conf.LInfE, conf.LSupE)) {
         ui.Mensaje("Valor Fuera de Límites.\nCaracterística: " + carac + "\nValor: " + conf.Valor +
                        "\nLímites de Especificación: " + Numero(conf.LInfE) + " - " + Numero(conf.LSupE) + "\n",
                    mb::Critical);
+        fila();
+    }
 
     const CondicionEtiqueta where = Graba(p, c, s, bitaco);
     if (!where.Vacia()) Derivadas(p, where);

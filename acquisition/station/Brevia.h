@@ -71,8 +71,9 @@ public:
 
     // The profile's processing of reading (p, c, s) after its capture check, with the set-up
     // filter standing on its row: limits and remark, the label-keyed recording, the derived
-    // writes, the reset of the label, the closing counters and the spoken value.
-    void Procesa(int p, int c, int s);
+    // writes, the reset of the label, the closing counters and the spoken value. The writes
+    // keep the reading's own date and time (empty: now).
+    void Procesa(int p, int c, int s, const QString& fecha = {}, const QString& hora = {});
     // The label condition of the set-up row the filter stands on.
     CondicionEtiqueta Where() const;
     // Writes one value of the profile: with a condition into the label's rows, else into the
@@ -91,6 +92,7 @@ public:
     std::function<bool()> Especial;
 
 private:
+    QString fechaLectura_, horaLectura_;   // the reading being processed: its own date and time
     // The recording of the reading; answers the label condition it wrote under.
     CondicionEtiqueta Graba(int p, int c, int s, const QString& bitaco);
     // The write of the set-up row the filter stands on, without its value.

@@ -14,8 +14,10 @@ namespace kstr {
 
 namespace {
 
-// A value without a number for a numeric column: nothing is written.
-struct SinNumeroHoja {};
+// A value a numeric column cannot take (no number, out of its range): nothing is written.
+struct SinNumeroHoja {
+    int code;
+};
 
 constexpr long kSinTabla = -2147217865;
 
@@ -70,8 +72,10 @@ void Brevia::GrabaKSTRBrevia(const EscrituraBrevia& w, QString& bitaco, const Co
         };
         const auto valor = [&](const ado::InfoColumna& c, const QString& texto) -> QVariant {
             if (c.tipo == ado::adVarWChar || c.tipo == ado::adVarChar || c.tipo == ado::adLongVarWChar) return texto;
-            if (!LecturaNumerica(texto)) throw SinNumeroHoja{};
-            return equipos::Registro::Valor(texto);
+            int code = codeErr::Grabado;
+            const std::optional<QVariant> v = ValorColumna(c, texto, code);
+            if (!v) throw SinNumeroHoja{code};
+            return *v;
         };
         const QString t = TablaSQL(tipo, tabla);
         QString k;   // the characteristic's column, empty when none is written
@@ -222,8 +226,8 @@ void Brevia::GrabaKSTRBrevia(const EscrituraBrevia& w, QString& bitaco, const Co
             }
         }
         confirma();
-    } catch (const SinNumeroHoja&) {
-        codeErr = codeErr::SinNumero;
+    } catch (const SinNumeroHoja& x) {
+        codeErr = x.code;
     } catch (const std::exception& e) {
         // Rows stored before the failure stay stored and counted.
         try {

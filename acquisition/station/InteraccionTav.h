@@ -11,9 +11,14 @@ public:
     explicit InteraccionTav(const TablaIdioma* lang = nullptr) : lang_(lang) {}
     void PonIdioma(const TablaIdioma* lang) { lang_ = lang; }
     ResultadoEntrada Entrada(const SolicitudEntrada& s) override;
+    Respuesta Mensaje(const QString& texto, int estilo = mb::OK, const QString& titulo = QString()) override;
+    // The station is ending: the box shown is closed (as its default answer) and no other is
+    // shown, so no person is waited for.
+    void Termina();
 
 private:
     const TablaIdioma* lang_;
+    bool terminando_ = false;
 };
 
 }  // namespace kstr

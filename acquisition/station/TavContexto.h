@@ -79,7 +79,8 @@ struct FinEstacion {
 };
 
 // The path of the acquisition configuration database in use: the first item of TavDirec.ZUL
-// in the settings folder. Throws ErrorVB when the file is missing (53) or empty (62).
+// in the settings folder. Throws ErrorVB when the file is missing (53), and 13 naming the file
+// when it is damaged (empty, not text, cut short, or its first item no full path).
 QString RutaTavConf(const TavContexto& ctx);
 
 }  // namespace kstr

@@ -196,8 +196,8 @@ void Vat::Form_Load() {
         throw FinEstacion{salidaTav::Error};
     }
     setFixedSize(width(), kAltoBreviaTwips / 15);
-    proc_->Lee->PasosPerfil = [this](int p, int c, int s) {
-        brevia_->Procesa(p, c, s);
+    proc_->Lee->PasosPerfil = [this](int p, int c, int s, const QString& fecha, const QString& hora) {
+        brevia_->Procesa(p, c, s, fecha, hora);
         return true;
     };
 }
@@ -284,7 +284,11 @@ void Vat::MuestraLinea(int p, const QString& linea) {
                      (lblEnvase[size_t(p)] ? lblEnvase[size_t(p)]->sizeHint().height() + 6 : 0);
     const int capacidad = std::max(1, (alto * 15 - 90) / 210);
     if (t->maximumBlockCount() != capacidad) t->setMaximumBlockCount(capacidad);
-    t->appendPlainText(AjustaAncho(linea, 95));
+    // A record's control characters (a TCP record keeps its end) would break the line.
+    QString l = AjustaAncho(linea, 95);
+    for (QChar& c : l)
+        if (c.unicode() < 32) c = ' ';
+    t->appendPlainText(l);
     t->repaint();
 }
 
@@ -331,14 +335,11 @@ void Vat::bArchConf_Click() {
 
 void Vat::cmdSave_Click() {
     // The monitor file lies in the settings folder.
-    const QString ruta = BuscaArchivo(ctx_.Dir.DirParam + "TavMonitor.txt");
-    QFile f(ruta);
-    const QByteArray linea = A1252(txtGrabaKSTR->toPlainText() + "\r\n");
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(linea) != linea.size() || !f.flush()) {
-        ctx_.ui->Mensaje("Vat. cmdSave_Click.\n" + ruta + "\n" + f.errorString(), mb::Exclamation);
+    QString error;
+    if (!AnadeMonitor(ctx_, txtGrabaKSTR->toPlainText(), error)) {
+        ctx_.ui->Mensaje("Vat. cmdSave_Click.\n" + error, mb::Exclamation);
         return;
     }
-    f.close();
     txtGrabaKSTR->clear();
 }
 

@@ -21,7 +21,7 @@ namespace kstr {
 
 namespace {
 
-constexpr int kPausaMs = 100;      // between two records of a port
+constexpr int kPausaMs = 100;      // the wait while a record is incomplete or another is processed
 constexpr int kSilencioMs = 2600;  // a record without its end character is taken after this
 constexpr int kPoleoMs = 7500;
 constexpr int kColectaMs = 2000;   // a filling machine's line must end within this
@@ -30,6 +30,7 @@ const char* const kPideEnvase = "AR365\r\n";
 constexpr int kAncho = 95;         // characters of a monitor line
 constexpr int kMarcaMs = 1000;     // a weighing indicator: from "+++" to the dial text
 constexpr int kOrdenMs = 500;      // and from the dial text to the command
+constexpr qsizetype kRegistroMax = 4096;   // the longest record the station takes
 
 ErrorVB ComoErrorVB(const std::exception& e) {
     if (const auto* vb = dynamic_cast<const ErrorVB*>(&e)) return *vb;
@@ -104,10 +105,20 @@ VatLee::VatLee(TavContexto& ctx, const std::array<PuertoSerie*, MAXPUERTO + 1>& 
         connect(silencio_[size_t(p)], &QTimer::timeout, this, [this, p] {
             QByteArray& b = buffer_[size_t(p)];
             if (b.isEmpty() || !ctx_.Tablas.Puerto[size_t(p)].Abierto) return;
+            // Another reading goes first; what is whole is cut as usual.
+            if (enProceso_) {
+                silencio_[size_t(p)]->start(kPausaMs);
+                return;
+            }
             const PuertoDecodifica& l = ctx_.Tablas.Lectura[size_t(p)];
             const int sep = l.UsaTID ? l.Plantilla.Separador : -1;
             const bool binario = !l.UsaTID && BytesBinariosEstacion(ctx_.Tablas.Puerto[size_t(p)].Conex.trimmed()) > 0;
+            if (!binario && b.contains(char(l.FinPuerto))) {
+                ComLee(p);
+                return;
+            }
             const QByteArray crudo = std::exchange(b, QByteArray());
+            visto_[size_t(p)] = -1;
             const QString r =
                 binario ? Desde1252(crudo)
                         : LimpiaRegistro(crudo, 0, crudo.size(), OpcionesCorte::Estacion(sep >= 0 && sep < 32 ? sep : -1));
@@ -117,7 +128,6 @@ VatLee::VatLee(TavContexto& ctx, const std::array<PuertoSerie*, MAXPUERTO + 1>& 
             } catch (const std::exception& e) {
                 Error("ComLee", e);
             }
-            Pausa(p);
         });
     }
     for (int p = 1; p <= MAXPUERTO; ++p) {
@@ -147,6 +157,8 @@ VatLee::VatLee(TavContexto& ctx, const std::array<PuertoSerie*, MAXPUERTO + 1>& 
 void VatLee::Descarta(int p) {
     if (p < 1 || p > MAXPUERTO) return;
     buffer_[size_t(p)].clear();
+    paquetes_[size_t(p)].clear();
+    visto_[size_t(p)] = -1;
     ctx_.Tablas.Lectura[size_t(p)].Memoria.Aplazado.reset();
     pausa_[size_t(p)]->stop();
     silencio_[size_t(p)]->stop();
@@ -154,39 +166,66 @@ void VatLee::Descarta(int p) {
 }
 
 bool VatLee::Pendiente(int p) const {
-    return !buffer_[size_t(p)].isEmpty() || pausa_[size_t(p)]->isActive() || silencio_[size_t(p)]->isActive() ||
+    return !buffer_[size_t(p)].isEmpty() || !paquetes_[size_t(p)].empty() || pausa_[size_t(p)]->isActive() || silencio_[size_t(p)]->isActive() ||
            colecta_[size_t(p)]->isActive();
+}
+
+std::vector<QByteArray> PartePaquete(const QByteArray& d, int fin, int binarios) {
+    std::vector<QByteArray> r;
+    if (binarios > 0) {
+        for (qsizetype i = 0; i < d.size(); i += binarios) r.push_back(d.mid(i, binarios));
+        return r;
+    }
+    qsizetype desde = 0;
+    if (fin >= 0 && fin < 256)
+        for (qsizetype k = d.indexOf(char(fin)); k >= 0; k = d.indexOf(char(fin), desde)) {
+            qsizetype hasta = k + 1;
+            if (fin == '\r' && hasta < d.size() && d[hasta] == '\n') ++hasta;
+            r.push_back(d.mid(desde, hasta - desde));
+            desde = hasta;
+            if (desde >= d.size()) break;
+        }
+    if (desde < d.size()) r.push_back(d.mid(desde));
+    return r;
+}
+
+void VatLee::TomaPaquetes(int p) {
+    // Each record an arrival holds, whole, in order.
+    const QByteArray d = socket_[size_t(p)]->LeeBytes();
+    if (d.isEmpty()) return;
+    const PuertoDecodifica& l = ctx_.Tablas.Lectura[size_t(p)];
+    const int binarios = l.UsaTID ? 0 : BytesBinariosEstacion(ctx_.Tablas.Puerto[size_t(p)].Conex.trimmed());
+    for (QByteArray& x : PartePaquete(d, l.FinPuerto, binarios)) paquetes_[size_t(p)].push_back(std::move(x));
 }
 
 void VatLee::Recibe(int p) {
     if (p < 1 || p > MAXPUERTO) return;
     const RegPuerto& r = ctx_.Tablas.Puerto[size_t(p)];
     if (r.TipoC.toUpper() == "TCP/IP") {
-        // Every arrival is one record, kept as received.
-        const QByteArray d = socket_[size_t(p)]->LeeBytes();
-        if (d.isEmpty() && ctx_.Tablas.Lectura[size_t(p)].UsaTID) return;
-        if (d.isEmpty()) return;
-        try {
-            Decodifica(p, Desde1252(d), d);
-        } catch (const std::exception& e) {
-            Error("ComLee", e);
-        }
-        return;
+        TomaPaquetes(p);
+    } else {
+        PuertoSerie* c = comm_[size_t(p)];
+        // The control hands out one character at a time (its input length).
+        if (c->EstaAbierto())
+            while (c->CaracteresEsperando() > 0) {
+                const QByteArray d = c->LeeBytes();
+                if (d.isEmpty()) break;
+                buffer_[size_t(p)] += d;
+            }
     }
-    PuertoSerie* c = comm_[size_t(p)];
-    // The control hands out one character at a time (its input length).
-    if (c->EstaAbierto())
-        while (c->CaracteresEsperando() > 0) {
-            const QByteArray d = c->LeeBytes();
-            if (d.isEmpty()) break;
-            buffer_[size_t(p)] += d;
-        }
     ComLee(p);
 }
 
 void VatLee::ComLee(int p) {
     if (p < 1 || p > MAXPUERTO || !ctx_.Tablas.Puerto[size_t(p)].Abierto) return;
     const QString clave = ctx_.Tablas.Puerto[size_t(p)].Conex.trimmed();
+    // One reading at a time: while another is processed (or its box is open) this port
+    // waits; within the wait for an incomplete record the bytes gather.
+    if (pausa_[size_t(p)]->isActive()) return;
+    if (enProceso_) {
+        pausa_[size_t(p)]->start();
+        return;
+    }
     if (clave == "TIMER") {
         try {
             PorEquipo(p, clave, QString(), QByteArray());
@@ -195,52 +234,93 @@ void VatLee::ComLee(int p) {
         }
         return;
     }
-    // Within the pause after a record, or while another reading is processed, the bytes wait.
-    if (pausa_[size_t(p)]->isActive()) return;
-    if (enProceso_) {
-        pausa_[size_t(p)]->start();
+    if (ctx_.Tablas.Puerto[size_t(p)].TipoC.toUpper() == "TCP/IP") {
+        std::deque<QByteArray>& q = paquetes_[size_t(p)];
+        // What came while this port's own reading was processed raised no event of its own.
+        for (TomaPaquetes(p); !q.empty() && ctx_.Tablas.Puerto[size_t(p)].Abierto; TomaPaquetes(p)) {
+            const QByteArray d = std::move(q.front());
+            q.pop_front();
+            if (d.size() > kRegistroMax) {
+                Muestra(p, AvisoLargo(p, d.size()));
+                continue;
+            }
+            try {
+                Decodifica(p, Desde1252(d), d);
+            } catch (const std::exception& e) {
+                Error("ComLee", e);
+            }
+        }
         return;
     }
     if (clave == "MTSX") {
         Llenadora(p);
         return;
     }
-    QByteArray& b = buffer_[size_t(p)];
-    if (b.isEmpty()) return;
     const PuertoDecodifica& l = ctx_.Tablas.Lectura[size_t(p)];
-    // A binary device's record is the raw bytes the port holds, once there are enough of them.
+    // A binary device's records are its raw bytes, so many each.
     if (const int n = l.UsaTID ? 0 : BytesBinariosEstacion(clave); n > 0) {
-        if (b.size() < n) {
-            silencio_[size_t(p)]->start();
+        QByteArray& b = buffer_[size_t(p)];
+        while (b.size() >= n && ctx_.Tablas.Puerto[size_t(p)].Abierto) {
+            silencio_[size_t(p)]->stop();
+            const QByteArray registro = b.left(n);
+            b.remove(0, n);
+            visto_[size_t(p)] = -1;
+            try {
+                Decodifica(p, Desde1252(registro), registro);
+            } catch (const std::exception& e) {
+                Error("ComLee", e);
+            }
+        }
+        if (!buffer_[size_t(p)].isEmpty()) Incompleto(p);
+        return;
+    }
+    // Every whole record the port holds goes at once; the wait applies only to an incomplete
+    // one. A template's control-character separator (a tab) stays in the record.
+    const int sep = l.UsaTID ? l.Plantilla.Separador : -1;
+    while (ctx_.Tablas.Puerto[size_t(p)].Abierto) {
+        QByteArray& b = buffer_[size_t(p)];
+        if (b.isEmpty()) return;
+        QString r;
+        qsizetype siguiente = 0;
+        if (!CortaRegistro(b, 0, l.FinPuerto, OpcionesCorte::Estacion(sep >= 0 && sep < 32 ? sep : -1), r, siguiente)) {
+            if (b.size() > kRegistroMax) {
+                // A record that never ends is cut and told, so the port goes on reading.
+                Muestra(p, AvisoLargo(p, kRegistroMax));
+                b.remove(0, kRegistroMax);
+                visto_[size_t(p)] = -1;
+                continue;
+            }
+            Incompleto(p);
             return;
         }
         silencio_[size_t(p)]->stop();
-        const QByteArray registro = std::exchange(b, QByteArray());
+        const QByteArray crudo = b.left(siguiente - 1);
+        b.remove(0, siguiente);
+        visto_[size_t(p)] = -1;
+        if (siguiente - 1 > kRegistroMax) {
+            Muestra(p, AvisoLargo(p, siguiente - 1));
+            continue;
+        }
         try {
-            Decodifica(p, Desde1252(registro), registro);
+            if (!r.isEmpty()) Decodifica(p, r, crudo);
         } catch (const std::exception& e) {
             Error("ComLee", e);
         }
-        Pausa(p);
-        return;
     }
-    // A template's control-character separator (a tab) stays in the record.
-    const int sep = l.UsaTID ? l.Plantilla.Separador : -1;
-    QString r;
-    qsizetype siguiente = 0;
-    if (!CortaRegistro(b, 0, l.FinPuerto, OpcionesCorte::Estacion(sep >= 0 && sep < 32 ? sep : -1), r, siguiente)) {
-        silencio_[size_t(p)]->start();   // restarted by every arrival
-        return;
-    }
-    silencio_[size_t(p)]->stop();
-    const QByteArray crudo = b.left(siguiente - 1);
-    b.remove(0, siguiente);
-    try {
-        if (!r.isEmpty()) Decodifica(p, r, crudo);
-    } catch (const std::exception& e) {
-        Error("ComLee", e);
-    }
-    Pausa(p);
+}
+
+void VatLee::Incompleto(int p) {
+    // Only bytes that came since the last look restart the silence and the wait.
+    const qsizetype n = buffer_[size_t(p)].size();
+    if (n == visto_[size_t(p)] || !ctx_.Tablas.Puerto[size_t(p)].Abierto) return;
+    visto_[size_t(p)] = n;
+    silencio_[size_t(p)]->start(kSilencioMs);
+    pausa_[size_t(p)]->start();
+}
+
+QString VatLee::AvisoLargo(int p, qsizetype n) const {
+    return " " + ctx_.TextoO(140, 43, "Registro de más de 4096 caracteres sin su fin; se descarta:") + " " +
+           QString::number(n) + " (" + QString::number(ctx_.Tablas.Lectura[size_t(p)].FinPuerto) + ")";
 }
 
 void VatLee::Pausa(int p) {
@@ -248,7 +328,27 @@ void VatLee::Pausa(int p) {
     if (ctx_.Tablas.Puerto[size_t(p)].Abierto) pausa_[size_t(p)]->start();
 }
 
+void VatLee::ReintentaEspera(int p) {
+    std::deque<Espera>& q = espera_[size_t(p)];
+    long& cuenta = ctx_.Tablas.Grabadas[size_t(p)];
+    while (!q.empty()) {
+        const Espera& e = q.front();
+        const int code = GrabaKSTR(e.w, cuenta);
+        if (code == codeErr::Ocupada) return;   // still busy: the next pass
+        const QString linea = code == codeErr::Grabado
+                                  ? " " + Dos(e.c) + "/" + Dos(e.s) + " " +
+                                        ctx_.TextoO(146, 43, "Grabada la lectura que esperaba:") + " " + e.w.Valor
+                                  : LineaFalloHoja(ctx_, code, e.c, e.s, e.w.Forma, e.w.Maqui, e.w.Produ, e.w.Valor);
+        if (!linea.isEmpty()) Muestra(p, linea);
+        q.pop_front();
+        Cierre(p);
+    }
+}
+
 void VatLee::Timer2_Timer() {
+    // Writes that wait for a busy sheet go first, in order, while no reading is processed.
+    if (!enProceso_)
+        for (int p = 1; p <= MAXPUERTO; ++p) ReintentaEspera(p);
     for (int p = 1; p <= MAXPUERTO; ++p) {
         const RegPuerto& r = ctx_.Tablas.Puerto[size_t(p)];
         if (!r.Abierto) continue;
@@ -334,6 +434,9 @@ void VatLee::PorEquipo(int p, const QString& codigo, const QString& registro, co
     const ResultadoEstacion r = DecodificaEstacion(codigo, registro, bytes, e, ctx_.Tablas.Lectura[size_t(p)]);
     if (r.Reinicia) ctx_.Tablas.Canal(p, 1).SecueActual = 0;
     for (const LecturaEstacion& x : r.Lecturas) Procesa(p, x.Fecha, x.Hora, x.Dato);
+    if (!bytes.isEmpty() && r.Lecturas.empty() && !r.Aviso && !r.Reinicia && r.Envia.isEmpty() && !r.PideParametros &&
+        BytesBinariosEstacion(codigo) > 0)
+        Muestra(p, " " + ctx_.TextoO(141, 43, "Registro binario sin lecturas, no se graba:") + " " + bytes.toHex(' '));
     if (!r.Envia.isEmpty()) Envia(p, r.Envia);
     if (r.PideParametros) EnviaParametros(p, *r.PideParametros, r.Marcado, codigo);
     if (r.Aviso) Muestra(p, " " + r.Aviso->Texto());
@@ -376,11 +479,23 @@ void VatLee::Procesa(int p, const QString& fecha, const QString& hora, const QSt
         EstadoCanalRec& ec = t.Canal(p, c);
         const int s = ++ec.SecueActual;
         if (ec.SecueActual >= ec.NumSecues) ec.SecueActual = 0;
-        if (s > MAXSECUE) return;
+        // A reading that has no place is told and counted, never recorded.
+        const auto sinLugar = [&](const QString& motivo) {
+            Muestra(p, " " + Dos(c) + "/" + Dos(s) + " " + motivo + " " + dato.mid(2));
+            ++t.Recibidas[size_t(p)];
+            if (Contadores) Contadores(p, false);
+        };
+        if (s > MAXSECUE) {
+            sinLugar(ctx_.TextoO(142, 43, "La secuencia pasa de 50; no se graba:"));
+            return;
+        }
         ConfSecueRec& conf = t.Secue(p, c, s);
         conf.Valor = dato.mid(2);
         ado::Recordset& rs = ctx_.RsConfi;
-        if (!rs.IsOpen()) return;
+        if (!rs.IsOpen()) {
+            sinLugar(ctx_.TextoO(143, 43, "La configuración de los canales no está abierta; no se graba:"));
+            return;
+        }
         ado::FiltroAcotado filtro(rs, QString("Puert = %1 and Canal = %2 and Secue = %3").arg(p).arg(c).arg(s));
         const QDateTime ahora = ctx_.Hora().Ahora();
         if (rs.Bof() && rs.Eof()) {
@@ -411,7 +526,7 @@ void VatLee::Procesa(int p, const QString& fecha, const QString& hora, const QSt
         }
         const QString opera = Texto(rs, "Opera"), forma = Texto(rs, "Forma"), maqui = Texto(rs, "Maqui"),
                       produ = Texto(rs, "Produ"), carac = Texto(rs, "Carac");
-        const double v = equipos::Registro::Valor(conf.Valor);
+        const double v = NumeroEstacion(conf.Valor).value_or(0);
         const bool numerica = conf.Anali == "V" || conf.Anali == "A";
         Muestra(p, LineaMonitor(c, s, ahora, opera, forma, maqui, produ, carac, conf.Valor,
                                 numerica ? Banderas(v, conf) : QString()));
@@ -421,7 +536,7 @@ void VatLee::Procesa(int p, const QString& fecha, const QString& hora, const QSt
             ctx_.ui->Beep();
             return;
         }
-        if (PasosPerfil && PasosPerfil(p, c, s)) return;
+        if (PasosPerfil && PasosPerfil(p, c, s, fecha, hora)) return;
         Graba(p, c, s, fecha, hora);
         Cierre(p);
     } catch (const std::exception& e) {
@@ -456,7 +571,21 @@ void VatLee::Graba(int p, int c, int s, const QString& fecha, const QString& hor
     w.DTMP = dtmp.toDouble();
     long& cuenta = t.Grabadas[size_t(p)];
     PunteroOcupado ocupado(*ctx_.ui);
-    int code = GrabaKSTR(w, cuenta);
+    // An undated reading keeps the moment it came, also when its write has to wait.
+    if (w.Fecha.trimmed().isEmpty() && w.Hora.trimmed().isEmpty()) {
+        const QDateTime ahora = ctx_.Hora().Ahora();
+        w.Fecha = ahora.toString("yyyy-MM-dd");
+        w.Hora = ahora.toString("hh:mm:ss");
+    }
+    // Each write that fails tells its own line: the pairs' success hides nothing. A write to
+    // a busy sheet waits, after those of the port that wait already.
+    const auto falla = [&](const EscrituraHoja& x) {
+        const int code = espera_[size_t(p)].empty() ? GrabaKSTR(x, cuenta) : codeErr::Ocupada;
+        if (code == codeErr::Ocupada) espera_[size_t(p)].push_back({x, c, s});
+        const QString linea = LineaFalloHoja(ctx_, code, c, s, x.Forma, x.Maqui, x.Produ, x.Valor);
+        if (!linea.isEmpty()) Muestra(p, linea);
+    };
+    falla(w);
     static const std::pair<const char*, const char*> kPares[] = {
         {"EAdic1", "EAVal1"}, {"EAdic2", "EAVal2"}, {"EAdic3", "EAVal3"}};
     for (const auto& [k, x] : kPares) {
@@ -466,10 +595,8 @@ void VatLee::Graba(int p, int c, int s, const QString& fecha, const QString& hor
         a.Carac = clave;
         a.Valor = valor;
         a.DTMP = 999;
-        code = GrabaKSTR(a, cuenta);
+        falla(a);
     }
-    const QString linea = LineaFalloHoja(ctx_, code, c, s, w.Forma, w.Maqui, w.Produ, conf.Valor);
-    if (!linea.isEmpty()) Muestra(p, linea);
 }
 
 QString LineaFalloHoja(const TavContexto& ctx, int code, int c, int s, const QString& forma, const QString& maqui,
@@ -484,8 +611,37 @@ QString LineaFalloHoja(const TavContexto& ctx, int code, int c, int s, const QSt
     case codeErr::SinTabla: return "Invalid name: Datos_" + f + "_" + m + "_" + r;
     case codeErr::SinNumero:
         return prefijo + ctx.TextoO(94, 43, "Valor sin número, no se graba:") + " " + valor;
+    case codeErr::Ocupada:
+        return prefijo + ctx.TextoO(145, 43, "La hoja está ocupada; la lectura espera:") + " " + valor;
+    case codeErr::FueraDeRango:
+        return prefijo + ctx.TextoO(144, 43, "Valor que la columna no admite, no se graba:") + " " + valor;
     default: return {};
     }
+}
+
+std::optional<QVariant> ValorColumna(const ado::InfoColumna& col, const QString& texto, int& code) {
+    // "12,5" is 12.5 and "1E3" 1000, as the main program's capture reads them.
+    bool hay = false;
+    const std::optional<double> v = NumeroEstacion(texto, &hay);
+    if (!hay) {
+        code = codeErr::SinNumero;
+        return std::nullopt;
+    }
+    const auto cabe = [&](double menor, double mayor) { return v && *v >= menor && *v <= mayor; };
+    bool bien = v.has_value();
+    switch (col.tipo) {
+    case ado::adSmallInt: bien = cabe(-32768, 32767); break;
+    case ado::adInteger: bien = cabe(-2147483648.0, 2147483647.0); break;
+    case ado::adBigInt: bien = cabe(-9.2e18, 9.2e18); break;
+    case ado::adSingle: bien = cabe(-3.402823e38, 3.402823e38); break;
+    case ado::adBoolean: bien = cabe(-1, 1); break;
+    default: break;
+    }
+    if (!bien) {
+        code = codeErr::FueraDeRango;
+        return std::nullopt;
+    }
+    return QVariant(*v);
 }
 
 int DireccionHoja(const TavContexto& ctx, const QString& forma, const QString& maqui, const QString& produ,
@@ -529,11 +685,22 @@ int VatLee::GrabaKSTR(const EscrituraHoja& w, long& cuenta) {
     if (conDat.isEmpty())
         return falla(ErrorVB(err::SinNumero, "No data sheet address for the database kind " + tipo, "TAV2012"));
     ctx_.ConDat = conDat;
-    ado::Connection cnx;
     try {
-        cnx.Open(conDat);
-        const std::vector<ado::InfoColumna> cols = cnx.Columnas(tabla);
-        if (cols.empty()) return codeErr::SinTabla;
+        // The sheets written in one pass of the event loop stay open until it ends.
+        std::unique_ptr<HojaAbierta>& h = hojas_[conDat];
+        if (!h) {
+            auto nueva = std::make_unique<HojaAbierta>();
+            nueva->cnx.Open(conDat);
+            nueva->cols = nueva->cnx.Columnas(tabla);
+            h = std::move(nueva);
+            QTimer::singleShot(0, this, [this] { hojas_.clear(); });
+        }
+        ado::Connection& cnx = h->cnx;
+        const std::vector<ado::InfoColumna> cols = h->cols;
+        if (cols.empty()) {
+            hojas_.erase(conDat);
+            return codeErr::SinTabla;
+        }
         // The characteristic must be a column of the sheet; its name reaches SQL quoted.
         const ado::InfoColumna* col = nullptr;
         for (const auto& ci : cols)
@@ -543,9 +710,10 @@ int VatLee::GrabaKSTR(const EscrituraHoja& w, long& cuenta) {
         const bool texto = col->tipo == ado::adVarWChar || col->tipo == ado::adVarChar;
         QVariant valor = w.Valor;
         if (!texto) {
-            // The main program's capture reads "12,5" as 12.5; a value without a number is refused.
-            if (!LecturaNumerica(w.Valor)) return codeErr::SinNumero;
-            valor = equipos::Registro::Valor(w.Valor);
+            int code = codeErr::Grabado;
+            const std::optional<QVariant> v = ValorColumna(*col, w.Valor, code);
+            if (!v) return code;
+            valor = *v;
         }
         const QString t = TablaSQL(tipo, tabla), k = CampoSQL(tipo, col->nombre);
         const QString top = tipo == kJet4 ? QString() : QString("TOP 1 ");
@@ -553,7 +721,8 @@ int VatLee::GrabaKSTR(const EscrituraHoja& w, long& cuenta) {
         // The clock in whole seconds, as the rows' dates are kept.
         QDateTime ahora = ctx_.Hora().Ahora();
         ahora = ahora.addMSecs(-ahora.time().msec());
-        cnx.BeginTrans();
+        // The write lock first: the newest row read below is still the newest when written.
+        cnx.BeginTransEscritura();
         try {
             ado::Recordset rs;
             rs.Open("SELECT " + top + "N, FECHA, " + k + " FROM " + t + " ORDER BY N DESC" + limite, cnx);
@@ -563,7 +732,15 @@ int VatLee::GrabaKSTR(const EscrituraHoja& w, long& cuenta) {
                 n = rs.Value(0).toLongLong();
                 const QDateTime fila = rs.Value(1).toDateTime();
                 const double edad = double(fila.msecsTo(ahora)) / 1000.0;
-                nueva = edad > w.DTMP || !rs.Value(2).isNull();
+                // A row dated ahead of the reading by more than the window (another
+                // instrument's clock running fast) is no row of this reading either.
+                QDateTime lectura = ahora;
+                try {
+                    lectura = MomentoLectura(w.Fecha, w.Hora, ahora);
+                } catch (const ErrorVB&) {
+                }
+                const double delante = double(lectura.msecsTo(fila)) / 1000.0;
+                nueva = edad > w.DTMP || delante > w.DTMP || !rs.Value(2).isNull();
             }
             rs.Close();
             if (nueva) {
@@ -587,11 +764,12 @@ int VatLee::GrabaKSTR(const EscrituraHoja& w, long& cuenta) {
             throw;
         }
         ++cuenta;   // only once the sheet holds it
-        cnx.Close();
         return codeErr::Grabado;
     } catch (const std::exception& e) {
+        hojas_.erase(conDat);
         const ErrorVB x = ComoErrorVB(e);
         if (x.Numero() == -2147217865) return codeErr::SinTabla;
+        if (x.Numero() == ado::err::Bloqueado) return codeErr::Ocupada;
         return falla(x);
     }
 }

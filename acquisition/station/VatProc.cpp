@@ -11,6 +11,7 @@
 #include "platform/ports/ClienteTcp.h"
 #include "platform/ports/PuertoSerie.h"
 
+#include <QFile>
 #include <cmath>
 #include <map>
 
@@ -74,6 +75,17 @@ const char* const kColumnasCxp[] = {"CXPANALI", "CXPLIMIT", "CXPLINFE", "CXPLSUP
                                     "CXPLINFN", "CXPLSUPN", "CXPLINFC", "CXPLSUPC"};
 
 }  // namespace
+
+bool AnadeMonitor(const TavContexto& ctx, const QString& texto, QString& error) {
+    const QString ruta = BuscaArchivo(ctx.Dir.DirParam + "TavMonitor.txt");
+    QFile f(ruta);
+    const QByteArray linea = A1252(texto + "\r\n");
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) || f.write(linea) != linea.size() || !f.flush()) {
+        error = ruta + "\n" + f.errorString();
+        return false;
+    }
+    return true;
+}
 
 QStringList TextosIniciales(const QString& codigo) {
     const QString c = codigo.trimmed();
@@ -228,7 +240,7 @@ void VatProc::CierraPuertos() {
 
 void VatProc::OpenPuertos() {
     if (terminando_ || !ctx_.CnConf) return;
-    ++generacion_;
+    const unsigned generacion = ++generacion_;
     // A port still open from the database in use before is closed, not toggled.
     CierraPuertos();
     ado::Recordset& rs = ctx_.RsPuertos;
@@ -247,7 +259,9 @@ void VatProc::OpenPuertos() {
                 // The operation stores the flag through this record set: its row is kept.
                 const QVariant marca = rs.Bookmark();
                 AbreCierra(p);
-                if (terminando_) return;
+                // A reload while the port was awaited has opened the ports as it found them:
+                // this walk, over record sets that are gone, stops.
+                if (terminando_ || generacion != generacion_) return;
                 rs.SetBookmark(marca);
             } else {
                 r.Abierto = 0;
@@ -276,6 +290,7 @@ void VatProc::Termina() {
     ++generacion_;
     Lee->Timer2.stop();
     CierraPuertos();
+    Lee->CierraHojas();
     ctx_.RsPuertos.Close();
     ctx_.RsCanales.Close();
     ctx_.RsConfi.Close();
@@ -361,6 +376,7 @@ void VatProc::CargaLimites(int p) {
         if (!Vacio(rs)) rs.MoveFirst();
         for (; !rs.Eof(); rs.MoveNext()) {
             int c = -1, s = -1;
+            QString filaCxp;
             try {
                 c = EnteroClave(rs, "Canal");
                 s = EnteroClave(rs, "Secue");
@@ -385,20 +401,19 @@ void VatProc::CargaLimites(int p) {
                         mejor = intento;
                         fila.clear();
                         for (const char* col : kColumnasCxp) fila << q.Value(QString::fromLatin1(col));
+                        filaCxp = "CXP (" + TextoDe(q.Value("CXPMAQUI")).trimmed() + ", " +
+                                  TextoDe(q.Value("CXPPRODU")).trimmed() + ", " + k + ")";
                     }
                     q.Close();
+                    // An empty column of the row leaves only that setting as it is unset.
                     ConfSecueRec l;
                     if (!fila.isEmpty()) {
-                        for (int i = 0; i < 8; ++i)
-                            if (!fila[i].isValid() || fila[i].isNull())
-                                throw ErrorVB(err::UsoNoValidoDeNull,
-                                              QString("Invalid use of Null: %1 of CXP (%2, %3, %4)")
-                                                  .arg(kColumnasCxp[i], m, r, k),
-                                              "TAV2012");
-                        l.Anali = fila[0].toString();
-                        l.Limit = fila[1].toString();
+                        const auto hay = [&](int i) { return fila[i].isValid() && !fila[i].isNull(); };
+                        if (hay(0)) l.Anali = fila[0].toString();
+                        if (hay(1)) l.Limit = fila[1].toString();
                         double* numeros[] = {&l.LInfE, &l.LSupE, &l.LInfN, &l.LSupN, &l.LInfC, &l.LSupC};
-                        for (int i = 0; i < 6; ++i) *numeros[i] = NumeroDe(fila[i + 2]);
+                        for (int i = 0; i < 6; ++i)
+                            if (hay(i + 2)) *numeros[i] = NumeroDe(fila[i + 2]);
                     }
                     it = hallados.emplace(llave, l).first;
                 }
@@ -408,7 +423,12 @@ void VatProc::CargaLimites(int p) {
             } catch (const std::exception& e) {
                 const ErrorVB x = ComoErrorVB(e);
                 if (fallos.isEmpty()) primero = x;
-                fallos << QString("%1/%2: %3.- %4").arg(c).arg(s).arg(x.Numero()).arg(x.Descripcion());
+                fallos << QString("%1/%2%3: %4.- %5")
+                              .arg(c)
+                              .arg(s)
+                              .arg(filaCxp.isEmpty() ? QString() : " " + filaCxp)
+                              .arg(x.Numero())
+                              .arg(x.Descripcion());
             }
         }
     }
@@ -419,11 +439,18 @@ void VatProc::CargaLimites(int p) {
         fallos = fallos.mid(0, kLineas);
         fallos << "... (+" + QString::number(resto) + ")";
     }
-    if (!fallos.isEmpty())
-        ctx_.ui->Mensaje("Vat. cmdAbre_Click.\n" + primero.Fuente() + "\n" +
-                             ctx_.TextoO(92, 43, "Sequences whose limits were not loaded (channel/sequence) on port") +
-                             QString(" %1\n").arg(p) + fallos.join("\n"),
-                         mb::Critical);
+    if (fallos.isEmpty()) return;
+    // Told in the port's monitor and its file, so that an unattended start goes on at once.
+    const QString cabeza = ctx_.TextoO(92, 43, "Sequences whose limits were not loaded (channel/sequence) on port") +
+                           QString(" %1 (%2):").arg(p).arg(primero.Fuente());
+    if (Lee->MuestraLinea) {
+        Lee->MuestraLinea(p, " " + cabeza);
+        for (const QString& f : fallos) Lee->MuestraLinea(p, "  " + f);
+    }
+    QString error;
+    if (!AnadeMonitor(ctx_, ctx_.Hora().Ahora().toString("yyyy/MM/dd hh:mm:ss") + " " + cabeza + " " + fallos.join("; "),
+                      error))
+        qWarning("%s", qPrintable(error));
 }
 
 bool VatProc::ConnectAbre(int p) {
@@ -458,6 +485,8 @@ bool VatProc::ConnectAbre(int p) {
             serie->PonLongitudEntrada(1);
             const double buffer = NumeroDe(rs.Value("INSBUFFE"));
             if (buffer > 1024) serie->PonTamanoBufferEntrada(int(Entero32(buffer)));
+            // The size is a minimum: a burst beyond it loses nothing.
+            serie->PonBufferCreciente(true);
             const int umbral = Entero16(NumeroDe(rs.Value("INSRCVTH")));
             serie->PonUmbralRecepcion(umbral > 1 ? umbral : 1);
             serie->PonDTR(true);

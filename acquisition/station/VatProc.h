@@ -42,7 +42,8 @@ public:
     // The open button on port p: "NADA" does nothing; "TIMER" toggles without a control; any
     // other key closes the open port or opens it (ConnectAbre, the TCP connection awaited up to
     // 10 s while events run, aborted when it does not come). The flag is stored in COMPUERTOS;
-    // an opened port loads its limits from CXP.
+    // an opened port loads its limits from CXP, and what failed to load is told in the port's
+    // monitor and the monitor file, without a box.
     void AbreCierra(int p);
     // Opens port p's control from its INS row; false (after one message) when it did not open.
     bool ConnectAbre(int p);
@@ -74,5 +75,9 @@ private:
 // The texts written to a serial instrument when its port opens, each followed by a carriage
 // return, by device code (trimmed); none for other codes.
 QStringList TextosIniciales(const QString& codigo);
+
+// Appends one line to the station's monitor file (TavMonitor.txt of the settings folder);
+// false with `error` (the file and the reason) when it could not be written.
+bool AnadeMonitor(const TavContexto& ctx, const QString& texto, QString& error);
 
 }  // namespace kstr

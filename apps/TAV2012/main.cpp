@@ -30,13 +30,22 @@ int main(int argc, char** argv) {
         return w;
     });
     QObject::connect(&carat, &kstr::TavCarat::Termina, &app, [](int estado) { QCoreApplication::exit(estado); });
-    // Ended by the session: the ports and files are closed in order, the open flags kept.
-    kstr::FinPorSenal fin([&carat](int) {
+    // Ended by the session: the ports and files are closed in order, the open flags kept. A
+    // box of the start is closed, and the start ends where it stands.
+    bool pedido = false;
+    kstr::FinPorSenal fin([&carat, &ui, &pedido](int) {
+        pedido = true;
+        ui.Termina();
         if (auto* w = qobject_cast<kstr::Vat*>(carat.Principal())) w->Termina();
         QCoreApplication::exit(kstr::salidaTav::Normal);
     });
-    if (!carat.Form_Load()) return carat.Estado().value_or(kstr::salidaTav::Error);
+    if (!carat.Form_Load()) return pedido ? kstr::salidaTav::Normal : carat.Estado().value_or(kstr::salidaTav::Error);
+    if (pedido) return kstr::salidaTav::Normal;
     carat.Muestra();
+    if (pedido) {
+        if (auto* w = qobject_cast<kstr::Vat*>(carat.Principal())) w->Termina();
+        return kstr::salidaTav::Normal;
+    }
     if (carat.Estado()) return *carat.Estado();
     return app.exec();
 }

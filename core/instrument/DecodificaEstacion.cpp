@@ -4,6 +4,13 @@
 
 namespace kstr {
 
+std::optional<double> NumeroEstacion(const QString& texto, bool* hayNumero) {
+    qsizetype i = 0, fin = 0;
+    const bool hay = equipos::CorridaNumerica(texto, i, fin, true);
+    if (hayNumero) *hayNumero = hay;
+    return hay ? equipos::Registro::NumeroFinito(texto, true) : std::nullopt;
+}
+
 int BytesBinariosEstacion(const QString& codigo) {
     return equipos::DecodificadorDe(codigo, equipos::Programa::Estacion).bytesBinarios;
 }

@@ -32,6 +32,11 @@ struct ResultadoEstacion {
     std::optional<AvisoRegistro> Aviso;
 };
 
+// The number the station reads from a value text: blanks, a sign, digits with one "." or ","
+// and an exponent; the first other character, a second decimal point too, ends it. None when
+// it has no digit (`hayNumero` false) or a double cannot hold it (`hayNumero` true).
+std::optional<double> NumeroEstacion(const QString& texto, bool* hayNumero = nullptr);
+
 // > 0 when the code's records are binary: the port's raw bytes, at least so many of them.
 int BytesBinariosEstacion(const QString& codigo);
 

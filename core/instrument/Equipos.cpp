@@ -36,7 +36,7 @@ QChar Registro::Car(int i) const { return i >= 1 && i <= r.size() ? r[i - 1] : Q
 
 int Registro::Pos(const QString& s, Qt::CaseSensitivity cs) const { return int(r.indexOf(s, 0, cs)) + 1; }
 
-bool CorridaNumerica(const QString& s, qsizetype& i, qsizetype& fin) {
+bool CorridaNumerica(const QString& s, qsizetype& i, qsizetype& fin, bool segundoPuntoTermina) {
     const qsizetype n = s.size();
     while (i < n && s[i].isSpace()) ++i;
     qsizetype k = i;
@@ -46,22 +46,34 @@ bool CorridaNumerica(const QString& s, qsizetype& i, qsizetype& fin) {
         const QChar c = s[k];
         if (c >= '0' && c <= '9') digito = true;
         else if ((c == '.' || c == ',') && !punto) punto = true;
-        else if (c == '.' || c == ',') return false;   // a second decimal point
+        else if ((c == '.' || c == ',') && !segundoPuntoTermina) return false;
         else break;
+    }
+    // The exponent counts only with a digit of its own: "1E3" is 1000, "1E" and "1Ex" are 1.
+    if (digito && k < n && (s[k] == 'e' || s[k] == 'E')) {
+        qsizetype e = k + 1;
+        if (e < n && (s[e] == '+' || s[e] == '-')) ++e;
+        if (e < n && s[e] >= '0' && s[e] <= '9') {
+            while (e < n && s[e] >= '0' && s[e] <= '9') ++e;
+            k = e;
+        }
     }
     fin = k;
     return digito;
 }
 
-double Registro::Valor(const QString& s) {
+std::optional<double> Registro::NumeroFinito(const QString& s, bool segundoPuntoTermina) {
     qsizetype i = 0, fin = 0;
-    if (!CorridaNumerica(s, i, fin)) return 0;
+    if (!CorridaNumerica(s, i, fin, segundoPuntoTermina)) return std::nullopt;
     QString t = s.mid(i, fin - i);
     t.replace(',', '.');
     bool ok = false;
     const double v = t.toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0;
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
 }
+
+double Registro::Valor(const QString& s) { return NumeroFinito(s).value_or(0); }
 
 double Registro::Numero(const QString& s) {
     if (!LecturaNumerica(s)) {

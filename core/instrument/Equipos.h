@@ -7,6 +7,7 @@
 #include "core/instrument/Decodifica.h"
 
 #include <functional>
+#include <optional>
 
 namespace kstr::equipos {
 
@@ -34,8 +35,11 @@ public:
     QString Campo(int desde, int n = -1);
     QChar Car(int i) const;                        // character i, or NUL outside
     int Pos(const QString& s, Qt::CaseSensitivity cs = Qt::CaseSensitive) const;   // from 1; 0 absent
-    // Number of a text by its leading run (sign, digits, "." or ","); 0 when none.
+    // Number of a text by its leading run (sign, digits, "." or ",", exponent); 0 when none
+    // or when a double cannot hold it.
     static double Valor(const QString& s);
+    // The leading number when there is one and a double holds it.
+    static std::optional<double> NumeroFinito(const QString& s, bool segundoPuntoTermina = false);
     // The same for a number a value is computed from: no number makes the record unreadable.
     double Numero(const QString& s);
     // Channel id of a number: two digits.
@@ -73,9 +77,10 @@ private:
     std::function<std::optional<QString>()> siguiente_;
 };
 
-// The leading number run of `s` from `i` (blanks skipped; sign, digits, one "." or ","):
-// true when it holds a digit and no second decimal point; `fin` is where it ends.
-bool CorridaNumerica(const QString& s, qsizetype& i, qsizetype& fin);
+// The leading number run of `s` from `i` (blanks skipped; sign, digits with at most one "."
+// or ",", an exponent with its digits): true when it holds a digit; `fin` is where it ends. A
+// second decimal point makes it no number, or ends it when `segundoPuntoTermina`.
+bool CorridaNumerica(const QString& s, qsizetype& i, qsizetype& fin, bool segundoPuntoTermina = false);
 
 using Regla = void (*)(Registro&);
 

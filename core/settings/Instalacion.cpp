@@ -11,15 +11,17 @@
 namespace kstr {
 
 namespace {
-[[noreturn]] void Danado(const QString& ruta, const QString& que) {
+[[noreturn]] void Danado(const QString& ruta, const QString& que,
+                         const QString& archivo = QStringLiteral("The installation settings file")) {
     throw ErrorVB(err::TipoNoCoincide,
-                  "The installation settings file " + ruta + " is damaged: " + que +
+                  archivo + " " + ruta + " is damaged: " + que +
                       ". The program does not start on default settings; put the plant's own file back.",
                   "kstr");
 }
 
 // The bytes of a text file of lines as an editor or the plant tool writes it.
-void CompruebaTexto(const QByteArray& b, const QString& ruta) {
+void CompruebaTexto(const QByteArray& b, const QString& ruta, const QString& archivo) {
+    const auto Danado = [&](const QString& r, const QString& que) { kstr::Danado(r, que, archivo); };
     if (b.trimmed().isEmpty()) Danado(ruta, "it is empty");
     if (b.startsWith("\xEF\xBB\xBF") || b.startsWith("\xFF\xFE") || b.startsWith("\xFE\xFF"))
         Danado(ruta, "it is written in another encoding (it starts with a byte-order mark)");
@@ -43,13 +45,17 @@ bool Interruptor(const QString& v, bool& r) {
 }
 }  // namespace
 
+void CompruebaArchivoAjustes(const QByteArray& bytes, const QString& ruta, const QString& archivo) {
+    CompruebaTexto(bytes, ruta, archivo);
+}
+
 QStringList LeeInstalacion(const QString& ruta, InstalacionRec& inst) {
     inst = InstalacionRec{};
     QStringList rechazos;
     const QString real = BuscaArchivo(ruta);
     if (!QFileInfo::exists(real)) return rechazos;
     const QByteArray bytes = LeeArchivo(real);
-    CompruebaTexto(bytes, real);
+    CompruebaTexto(bytes, real, "The installation settings file");
     InstalacionRec r;
     int nivelEn = 0;   // line that set the password policy
     using Lector = std::function<bool(const QString&)>;

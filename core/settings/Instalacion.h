@@ -20,5 +20,9 @@ inline constexpr int kPuertosSerieInstalacion = 20;
 // "line n: Name=Value". File errors other than a missing file throw ErrorVB, and so does a
 // damaged file (13, naming the file and what is wrong with it).
 QStringList LeeInstalacion(const QString& ruta, InstalacionRec& inst);
+// Throws the damaged-file error (13) that names `archivo` ("The ... settings file") and
+// `ruta` when `bytes` are no text file of whole lines (empty, another encoding, a byte that
+// is not text, cut short).
+void CompruebaArchivoAjustes(const QByteArray& bytes, const QString& ruta, const QString& archivo);
 
 }  // namespace kstr

@@ -201,6 +201,13 @@ void Connection::BeginTrans() {
     transaccion_ = true;
 }
 
+void Connection::BeginTransEscritura() {
+    Requiere();
+    if (transaccion_) Lanza(err::OperacionNoPermitida, "A transaction is already open on this connection.");
+    motor_->IniciaEscritura();
+    transaccion_ = true;
+}
+
 void Connection::CommitTrans() {
     Requiere();
     if (!transaccion_) Lanza(err::OperacionNoPermitida, "No transaction is open on this connection.");

@@ -46,6 +46,9 @@ public:
     long long Execute(const QString& sql, const QVariantList& params = {});
     // Transactions do not nest: BeginTrans inside an open one throws.
     void BeginTrans();
+    // A transaction that takes the write lock at once (waiting as a statement does), so a
+    // read inside it never has to give way to another writer before its own write.
+    void BeginTransEscritura();
     void CommitTrans();
     void RollbackTrans();
     bool EnTransaccion() const { return transaccion_; }

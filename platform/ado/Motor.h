@@ -45,6 +45,8 @@ public:
     // Row id of the last insert on engines that have one (SQLite), else -1.
     virtual long long UltimoId() = 0;
     virtual void Inicia() = 0;
+    // A transaction holding the write lock from its start; engines without one begin as usual.
+    virtual void IniciaEscritura() { Inicia(); }
     virtual void Confirma() = 0;
     virtual void Deshace() = 0;
     virtual QStringList Tablas() = 0;

@@ -627,6 +627,7 @@ void MotorSqlite::EsperaBloqueo(int ms) { sqlite3_busy_timeout(db_, ms); }
 long long MotorSqlite::UltimoId() { return sqlite3_last_insert_rowid(db_); }
 
 void MotorSqlite::Inicia() { Ejecuta("BEGIN", {}); }
+void MotorSqlite::IniciaEscritura() { Ejecuta("BEGIN IMMEDIATE", {}); }
 void MotorSqlite::Confirma() { Ejecuta("COMMIT", {}); }
 void MotorSqlite::Deshace() { Ejecuta("ROLLBACK", {}); }
 

@@ -26,6 +26,7 @@ public:
     long long Ejecuta(const QString& sql, const QVariantList& params) override;
     long long UltimoId() override;
     void Inicia() override;
+    void IniciaEscritura() override;
     void Confirma() override;
     void Deshace() override;
     QStringList Tablas() override;

@@ -144,6 +144,7 @@ void PuertoSerie::Abre() {
     if (ruta.isEmpty() || !QFileInfo::exists(ruta)) Falla(err::NumeroPuertoNoValido, "Invalid port number: " + nombre);
     serie_.setPortName(ruta);
     buffer_.clear();
+    leido_ = 0;
     desbordePendiente_ = false;
     if (!serie_.open(QIODevice::ReadWrite)) {
         const QSerialPort::SerialPortError e = serie_.error();
@@ -164,6 +165,7 @@ void PuertoSerie::Cierra() {
     if (serie_.isOpen()) serie_.close();
     serie_.clearError();
     buffer_.clear();
+    leido_ = 0;
     desbordePendiente_ = false;
 }
 
@@ -174,9 +176,13 @@ void PuertoSerie::ExigeAbierto() const {
 void PuertoSerie::Absorbe() {
     const QByteArray llegado = serie_.readAll();
     if (llegado.isEmpty()) return;
+    if (leido_ > 0 && leido_ >= buffer_.size() / 2) {
+        buffer_.remove(0, leido_);
+        leido_ = 0;
+    }
     buffer_.append(llegado);
-    if (buffer_.size() > tamanoBuffer_) {
-        buffer_.truncate(tamanoBuffer_);
+    if (!crece_ && Esperando() > tamanoBuffer_) {
+        buffer_.truncate(leido_ + tamanoBuffer_);
         desbordePendiente_ = true;
     }
     if (entregando_) llegoDuranteEntrega_ = true;
@@ -191,15 +197,21 @@ int PuertoSerie::CaracteresEsperando() {
     serie_.clearError();
     entregando_ = antes;
     if (!antes) llegoDuranteEntrega_ = false;
-    return int(buffer_.size());
+    return int(Esperando());
 }
 
 QByteArray PuertoSerie::LeeBytes() {
     ExigeAbierto();
     Absorbe();
-    const qsizetype n = longitudEntrada_ == 0 ? buffer_.size() : std::min<qsizetype>(longitudEntrada_, buffer_.size());
-    QByteArray r = buffer_.left(n);
-    buffer_.remove(0, n);
+    // A read moves a start mark; what was read goes when the next arrival is appended, so
+    // taking one character at a time costs the same however much is waiting.
+    const qsizetype n = longitudEntrada_ == 0 ? Esperando() : std::min<qsizetype>(longitudEntrada_, Esperando());
+    QByteArray r = buffer_.mid(leido_, n);
+    leido_ += n;
+    if (leido_ == buffer_.size()) {
+        buffer_.clear();
+        leido_ = 0;
+    }
     return r;
 }
 
@@ -235,7 +247,7 @@ void PuertoSerie::AlLeer() {
         desbordePendiente_ = false;
         Entrega(com::EvDesbordeRecepcion);
     }
-    if (umbral_ > 0 && buffer_.size() >= umbral_) Entrega(com::EvRecibido);
+    if (umbral_ > 0 && Esperando() >= umbral_) Entrega(com::EvRecibido);
 }
 
 void PuertoSerie::Emite(int evento) {
@@ -259,7 +271,7 @@ void PuertoSerie::Entrega(int evento) {
             desbordePendiente_ = false;
             Emite(com::EvDesbordeRecepcion);
         }
-        if (umbral_ > 0 && buffer_.size() >= umbral_) Emite(com::EvRecibido);
+        if (umbral_ > 0 && Esperando() >= umbral_) Emite(com::EvRecibido);
     }
     entregando_ = false;
 }

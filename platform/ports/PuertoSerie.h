@@ -77,6 +77,10 @@ public:
     // Characters kept waiting at most (default 1024); more raises the overflow event.
     void PonTamanoBufferEntrada(int n);
     int TamanoBufferEntrada() const { return tamanoBuffer_; }
+    // With `si`, the buffer size is a minimum: the buffer grows beyond it and no received
+    // character is dropped (no overflow event).
+    void PonBufferCreciente(bool si) { crece_ = si; }
+    bool BufferCreciente() const { return crece_; }
     // Characters waiting that raise the receive event; 0 raises none.
     void PonUmbralRecepcion(int n);
     int UmbralRecepcion() const { return umbral_; }
@@ -138,7 +142,11 @@ private:
     bool rts_ = false;
     int handshaking_ = 0;
     QString etiqueta_;
+    qsizetype Esperando() const { return buffer_.size() - leido_; }
+
     QByteArray buffer_;
+    qsizetype leido_ = 0;   // bytes at the start of buffer_ already read
+    bool crece_ = false;
     int ultimoEvento_ = 0;
     bool entregando_ = false;
     bool llegoDuranteEntrega_ = false;

@@ -238,6 +238,36 @@ TEST(PuertoSerie, OverflowRaises1008AndKeepsTheBufferSize) {
     EXPECT_EQ(p.Lee(), "01234567");
 }
 
+TEST(PuertoSerie, AGrowingBufferKeepsABurstBeyondItsSizeWhole) {
+    ParPty par;
+    ASSERT_TRUE(par.Listo());
+    PuertoSerie p(5);
+    p.PonDispositivo(par.A());
+    p.PonTamanoBufferEntrada(8);
+    p.PonBufferCreciente(true);
+    p.PonUmbralRecepcion(1);
+    p.PonLongitudEntrada(1);
+    p.Abre();
+    std::vector<int> tipos;
+    QObject::connect(&p, &PuertoSerie::Recibe, [&](int, int tipo) { tipos.push_back(tipo); });
+    // 1400 bytes in one write, read back one character at a time as the station reads them.
+    QByteArray enviado;
+    for (int k = 0; k < 200; ++k) enviado += QByteArray::number(100000 + k) + "\r";
+    ASSERT_EQ(enviado.size(), 1400);
+    ASSERT_TRUE(par.EscribeB(enviado));
+    QByteArray leido;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            while (p.CaracteresEsperando() > 0) leido += p.LeeBytes();
+            return leido.size() >= enviado.size();
+        },
+        5000));
+    EXPECT_EQ(leido, enviado);
+    ASSERT_FALSE(tipos.empty());
+    for (int t : tipos) EXPECT_EQ(t, com::EvRecibido);
+    EXPECT_EQ(p.TamanoBufferEntrada(), 8);
+}
+
 TEST(ClienteTcp, ConnectsSendsReceivesAndCloses) {
     QTcpServer servidor;
     ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost, 0));

@@ -541,3 +541,18 @@ TEST_F(Perfil, ATextValueIsUpperCasedAndOnlyAnRAsksForARemark) {
     EXPECT_EQ(Entradas().size(), 1);
     EXPECT_EQ(Filas(hoja, "CONS, BITACORA"), (QStringList{"R|@CONS REPETIR", "R|-", "R|-", "A|-", "A|-", "A|-"}));
 }
+
+TEST_F(Perfil, ADatedReadingIsRecordedAtItsInstrumentsTime) {
+    Canal(1, "DIAM");
+    const QString hoja = Hoja();
+    auto v = Carga();
+    Teclea(*v, "1", kEtiqueta);   // no value typed: the channel waits for its instrument
+    ASSERT_TRUE(Filas(hoja, "N").isEmpty());
+    v->Proc().Lee->Procesa(1, "20260102", "0930", "0112.5");
+    const QStringList f = Filas(hoja, "FECHA, DIAM");
+    ASSERT_FALSE(f.isEmpty());
+    // The label's rows (its machine's three steps) at the instrument's time, not the clock's.
+    EXPECT_EQ(f.size(), 3);
+    for (const QString& x : f)
+        EXPECT_TRUE(x.startsWith("2026-01-02T09:30:00") && x.endsWith("|12.5")) << x.toStdString();
+}

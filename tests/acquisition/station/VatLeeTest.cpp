@@ -104,6 +104,18 @@ struct Lectura : ::testing::Test, test::PlantaEstacion {
         v->Form_Load();
         return v;
     }
+    // Port 2 open on `par` with instrument `codigo`, its channel 1 into DIAM of F1/M1/P1
+    // (`hoja`), one row a reading.
+    std::unique_ptr<Vat> Balanza(test::ParPty& par, QString& hoja, const std::map<QString, QVariant>& ins = {}) {
+        Mapea({{2, par.A()}});
+        Ins("BAL", "RS-232", ins);
+        Puerto(2, "BAL", -1, "Balanza");
+        Secuencia(2, 1, 1, "DIAM", 0);
+        hoja = Hoja();
+        auto v = Carga();
+        EXPECT_TRUE(v->Comm[2]->EstaAbierto());
+        return v;
+    }
     // The monitor lines of port p, right-trimmed.
     static QStringList Lineas(Vat& v, int p) {
         QStringList r;
@@ -532,10 +544,11 @@ TEST_F(Lectura, BinaryRecordsAreTheRawBytesOnSerialAsOnTcp) {
     Hoja();
     auto v = Carga();
     ASSERT_TRUE(v->Comm[2]->EstaAbierto());
-    // NUL bytes and codes below 32 stay; no end character is looked for.
+    // NUL bytes and codes below 32 stay; no end character is looked for. A record is 12
+    // bytes: two frames in one write are two records.
     const QByteArray r("\xA0\x86\x01\x00\xE8\x03\x00\x00\x9C\xFF\xFF\xFF", 12);
-    ASSERT_TRUE(par.EscribeB(r));
-    ESPERA_QUE(ctx.Tablas.Recibidas[2] == 3);
+    ASSERT_TRUE(par.EscribeB(r + r));
+    ESPERA_QUE(ctx.Tablas.Recibidas[2] == 6);
 
     // The same instrument over TCP.
     v->Proc().AbreCierra(2);
@@ -545,12 +558,14 @@ TEST_F(Lectura, BinaryRecordsAreTheRawBytesOnSerialAsOnTcp) {
     ASSERT_TRUE(ctx.Tablas.Puerto[2].Abierto);
     QTcpSocket* s = nullptr;
     ESPERA_QUE((s = s ? s : servidor.nextPendingConnection()));
-    s->write(r);
-    ESPERA_QUE(ctx.Tablas.Recibidas[2] == 6);
-    EXPECT_EQ(Valores(*v, 2), (QStringList{"1", "10", "-1", "1", "10", "-1"}));
-    QStringList canales;
+    s->write(r + r);
+    ESPERA_QUE(ctx.Tablas.Recibidas[2] == 12);
+    QStringList valores, canales;
     for (const QString& l : Lineas(*v, 2)) canales << l.mid(1, 5);
-    EXPECT_EQ(canales, (QStringList{"01/01", "02/01", "03/01", "01/01", "02/01", "03/01"}));
+    for (int k = 0; k < 4; ++k) valores << "1" << "10" << "-1";
+    EXPECT_EQ(Valores(*v, 2), valores);
+    EXPECT_EQ(canales.size(), 12);
+    for (int k = 0; k < canales.size(); ++k) EXPECT_EQ(canales[k], QString("0%1/01").arg(k % 3 + 1));
     EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
 }
 
@@ -676,6 +691,8 @@ TEST_F(Lectura, TimeWindowsFollowTheStationsClockAndUnreadableRecordsAreToldInTh
     // Outside it nothing is taken.
     reloj.t = 36004.6;
     ASSERT_TRUE(par.EscribeB("*T1/570, 14\r"));
+    // A whole record is read at once: nothing is left pending once it has come.
+    QTest::qWait(300);
     ESPERA_QUE(!v->Proc().Lee->Pendiente(2));
     reloj.t = 36010;
     ASSERT_TRUE(par.EscribeB("*T1/570, 15\r"));
@@ -691,5 +708,322 @@ TEST_F(Lectura, TimeWindowsFollowTheStationsClockAndUnreadableRecordsAreToldInTh
     EXPECT_EQ(l[0], " Registro no leído de MIG-1: \"AB1   2  1.5\" (canal desconocido)");
     EXPECT_TRUE(l[1].startsWith(" 07/01 "));
     EXPECT_EQ(Valores(*v, 5).back(), "2.5");
+    EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
+}
+
+// ------------------------------------------------------------------ no reading is lost
+
+namespace {
+
+// The DIAM column of a sheet, in row order.
+QStringList Diametros(const QString& ruta, const TavContexto& ctx) {
+    ado::Connection c;
+    c.Open(ConnStr(ctx.Cnx, kJet4, ruta));
+    ado::Recordset rs;
+    rs.Open("SELECT DIAM FROM Datos ORDER BY N", c);
+    QStringList r;
+    for (; !rs.Eof(); rs.MoveNext()) r << (rs.Value(0).isNull() ? "-" : QString::number(rs.Value(0).toDouble(), 'f', 3));
+    return r;
+}
+
+// `n` records of 7 bytes, "dd.ddd\r", the k-th 10 + k/1000 (port `base` adds base to it).
+QByteArray Rafaga(int n, int base = 0) {
+    QByteArray b;
+    for (int k = 0; k < n; ++k) b += QByteArray::number(10 + base + k / 1000.0, 'f', 3) + "\r";
+    return b;
+}
+
+QStringList Esperados(int n, int base = 0) {
+    QStringList r;
+    for (int k = 0; k < n; ++k) r << QString::number(10 + base + k / 1000.0, 'f', 3);
+    return r;
+}
+
+}  // namespace
+
+TEST(PartePaquete, EachWholeRecordOfAnArrivalIsOneRecordAndTheRestAnother) {
+    struct Caso {
+        QByteArray d;
+        int fin, binarios;
+        QList<QByteArray> registros;
+    } casos[] = {
+        {"30.010\r\n30.020\r\n30.030\r\n", 13, 0, {"30.010\r\n", "30.020\r\n", "30.030\r\n"}},
+        {"1\r2\r3", 13, 0, {"1\r", "2\r", "3"}},
+        {"sin fin", 13, 0, {"sin fin"}},
+        {"a\nb\n", 10, 0, {"a\n", "b\n"}},
+        {"\r", 13, 0, {"\r"}},
+        {QByteArray("\x01\x0d\x00\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e", 18), 13, 12,
+         {QByteArray("\x01\x0d\x00\x00\x01\x02\x03\x04\x05\x06\x07\x08", 12), QByteArray("\x09\x0a\x0b\x0c\x0d\x0e", 6)}},
+    };
+    for (const Caso& c : casos) {
+        const std::vector<QByteArray> r = PartePaquete(c.d, c.fin, c.binarios);
+        EXPECT_EQ(QList<QByteArray>(r.begin(), r.end()), c.registros) << c.d.toStdString();
+    }
+}
+
+TEST_F(Lectura, ABurstBeyondTheBufferGivesEveryReadingInOrder) {
+    test::ParPty par;
+    ASSERT_TRUE(par.Listo());
+    QString hoja;
+    auto v = Balanza(par, hoja, {{"INSBUFFE", 1024}});
+    const QByteArray rafaga = Rafaga(200);
+    ASSERT_EQ(rafaga.size(), 1400);
+    ASSERT_TRUE(par.EscribeB(rafaga));
+    ASSERT_TRUE(test::EsperaQue([&] { return ctx.Tablas.Grabadas[2] >= 200; }, 60000))
+        << ctx.Tablas.Grabadas[2] << " " << ui.Textos().join("|").toStdString();
+    EXPECT_EQ(Diametros(hoja, ctx), Esperados(200));
+    EXPECT_EQ(ctx.Tablas.Recibidas[2], 200);
+    EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
+}
+
+TEST_F(Lectura, TwentyPortsBurstingAtOnceLoseNothing) {
+    std::vector<std::unique_ptr<test::ParPty>> pares;
+    std::map<int, QString> mapa;
+    for (int p = 1; p <= 20; ++p) {
+        pares.push_back(std::make_unique<test::ParPty>());
+        ASSERT_TRUE(pares.back()->Listo());
+        mapa[p] = pares.back()->A();
+    }
+    Mapea(mapa);
+    Ins("BAL", "RS-232");
+    std::vector<QString> hojas(21);
+    for (int p = 1; p <= 20; ++p) {
+        const QString m = QString("M%1").arg(p);
+        Puerto(p, "BAL", -1, "B" + QString::number(p));
+        Secuencia(p, 1, 1, "DIAM", 0, {}, {}, m);
+        hojas[size_t(p)] = Hoja(m);
+    }
+    auto v = Carga();
+    for (int p = 1; p <= 20; ++p) ASSERT_TRUE(v->Comm[size_t(p)]->EstaAbierto()) << p;
+    for (int p = 1; p <= 20; ++p) ASSERT_TRUE(pares[size_t(p - 1)]->EscribeB(Rafaga(60, p)));
+    const auto todas = [&] {
+        long n = 0;
+        for (int p = 1; p <= 20; ++p) n += ctx.Tablas.Grabadas[size_t(p)];
+        return n;
+    };
+    ASSERT_TRUE(test::EsperaQue([&] { return todas() >= 1200; }, 120000)) << todas();
+    for (int p = 1; p <= 20; ++p) EXPECT_EQ(Diametros(hojas[size_t(p)], ctx), Esperados(60, p)) << p;
+    EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
+}
+
+TEST_F(Lectura, AJoinedTcpPacketGivesEachOfItsRecords) {
+    QTcpServer servidor;
+    ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost));
+    Ins("RED", "TCP/IP", {{"INSRMTIP", "127.0.0.1"}, {"INSTCPPR", int(servidor.serverPort())}});
+    Puerto(2, "RED", -1, "Red");
+    Secuencia(2, 1, 1, "DIAM", 0);
+    const QString hoja = Hoja();
+    auto v = Carga();
+    ESPERA_QUE(ctx.Tablas.Puerto[2].Abierto);
+    QTcpSocket* s = nullptr;
+    ESPERA_QUE((s = s ? s : servidor.nextPendingConnection()));
+    s->write("30.010\r\n30.020\r\n30.030\r\n");
+    ESPERA_QUE(ctx.Tablas.Grabadas[2] == 3);
+    s->write("30.040");   // no end character: one record as it came
+    ESPERA_QUE(ctx.Tablas.Grabadas[2] == 4);
+    EXPECT_EQ(Diametros(hoja, ctx), (QStringList{"30.010", "30.020", "30.030", "30.040"}));
+    EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
+}
+
+TEST_F(Lectura, RefusedInputsEachTellTheirLineAndNumbersAreReadWhole) {
+    Puerto(2, "NADA", 0, "Dos");
+    Secuencia(2, 1, 1, "DIAM", 0);
+    Secuencia(2, 2, 1, "DIAM", 0, "LOTE", "A17");   // with an additional pair
+    const QString hoja = Hoja();
+    {
+        ado::Connection c;
+        c.Open(ConnStr(ctx.Cnx, kJet4, hoja));
+        c.Execute("ALTER TABLE Datos ADD [CUENTA] SMALLINT");
+    }
+    Secuencia(2, 3, 1, "CUENTA", 0);
+    auto v = Carga();
+    VatLee& l = *v->Proc().Lee;
+    const QString sinNumero = ctx.TextoO(94, 43, "");
+    const QString noCabe = ctx.TextoO(144, 43, "");
+    ASSERT_FALSE(sinNumero.isEmpty());
+    ASSERT_FALSE(noCabe.isEmpty());
+    struct Caso {
+        QString dato;
+        QString fila;    // DIAM stored, "" none
+        QString linea;   // the line after the reading's own, "" none
+    } casos[] = {
+        {"011E3", "1000.000", ""},
+        {"012.5e-1x", "0.250", ""},
+        {"011.2.3", "1.200", ""},
+        {"01-7,25", "-7.250", ""},
+        {"01" + QString(5000, '9'), "", noCabe},
+        {"011e999", "", noCabe},
+        {"02abc", "", sinNumero},          // the pair's success hides nothing
+        {"0340000", "", noCabe},           // more than the column holds
+        {"0312", "", ""},
+    };
+    long grabadas = 0;
+    for (const Caso& c : casos) {
+        const qsizetype antes = Lineas(*v, 2).size(), filas = Diametros(hoja, ctx).size();
+        const long cuenta = ctx.Tablas.Grabadas[2];
+        l.Procesa(2, {}, {}, c.dato);
+        const QStringList x = Lineas(*v, 2);
+        const QStringList d = Diametros(hoja, ctx);
+        if (c.fila.isEmpty()) EXPECT_TRUE(d.size() == filas || d.back() == "-") << c.dato.left(20).toStdString();
+        else EXPECT_EQ(d.back(), c.fila) << c.dato.left(20).toStdString();
+        if (c.linea.isEmpty()) EXPECT_EQ(x.size(), antes + 1) << c.dato.left(20).toStdString();
+        else {
+            ASSERT_EQ(x.size(), antes + 2) << c.dato.left(20).toStdString();
+            EXPECT_TRUE(x.back().contains(c.linea)) << x.back().toStdString();
+        }
+        grabadas += ctx.Tablas.Grabadas[2] - cuenta;
+    }
+    // The pair of channel 2 is recorded (1), DIAM of 1E3 ... -7,25 (4) and CUENTA 12 (1).
+    EXPECT_EQ(grabadas, 6);
+    EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
+}
+
+TEST_F(Lectura, AReadingWithoutAPlaceIsToldAndCountedNeverRecorded) {
+    Puerto(2, "NADA", 0, "Dos");
+    Secuencia(2, 1, 1, "DIAM", 0);
+    const QString hoja = Hoja();
+    auto v = Carga();
+    VatLee& l = *v->Proc().Lee;
+    // A sequence above 50.
+    ctx.Tablas.Canal(2, 9).NumSecues = 60;
+    ctx.Tablas.Canal(2, 9).SecueActual = 50;
+    l.Procesa(2, {}, {}, "0977");
+    EXPECT_TRUE(Lineas(*v, 2).back().startsWith(" 09/51 " + ctx.TextoO(142, 43, "?") + " 77"))
+        << Lineas(*v, 2).back().toStdString();
+    // A reading while the set-up rows are closed.
+    ctx.RsConfi.Close();
+    l.Procesa(2, {}, {}, "0178");
+    EXPECT_TRUE(Lineas(*v, 2).back().startsWith(" 01/01 " + ctx.TextoO(143, 43, "?") + " 78"))
+        << Lineas(*v, 2).back().toStdString();
+    EXPECT_EQ(ctx.Tablas.Grabadas[2], 0);
+    EXPECT_EQ(ctx.Tablas.Recibidas[2], 2);
+    EXPECT_TRUE(Filas(hoja).isEmpty());
+    EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
+}
+
+TEST_F(Lectura, ARecordThatNeverEndsIsCutAndThePortGoesOn) {
+    test::ParPty par;
+    ASSERT_TRUE(par.Listo());
+    QString hoja;
+    auto v = Balanza(par, hoja);
+    // 10,000 characters with line feeds only, then a record with its end.
+    QByteArray largo;
+    while (largo.size() < 10000) largo += "10.146\n";
+    ASSERT_TRUE(par.EscribeB(largo));
+    const QString aviso = ctx.TextoO(140, 43, "?");
+    ESPERA_QUE(Lineas(*v, 2).filter(aviso).size() == 2);
+    ASSERT_TRUE(par.EscribeB("\r7.5\r"));
+    ESPERA_QUE(ctx.Tablas.Grabadas[2] >= 1);
+    // What was left of the long record (under 4096 characters) ends at the first end
+    // character and is one reading; the next record is its own.
+    ESPERA_QUE(ctx.Tablas.Grabadas[2] == 2);
+    EXPECT_EQ(Diametros(hoja, ctx).back(), "7.500");
+    EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
+}
+
+TEST_F(Lectura, ABusySheetKeepsTheReadingsUntilItIsFree) {
+    test::ParPty par;
+    ASSERT_TRUE(par.Listo());
+    QString hoja;
+    auto v = Balanza(par, hoja);
+    // Another writer holds the sheet's write lock past the busy timeout.
+    auto otro = std::make_unique<ado::Connection>();
+    otro->Open(ConnStr(ctx.Cnx, kJet4, hoja));
+    otro->BeginTransEscritura();
+    otro->Execute("INSERT INTO Datos (FECHA, TURNO, OPERADOR) VALUES (?, 1, 'OTRO')", {QDateTime::currentDateTime()});
+    QObject guarda;   // goes before `otro`: a test that ends early cancels the release
+    QTimer::singleShot(8000, &guarda, [&] {
+        otro->CommitTrans();
+        otro->Close();
+    });
+    ASSERT_TRUE(par.EscribeB(Rafaga(30)));
+    const QString espera = ctx.TextoO(145, 43, "?");
+    ESPERA_QUE(Lineas(*v, 2).filter(espera).size() >= 1);
+    ASSERT_TRUE(test::EsperaQue([&] { return ctx.Tablas.Grabadas[2] == 30; }, 40000)) << ctx.Tablas.Grabadas[2];
+    QStringList d = Diametros(hoja, ctx);
+    ASSERT_EQ(d.size(), 31);
+    EXPECT_EQ(d.front(), "-");   // the other writer's row
+    d.removeFirst();
+    EXPECT_EQ(d, Esperados(30));
+    EXPECT_EQ(v->Proc().Lee->EnEspera(2), 0u);
+    EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
+}
+
+namespace {
+// Scripted answers whose beep lets events run, as a box the operator has not closed yet.
+struct UiQueEspera : InteraccionGuion {
+    std::function<void()> AlBeep;
+    void Beep() override {
+        InteraccionGuion::Beep();
+        if (auto f = std::exchange(AlBeep, nullptr)) f();
+    }
+};
+}  // namespace
+
+TEST_F(Lectura, AReadingThatArrivesWhileAnotherIsOpenWaitsForIt) {
+    UiQueEspera espera;
+    ctx.ui = &espera;
+    QTcpServer servidor;
+    ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost));
+    Ins("RED", "TCP/IP", {{"INSRMTIP", "127.0.0.1"}, {"INSTCPPR", int(servidor.serverPort())}, {"INSTERMI", 59}});
+    Puerto(2, "RED", -1, "Red");
+    Secuencia(2, 1, 1, "DIAM", 0);
+    Secuencia(2, 1, 2, "ALTO", 0);
+    const QString hoja = Hoja();
+    auto v = Carga();
+    ESPERA_QUE(ctx.Tablas.Puerto[2].Abierto);
+    QTcpSocket* s = nullptr;
+    ESPERA_QUE((s = s ? s : servidor.nextPendingConnection()));
+    ConfSecueRec& c = ctx.Tablas.Secue(2, 1, 1);
+    c.LInfC = 0, c.LSupC = 50;
+    // While the first reading (outside its capture limits) holds its beep, the next one comes
+    // and the poll ticks: neither is processed inside it.
+    long dentro = -1;
+    espera.AlBeep = [&] {
+        s->write("12.5;");
+        s->flush();
+        // The socket raises no second event while its first one is handled.
+        EXPECT_TRUE(test::EsperaQue([&] { return v->Proc().Lee->Pendiente(2) || v->Socket[2]->BytesRecibidos() > 0; }));
+        v->Proc().Lee->Timer2_Timer();
+        QTest::qWait(200);
+        dentro = ctx.Tablas.Recibidas[2];
+    };
+    s->write("60;");
+    ESPERA_QUE(ctx.Tablas.Grabadas[2] == 1);
+    EXPECT_EQ(dentro, 1);
+    // The second, afterwards, under its own sequence and set-up.
+    const QStringList x = Lineas(*v, 2);
+    ASSERT_EQ(x.size(), 2);
+    EXPECT_TRUE(x[0].startsWith(" 01/01 ") && x[0].contains(" DIAM ") && x[0].endsWith(" ?")) << x[0].toStdString();
+    EXPECT_TRUE(x[1].startsWith(" 01/02 ") && x[1].contains(" ALTO ") && x[1].contains("12.5")) << x[1].toStdString();
+    EXPECT_EQ(Filas(hoja).size(), 1);
+    EXPECT_EQ(Filas(hoja)[0].section(':', 3, 4), "-:12.5");
+    EXPECT_TRUE(espera.Textos().isEmpty()) << espera.Textos().join("|").toStdString();
+}
+
+TEST_F(Lectura, ARowDatedAheadOfTheReadingBeyondItsWindowIsNotItsRow) {
+    RelojFijo reloj;   // 10:00:00 today
+    ctx.RelojPropio = &reloj;
+    Puerto(2, "NADA", 0, "Dos");
+    Secuencia(2, 1, 1, "DIAM", 60);
+    Secuencia(2, 2, 1, "ALTO", 60);
+    const QString hoja = Hoja();
+    auto v = Carga();
+    VatLee& l = *v->Proc().Lee;
+    const QString hoy = QDate::currentDate().toString("yyyyMMdd");
+    struct Caso {
+        const char* hora;   // of the first reading, from a clock running fast
+        int filas;
+    } casos[] = {{"1002", 2}, {"1000", 1}};   // 2 min ahead: its own row; within 60 s: one row
+    for (const Caso& c : casos) {
+        ado::Connection x;
+        x.Open(ConnStr(ctx.Cnx, kJet4, hoja));
+        x.Execute("DELETE FROM Datos");
+        x.Close();
+        l.Procesa(2, hoy, c.hora, "0112");
+        reloj.t += 1;
+        l.Procesa(2, {}, {}, "0215");
+        EXPECT_EQ(Filas(hoja).size(), c.filas) << c.hora << " " << Filas(hoja).join(" ").toStdString();
+    }
     EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
 }

@@ -2,6 +2,7 @@
 // opened on real pseudo terminals (socat) and real TCP on 127.0.0.1 with their instrument's
 // settings, texts, templates and limits, the flags kept, and its end.
 #include "acquisition/station/Vat.h"
+#include "acquisition/station/VatLee.h"
 #include "acquisition/station/VatProc.h"
 #include "acquisition/ApoyoEstacion.h"
 #include "core/instrument/PuertosInstalacion.h"
@@ -178,6 +179,7 @@ TEST_F(Estacion, TheInstrumentRowSetsTheSerialControl) {
         EXPECT_TRUE(s.EstaAbierto());
         EXPECT_EQ(s.Configuracion(), "4800,N,8,1");
         EXPECT_EQ(s.TamanoBufferEntrada(), c.tamano) << clave.toStdString();
+        EXPECT_TRUE(s.BufferCreciente()) << clave.toStdString();
         EXPECT_EQ(s.UmbralRecepcion(), c.recepcion) << clave.toStdString();
         EXPECT_EQ(s.LongitudEntrada(), 1);
         EXPECT_TRUE(s.DTR() && s.RTS());
@@ -361,9 +363,9 @@ TEST_F(Estacion, LimitsComeFromTheMostExactCxpRowAndStayWhenThePortCloses) {
     EXPECT_EQ(ctx.Tablas.Grabadas[5], 4);
 }
 
-TEST_F(Estacion, ALimitThatCannotBeLoadedIsToldOnceAndTheOthersLoad) {
+TEST_F(Estacion, AnEmptyLimitIsLeftUnsetAndWhatCannotLoadIsToldWithoutABox) {
     Puerto(5, "TIMER", 0);
-    Cxp("M1", "P1", "NULO", 1, QVariant());   // a control limit missing
+    Cxp("***", "***", "NULO", 1, QVariant());   // a control limit empty, as on the sample plant
     Cxp("M1", "P1", "BIEN", 3);
     Secuencia(5, 1, 1, "NULO");
     Secuencia(5, 1, 2, "BIEN");
@@ -372,20 +374,34 @@ TEST_F(Estacion, ALimitThatCannotBeLoadedIsToldOnceAndTheOthersLoad) {
     Secuencia(5, 3, 1, "BIEN");
     auto v = Carga();
     ui.Limpia();
-    ctx.Tablas.Secue(5, 1, 1).LInfE = 42;
     v->SSTab1->setCurrentIndex(4);
     v->cmdAbre->click();
-    const QStringList t = ui.Textos();
-    ASSERT_EQ(t.size(), 1) << t.join("|").toStdString();
-    EXPECT_TRUE(t[0].startsWith("Vat. cmdAbre_Click.\n")) << t[0].toStdString();
-    for (const char* x : {"1/1: 94.- ", "100/1: 9.- ", "2/51: 9.- ", "CXPLINFN"})
-        EXPECT_TRUE(t[0].contains(x)) << x << " in " << t[0].toStdString();
-    EXPECT_FALSE(t[0].contains("1/2:"));
-    EXPECT_EQ(ctx.Tablas.Secue(5, 1, 1).LInfE, 42);   // the failed row keeps what it had
+    // Nothing waits for a person: the monitor and its file tell what did not load.
+    EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
+    const QString monitor = v->Text1[5]->toPlainText();
+    for (const char* x : {"100/1: 9.- ", "2/51: 9.- "}) EXPECT_TRUE(monitor.contains(x)) << x << " in " << monitor.toStdString();
+    EXPECT_FALSE(monitor.contains("1/1:"));
+    EXPECT_FALSE(monitor.contains("1/2:"));
+    const QString archivo = Desde1252(test::Bytes(Ruta("ZUL/TavMonitor.txt")));
+    EXPECT_EQ(archivo.count("\r\n"), 1) << archivo.toStdString();
+    EXPECT_TRUE(archivo.contains("100/1: 9.- ") && archivo.contains("2/51: 9.- ")) << archivo.toStdString();
+    // The empty control limit alone stays unset; the row's other limits hold.
+    const ConfSecueRec& nulo = ctx.Tablas.Secue(5, 1, 1);
+    EXPECT_EQ(nulo.LInfE, 1);
+    EXPECT_EQ(nulo.LSupE, 10);
+    EXPECT_EQ(nulo.LInfN, -999999);
+    EXPECT_EQ(nulo.LSupN, 9);
+    EXPECT_EQ(nulo.LInfC, -5);
+    EXPECT_EQ(nulo.LSupC, 50);
+    EXPECT_EQ(nulo.Anali, "A");
     EXPECT_EQ(ctx.Tablas.Secue(5, 1, 2).LInfE, 3);
     EXPECT_EQ(ctx.Tablas.Secue(5, 3, 1).LInfE, 3);    // rows after the failures still load
     EXPECT_TRUE(ctx.RsConfi.Filter().isEmpty());
     EXPECT_EQ(Lampara(*v, 5), Vat::Verde());
+    // Out of its specification it is flagged; the upper control limit still applies.
+    EXPECT_EQ(Banderas(12, nulo), " ! *");
+    EXPECT_EQ(Banderas(-50, nulo), " ?");
+    EXPECT_EQ(Banderas(0, nulo), " !");
 }
 
 TEST_F(Estacion, TheRecordTemplateOfEachPortIsKeptApart) {
@@ -533,4 +549,58 @@ TEST_F(Estacion, ADatabaseThatCannotBeReadIsToldOnceAndTheOneInUseStays) {
     EXPECT_TRUE(ui.Textos()[0].contains("The field COMPuertos.Descr (text 40) is missing from "));
     EXPECT_TRUE(ui.Textos()[0].endsWith("\nPlease reload the configuration file."));
     EXPECT_EQ(v->bArchConf->text(), "Vieja.mdb");
+}
+
+TEST_F(Estacion, ADamagedAcquisitionSettingsFileIsToldByNameAndMakesNoDatabase) {
+    struct Caso {
+        QByteArray contenido;
+        const char* motivo;
+    } casos[] = {
+        {"", "it is empty"},
+        {QByteArray("\x00\x01\x02garbage\r\n", 12), "not text"},
+        {"\xEF\xBB\xBF/p/TavConf2012.mdb\r\n", "byte-order mark"},
+        {"basura sin ruta\r\n", "no full path"},
+        {"/p/TavConf2012.mdb", "cut short"},
+    };
+    const QString cwd = QDir::currentPath();
+    for (const Caso& c : casos) {
+        QDir::setCurrent(Ruta(""));
+        p.Escribe("ZUL/TavDirec.ZUL", c.contenido);
+        ui.Limpia();
+        const QStringList antes = QDir(Ruta("")).entryList(QDir::Files);
+        {
+            Vat v(ctx);
+            EXPECT_NO_THROW(v.Form_Load()) << c.motivo;
+        }
+        QDir::setCurrent(cwd);
+        const QStringList t = ui.Textos();
+        ASSERT_FALSE(t.isEmpty()) << c.motivo;
+        EXPECT_TRUE(t[0].contains(Ruta("ZUL/TavDirec.ZUL")) && t[0].contains("is damaged") && t[0].contains(c.motivo))
+            << t[0].toStdString();
+        EXPECT_EQ(QDir(Ruta("")).entryList(QDir::Files), antes) << c.motivo;
+    }
+}
+
+TEST_F(Estacion, AReloadDuringATcpWaitLeavesThePortsAsItOpenedThem) {
+    QTcpServer libre;
+    ASSERT_TRUE(libre.listen(QHostAddress::LocalHost));
+    const int cerrado = libre.serverPort();
+    libre.close();
+    Ins("RED", "TCP/IP", {{"INSRMTIP", "127.0.0.1"}, {"INSTCPPR", cerrado}});
+    Puerto(1, "RED", -1);
+    Puerto(2, "TIMER", -1);
+    RelojPaso reloj;
+    ctx.RelojPropio = &reloj;
+    auto v = std::make_unique<Vat>(ctx);
+    // The chooser reloads while the start still awaits port 1.
+    bool recargado = false;
+    QTimer::singleShot(0, v.get(), [&] {
+        recargado = true;
+        v->Reinicia();
+    });
+    v->Form_Load();
+    ASSERT_TRUE(recargado);
+    EXPECT_EQ(Reg(2).Abierto, -1);
+    EXPECT_EQ(Lampara(*v, 2), Vat::Verde());
+    EXPECT_EQ(Tav("SELECT [Open] FROM COMPUERTOS WHERE Puert = 2").toInt(), -1);
 }
