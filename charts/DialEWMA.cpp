@@ -162,7 +162,8 @@ void DialEWMA::BGVarConfOk_Click() {
     accept();
 }
 
-void DialEWMA::reject() { BGVarConfOk_Click(); }
+// Escape and the close box leave without applying or storing anything.
+void DialEWMA::reject() { QDialog::reject(); }
 
 void DialEWMA::showEvent(QShowEvent* e) {
     Form_Load();

@@ -226,7 +226,8 @@ void DialGVar::bAceptar_Click() {
     accept();
 }
 
-void DialGVar::reject() { bAceptar_Click(); }
+// Escape and the close box leave without applying or storing anything.
+void DialGVar::reject() { QDialog::reject(); }
 
 void DialGVar::showEvent(QShowEvent* e) {
     Form_Load();

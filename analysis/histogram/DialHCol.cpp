@@ -193,7 +193,8 @@ void DialHCol::BAceptar_Click() {
     accept();
 }
 
-void DialHCol::reject() { BAceptar_Click(); }
+// Escape and the close box leave without applying or storing anything.
+void DialHCol::reject() { QDialog::reject(); }
 
 void DialHCol::showEvent(QShowEvent* e) {
     Form_Load();

@@ -37,7 +37,6 @@ public:
     void BConfOk_Click();
 
 public slots:
-    void reject() override {}   // no way out but the accept button
 
 protected:
     DialMuePlan(KstrContexto& ctx, QWidget* parent, const char* nombre, int tabla);

@@ -95,7 +95,28 @@ TEST_F(OpcionesGrafica, AcceptStoresTheChoicesAndOnlyGuardarWritesTheFile) {
     d->EscCol->setText("3");
     d->OpcAla->setChecked(false);
     d->lstIdioma->setCurrentRow(1);
-    d->reject();   // closing applies too
+    const GrafParmRec previo = ctx.GrafParm;
+    const QString etapa = ctx.Hoja.Columnas[1].Etapa;
+    d->reject();   // Escape and the close box change nothing
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(ctx.Hoja.Columnas[1].Etapa, etapa);
+    EXPECT_EQ(ctx.GrafParm.LimEspec, previo.LimEspec);
+    EXPECT_EQ(ctx.GrafParm.Etiqueta, previo.Etiqueta);
+    EXPECT_EQ(ctx.GrafParm.ColEtiqueta, previo.ColEtiqueta);
+    EXPECT_EQ(ctx.GrafParm.Alarmas, previo.Alarmas);
+    EXPECT_EQ(ctx.GrafParm.IdiomaGraf, previo.IdiomaGraf);
+    EXPECT_EQ(Archivo(), antes);
+
+    // The same choices accepted: applied, the file still untouched without "Guardar".
+    d = Abre();
+    EXPECT_FALSE(d->LimN->isChecked());
+    d->LimN->setChecked(true);
+    d->LimE->setChecked(true);
+    d->EscC->click();
+    d->EscCol->setText("3");
+    d->OpcAla->setChecked(false);
+    d->lstIdioma->setCurrentRow(1);
+    d->bAceptar->click();
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(ctx.Hoja.Columnas[1].Etapa, "C");
     EXPECT_EQ(ctx.GrafParm.LimEspec, "E");

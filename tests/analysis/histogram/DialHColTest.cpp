@@ -6,6 +6,7 @@
 #include "support/Planta.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -183,7 +184,13 @@ TEST_F(DialogoHCol, StaysOpenOnABadSigmaAndStoresOnceItIsValid) {
     EXPECT_EQ(leido.IndiceHab, "CP");
 }
 
-TEST_F(DialogoHCol, EscapeAcceptsAndGuardarWritesTheFile) {
+TEST_F(DialogoHCol, EscapeChangesNothingAndGuardarWritesTheFile) {
+    auto lee = [&] {
+        QFile f(ctx.Dir.DirParam + "GRAFPARM.ZUL");
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+    };
+    const QByteArray archivo = lee();
+    const int16_t intervalos = ctx.GrafParm.Intervalos;
     auto d = Abre("HEST");
     EXPECT_TRUE(d->fraStrat->isVisible());
     EXPECT_FALSE(d->Check1->isChecked());
@@ -191,6 +198,13 @@ TEST_F(DialogoHCol, EscapeAcceptsAndGuardarWritesTheFile) {
     d->Check1->setChecked(true);
     d->reject();
     EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(ctx.GrafParm.Intervalos, intervalos);
+    EXPECT_EQ(lee(), archivo);
+    // Aceptar with Guardar applies and writes.
+    d = Abre("HEST");
+    d->Inte->setText("2");
+    d->Check1->setChecked(true);
+    d->BAceptar->click();
     EXPECT_EQ(ctx.GrafParm.Intervalos, 3);
     GrafParmRec leido;
     LeeGrafParm(ctx.Dir.DirParam + "GRAFPARM.ZUL", leido);

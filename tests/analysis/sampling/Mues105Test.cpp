@@ -45,6 +45,7 @@ protected:
 
 TEST_F(VentanaMues105, ChartTwentyThreeJudgesTheNewestValuesUpToTheGridRow) {
     ctx.SeleData.ModoIni = 0, ctx.SeleData.ModoFin = 0;
+    const QStringList antes = Campos(ctx.SeleData);
     Mues105* m = Abre23(rayas);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->objectName(), "Mues105");
@@ -54,12 +55,16 @@ TEST_F(VentanaMues105, ChartTwentyThreeJudgesTheNewestValuesUpToTheGridRow) {
     EXPECT_EQ(LetraCodigo(m->Res.Plan.Letra), QChar('L'));
     EXPECT_EQ(m->Res.Plan.n, 200);
     EXPECT_EQ(m->Res.Plan.c, 3);
-    // The sample window stays in the selection: start mode 5, k = 200 values of subgroup 1, end
-    // at the grid's row.
-    EXPECT_EQ(ctx.SeleData.ModoIni, 5);
-    EXPECT_EQ(ctx.SeleData.SubgruposAtras, 200);
-    EXPECT_EQ(ctx.SeleData.ModoFin, 3);
+    // The sample window is the window's own: the selection the other windows read is as it was.
+    EXPECT_EQ(Campos(ctx.SeleData), antes);
+    EXPECT_EQ(m->SeleMuestra.ModoIni, 5);
+    EXPECT_EQ(m->SeleMuestra.SubgruposAtras, 200);
+    EXPECT_EQ(m->SeleMuestra.ModoFin, 3);
     EXPECT_LE(m->Res.Conteo.Cuenta, 200);
+    ASSERT_FALSE(m->Filas.empty());
+    EXPECT_EQ(m->Filas.back().N, UltimaN());
+    EXPECT_EQ(m->SeleMuestra.FechaIni, m->Filas.front().Fecha);
+    EXPECT_EQ(m->SeleMuestra.FechaFin, m->Filas.back().Fecha);
     EXPECT_EQ(m->Res.Rechazado, m->Res.Conteo.d > 3);
     EXPECT_TRUE(m->G1->Imagen().save(test::CarpetaArtefactos() + "/Mues105.png"));
     EXPECT_EQ(Abre23(rayas), m);
@@ -172,3 +177,25 @@ TEST_F(VentanaMues105, TheVariablesAndStageDialogsShowTheirPlans) {
 }
 
 }  // namespace
+
+TEST_F(VentanaMues105, RowsOfTheSameSecondBeforeTheWindowAreNotCounted) {
+    // Lot 5 at level II: letter A, n = 2. The two rows before the window get the time stamp of
+    // its first row, as rows stored in one second have.
+    ctx.GrafParm.Lote105 = 5;
+    const int ultima = UltimaN();
+    const QString primera = Hoja("SELECT FECHA FROM Datos WHERE N = " + QString::number(ultima - 1)).value(0);
+    test::Ejecuta(ConnStr(ctx.Cnx, kJet4, ctx.Cnx.DirDatos + "F1/M1/P1.mdb"),
+                  "UPDATE Datos SET FECHA = (SELECT FECHA FROM Datos WHERE N = ?), RAYAS = 3 WHERE N IN (?, ?)",
+                  {ultima - 1, ultima - 3, ultima - 2});
+    Mues105* m = Abre23(rayas);
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->Res.Plan.n, 2);
+    const std::vector<double> v = Ultimos("RAYAS", 2, ultima);
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_EQ(m->Res.Conteo.Cuenta, 2);
+    EXPECT_DOUBLE_EQ(m->Res.Conteo.d, std::max(0.0, v[0]) + std::max(0.0, v[1]));
+    ASSERT_EQ(m->Filas.size(), 2u);
+    EXPECT_EQ(m->Filas.front().N, ultima - 1);
+    EXPECT_EQ(m->Filas.back().N, ultima);
+    EXPECT_FALSE(primera.isEmpty());
+}
