@@ -194,6 +194,7 @@ void DialGVar::bWeco_Click() {
 void DialGVar::bAceptar_Click() {
     Form_Load();
     if (aceptada_) return;
+    if (!CampoEnRango(ctx_, STam, Label9->text(), 1, INT16_MAX, true)) return;
     aceptada_ = true;
     const ControlesDialGVar k = ControlesDe(TipGra);
     v_.PxGr = txtPxGr->text();

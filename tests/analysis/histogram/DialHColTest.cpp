@@ -200,11 +200,22 @@ TEST_F(DialogoHCol, EscapeChangesNothingAndGuardarWritesTheFile) {
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(ctx.GrafParm.Intervalos, intervalos);
     EXPECT_EQ(lee(), archivo);
-    // Aceptar with Guardar applies and writes.
+    // Aceptar refuses intervals out of 3..99 and keeps the dialog open; with Guardar and a
+    // number of the range it applies and writes.
     d = Abre("HEST");
-    d->Inte->setText("2");
     d->Check1->setChecked(true);
+    for (const char* malo : {"2", "0", "-5", "x", ""}) {
+        ui.Limpia();
+        d->Inte->setText(malo);
+        d->BAceptar->click();
+        EXPECT_TRUE(d->isVisible()) << malo;
+        EXPECT_TRUE(ui.Mostro("[13.91]")) << malo;
+        EXPECT_EQ(ctx.GrafParm.Intervalos, intervalos) << malo;
+        EXPECT_EQ(lee(), archivo) << malo;
+    }
+    d->Inte->setText("3");
     d->BAceptar->click();
+    EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(ctx.GrafParm.Intervalos, 3);
     GrafParmRec leido;
     LeeGrafParm(ctx.Dir.DirParam + "GRAFPARM.ZUL", leido);

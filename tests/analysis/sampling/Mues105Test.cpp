@@ -80,7 +80,7 @@ TEST_F(VentanaMues105, TheOptionsDialogStoresTheBoundedPlanAndRedrawsOnce) {
         EXPECT_EQ(d.NInsp->count(), 7);
         EXPECT_EQ(d.NACal->text(), "0.65");
         EXPECT_FALSE(d.Check1->isChecked());
-        d.TLote->setText("1200x");
+        d.TLote->setText("1200");
         d.NInsp->setCurrentIndex(6);   // III
         d.NACal->setText("0.7");
         d.lstIdioma->setCurrentRow(1);
@@ -158,10 +158,15 @@ TEST_F(VentanaMues105, TheVariablesAndStageDialogsShowTheirPlans) {
         EXPECT_EQ(d.NInsp->currentText(), "IV");
         EXPECT_EQ(d.NACal->text(), "15");
         d.NACal->setText("abc");
+        d.BConfOk->click();   // refused: the dialog stays open
+        EXPECT_TRUE(d.isVisible());
+        d.NACal->setText("0.05");
         d.BConfOk->click();
     });
+    ui.Limpia();
     v.exec();
-    EXPECT_EQ(ctx.GrafParm.NCA414, 0.04f);
+    EXPECT_EQ(ui.Textos().size(), 1);
+    EXPECT_EQ(ctx.GrafParm.NCA414, 0.05f);
 
     ctx.GrafParm.Etapa1916 = "T", ctx.GrafParm.NivelVerif1916 = 9;
     DialMue1916 e(ctx, w.get());
@@ -198,4 +203,59 @@ TEST_F(VentanaMues105, RowsOfTheSameSecondBeforeTheWindowAreNotCounted) {
     EXPECT_EQ(m->Filas.front().N, ultima - 1);
     EXPECT_EQ(m->Filas.back().N, ultima);
     EXPECT_FALSE(primera.isEmpty());
+}
+
+TEST_F(VentanaMues105, TheSamplingDialogsRefuseWhatIsNoNumberOfTheirRangeAndStoreNothing) {
+    ctx.Lang.Pon(1, 90, 13, "%1 = %2..%3");
+    ctx.Lang.Pon(1, 91, 13, "%1 = %2..%3 (entero)");
+    auto lee = [&] {
+        QFile f(ctx.Dir.DirParam + "GRAFPARM.ZUL");
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+    };
+    const QByteArray zul = lee();
+    struct Caso {
+        const char* dialogo;   // "A" 105, "V" 414, "Z" Z1.9, "9" 1916
+        const char* lote;
+        const char* tercero;   // AQL, or the 1916 verification level
+        const char* rango;     // the range the message names
+    } casos[] = {
+        {"A", "abc", "0.65", "2..999999"}, {"A", "500", "0", "0.01..1000"},  {"A", "500", "abc", "0.01..1000"},
+        {"V", "1", "1", "3..999999"},      {"V", "500", "20", "0.04..15"},   {"Z", "500", "0.05", "0.1..10"},
+        {"9", "500", "9", "1..7"},         {"9", "x", "4", "2..999999"},     {"9", "500", "0", "1..7"},
+    };
+    for (const Caso& c : casos) {
+        const GrafParmRec antes = ctx.GrafParm;
+        std::unique_ptr<DialMuePlan> d;
+        QLineEdit* tercero = nullptr;
+        if (QString(c.dialogo) == "A") {
+            auto* a = new DialMueA(ctx, w.get());
+            tercero = a->NACal, d.reset(a);
+        } else if (QString(c.dialogo) == "9") {
+            auto* e = new DialMue1916(ctx, w.get());
+            tercero = e->txtVerLvl, d.reset(e);
+        } else {
+            auto* v = new DialMueV(ctx, w.get());
+            v->Version = QString(c.dialogo) == "V" ? "414" : "Z19";
+            tercero = v->NACal, d.reset(v);
+        }
+        d->show();
+        d->TLote->setText(c.lote);
+        tercero->setText(c.tercero);
+        d->Check1->setChecked(true);
+        ui.Limpia();
+        d->BConfOk->click();
+        EXPECT_TRUE(d->isVisible()) << c.dialogo << " " << c.lote << " " << c.tercero;
+        ASSERT_EQ(ui.Textos().size(), 1) << c.dialogo << " " << c.lote << " " << c.tercero;
+        EXPECT_TRUE(ui.Textos()[0].contains(c.rango)) << ui.Textos()[0].toStdString();
+        EXPECT_EQ(ctx.GrafParm.Lote105, antes.Lote105);
+        EXPECT_EQ(ctx.GrafParm.NCA105, antes.NCA105);
+        EXPECT_EQ(ctx.GrafParm.Lote414, antes.Lote414);
+        EXPECT_EQ(ctx.GrafParm.NCA414, antes.NCA414);
+        EXPECT_EQ(ctx.GrafParm.NCAZ19, antes.NCAZ19);
+        EXPECT_EQ(ctx.GrafParm.Lote1916, antes.Lote1916);
+        EXPECT_EQ(ctx.GrafParm.NivelVerif1916, antes.NivelVerif1916);
+        EXPECT_EQ(ctx.GrafParm.IdiomaGraf, antes.IdiomaGraf);
+        EXPECT_EQ(lee(), zul) << c.dialogo;
+        d->reject();
+    }
 }
