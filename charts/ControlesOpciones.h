@@ -41,6 +41,8 @@ inline bool CampoEnRango(KstrContexto& ctx, QLineEdit* caja, const QString& camp
     }
     QString nombre = campo.trimmed();
     while (nombre.endsWith(':')) nombre.chop(1);
+    // A label that gives the range in brackets is named without them: the message gives it.
+    if (nombre.endsWith(')') && nombre.lastIndexOf('(') > 0) nombre = nombre.left(nombre.lastIndexOf('(')).trimmed();
     const QString aviso = ctx.Lang.T(entero ? 91 : 90, 13)
                               .replace("%1", nombre)
                               .replace("%2", QString::number(lo))
