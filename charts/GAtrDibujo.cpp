@@ -1,5 +1,7 @@
 #include "charts/GAtrDibujo.h"
 
+#include "core/output/RichText.h"
+
 #include "core/output/Series.h"
 #include "core/stats/Divide.h"
 #include "platform/ErrorVB.h"
@@ -88,7 +90,14 @@ void DibujaAtr(Salida& s, const ResultadoAtr& r, const DibujoAtr& d, GrafParmRec
     const int yT = d.Monitor ? 382 : 403;
     const std::array<int, 3> filas = d.Monitor ? std::array<int, 3>{406, 430, 454} : std::array<int, 3>{422, 439, 456};
     s.TextoIzq(88, yT, d.Titulo);
-    if (const int p = TituloPeriodo(gp.AgrupaAtr)) s.TextoIzq(d.Monitor ? 490 : 480, yT, T(s, p, 12));
+    const int xPeriodo = d.Monitor ? 490 : 480;
+    if (!d.Tamano.isEmpty()) {
+        // After the title, cut before the period's heading so that the two never touch.
+        const double x = std::max<double>(d.Monitor ? 300 : 290, 88 + o.TextWidth(d.Titulo) + 12);
+        const QString t = RecortaTexto(o, d.Tamano, xPeriodo - 8 - x);
+        if (!t.isEmpty()) s.TextoIzq(int(std::lround(x)), yT, t);
+    }
+    if (const int p = TituloPeriodo(gp.AgrupaAtr)) s.TextoIzq(xPeriodo, yT, T(s, p, 12));
     const QString fmt = d.Col->FmtEstad;
     const std::array<double, 3> col1 = r.Columna1();
     const std::array<double, 3> col2{r.LimiteSup, r.LineaCentral, r.LimiteInf};

@@ -19,6 +19,7 @@ struct DibujoAtr {
     bool Monitor = false;            // monitor layout (screen only; paper is always full)
     QStringList Claves;              // column keys 1.. for the point labels (entry 0 unused)
     QString Titulo;                  // the chart's title in the box
+    QString Tamano;                  // the column that gives the units, on the title's row (empty: none)
     std::function<void()> Encabezado;   // draws the header band (full layout)
 };
 
