@@ -33,7 +33,7 @@ struct DisposicionAtr {
 // shows fractions as percentages ("50.00 %").
 QString TextoEstadAtr(double v, const QString& formato, TipoAtr t);
 
-// Draws the chart of `r`. `gp` is changed only in MarcarCada (raised so labels do not meet).
+// Draws the chart of `r`. `gp` is left as it is (a crowded axis raises its label step for this drawing alone).
 void DibujaAtr(Salida& s, const ResultadoAtr& r, const DibujoAtr& d, GrafParmRec& gp);
 
 // Pieces the charts grouped by period share. The page background, the header band (full
