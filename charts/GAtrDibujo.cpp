@@ -16,7 +16,10 @@ DisposicionAtr DisposicionAtr::De(bool monitor) {
 }
 
 QString TextoEstadAtr(double v, const QString& formato, TipoAtr t) {
-    const QString f = (formato.trimmed().isEmpty() ? QString("0.000") : formato.trimmed()) + "0";
+    const QString base = formato.trimmed().isEmpty() ? QString("0.000") : formato.trimmed();
+    // Defects per unit are fractions of the column's counts: two more decimals than the
+    // column, a whole-number column included.
+    const QString f = t == TipoAtr::U ? base + (base.contains('.') ? "00" : ".00") : base + "0";
     if (t == TipoAtr::P) return FormatoNum(100 * v, f).trimmed() + " %";
     return FormatoNum(v, f).trimmed();
 }

@@ -29,8 +29,9 @@ struct DisposicionAtr {
     static DisposicionAtr De(bool monitor);
 };
 
-// The statistics format of the box: the column's format with one more decimal; the p chart
-// shows fractions as percentages ("50.00 %").
+// The statistics format of the box: the column's format with one more decimal (two more, a
+// whole-number column included, for the u chart); the p chart shows fractions as
+// percentages ("50.00 %").
 QString TextoEstadAtr(double v, const QString& formato, TipoAtr t);
 
 // Draws the chart of `r`. `gp` is left as it is (a crowded axis raises its label step for this drawing alone).
