@@ -77,7 +77,7 @@ ResultadoNormal CalculaEstNorm(const PasoValores& paso, const ColCarac& col, Gra
     r.Critico = CriticoR(r.c);
     if (r.Critico > 0) {
         r.RechazaR = r.r < r.Critico;
-        r.RechazaAD = h.A2 > kCriticoAD5;
+        r.RechazaAD = h.FormaValida && h.A2 > kCriticoAD5;
     }
     return r;
 }
@@ -211,9 +211,9 @@ struct PaginaNormal {
             fila(262, r.EsNormal() ? T(33) : T(34) + " (" + rechazan.join(", ") + ")", QString());
         }
         for (int i = 0; i < 5; ++i) fila(295 + 17 * i, T(63 + i), Es(r.Cuartil[i]));
-        fila(396, T(15), FormatoVB(h.Asimetria, "##0.00"));
-        fila(413, T(22), FormatoVB(h.Curtosis, "##0.00"));
-        fila(430, T(16), FormatoVB(h.A2, "#0.00"));
+        fila(396, T(15), TextoForma(h, h.Asimetria, "##0.00"));
+        fila(413, T(22), TextoForma(h, h.Curtosis, "##0.00"));
+        fila(430, T(16), TextoForma(h, h.A2, "#0.00"));
     }
 };
 
