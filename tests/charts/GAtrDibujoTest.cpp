@@ -158,7 +158,7 @@ TEST_F(DibujoAtrTest, UChartLowerLimitDrawnAtZero) {
     Fila(2, 2.0, 4.0), Fila(3, 6.0, 4.0);
     const ResultadoAtr r = Atr(TipoAtr::U);
     EXPECT_EQ(r.VMin, 0);
-    EXPECT_EQ(Renglon(456).value(3), "0.00");
+    EXPECT_EQ(Renglon(456).value(3), "0.000");   // the column's one decimal and two more
     // The two stepped limit lines: the lower one runs along the bottom of the plot.
     bool fondo = false;
     for (const Trazo& t : l.De(Trazo::Tipo::Polilinea))
