@@ -25,7 +25,7 @@ struct DisposicionArcoIris {
     static DisposicionArcoIris De(bool monitor);
 };
 
-// Draws the chart of `r`. `gp` is changed only in MarcarCada (raised so labels do not meet).
+// Draws the chart of `r`. `gp` is left as it is (a crowded axis raises its label step for this drawing alone).
 void DibujaArcoIris(Salida& s, const ResultadoArcoIris& r, const DibujoArcoIris& d, GrafParmRec& gp);
 
 }  // namespace kstr

@@ -136,6 +136,8 @@ void DialEWMA::Form_Load() {
 void DialEWMA::BGVarConfOk_Click() {
     Form_Load();
     if (aceptada_) return;
+    if (!CampoEnRango(ctx_, cboLambda->lineEdit(), Label1->text(), 0.02, 1, false)) return;
+    if (!CampoEnRango(ctx_, STam, Label9->text(), 1, INT16_MAX, true)) return;
     aceptada_ = true;
     ValoresDialEWMA v;
     v.PxGr = txtPxGr->text();
@@ -162,7 +164,8 @@ void DialEWMA::BGVarConfOk_Click() {
     accept();
 }
 
-void DialEWMA::reject() { BGVarConfOk_Click(); }
+// Escape and the close box leave without applying or storing anything.
+void DialEWMA::reject() { QDialog::reject(); }
 
 void DialEWMA::showEvent(QShowEvent* e) {
     Form_Load();

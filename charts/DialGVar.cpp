@@ -194,6 +194,7 @@ void DialGVar::bWeco_Click() {
 void DialGVar::bAceptar_Click() {
     Form_Load();
     if (aceptada_) return;
+    if (!CampoEnRango(ctx_, STam, Label9->text(), 1, INT16_MAX, true)) return;
     aceptada_ = true;
     const ControlesDialGVar k = ControlesDe(TipGra);
     v_.PxGr = txtPxGr->text();
@@ -226,7 +227,8 @@ void DialGVar::bAceptar_Click() {
     accept();
 }
 
-void DialGVar::reject() { bAceptar_Click(); }
+// Escape and the close box leave without applying or storing anything.
+void DialGVar::reject() { QDialog::reject(); }
 
 void DialGVar::showEvent(QShowEvent* e) {
     Form_Load();

@@ -27,6 +27,16 @@ QStringList PeriodosAtr(const std::function<QString(int item)>& texto) {
     return l;
 }
 
+std::optional<double> NumeroEnRango(const QString& texto, double lo, double hi, bool entero) {
+    QString t = texto.trimmed();
+    t.replace(',', '.');
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v) || v < lo || v > hi) return std::nullopt;
+    if (entero && v != std::floor(v)) return std::nullopt;
+    return v;
+}
+
 int32_t EnteroDeTexto(const QString& texto, int32_t lo, int32_t hi) {
     const double v = ValNum(texto);
     if (!std::isfinite(v) || v <= double(lo)) return lo;

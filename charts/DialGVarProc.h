@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace kstr {
@@ -24,6 +25,10 @@ struct ControlesDialGVar {
     bool Estratos = false;     // stratification frame enabled
 };
 ControlesDialGVar ControlesDe(const QString& tipGra);
+
+// The number a box's text reads as when it is one, within lo..hi and, with `entero`, whole
+// (a comma stands for the decimal point); nothing otherwise ("abc", "", "3x", out of range).
+std::optional<double> NumeroEnRango(const QString& texto, double lo, double hi, bool entero);
 
 // What the controls show (texts as typed, choices as list rows or letters).
 struct ValoresDialGVar {

@@ -27,8 +27,8 @@ struct DisposicionEWMA {
     static DisposicionEWMA De(bool monitor);
 };
 
-// Draws the chart of `r` (with data). `gp` is changed only in MarcarCada (raised so that
-// labels do not meet).
+// Draws the chart of `r` (with data). `gp` is left as it is (a crowded axis raises its label
+// step for this drawing alone).
 void DibujaEWMA(Salida& s, const ResultadoEWMA& r, const DibujoEWMA& d, GrafParmRec& gp);
 
 // Shared by the charts whose point k takes values (k - 1) n .. k n - 1 of the rows

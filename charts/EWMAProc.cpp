@@ -42,7 +42,7 @@ struct Ensayo {
 struct Pasada {
     long leidos = 0, puntos = 0;
     double suma = 0, sumaR = 0, cuadrados = 0, previo = 0;
-    double sumaG = 0, minG = 0, maxG = 0;   // the open subgroup
+    double sumaG = 0, cuadG = 0, minG = 0, maxG = 0;   // the open subgroup
     int enGrupo = 0;
     double z = 0;          // trial weighted average
     bool primero = false;  // the trial starts from the first point
@@ -86,8 +86,9 @@ inline void Toma(Pasada& s, const Destinos& d, double v, size_t i) {
         Ensaya(s, d, s.leidos + 1, v, rk);
         s.previo = v;
     } else {
-        if (s.enGrupo == 0) s.sumaG = 0, s.minG = s.maxG = v;
+        if (s.enGrupo == 0) s.sumaG = 0, s.cuadG = 0, s.minG = s.maxG = v;
         s.sumaG += v;
+        s.cuadG += v * v;
         s.minG = std::min(s.minG, v);
         s.maxG = std::max(s.maxG, v);
         if (++s.enGrupo == d.n) {
@@ -98,6 +99,7 @@ inline void Toma(Pasada& s, const Destinos& d, double v, size_t i) {
             Ensaya(s, d, s.puntos, media, rango);
             s.suma += media;
             s.sumaR += rango;
+            s.cuadrados += s.cuadG;   // single values of complete subgroups only
             s.enGrupo = 0;
         }
     }
@@ -275,19 +277,11 @@ void CalculaEWMA(const std::vector<FilaGVar>& filas, const ParamEWMA& p, GrafPar
     // Statistics of the data.
     const int32_t m = r.m;
     r.MediaDatos = suma / m;
-    if (n == 1) {
-        r.RangoMedioDatos = sumaR / (m - 1);
-        const QString ind = gp.IndiceHab.trimmed().toUpper();
-        if (ind == "PP" || ind == "1/PP") {
-            const double var = (cuadrados - suma * suma / m) / (m - 1);
-            r.Sigma = var > 0 ? std::sqrt(var) : 0;
-        } else {
-            r.Sigma = r.RangoMedioDatos / Stat_d2f(1);
-        }
-    } else {
-        r.RangoMedioDatos = sumaR / m;
-        r.Sigma = r.RangoMedioDatos / Stat_d2f(n);
-    }
+    r.RangoMedioDatos = n == 1 ? sumaR / (m - 1) : sumaR / m;
+    // On the overall basis the deviation of every value (of the complete subgroups), else the
+    // within spread of the ranges.
+    r.Sigma = BaseTotal(gp.IndiceHab) ? DesviacionTotal(suma * n, cuadrados, long(m) * n)
+                                      : r.RangoMedioDatos / Stat_d2f(n);
 
     // Limits of constant width, from the data or from the catalog.
     const double d2 = Stat_d2f(n), lw = r.L * r.W;

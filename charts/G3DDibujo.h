@@ -28,7 +28,7 @@ struct DisposicionG3D {
     static DisposicionG3D De(bool monitor);
 };
 
-// Draws the chart of `r`. `gp` is changed only in MarcarCada (raised so labels do not meet).
+// Draws the chart of `r`. `gp` is left as it is (a crowded axis raises its label step for this drawing alone).
 void DibujaG3D(Salida& s, const ResultadoG3D& r, const DibujoG3D& d, GrafParmRec& gp);
 
 }  // namespace kstr

@@ -18,6 +18,12 @@ namespace kstr {
 
 double FactorMediasG3D() { return 3 / Stat_d2f(1) / std::sqrt(1.0); }
 
+double SigmaPiezasG3D(double sigmaMedias, double sigmaDentro, int n) {
+    const double w2 = sigmaDentro * sigmaDentro;
+    const double entre = std::max(0.0, sigmaMedias * sigmaMedias - w2 / std::max(n, 1));
+    return std::sqrt(entre + w2);
+}
+
 namespace {
 
 struct Limites {
@@ -247,9 +253,12 @@ void CalculaTramo(TramoG3D& s, size_t tramo, Subgrupos& g, const ResultadoG3D& r
         s.Cap[size_t(*it - s.PuntoIni + 1)] = BitacoraParen(filas[r.FilaUltima[size_t(*it)]].Log(), clave).contains("CAP");
     s.MediaX = sumaX / k;
     s.RangoMedio = sumaR / k;
-    // One subgroup has no moving range: its limits close on the centre and sigma is 0.
+    // One subgroup has no moving range: its limits close on the centre and the spread of the
+    // means is 0, which leaves the within spread alone.
     s.MRMedio = k > 1 ? sumaMR / (k - 1) : 0;
-    s.Sigma = s.MRMedio / Stat_d2f(1);
+    s.SigmaMedias = s.MRMedio / Stat_d2f(1);
+    s.SigmaDentro = s.RangoMedio / Stat_d2f(n);
+    s.Sigma = SigmaPiezasG3D(s.SigmaMedias, s.SigmaDentro, n);
 
     if (c.Etapa.trimmed() != "C") {
         const double d = FactorMediasG3D() * s.MRMedio;

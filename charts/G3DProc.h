@@ -22,6 +22,11 @@ namespace kstr {
 // not rounded.
 double FactorMediasG3D();
 
+// Standard deviation of single parts from the spread of the subgroup means `sigmaMedias`
+// and the spread within subgroups `sigmaDentro` of subgroups of `n`:
+// sqrt(max(0, sigmaMedias^2 - sigmaDentro^2 / n) + sigmaDentro^2).
+double SigmaPiezasG3D(double sigmaMedias, double sigmaDentro, int n);
+
 // What the computation needs besides the rows.
 struct ParamG3D {
     const ColCarac* Col = nullptr;          // TSubG, Etapa, Limit, Clave
@@ -43,7 +48,11 @@ struct TramoG3D {
     bool Incompleto = false;                // values not a multiple of the subgroup size
     double MediaX = 0, RangoMedio = 0;      // mean of the means, mean range
     double MRMedio = 0;                     // mean moving range of the means (0 with one subgroup)
-    double Sigma = 0;                       // MRMedio / d2(1)
+    double SigmaMedias = 0;                 // MRMedio / d2(1), the spread of the means
+    double SigmaDentro = 0;                 // RangoMedio / d2(n), the spread within a subgroup
+    // Spread of single parts, of the capability indices: the between-subgroup variance
+    // (the means' less the within share, never below 0) added to the within one.
+    double Sigma = 0;
     // Lines of the three panels. The mean panel's centre at subgroup p is Ordenada +
     // Pendiente p and its limits stand UclX - CentroX above and CentroX - LclX below it;
     // LclX, CentroX, UclX are the flat values of the text column.

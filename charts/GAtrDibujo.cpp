@@ -1,5 +1,7 @@
 #include "charts/GAtrDibujo.h"
 
+#include "core/output/RichText.h"
+
 #include "core/output/Series.h"
 #include "core/stats/Divide.h"
 #include "platform/ErrorVB.h"
@@ -14,7 +16,10 @@ DisposicionAtr DisposicionAtr::De(bool monitor) {
 }
 
 QString TextoEstadAtr(double v, const QString& formato, TipoAtr t) {
-    const QString f = (formato.trimmed().isEmpty() ? QString("0.000") : formato.trimmed()) + "0";
+    const QString base = formato.trimmed().isEmpty() ? QString("0.000") : formato.trimmed();
+    // Defects per unit are fractions of the column's counts: two more decimals than the
+    // column, a whole-number column included.
+    const QString f = t == TipoAtr::U ? base + (base.contains('.') ? "00" : ".00") : base + "0";
     if (t == TipoAtr::P) return FormatoNum(100 * v, f).trimmed() + " %";
     return FormatoNum(v, f).trimmed();
 }
@@ -88,7 +93,14 @@ void DibujaAtr(Salida& s, const ResultadoAtr& r, const DibujoAtr& d, GrafParmRec
     const int yT = d.Monitor ? 382 : 403;
     const std::array<int, 3> filas = d.Monitor ? std::array<int, 3>{406, 430, 454} : std::array<int, 3>{422, 439, 456};
     s.TextoIzq(88, yT, d.Titulo);
-    if (const int p = TituloPeriodo(gp.AgrupaAtr)) s.TextoIzq(d.Monitor ? 490 : 480, yT, T(s, p, 12));
+    const int xPeriodo = d.Monitor ? 490 : 480;
+    if (!d.Tamano.isEmpty()) {
+        // After the title, cut before the period's heading so that the two never touch.
+        const double x = std::max<double>(d.Monitor ? 300 : 290, 88 + o.TextWidth(d.Titulo) + 12);
+        const QString t = RecortaTexto(o, d.Tamano, xPeriodo - 8 - x);
+        if (!t.isEmpty()) s.TextoIzq(int(std::lround(x)), yT, t);
+    }
+    if (const int p = TituloPeriodo(gp.AgrupaAtr)) s.TextoIzq(xPeriodo, yT, T(s, p, 12));
     const QString fmt = d.Col->FmtEstad;
     const std::array<double, 3> col1 = r.Columna1();
     const std::array<double, 3> col2{r.LimiteSup, r.LineaCentral, r.LimiteInf};

@@ -19,6 +19,7 @@ struct DibujoAtr {
     bool Monitor = false;            // monitor layout (screen only; paper is always full)
     QStringList Claves;              // column keys 1.. for the point labels (entry 0 unused)
     QString Titulo;                  // the chart's title in the box
+    QString Tamano;                  // the column that gives the units, on the title's row (empty: none)
     std::function<void()> Encabezado;   // draws the header band (full layout)
 };
 
@@ -28,11 +29,12 @@ struct DisposicionAtr {
     static DisposicionAtr De(bool monitor);
 };
 
-// The statistics format of the box: the column's format with one more decimal; the p chart
-// shows fractions as percentages ("50.00 %").
+// The statistics format of the box: the column's format with one more decimal (two more, a
+// whole-number column included, for the u chart); the p chart shows fractions as
+// percentages ("50.00 %").
 QString TextoEstadAtr(double v, const QString& formato, TipoAtr t);
 
-// Draws the chart of `r`. `gp` is changed only in MarcarCada (raised so labels do not meet).
+// Draws the chart of `r`. `gp` is left as it is (a crowded axis raises its label step for this drawing alone).
 void DibujaAtr(Salida& s, const ResultadoAtr& r, const DibujoAtr& d, GrafParmRec& gp);
 
 // Pieces the charts grouped by period share. The page background, the header band (full

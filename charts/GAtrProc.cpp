@@ -132,7 +132,7 @@ ResultadoAtr CalculaAtr(const std::vector<FilaPeriodo>& filas, const ParamAtr& p
     const QString clave = c.Clave.trimmed();
 
     // Sums of each group: d defectives or defects, m units.
-    double sumaD = 0, sumaR = 0;
+    double sumaD = 0, sumaM = 0;
     for (int i = 1; i <= g; ++i) {
         const GrupoPeriodo& gr = r.Grupos[size_t(i - 1)];
         double d = 0, m = 0;
@@ -155,12 +155,13 @@ ResultadoAtr CalculaAtr(const std::vector<FilaPeriodo>& filas, const ParamAtr& p
         r.DMax = std::max(r.DMax, d), r.DMin = std::min(r.DMin, d);
         r.RMax = std::max(r.RMax, r.r[size_t(i)]), r.RMin = std::min(r.RMin, r.r[size_t(i)]);
         sumaD += d;
-        sumaR += r.r[size_t(i)];
+        sumaM += m;
     }
     r.PuntosEje = std::abs(EscalaH(gp.PuntosGrafica, g));
     if (g == 0) return r;
     r.DMedia = sumaD / g;
-    r.RMedia = sumaR / g;
+    // The mean ratio weighs each unit alike, not each group: a large group counts for more.
+    r.RMedia = Divide(sumaD, sumaM);
 
     const bool catalogo = c.Etapa.trimmed() == "C";
     const bool esP = p.Tipo == TipoAtr::P;

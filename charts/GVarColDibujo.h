@@ -31,7 +31,7 @@ struct DibujoPanel {
     QStringList Claves;   // column keys 1.. for the point labels (entry 0 unused)
 };
 
-// DibujaPanelXR: the panel of `r` in (x1, y1)-(x2, y2). `gp` changes only in MarcarCada.
+// DibujaPanelXR: the panel of `r` in (x1, y1)-(x2, y2). `gp` is left as it is.
 void DibujaPanelXR(Salida& s, int x1, int y1, int x2, int y2, const PanelXR& r, const DibujoPanel& d,
                    GrafParmRec& gp);
 

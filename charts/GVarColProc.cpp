@@ -147,10 +147,8 @@ void Estadisticas(TramoCol& s, const TablaCol& t, const std::vector<std::optiona
     s.Media = sumaX / k;
     s.RangoMedio = n == 1 ? sumaR / (k - 1) : sumaR / k;
     if (n == 1) s.R[1] = s.RangoMedio;
-    const QString ind = gp.IndiceHab.trimmed().toUpper();
-    if (n == 1 && (ind == "PP" || ind == "1/PP")) {
-        const double var = (sumaCuad - sumaX * sumaX / k) / (k - 1);
-        s.Sigma = var > 0 ? std::sqrt(var) : 0;
+    if (BaseTotal(gp.IndiceHab)) {
+        s.Sigma = DesviacionTotal(sumaX * porPunto, sumaCuad, long(k) * porPunto);
     } else {
         s.Sigma = s.RangoMedio / Stat_d2f(n);
     }

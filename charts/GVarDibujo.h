@@ -29,7 +29,7 @@ struct DisposicionGVar {
     static DisposicionGVar De(bool monitor);
 };
 
-// Draws the chart of `r`. `gp` is changed only in MarcarCada (raised so labels do not meet).
+// Draws the chart of `r`. `gp` is left as it is (a crowded axis raises its label step for this drawing alone).
 void DibujaGVar(Salida& s, const ResultadoGVar& r, const DibujoGVar& d, GrafParmRec& gp);
 
 // One block of a chart's side panel, in colour 10: `titulo` (when given) at (516, yTitulo), then line i

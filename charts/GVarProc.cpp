@@ -104,8 +104,9 @@ std::vector<TramoGVar> Segmenta(const std::vector<FilaGVar>& filas, const ParamG
     actual.FilaFin = filas.size() - 1;
     actual.NFin = filas.back().N;
     t.push_back(actual);
-    // A last segment of fewer than two points joins the one before; alone it is no segment.
-    if (t.back().PuntoFin - t.back().PuntoIni + 1 < 2) {
+    // A last segment of fewer than two points joins the one before; alone it stays, and is
+    // drawn when its mode's minimum of points is met (one subgroup, two single values).
+    if (t.size() > 1 && t.back().PuntoFin - t.back().PuntoIni + 1 < 2) {
         const TramoGVar ultimo = t.back();
         t.pop_back();
         if (!t.empty()) {
@@ -188,15 +189,12 @@ void CalculaTramo(TramoGVar& s, const std::vector<FilaGVar>& filas, const ParamG
     if (m == ModoGVar::IRm) s.D[1] = disp;   // the first moving range stands on the centre line
     s.MediaD = m == ModoGVar::IRm ? (sumaD + disp) / k : disp;
 
-    // Sigma of the capability index.
-    if (m == ModoGVar::IRm) {
-        const QString ind = gp.IndiceHab.trimmed().toUpper();
-        if (ind == "PP" || ind == "1/PP") {
-            const double var = (sumaCuad - sumaX * sumaX / k) / (k - 1);
-            s.Sigma = var > 0 ? std::sqrt(var) : 0;
-        } else {
-            s.Sigma = disp / Stat_d2f(1);
-        }
+    // Sigma of the capability index: on the overall basis the deviation of every value, else
+    // the within spread of the chart's dispersion.
+    if (BaseTotal(gp.IndiceHab)) {
+        s.Sigma = DesviacionTotal(sumaX * porPunto, sumaCuad, long(k) * porPunto);
+    } else if (m == ModoGVar::IRm) {
+        s.Sigma = disp / Stat_d2f(1);
     } else if (m == ModoGVar::XR) {
         s.Sigma = disp / Stat_d2f(n);
     } else {
@@ -406,6 +404,17 @@ QString FiltroSinMuestras(const QString& filtro, const std::vector<int32_t>& mue
     QString f = filtro;
     if (!(f.startsWith('(') && f.endsWith(')'))) f = "(" + f + ")";
     return f + " and (" + kNotIn + lista + "))";
+}
+
+bool BaseTotal(const QString& indiceHab) {
+    const QString i = indiceHab.trimmed().toUpper();
+    return i == "PP" || i == "1/PP";
+}
+
+double DesviacionTotal(double suma, double cuadrados, long cuenta) {
+    if (cuenta < 2) return 0;
+    const double var = (cuadrados - suma * suma / double(cuenta)) / double(cuenta - 1);
+    return var > 0 ? std::sqrt(var) : 0;
 }
 
 HabilidadGrafica HabilidadDe(double sigma, double media, double lse, double lie, const QString& tipo, double sigmas) {

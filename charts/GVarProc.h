@@ -134,6 +134,11 @@ struct HabilidadGrafica {
     bool CpGuion = false;           // kinds "S" and "I": Cp shown "-"
     double Cp = 0, Indice = 0;
 };
+// The capability basis `indiceHab` (GrafParm.IndiceHab) is the overall one: "PP" or "1/PP".
+bool BaseTotal(const QString& indiceHab);
+// Sample standard deviation (divisor cuenta - 1) of `cuenta` values of sum `suma` and sum of
+// squares `cuadrados`; 0 below two values or for a variance not above 0.
+double DesviacionTotal(double suma, double cuadrados, long cuenta);
 HabilidadGrafica HabilidadDe(double sigma, double media, double lse, double lie, const QString& tipo, double sigmas);
 // The legend's texts of `h` in the chart's formats (`cp` empty: no Cp written).
 void TextosHabilidad(const HabilidadGrafica& h, const QString& fmtCp, const QString& fmtCpk, QString& cp, QString& cpk);

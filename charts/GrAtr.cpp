@@ -165,7 +165,12 @@ void GrAtr::GAtrProc(Salida& s) {
     }
     if (Res.g < 1) return;
 
-    const DibujoAtr d = DibujoDe(*this, ctx_, s, col, Filas, Titulo, TituloGraf);
+    DibujoAtr d = DibujoDe(*this, ctx_, s, col, Filas, Titulo, TituloGraf);
+    // The page names the column that counts the units inspected, and says when it is the
+    // first column, which also stands in when none is chosen.
+    if (anali == "A" && tipo != TipoAtr::C)
+        d.Tamano = ctx_.Lang.Texto(gp.IdiomaGraf, ColTamano == 1 ? 91 : 90, 40).replace("%1", tam.Clave.trimmed());
+    Tamano = d.Tamano;
     const DisposicionAtr g = DisposicionAtr::De(d.Monitor);
     XIzq = g.XIzq;
     XDer = g.XDer;

@@ -20,6 +20,7 @@ public:
     QString TituloGraf, Titulo;
     int XIzq = 68, XDer = 616, XUltimo = 68;
     int ColTamano = 1;
+    QString Tamano;   // what the last page said of the units' column (empty for c and verdicts)
     int Dibujos = 0;   // draws that reached the computation
 
     // The logbook report of point p from the open query (a click, or the newest point by

@@ -52,7 +52,15 @@ void GrVar::Dibuja(Salida& s) {
         ctx_.ui->MensajeTemporal(ctx_.Lang.T(26, 27), mb::Information, 1.5);
         ctx_.SaltaRedibujo = true;
     }
-    if (!Res.HayTramo) return;
+    if (!Res.HayTramo) {
+        // Nothing to draw: the page says why.
+        long valores = 0;
+        for (const FilaGVar& f : Filas) valores += f.Valor.has_value();
+        const int item = valores == 0 ? 90 : n == 1 ? 91 : 92;
+        s.O().ForeColor = 0;
+        s.TextoIzq(0, 0, col.Clave.trimmed() + ": " + ctx_.Lang.Texto(ctx_.GrafParm.IdiomaGraf, item, 27));
+        return;
+    }
 
     DibujoGVar d;
     d.Filas = &Filas;

@@ -20,8 +20,7 @@ struct DibujoGroup {
     std::function<void()> Encabezado;   // draws the header band (full page)
 };
 
-// Draws the chart of `r` (with at least one complete subgroup). `gp` is changed only in
-// MarcarCada.
+// Draws the chart of `r` (with at least one complete subgroup). `gp` is left as it is.
 void DibujaGroup(Salida& s, const ResultadoGroup& r, const DibujoGroup& d, GrafParmRec& gp);
 
 // The side panel's text of a most frequent position: "3 (45.0%)".

@@ -16,7 +16,7 @@ struct DisposicionMinMax {
     static DisposicionMinMax De(bool monitor);
 };
 
-// Draws the chart of `r`. `gp` is changed only in MarcarCada (raised so labels do not meet).
+// Draws the chart of `r`. `gp` is left as it is (a crowded axis raises its label step for this drawing alone).
 void DibujaMinMax(Salida& s, const ResultadoMinMax& r, const DibujoAtr& d, GrafParmRec& gp);
 
 }  // namespace kstr

@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QSignalBlocker>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -31,6 +33,59 @@ T* Nombra(T* w, const QString& nombre) {
 }
 
 const QString kFormatoFecha = QStringLiteral("d-MM-yyyy hh:mm:ss");
+
+// A date field that also takes a date typed in full ("01-01-2027 00:00:00"): the characters
+// typed since it got the keyboard are shown as typed and taken as soon as they read as a
+// date; any other key (arrows, the calendar, Return) edits the field as usual, and what was
+// typed and never read as a date leaves the date it had.
+class CajaFecha : public QDateTimeEdit {
+public:
+    explicit CajaFecha(QWidget* padre) : QDateTimeEdit(padre) {}
+
+protected:
+    void focusInEvent(QFocusEvent* e) override {
+        tecleo_.clear();
+        QDateTimeEdit::focusInEvent(e);
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        Termina();
+        QDateTimeEdit::focusOutEvent(e);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        const QString t = e->text();
+        const bool escrito = t.size() == 1 && (t[0].isDigit() || QStringLiteral("-/: ").contains(t[0])) &&
+                             !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (escrito || (e->key() == Qt::Key_Backspace && !tecleo_.isEmpty())) {
+            if (escrito) tecleo_ += t;
+            else tecleo_.chop(1);
+            if (const std::optional<QDateTime> f = FechaTecleada(tecleo_)) setDateTime(*f);
+            Muestra(tecleo_);
+            e->accept();
+            return;
+        }
+        // A modifier alone (the Shift of ":") is no key of its own.
+        const int k = e->key();
+        if (k != Qt::Key_Shift && k != Qt::Key_Control && k != Qt::Key_Alt && k != Qt::Key_Meta &&
+            k != Qt::Key_AltGr)
+            Termina();
+        QDateTimeEdit::keyPressEvent(e);
+    }
+
+private:
+    // What was typed ends: the field shows its date again.
+    void Termina() {
+        if (tecleo_.isEmpty()) return;
+        tecleo_.clear();
+        Muestra(textFromDateTime(dateTime()));
+    }
+    void Muestra(const QString& texto) {
+        QLineEdit* l = lineEdit();
+        const QSignalBlocker b(l);
+        l->setText(texto);
+        l->setCursorPosition(int(texto.size()));
+    }
+    QString tecleo_;
+};
 
 }  // namespace
 
@@ -57,7 +112,7 @@ SeleDato::SeleDato(KstrContexto& ctx, QWidget* parent)
         num = new QLineEdit(g);
         num->setMaxLength(7);
         l->addWidget(num, 0, 1);
-        fecha = new QDateTimeEdit(g);
+        fecha = new CajaFecha(g);
         fecha->setDisplayFormat(kFormatoFecha);
         fecha->setCalendarPopup(true);
         l->addWidget(fecha, 1, 1, 1, 3);
@@ -88,8 +143,8 @@ SeleDato::SeleDato(KstrContexto& ctx, QWidget* parent)
     raiz->addWidget(fraHasta, 0, 1);
 
     opFecha2 = Nombra(new QCheckBox(this), "opFecha2");
-    dtpFecI2 = Nombra(new QDateTimeEdit(this), "dtpFecI2");
-    dtpFecF2 = Nombra(new QDateTimeEdit(this), "dtpFecF2");
+    dtpFecI2 = Nombra(new CajaFecha(this), "dtpFecI2");
+    dtpFecF2 = Nombra(new CajaFecha(this), "dtpFecF2");
     for (QDateTimeEdit* d : {dtpFecI2, dtpFecF2}) d->setDisplayFormat(kFormatoFecha), d->setCalendarPopup(true);
     auto* segunda = new QHBoxLayout;
     segunda->addWidget(opFecha2);

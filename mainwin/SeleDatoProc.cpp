@@ -3,6 +3,8 @@
 #include "core/base/Rutinas.h"
 #include "core/sheet/RangoAnalisis.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 
@@ -98,6 +100,22 @@ std::vector<bool> ListaPorNivel(std::vector<bool> lista, const EstadoHoja& h, co
         if (c >= 1 && c <= 3) lista[size_t(k - 1)] = nivel[size_t(c)];
     }
     return lista;
+}
+
+}  // namespace kstr
+
+namespace kstr {
+
+std::optional<QDateTime> FechaTecleada(const QString& texto) {
+    static const QRegularExpression patron(
+        QStringLiteral(R"(^(\d{1,2})[-/](\d{1,2})[-/](\d{4})(?:\s+(\d{1,2})(?::(\d{1,2})(?::(\d{1,2}))?)?)?$)"));
+    const QRegularExpressionMatch m = patron.match(texto.trimmed());
+    if (!m.hasMatch()) return std::nullopt;
+    auto n = [&m](int i) { return m.captured(i).isEmpty() ? 0 : m.captured(i).toInt(); };
+    const QDate d(n(3), n(2), n(1));
+    const QTime t(n(4), n(5), n(6));
+    if (!d.isValid() || !t.isValid()) return std::nullopt;
+    return QDateTime(d, t);
 }
 
 }  // namespace kstr

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace kstr {
@@ -46,6 +47,11 @@ QStringList AplicaSeleDato(const FormaSeleDato& f, bool segundaFecha, const Esta
 // FECHA, TURNO, OPERADOR and BITACORA, in that order; a word that is a characteristic's key on
 // the sheet stays as written.
 QString TraduceFiltro(const QString& filtro, const EstadoHoja& h);
+
+// A date typed into a date field: day, month and four-digit year joined by "-" or "/", then
+// optionally hours, minutes and seconds joined by ":" ("01-01-2027 00:00:00", "9/12/2025",
+// "15-06-2026 14:30"); nothing when the text is no such date or names no real day or time.
+std::optional<QDateTime> FechaTecleada(const QString& texto);
 
 // The column list after a click on the criticality boxes: each column of criticality 1, 2
 // or 3 ticked exactly when the box of its criticality is; others as they were.

@@ -60,6 +60,19 @@ ado::Recordset* MarcoAnalisis::Datos(const QString& columnas) {
     return AbreConsulta(columnas) ? &RsDatos : nullptr;
 }
 
+ado::Recordset* MarcoAnalisis::DatosPropios(const QString& columnas, const std::function<void(SeleDataRec&)>& ventana,
+                                            SeleDataRec& usada) {
+    struct Devuelve {
+        SeleDataRec& sd;
+        SeleDataRec antes;
+        ~Devuelve() { sd = std::move(antes); }
+    } devuelve{ctx_.SeleData, ctx_.SeleData};
+    ventana(ctx_.SeleData);
+    ado::Recordset* rs = Datos(columnas);
+    usada = ctx_.SeleData;
+    return rs;
+}
+
 bool MarcoAnalisis::LineaNoNumerica(Salida& s, const ColCarac& c) {
     const QString a = c.Anali.trimmed();
     if (a == "V" || a == "A") return false;

@@ -8,6 +8,7 @@
 #include "charts/MarcoBase.h"
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 class QLabel;
@@ -59,6 +60,11 @@ protected:
     // The record set of the page: the caller's in a report mode, else the slice reopened
     // (nullptr when it has no rows or failed; the user has been told).
     ado::Recordset* Datos(const QString& columnas);
+    // The same for a window that sets its own range: `ventana` changes a copy of the data
+    // selection for this query alone, and `usada` receives that copy as the range resolved
+    // it; the selection the other windows read is left as it was found.
+    ado::Recordset* DatosPropios(const QString& columnas, const std::function<void(SeleDataRec&)>& ventana,
+                                 SeleDataRec& usada);
     // A characteristic neither "V" nor "A": its key, ": " and text 18 of table 13 at the top
     // left, and true (nothing else is to be drawn).
     bool LineaNoNumerica(Salida& s, const ColCarac& c);

@@ -168,6 +168,8 @@ void DialHCol::BAceptar_Click() {
     v_.Idioma = lstIdioma->currentRow();
     v_.Carac = cboCarac->currentIndex();
     v_.NivAgr = txtNivAgr->text();
+    if (!CampoEnRango(ctx_, STam, Label9->text(), 1, 999, true)) return;
+    if (!CampoEnRango(ctx_, Inte, Label1_5->text(), 3, 99, true)) return;
     switch (RevisaDialHCol(v_, k_)) {
     case RechazoDialHCol::Ninguno: break;
     case RechazoDialHCol::Sigma:
@@ -193,7 +195,8 @@ void DialHCol::BAceptar_Click() {
     accept();
 }
 
-void DialHCol::reject() { BAceptar_Click(); }
+// Escape and the close box leave without applying or storing anything.
+void DialHCol::reject() { QDialog::reject(); }
 
 void DialHCol::showEvent(QShowEvent* e) {
     Form_Load();

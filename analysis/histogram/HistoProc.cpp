@@ -285,6 +285,7 @@ ResultadoHisto CalculaHisto(const PasoValores& paso, const ParamHisto& p) {
     const double mu4 = a4 - 4 * a1 * a3 + 6 * a1 * a1 * a2 - 3 * a1 * a1 * a1 * a1;
     r.Asimetria = Divide(mu3, std::pow(mu2, 1.5));
     r.Curtosis = std::max(-3.0, Divide(mu4, mu2 * mu2) - 3);
+    r.FormaValida = std::sqrt(mu2) >= kSigmaMinima;
 
     // Pearson percentiles; the tables limit copies of the measured shape.
     if (r.Pearson) {
@@ -526,11 +527,11 @@ struct Pagina {
             Der(240, 408, r.Indice2);
         }
         Izq(15, 437, T(15));
-        Der(116, 437, FormatoVB(r.Asimetria, "##0.00"));
+        Der(116, 437, TextoForma(r, r.Asimetria, "##0.00"));
         Izq(126, 437, T(22));
-        Der(219, 437, FormatoVB(r.Curtosis, "##0.00"));
+        Der(219, 437, TextoForma(r, r.Curtosis, "##0.00"));
         Izq(15, 454, T(16));
-        Der(116, 454, FormatoVB(r.A2, "#0.00"));
+        Der(116, 454, TextoForma(r, r.A2, "#0.00"));
     }
 
     // The upper right block: limits, sigma multiples or percentiles, z values.
@@ -637,6 +638,10 @@ void DibujaHisto(Salida& s, const ResultadoHisto& r, const DibujoHisto& d) {
     p.Grafica(d.Monitor ? 34 : 98);
     if (d.Monitor && !s.Imprimiendo && !r.Pearson) p.Compacta();
     else p.Completa();
+}
+
+QString TextoForma(const ResultadoHisto& r, double v, const QString& formato) {
+    return r.FormaValida ? FormatoVB(v, formato) : QStringLiteral("-");
 }
 
 }  // namespace kstr

@@ -86,7 +86,14 @@ struct ResultadoHisto {
 
     double A2 = 0;                   // Anderson-Darling
     std::vector<double> Ordenados;   // the kept values (at most kValoresNormalidad), sorted
+    // Skewness, kurtosis and Anderson-Darling are defined: the values spread (their own
+    // standard deviation is at least 1e-7).
+    bool FormaValida = false;
 };
+
+// A shape figure of `r` (skewness, kurtosis, Anderson-Darling) as the pages show it: in
+// `formato`, or "-" when the values do not spread and the figure is undefined.
+QString TextoForma(const ResultadoHisto& r, double v, const QString& formato);
 
 // The class (0 .. 2n) of x among 2n + 1 classes of width e centred on c: (x - c) / e rounded
 // as RedondeoVB does; the outermost classes take everything further out.

@@ -67,7 +67,6 @@ ResultadoCon CalculaHistoCon(const PasoValores& paso, const ParamCon& p) {
     r.Sigma = var > 0 ? std::sqrt(var) : 0;
     r.k = FactorK(r.n);
     r.c = AceptacionC(r.n);
-    gp.IndiceHab = "PP";
 
     // Mean criterion. With no spread a mean beyond Qn fails (t would read 0).
     r.SigmaValida = r.Sigma >= kSigmaMinima;
@@ -187,9 +186,9 @@ struct PaginaCon {
         s.TextoDer(480, 344, V(r.T));
         s.TextoDer(552, 344, V(r.Qn + sg * r.T));
         s.TextoDer(624, 344, V(r.Qn + sg * 2 * r.T));
-        const QStringList cabeceras = r.Abajo
-            ? QStringList{T(20), T(19), "< 1 " + T(13), "< 2 " + T(13)}
-            : QStringList{T(19), T(20), "> 1 " + T(13), "> 2 " + T(13)};
+        // The first two columns are the shares on either side of Qn, and say so.
+        const QStringList cabeceras = r.Abajo ? QStringList{"> Qn", "< Qn", "< 1 " + T(13), "< 2 " + T(13)}
+                                              : QStringList{"< Qn", "> Qn", "> 1 " + T(13), "> 2 " + T(13)};
         const int xc[4] = {405, 477, 549, 621};
         for (int i = 0; i < 4; ++i) s.TextoDer(xc[i], 365, cabeceras[i]);
         s.TextoIzq(234, 386, T(17) + " (%)");
@@ -233,8 +232,8 @@ struct PaginaCon {
             s.TextoDer(525, y, v);
             if (!veredicto.isEmpty()) s.TextoDer(620, y, veredicto);
         };
-        der(344, T(19), FormatoVB(Divide(bajo, n), "##0.00 %"), QString());
-        der(369, T(20), FormatoVB(Divide(n - bajo, n), "##0.00 %"), QString());
+        der(344, "< Qn :", FormatoVB(Divide(bajo, n), "##0.00 %"), QString());
+        der(369, "> Qn :", FormatoVB(Divide(n - bajo, n), "##0.00 %"), QString());
         const double sg = r.Abajo ? -1 : 1;
         const QString signo = r.Abajo ? "< " : "> ";
         der(394, signo + "1 " + T(13) + " (" + V(r.Qn + sg * r.T) + ", " + QString::number(r.c) + ")",

@@ -45,7 +45,8 @@ struct ResultadoCon {
     std::vector<double> Frecuencias;
 };
 
-// DibujaHistoCon's computation: two passes over the values; sets the basis of gp to "PP".
+// DibujaHistoCon's computation: two passes over the values. Its indices are always on the
+// overall spread; the capability basis of gp is left as it is.
 ResultadoCon CalculaHistoCon(const PasoValores& paso, const ParamCon& p);
 
 QString TituloHistoCon(const TablaIdioma& lang, int idioma);

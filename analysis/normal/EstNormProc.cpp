@@ -5,6 +5,8 @@
 #include "core/stats/FactoresCarta.h"
 #include "core/stats/TablasEstadisticas.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <cmath>
 
@@ -73,6 +75,10 @@ ResultadoNormal CalculaEstNorm(const PasoValores& paso, const ColCarac& col, Gra
     const double producto = (su2 - Divide(su * su, c2)) * (sv2 - Divide(sv * sv, c2));
     r.r = producto > 0 ? Divide(suv - Divide(su * sv, c2), std::sqrt(producto)) : 0;
     r.Critico = CriticoR(r.c);
+    if (r.Critico > 0) {
+        r.RechazaR = r.r < r.Critico;
+        r.RechazaAD = h.FormaValida && h.A2 > kCriticoAD5;
+    }
     return r;
 }
 
@@ -198,12 +204,16 @@ struct PaginaNormal {
         fila(228, T(55), "r = " + FormatoVB(r.r, "#0.0000"));
         if (r.Critico > 0) {
             fila(245, T(62), FormatoVB(r.Critico, "#0.0000"));
-            fila(262, T(r.r >= r.Critico ? 33 : 34), QString());
+            // Not normal: the tests that reject, in brackets.
+            QStringList rechazan;
+            if (r.RechazaR) rechazan << "r";
+            if (r.RechazaAD) rechazan << T(16);
+            fila(262, r.EsNormal() ? T(33) : T(34) + " (" + rechazan.join(", ") + ")", QString());
         }
         for (int i = 0; i < 5; ++i) fila(295 + 17 * i, T(63 + i), Es(r.Cuartil[i]));
-        fila(396, T(15), FormatoVB(h.Asimetria, "##0.00"));
-        fila(413, T(22), FormatoVB(h.Curtosis, "##0.00"));
-        fila(430, T(16), FormatoVB(h.A2, "#0.00"));
+        fila(396, T(15), TextoForma(h, h.Asimetria, "##0.00"));
+        fila(413, T(22), TextoForma(h, h.Curtosis, "##0.00"));
+        fila(430, T(16), TextoForma(h, h.A2, "#0.00"));
     }
 };
 

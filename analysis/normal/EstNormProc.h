@@ -16,7 +16,15 @@ struct ResultadoNormal {
     int c = 0;                       // classes in the correlation (-6 < z < 6)
     double r = 0;
     double Critico = 0;              // 0: fewer than 5 points, no critical value nor verdict
+    // The verdict, with a critical value: normal only when neither test rejects.
+    bool RechazaR = false;           // r below its critical value
+    bool RechazaAD = false;          // Anderson-Darling above its 5 % critical value
+    bool EsNormal() const { return Critico > 0 && !RechazaR && !RechazaAD; }
 };
+
+// The 5 % critical value of the Anderson-Darling statistic with mean and sigma estimated from
+// the sample (the statistic already corrected for the sample size).
+constexpr double kCriticoAD5 = 0.752;
 
 // The critical value of r for c points; 0 below 5.
 double CriticoR(int c);

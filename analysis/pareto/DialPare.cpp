@@ -103,6 +103,7 @@ void DialPare::BPareConfOk_Click() {
     accept();
 }
 
-void DialPare::reject() { BPareConfOk_Click(); }
+// Escape and the close box leave without applying or storing anything.
+void DialPare::reject() { QDialog::reject(); }
 
 }  // namespace kstr

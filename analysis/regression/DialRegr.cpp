@@ -78,7 +78,8 @@ void DialRegr::BConfOk_Click() {
     accept();
 }
 
-void DialRegr::reject() { BConfOk_Click(); }
+// Escape and the close box leave without applying or storing anything.
+void DialRegr::reject() { QDialog::reject(); }
 
 bool DialRegr::eventFilter(QObject* o, QEvent* e) {
     if (o == txtLagX && e->type() == QEvent::FocusIn) QTimer::singleShot(0, txtLagX, [this] { txtLagX->selectAll(); });

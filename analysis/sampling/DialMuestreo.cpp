@@ -97,7 +97,7 @@ void DialMuePlan::BConfOk_Click() {
         cargada_ = true;
         Form_Load();
     }
-    Guarda();
+    if (!Guarda()) return;
     const int i = lstIdioma->currentRow() + 1;
     ctx_.GrafParm.IdiomaGraf = int16_t(i >= 1 && i <= 7 ? i : ctx_.Lang.Idioma);
     if (Check1->isChecked()) {
@@ -128,12 +128,16 @@ void DialMueA::Form_Load() {
     NACal->setText(TextoSimple(g.NCA105));
 }
 
-void DialMueA::Guarda() {
+bool DialMueA::Guarda() {
+    if (!CampoEnRango(ctx_, TLote, Label1->text(), 2, 999999, true) ||
+        !CampoEnRango(ctx_, NACal, Label3->text(), 0.01, 1000, false))
+        return false;
     GrafParmRec& g = ctx_.GrafParm;
     g.Lote105 = LoteDeTexto(TLote->text());
     g.Nivel105 = NInsp->currentText().trimmed();
     g.NCA105 = float(ValNum(NACal->text()));
     AjustaPlan105(g);
+    return true;
 }
 
 // ---- DialMueV
@@ -169,19 +173,26 @@ void DialMueV::Form_Load() {
     }
 }
 
-void DialMueV::Guarda() {
+bool DialMueV::Guarda() {
     GrafParmRec& g = ctx_.GrafParm;
     if (Version == "414") {
+        if (!CampoEnRango(ctx_, TLote, Label1->text(), 3, 999999, true) ||
+            !CampoEnRango(ctx_, NACal, Label3->text(), 0.04, 15, false))
+            return false;
         g.Lote414 = LoteDeTexto(TLote->text());
         g.Nivel414 = NInsp->currentText().trimmed();
         g.NCA414 = float(ValNum(NACal->text()));
         AjustaPlan414(g);
     } else if (Version == "Z19") {
+        if (!CampoEnRango(ctx_, TLote, Label1->text(), 2, 999999, true) ||
+            !CampoEnRango(ctx_, NACal, Label3->text(), 0.1, 10, false))
+            return false;
         g.LoteZ19 = LoteDeTexto(TLote->text());
         g.NivelZ19 = NInsp->currentText().trimmed();
         g.NCAZ19 = float(ValNum(NACal->text()));
         AjustaPlanZ19(g, false);
     }
+    return true;
 }
 
 // ---- DialMue1916
@@ -202,13 +213,17 @@ void DialMue1916::Form_Load() {
     cboEtapa->setCurrentIndex(g.Etapa1916 == "N" ? 0 : g.Etapa1916 == "A" ? 1 : g.Etapa1916 == "R" ? 2 : -1);
 }
 
-void DialMue1916::Guarda() {
+bool DialMue1916::Guarda() {
+    if (!CampoEnRango(ctx_, TLote, Label1->text(), 2, 999999, true) ||
+        !CampoEnRango(ctx_, txtVerLvl, Label2->text(), 1, 7, true))
+        return false;
     GrafParmRec& g = ctx_.GrafParm;
     g.Lote1916 = LoteDeTexto(TLote->text());
     g.NivelVerif1916 = int16_t(std::clamp<int32_t>(LoteDeTexto(txtVerLvl->text()), INT16_MIN, INT16_MAX));
     static const char* const etapas[] = {"N", "A", "R"};
     if (const int i = cboEtapa->currentIndex(); i >= 0 && i < 3) g.Etapa1916 = etapas[i];
     AjustaPlan1916(g, false);
+    return true;
 }
 
 }  // namespace kstr

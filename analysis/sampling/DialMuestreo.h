@@ -37,7 +37,6 @@ public:
     void BConfOk_Click();
 
 public slots:
-    void reject() override {}   // no way out but the accept button
 
 protected:
     DialMuePlan(KstrContexto& ctx, QWidget* parent, const char* nombre, int tabla);
@@ -45,7 +44,9 @@ protected:
     void Coloca(QWidget* nivel, QWidget* tercero);
     void showEvent(QShowEvent* e) override;
     virtual void Form_Load() = 0;
-    virtual void Guarda() = 0;   // inputs into the settings, bounded
+    // The inputs into the settings, bounded; false when a box holds no number of its range
+    // (the user told, the box given the keyboard) and nothing was stored.
+    virtual bool Guarda() = 0;
     QString T(int item) const;
 
     KstrContexto& ctx_;
@@ -62,7 +63,7 @@ public:
 
 protected:
     void Form_Load() override;
-    void Guarda() override;
+    bool Guarda() override;
 };
 
 class DialMueV : public DialMuePlan {
@@ -75,7 +76,7 @@ public:
 
 protected:
     void Form_Load() override;
-    void Guarda() override;
+    bool Guarda() override;
 };
 
 class DialMue1916 : public DialMuePlan {
@@ -87,7 +88,7 @@ public:
 
 protected:
     void Form_Load() override;
-    void Guarda() override;
+    bool Guarda() override;
 };
 
 }  // namespace kstr

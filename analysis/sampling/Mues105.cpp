@@ -29,18 +29,17 @@ void Mues105::Dibuja(Salida& s) {
     const QString titulo = ctx_.Lang.Texto(idioma, 0, 30);
     // The plan first: a table that cannot be read leaves settings and selection as they were.
     const Plan105 plan = CalculaPlan105(ctx_.GrafParm, EntornoDat::De(ctx_));
-    VentanaMuestra(ctx_.SeleData, plan.n, col.TSubG);
     const QString clave = col.Clave.trimmed();
-    ado::Recordset* rs = Datos(clave);
+    SeleDataRec sel;
+    ado::Recordset* rs = DatosPropios(
+        clave, [&](SeleDataRec& sd) { VentanaMuestra(sd, plan.n, col.TSubG); }, sel);
     if (!rs) return;
-    const int campo = rs->IndiceCampo(clave);
-    const Conteo105 conteo = CuentaDefectivos(
-        [rs, campo](const std::function<void(const QVariant&)>& valor) {
-            if (campo < 0) return;
-            if (!rs->Bof() || !rs->Eof()) rs->MoveFirst();
-            for (; !rs->Eof(); rs->MoveNext()) valor(rs->Value(campo));
-        },
-        anali);
+    Filas = MuestraVentana(LeeFilasMuestra(*rs, clave), Ren.RenIni, Ren.RenFin, 0);
+    CierraConsulta();
+    const std::vector<FilaMuestra>& muestra = Filas;
+    NombraMuestra(sel, muestra);
+    SeleMuestra = sel;
+    const Conteo105 conteo = CuentaDefectivos(PasoDeMuestra(muestra), anali);
     Res = EvaluaMues105(plan, conteo);
     ++Dibujos;
     if (conteo.Cuenta < plan.n && !ctx_.Poder.Monitor) {
@@ -54,7 +53,7 @@ void Mues105::Dibuja(Salida& s) {
     d.Monitor = ctx_.Poder.Monitor && !s.Imprimiendo;
     d.Idioma = idioma;
     d.Encabezado = [&] {
-        HeadGraf(s, Fuente, SeleccionDe(ctx_, titulo), ColumnaDe(col), 0, ctx_.SeleData, ctx_.Dir.DirParam);
+        HeadGraf(s, Fuente, SeleccionDe(ctx_, titulo), ColumnaDe(col), 0, sel, ctx_.Dir.DirParam);
     };
     DibujaMues105(s, Res, d);
 }

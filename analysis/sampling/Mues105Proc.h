@@ -41,8 +41,6 @@ Plan105 CalculaPlan105(GrafParmRec& g, const EntornoDat& e);
 // The code letter of a code-letter number (1 = A ... 16 = R).
 QChar LetraCodigo(int numero);
 
-// One pass over the column's values in query order (nulls included, as null variants).
-using PasoCampo = std::function<void(const std::function<void(const QVariant&)>& valor)>;
 
 struct Conteo105 {
     long Cuenta = 0;      // non-null values

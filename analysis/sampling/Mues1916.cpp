@@ -24,39 +24,41 @@ void Mues1916::Dibuja(Salida& s) {
     s.TextoIzq(0, 0, col.Clave.trimmed() + ": " + ctx_.Lang.Texto(ctx_.GrafParm.IdiomaGraf, 2, 12));
 }
 
-DibujoMues1916 Mues1916::Dibujo(Salida& s, const ColCarac& col) {
+DibujoMues1916 Mues1916::Dibujo(Salida& s, const ColCarac& col, const SeleDataRec& sel) {
     DibujoMues1916 d;
     d.Monitor = ctx_.Poder.Monitor && !s.Imprimiendo;
     d.Idioma = ctx_.GrafParm.IdiomaGraf;
     d.Formato = col.FmtDato;
     const QString titulo = ctx_.Lang.Texto(d.Idioma, 0, 55);
-    d.Encabezado = [this, &s, &col, titulo] {
-        HeadGraf(s, Fuente, SeleccionDe(ctx_, titulo), ColumnaDe(col), 0, ctx_.SeleData, ctx_.Dir.DirParam);
+    d.Encabezado = [this, &s, &col, &sel, titulo] {
+        HeadGraf(s, Fuente, SeleccionDe(ctx_, titulo), ColumnaDe(col), 0, sel, ctx_.Dir.DirParam);
     };
     return d;
 }
 
-namespace {
-PasoCampo PasoDe(ado::Recordset* rs, const QString& clave) {
-    const int campo = rs->IndiceCampo(clave);
-    return [rs, campo](const std::function<void(const QVariant&)>& valor) {
-        if (campo < 0) return;
-        if (!rs->Bof() || !rs->Eof()) rs->MoveFirst();
-        for (; !rs->Eof(); rs->MoveNext()) valor(rs->Value(campo));
-    };
+std::vector<FilaMuestra> Mues1916::Muestra(const ColCarac& col, long n, long ultimos, SeleDataRec& sel, bool& abierta) {
+    const QString clave = col.Clave.trimmed();
+    ado::Recordset* rs = DatosPropios(
+        clave, [&](SeleDataRec& sd) { VentanaMuestra(sd, n, col.TSubG); }, sel);
+    abierta = rs != nullptr;
+    if (!rs) return {};
+    Filas = MuestraVentana(LeeFilasMuestra(*rs, clave), Ren.RenIni, Ren.RenFin, ultimos);
+    CierraConsulta();
+    NombraMuestra(sel, Filas);
+    SeleMuestra = sel;
+    return Filas;
 }
-}  // namespace
 
 void Mues1916::Mues1916Atr(Salida& s, const ColCarac& col) {
     PunteroOcupado ocupado(*ctx_.ui);
     const int idioma = ctx_.GrafParm.IdiomaGraf;
     // The plan first: a table that cannot be read leaves settings and selection as they were.
     const Plan1916 plan = CalculaPlan1916(ctx_.GrafParm, false, EntornoDat::De(ctx_));
-    VentanaMuestra(ctx_.SeleData, plan.n, col.TSubG);
-    const QString clave = col.Clave.trimmed();
-    ado::Recordset* rs = Datos(clave);
-    if (!rs) return;
-    const Conteo105 conteo = CuentaDefectivos(PasoDe(rs, clave), col.Anali);
+    SeleDataRec sel;
+    bool abierta = false;
+    const std::vector<FilaMuestra> muestra = Muestra(col, plan.n, 0, sel, abierta);
+    if (!abierta) return;
+    const Conteo105 conteo = CuentaDefectivos(PasoDeMuestra(muestra), col.Anali);
     ResAtr = EvaluaMues1916Atr(plan, conteo);
     ++Dibujos;
     if (conteo.Cuenta < plan.n && !ctx_.Poder.Monitor) {
@@ -65,27 +67,28 @@ void Mues1916::Mues1916Atr(Salida& s, const ColCarac& col) {
         ctx_.SaltaRedibujo = true;
         ctx_.ui->Mensaje(m, mb::Exclamation);
     }
-    DibujaMues1916Atr(s, ResAtr, Dibujo(s, col));
+    DibujaMues1916Atr(s, ResAtr, Dibujo(s, col, sel));
 }
 
 void Mues1916::Mues1916Var(Salida& s, const ColCarac& col) {
     PunteroOcupado ocupado(*ctx_.ui);
     const Plan1916 plan = CalculaPlan1916(ctx_.GrafParm, true, EntornoDat::De(ctx_));
-    VentanaMuestra(ctx_.SeleData, plan.n, col.TSubG);
-    const QString clave = col.Clave.trimmed();
-    ado::Recordset* rs = Datos(clave);
-    if (!rs) return;
-    const PasoCampo paso = PasoDe(rs, clave);
+    SeleDataRec sel;
+    bool abierta = false;
+    // The newest n values of the window are judged.
+    const std::vector<FilaMuestra> muestra = Muestra(col, plan.n, plan.n, sel, abierta);
+    if (!abierta) return;
+    const PasoCampo paso = PasoDeMuestra(muestra);
     const Muestra414 m = MuestraVariables(paso, plan.n);
     if (m.Cuenta < plan.n) {
         FaltanMues1916(s, ctx_.GrafParm.IdiomaGraf, plan.n, m.Cuenta);
         return;
     }
-    const QDateTime fin = ctx_.SeleData.FechaFin;
+    const QDateTime fin = sel.FechaFin;
     const double L = LInfE(ctx_.Hoja.TablaSpecs, ColAbs, fin), U = LSupE(ctx_.Hoja.TablaSpecs, ColAbs, fin);
     ResVar = EvaluaMues1916Var(plan, m, CuentaFuera(paso, plan.n, col.Limit, L, U), col.Limit, L, U);
     ++Dibujos;
-    DibujaMues1916Var(s, ResVar, Dibujo(s, col));
+    DibujaMues1916Var(s, ResVar, Dibujo(s, col, sel));
 }
 
 }  // namespace kstr

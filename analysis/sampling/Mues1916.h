@@ -18,6 +18,10 @@ public:
     ResultadoMues1916Atr ResAtr;
     ResultadoMues1916Var ResVar;
     int Dibujos = 0;
+    // The rows of the last sample read and the selection naming them in the header; the data
+    // selection of the other windows is never changed.
+    std::vector<FilaMuestra> Filas;
+    SeleDataRec SeleMuestra;
 
 protected:
     void Dibuja(Salida& s) override;
@@ -27,7 +31,11 @@ protected:
 private:
     void Mues1916Atr(Salida& s, const ColCarac& col);
     void Mues1916Var(Salida& s, const ColCarac& col);
-    DibujoMues1916 Dibujo(Salida& s, const ColCarac& col);
+    DibujoMues1916 Dibujo(Salida& s, const ColCarac& col, const SeleDataRec& sel);
+    // The sample of a plan of n values: the query on its own window (`abierta` false when it
+    // failed), then the window's rows, the newest `ultimos` when above 0; `sel` the rows'
+    // selection for the header.
+    std::vector<FilaMuestra> Muestra(const ColCarac& col, long n, long ultimos, SeleDataRec& sel, bool& abierta);
 };
 
 }  // namespace kstr

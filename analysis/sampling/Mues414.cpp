@@ -32,22 +32,23 @@ void Mues414::Dibuja(Salida& s) {
     const EntornoDat e = EntornoDat::De(ctx_);
     // The plan first: a table that cannot be read leaves settings and selection as they were.
     const Plan414 plan = z19_ ? CalculaPlanZ19(ctx_.GrafParm, e) : CalculaPlan414(ctx_.GrafParm, e);
-    VentanaMuestra(ctx_.SeleData, plan.n, col.TSubG);
     const QString clave = col.Clave.trimmed();
-    ado::Recordset* rs = Datos(clave);
+    SeleDataRec sel;
+    ado::Recordset* rs = DatosPropios(
+        clave, [&](SeleDataRec& sd) { VentanaMuestra(sd, plan.n, col.TSubG); }, sel);
     if (!rs) return;
-    const int campo = rs->IndiceCampo(clave);
-    const PasoCampo paso = [rs, campo](const std::function<void(const QVariant&)>& valor) {
-        if (campo < 0) return;
-        if (!rs->Bof() || !rs->Eof()) rs->MoveFirst();
-        for (; !rs->Eof(); rs->MoveNext()) valor(rs->Value(campo));
-    };
-    const Muestra414 m = MuestraVariables(paso, plan.n);
+    // The newest n values of the window are judged.
+    Filas = MuestraVentana(LeeFilasMuestra(*rs, clave), Ren.RenIni, Ren.RenFin, plan.n);
+    CierraConsulta();
+    const std::vector<FilaMuestra>& muestra = Filas;
+    NombraMuestra(sel, muestra);
+    SeleMuestra = sel;
+    const Muestra414 m = MuestraVariables(PasoDeMuestra(muestra), plan.n);
     if (m.Cuenta < plan.n) {
         FaltanMues414(s, idioma, plan.n, m.Cuenta);
         return;
     }
-    const QDateTime fin = ctx_.SeleData.FechaFin;
+    const QDateTime fin = sel.FechaFin;
     const double L = LInfE(ctx_.Hoja.TablaSpecs, ColAbs, fin), U = LSupE(ctx_.Hoja.TablaSpecs, ColAbs, fin);
     const Estimador414 estima = [&e, this](double q, int letra) {
         return z19_ ? Stat_TablaZ19B5(q, letra, e) : Stat_Tabla414(q, letra, e);
@@ -59,7 +60,7 @@ void Mues414::Dibuja(Salida& s) {
     d.Idioma = idioma;
     d.Formato = col.FmtDato;
     d.Encabezado = [&] {
-        HeadGraf(s, Fuente, SeleccionDe(ctx_, titulo), ColumnaDe(col), 0, ctx_.SeleData, ctx_.Dir.DirParam);
+        HeadGraf(s, Fuente, SeleccionDe(ctx_, titulo), ColumnaDe(col), 0, sel, ctx_.Dir.DirParam);
     };
     DibujaMues414(s, Res, d);
 }

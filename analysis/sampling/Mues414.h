@@ -17,6 +17,10 @@ public:
     // What the last draw that reached the estimates left.
     ResultadoMues414 Res;
     int Dibujos = 0;
+    // The rows of the last sample read and the selection naming them in the header; the data
+    // selection of the other windows is never changed.
+    std::vector<FilaMuestra> Filas;
+    SeleDataRec SeleMuestra;
 
 protected:
     void Dibuja(Salida& s) override;

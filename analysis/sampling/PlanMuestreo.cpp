@@ -1,5 +1,8 @@
 #include "analysis/sampling/PlanMuestreo.h"
 
+#include "core/base/Rutinas.h"
+#include "platform/ado/Recordset.h"
+
 #include <QHashFunctions>
 #include <QStringList>
 
@@ -63,6 +66,46 @@ void VentanaMuestra(SeleDataRec& sd, long n, int subgrupo) {
     sd.ModoIni = 5;
     sd.SubgruposAtras = int32_t(std::max(1L, (n + m - 1) / m));
     sd.ModoFin = 3;
+}
+
+std::vector<FilaMuestra> LeeFilasMuestra(ado::Recordset& rs, const QString& campo) {
+    std::vector<FilaMuestra> r;
+    const int iN = rs.IndiceCampo("N"), iF = rs.IndiceCampo("FECHA"), iV = rs.IndiceCampo(campo);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        FilaMuestra f;
+        f.N = iN >= 0 ? rs.Value(iN).toInt() : 0;
+        if (iF >= 0) {
+            const QVariant v = rs.Value(iF);
+            f.Fecha = v.typeId() == QMetaType::QDateTime ? v.toDateTime() : FechaDeTexto(v.toString());
+        }
+        if (iV >= 0) f.Valor = rs.Value(iV);
+        r.push_back(std::move(f));
+    }
+    return r;
+}
+
+std::vector<FilaMuestra> MuestraVentana(const std::vector<FilaMuestra>& filas, int32_t renIni, int32_t renFin,
+                                        long ultimos) {
+    std::vector<FilaMuestra> r;
+    for (const FilaMuestra& f : filas) {
+        if ((renIni > 0 && f.N < renIni) || (renFin > 0 && f.N > renFin)) continue;
+        if (f.Valor.isNull() || !f.Valor.isValid()) continue;
+        r.push_back(f);
+    }
+    if (ultimos > 0 && long(r.size()) > ultimos) r.erase(r.begin(), r.end() - ultimos);
+    return r;
+}
+
+PasoCampo PasoDeMuestra(const std::vector<FilaMuestra>& m) {
+    return [&m](const std::function<void(const QVariant&)>& valor) {
+        for (const FilaMuestra& f : m) valor(f.Valor);
+    };
+}
+
+void NombraMuestra(SeleDataRec& sd, const std::vector<FilaMuestra>& m) {
+    if (m.empty()) return;
+    if (m.front().Fecha.isValid()) sd.FechaIni = m.front().Fecha;
+    if (m.back().Fecha.isValid()) sd.FechaFin = m.back().Fecha;
 }
 
 namespace {

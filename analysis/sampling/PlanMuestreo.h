@@ -6,13 +6,19 @@
 #include "core/output/Salida.h"
 #include "core/settings/Registros.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <array>
 #include <functional>
 #include <vector>
 
 namespace kstr {
+
+namespace ado {
+class Recordset;
+}
 
 // The level codes of each plan, in the order the dialogs list them.
 const QStringList& Niveles105();    // S1 S2 S3 S4 I II III
@@ -32,6 +38,30 @@ void AjustaPlan1916(GrafParmRec& g, bool ventana);
 // The sample window of a plan of n values on a characteristic of subgroup size `subgrupo`:
 // start mode 5 with k the smallest whole number such that k x subgroup >= n, end mode 3.
 void VentanaMuestra(SeleDataRec& sd, long n, int subgrupo);
+
+// One pass over the column's values in query order (nulls included, as null variants).
+using PasoCampo = std::function<void(const std::function<void(const QVariant&)>& valor)>;
+
+// One row of a sample window's query.
+struct FilaMuestra {
+    int32_t N = 0;
+    QDateTime Fecha;
+    QVariant Valor;
+};
+// The rows of an open query from its current row to its end: sample number, time stamp and
+// the value of `campo` (null where the query has no such column).
+std::vector<FilaMuestra> LeeFilasMuestra(ado::Recordset& rs, const QString& campo);
+// The sample of a window, in row order: the rows numbered renIni..renFin (0 leaves that end
+// open) that hold a value; with `ultimos` > 0 only the newest `ultimos` of them. The window's
+// query reads by time stamp and can bring rows of the same second from outside the window:
+// they are left out here.
+std::vector<FilaMuestra> MuestraVentana(const std::vector<FilaMuestra>& filas, int32_t renIni, int32_t renFin,
+                                        long ultimos);
+// A walk over the values of `m`.
+PasoCampo PasoDeMuestra(const std::vector<FilaMuestra>& m);
+// `sd` naming the rows of sample `m` in a page's header: the time stamps of its first and last
+// row (`sd` unchanged for an empty sample).
+void NombraMuestra(SeleDataRec& sd, const std::vector<FilaMuestra>& m);
 
 // The page all plan windows draw on, positions in the 640 x 480 page.
 struct PaginaPlan {

@@ -385,8 +385,8 @@ void EtiquetasEje(Salida& s, GrafParmRec& gp, double xIzq, double xDer, int ranu
     ObjSalida& o = s.O();
     const QString ultima = etiqueta(k);
     const int necesario = int(std::lround(Divide(o.TextWidth(ultima), xDer - xIzq) * ranuras * 1.33));
-    if (gp.MarcarCada < necesario) gp.MarcarCada = int16_t(std::min(necesario, 32767));
-    const int cada = std::max<int>(1, gp.MarcarCada);
+    // Raised for this chart only: the other charts and the stored settings keep the step chosen.
+    const int cada = std::max({1, int(gp.MarcarCada), std::min(necesario, 32767)});
     const double w = Divide(xDer - xIzq, ranuras);
     double finPrevio = -1e9;
     for (int i = cada; i <= k; i += cada) {

@@ -87,10 +87,10 @@ void EtiquetaPunto(std::vector<QString>& etiquetas, int32_t i, const CampoFila& 
                    const QStringList& columnas);
 
 // The labels of points 1..k of a run whose `ranuras` slots span xIzq..xDer, in colour 15 with
-// their top at y: gp.MarcarCada is first raised so that labels as wide as the last one do
-// not meet (1.33 times its width per label); every MarcarCada-th point gets its label centred
-// under it, moved left when it would pass xMax and left out when it would touch the one
-// before. `etiqueta` answers the label of point i (only those needed are asked); `marca`
+// their top at y: the step gp.MarcarCada is raised for this run alone (gp is left as it is)
+// so that labels as wide as the last one do not meet (1.33 times its width per label); every
+// step-th point gets its label centred under it, moved left when it would pass xMax and
+// left out when it would touch the one before. `etiqueta` answers the label of point i (only those needed are asked); `marca`
 // is called with the x of every point due a label (grid lines), drawn or not.
 void EtiquetasEje(Salida& s, GrafParmRec& gp, double xIzq, double xDer, int ranuras, int k, int y, double xMax,
                   const std::function<QString(int)>& etiqueta, const std::function<void(int)>& marca = {});

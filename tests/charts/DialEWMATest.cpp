@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -47,12 +48,39 @@ struct OpcionesEWMA : ::testing::Test {
 
 }  // namespace
 
-TEST_F(OpcionesEWMA, WeightIsKeptWithinItsRange) {
+TEST_F(OpcionesEWMA, AWeightOutsideItsRangeIsRefusedAndNothingStored) {
+    // A refused weight leaves the one before (0.35 after the first case) and tells the field
+    // and its range; the dialog is not accepted.
+    ctx.Lang.Dimensiona(1, 100, 60);
+    ctx.Lang.Pon(1, 34, 57, "Ponderación");
+    ctx.Lang.Pon(1, 90, 13, "%1: de %2 a %3");
     const struct {
         QString texto;
         double lambda;
-    } casos[] = {{"0.01", 0.02}, {"1.5", 1.0}, {"0.10", 0.1}, {"abc", 0.02}, {"", 0.02}, {"0.35", 0.35}};
-    for (const auto& c : casos) EXPECT_DOUBLE_EQ(Acepta(c.texto), c.lambda) << c.texto.toStdString();
+        bool rechazo;
+    } casos[] = {{"0.35", 0.35, false}, {"0.01", 0.35, true}, {"1.5", 0.35, true}, {"abc", 0.35, true},
+                 {"", 0.35, true},      {"0.1x", 0.35, true}, {"0,5", 0.5, false}, {"1", 1, false},
+                 {"0.02", 0.02, false}};
+    for (const auto& c : casos) {
+        ui.Limpia();
+        DialEWMA d(ctx);
+        d.ColAbs = 1;
+        d.Form_Load();
+        d.cboLambda->setEditText(c.texto);
+        const QByteArray antes = planta.Lee("ZUL/GRAFPARM.ZUL");
+        d.Check1->setChecked(true);
+        d.BGVarConfOk->click();
+        EXPECT_DOUBLE_EQ(ctx.GrafParm.LambdaEWMA, c.lambda) << c.texto.toStdString();
+        EXPECT_EQ(d.result() == QDialog::Accepted, !c.rechazo) << c.texto.toStdString();
+        if (c.rechazo) {
+            ASSERT_EQ(ui.Textos().size(), 1) << c.texto.toStdString();
+            EXPECT_TRUE(ui.Textos()[0].contains(d.Label1->text().trimmed())) << ui.Textos()[0].toStdString();
+            EXPECT_TRUE(ui.Textos()[0].contains("0.02") && ui.Textos()[0].contains(" 1")) << ui.Textos()[0].toStdString();
+            EXPECT_EQ(planta.Lee("ZUL/GRAFPARM.ZUL"), antes);
+        }
+    }
+    ctx.GrafParm.LambdaEWMA = 0.35;
+    GrabaConf(ctx);
     // The list offers the usual weights; choosing one is the same as typing it.
     DialEWMA d(ctx);
     d.ColAbs = 1;
@@ -75,7 +103,7 @@ TEST_F(OpcionesEWMA, AutomaticPointsCountShowsAndStoresZeroAndTheChoicesReachThe
     d.Form_Load();
     EXPECT_EQ(d.txtPxGr->text(), "0");
     EXPECT_TRUE(d.EscF->isChecked());
-    d.STam->setText("0");
+    d.STam->setText("1");
     d.LimN->setChecked(true);
     d.EscR->setChecked(true);
     d.EscFec->setText("DH");   // not stored: the labels are relative

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -62,10 +63,10 @@ TEST_F(OpcionesGrafica, TypedNumbersBecomeUsableValues) {
         int16_t subgrupo, cada;
         const char* stamMostrado;
     } casos[] = {
-        {"-5", "0", "0", 0, 1, 1, "1"},
-        {"abc", "-3", "-2", 0, 1, 1, "1"},
+        {"-5", "1", "0", 0, 1, 1, "1"},
+        {"abc", "3", "-2", 0, 3, 1, "3"},
         {"25", "4", "10", 25, 4, 10, "4"},
-        {"12xyz", "2.5", "abc", 12, 2, 1, "2"},
+        {"12xyz", "2", "abc", 12, 2, 1, "2"},
         {"99999999999", "999", "9999", INT32_MAX, 999, 9999, "999"},
     };
     for (const Caso& c : casos) {
@@ -79,6 +80,50 @@ TEST_F(OpcionesGrafica, TypedNumbersBecomeUsableValues) {
         EXPECT_EQ(d->STam->text(), c.stamMostrado);
         EXPECT_EQ(ctx.GrafParm.MarcarCada, c.cada) << c.marca;
     }
+}
+
+TEST_F(OpcionesGrafica, ASubgroupSizeThatIsNoWholeNumberInRangeIsRefused) {
+    ctx.Lang.Pon(1, 91, 13, "%1: entero de %2 a %3");
+    for (const char* stam : {"abc", "0", "-3", "2.5", "", "1e"}) {
+        ui.Limpia();
+        const QByteArray antes = Archivo();
+        const int16_t subgrupo = ctx.Hoja.Columnas[1].TSubG;
+        const QString limites = ctx.GrafParm.LimEspec;
+        auto d = Abre();
+        d->LimE->setChecked(!d->LimE->isChecked());
+        d->Check1->setChecked(true);
+        d->STam->setText(stam);
+        d->bAceptar->click();
+        EXPECT_TRUE(d->isVisible()) << stam;   // the dialog stays open
+        EXPECT_EQ(ctx.Hoja.Columnas[1].TSubG, subgrupo) << stam;
+        EXPECT_EQ(ctx.GrafParm.LimEspec, limites) << stam;   // nothing else applied either
+        EXPECT_EQ(Archivo(), antes) << stam;
+        ASSERT_EQ(ui.Textos().size(), 1) << stam;
+        EXPECT_TRUE(ui.Textos()[0].startsWith(d->Label9->text().trimmed())) << ui.Textos()[0].toStdString();
+        EXPECT_TRUE(ui.Textos()[0].contains("32767")) << ui.Textos()[0].toStdString();
+        EXPECT_TRUE(d->STam->hasFocus() || !QApplication::focusWindow());
+        // Mended, the same dialog accepts.
+        d->STam->setText("7");
+        d->bAceptar->click();
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_EQ(ctx.Hoja.Columnas[1].TSubG, 7);
+        ctx.Hoja.Columnas[1].TSubG = 5;
+    }
+}
+
+TEST(NumeroEnRango, OnlyANumberWithinTheRangeStands) {
+    struct Caso {
+        const char* texto;
+        double lo, hi;
+        bool entero;
+        std::optional<double> v;
+    } casos[] = {
+        {"5", 1, 10, true, 5},     {" 7 ", 1, 10, true, 7},    {"abc", 1, 10, true, {}},  {"", 1, 10, true, {}},
+        {"0", 1, 10, true, {}},    {"-5", 3, 99, true, {}},    {"2.5", 1, 10, true, {}},  {"2.5", 1, 10, false, 2.5},
+        {"0,5", 0.02, 1, false, 0.5}, {"1", 0.02, 1, false, 1}, {"1.01", 0.02, 1, false, {}}, {"3x", 1, 10, true, {}},
+        {"nan", 0, 10, false, {}}, {"inf", 0, 1e9, false, {}},  {"0", 0.01, 1000, false, {}}, {"9", 1, 7, true, {}},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(NumeroEnRango(c.texto, c.lo, c.hi, c.entero), c.v) << c.texto;
 }
 
 TEST_F(OpcionesGrafica, AcceptStoresTheChoicesAndOnlyGuardarWritesTheFile) {
@@ -95,7 +140,28 @@ TEST_F(OpcionesGrafica, AcceptStoresTheChoicesAndOnlyGuardarWritesTheFile) {
     d->EscCol->setText("3");
     d->OpcAla->setChecked(false);
     d->lstIdioma->setCurrentRow(1);
-    d->reject();   // closing applies too
+    const GrafParmRec previo = ctx.GrafParm;
+    const QString etapa = ctx.Hoja.Columnas[1].Etapa;
+    d->reject();   // Escape and the close box change nothing
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(ctx.Hoja.Columnas[1].Etapa, etapa);
+    EXPECT_EQ(ctx.GrafParm.LimEspec, previo.LimEspec);
+    EXPECT_EQ(ctx.GrafParm.Etiqueta, previo.Etiqueta);
+    EXPECT_EQ(ctx.GrafParm.ColEtiqueta, previo.ColEtiqueta);
+    EXPECT_EQ(ctx.GrafParm.Alarmas, previo.Alarmas);
+    EXPECT_EQ(ctx.GrafParm.IdiomaGraf, previo.IdiomaGraf);
+    EXPECT_EQ(Archivo(), antes);
+
+    // The same choices accepted: applied, the file still untouched without "Guardar".
+    d = Abre();
+    EXPECT_FALSE(d->LimN->isChecked());
+    d->LimN->setChecked(true);
+    d->LimE->setChecked(true);
+    d->EscC->click();
+    d->EscCol->setText("3");
+    d->OpcAla->setChecked(false);
+    d->lstIdioma->setCurrentRow(1);
+    d->bAceptar->click();
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(ctx.Hoja.Columnas[1].Etapa, "C");
     EXPECT_EQ(ctx.GrafParm.LimEspec, "E");

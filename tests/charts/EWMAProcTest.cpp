@@ -378,3 +378,29 @@ TEST(EWMAProc, AStartFarFromTheCentreIsFollowedUntilTheAveragesMeet) {
     EXPECT_EQ(r.MinZ, e.minZ);
     EXPECT_EQ(r.SobreZ + r.BajoZ, e.sobreZ + e.bajoZ);
 }
+
+TEST(EWMAProc, OverallBasisTakesTheDeviationOfEveryValueOfTheCompleteSubgroups) {
+    // Subgroups whose means drift apart; a last incomplete subgroup of far values is left out.
+    std::vector<double> v;
+    for (int g = 0; g < 10; ++g)
+        for (int j = 0; j < 4; ++j) v.push_back(10 + 0.05 * g + 0.01 * ((j * 3 + g) % 4));
+    double m = 0, q = 0;
+    for (double x : v) m += x / double(v.size());
+    for (double x : v) q += (x - m) * (x - m);
+    const double total = std::sqrt(q / double(v.size() - 1));
+    for (int n : {1, 4}) {
+        for (const char* indice : {"CP", "PP", "1/PP"}) {
+            Caso c(n, 0.2);
+            c.gp.IndiceHab = indice;
+            std::vector<double> w = v;
+            if (n == 4) w.insert(w.end(), {50, 60});
+            c.Valores(w);
+            const ResultadoEWMA r = c.Calcula();
+            if (QString(indice) == "CP") {
+                EXPECT_LT(r.Sigma, total * 0.9) << n << " " << indice;
+            } else {
+                EXPECT_NEAR(r.Sigma, total, 1e-12) << n << " " << indice;
+            }
+        }
+    }
+}

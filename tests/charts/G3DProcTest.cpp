@@ -88,9 +88,13 @@ TEST(G3DProc, MeanLimitsComeFromTheMovingRangeOfTheMeansWithTheUnroundedFactor) 
     EXPECT_NEAR(t.CentroR, 0.2, 1e-12);
     EXPECT_NEAR(t.UclR, Stat_dd4(2) * 0.2, 1e-12);
     EXPECT_EQ(t.LclR, 0);
-    // Sigma of the indices from the moving range: (15 - 5) / (6 x 0.5 / 1.128).
-    EXPECT_NEAR(t.Sigma, 0.5 / 1.128, 1e-12);
-    EXPECT_EQ(r.TextoCp, FormatoVB(10 / (6 * 0.5 / 1.128), "##0.00").trimmed());
+    // Sigma of the indices is that of single parts: the means' 0.5 / 1.128 less the within
+    // share (0.2 / 1.128)^2 / 2, plus the within variance.
+    EXPECT_NEAR(t.SigmaMedias, 0.5 / 1.128, 1e-12);
+    EXPECT_NEAR(t.SigmaDentro, 0.2 / 1.128, 1e-12);
+    const double sigma = std::sqrt(0.25 - 0.04 / 2 + 0.04) / 1.128;
+    EXPECT_NEAR(t.Sigma, sigma, 1e-12);
+    EXPECT_EQ(r.TextoCp, FormatoVB(10 / (6 * sigma), "##0.00").trimmed());
 }
 
 TEST(G3DProc, CatalogStageTakesTheLimitHistoryAndTheMovingRangeFromTheTolerance) {
@@ -171,8 +175,10 @@ TEST(G3DProc, ASegmentOfOneSubgroupHasFlatLimitsAndDraws) {
     EXPECT_EQ(t.MRMedio, 0);
     EXPECT_EQ(t.LclX, t.MediaX);
     EXPECT_EQ(t.UclX, t.MediaX);
-    EXPECT_EQ(r.TextoCpk, "-");   // no spread: no index
-    EXPECT_EQ(r.Indice, 9.99);
+    // No spread of the means: the indices come from the spread within the subgroup alone.
+    const double sigma = 0.2 / 1.128;
+    EXPECT_NEAR(t.Sigma, sigma, 1e-12);
+    EXPECT_NEAR(r.Indice, (15 - t.MediaX) / (3 * sigma), 1e-9);
     test::LienzoPrueba l;
     DibujoG3D d;
     d.Filas = &c.filas;
@@ -217,9 +223,9 @@ TEST(G3DProc, CapabilityIndicesByLimitKind) {
         const char* limit;
         double sigmas;
         QString cp;
-        double indice;   // from mean 10, sigma 0.5 / 1.128, limits 5 and 15
+        double indice;   // from mean 10, the parts' sigma of alternating means 0.5 apart, limits 5 and 15
     };
-    const double sigma = 0.5 / 1.128;
+    const double sigma = std::sqrt(0.25 - 0.04 / 2 + 0.04) / 1.128;   // see the first test
     const Tipo casos[] = {
         {"B", 3, FormatoVB(10 / (6 * sigma), "##0.00").trimmed(), 5 / sigma / 3},
         {"I", 3, "-", 5 / sigma / 3},
@@ -468,4 +474,89 @@ TEST(G3DProc, AQuietChartIsTheSameWhicheverWayTheRulesJudgeIt) {
     EXPECT_EQ(r.Alarma2[500][1], 0);
     c.gp.Alarmas = "N";
     EXPECT_EQ(c.Calcula().Tramos[0].SobreX, 1) << "counted without the rules too";
+}
+
+TEST(G3DProc, PartsSigmaAddsTheBetweenShareOfTheMeansToTheWithinSpread) {
+    struct Caso3 {
+        double medias, dentro;
+        int n;
+        double sigma;
+    };
+    const Caso3 casos[] = {
+        {0.0, 0.0, 5, 0.0},
+        {0.0, 2.0, 5, 2.0},                                  // means steadier than chance: no between share
+        {2.0 / std::sqrt(5.0), 2.0, 5, 2.0},                 // means exactly as chance spreads them
+        {1.0, 1.0, 4, std::sqrt(1.0 - 0.25 + 1.0)},
+        {3.0, 1.0, 2, std::sqrt(9.0 - 0.5 + 1.0)},
+        {1.0, 0.0, 3, 1.0},                                  // no within spread: the means' alone
+    };
+    for (const Caso3& k : casos)
+        EXPECT_NEAR(SigmaPiezasG3D(k.medias, k.dentro, k.n), k.sigma, 1e-12) << k.medias << " " << k.dentro << " " << k.n;
+}
+
+namespace {
+
+// Normal values from a fixed seed, the same on any machine (Box-Muller on a 64-bit LCG).
+struct Normales {
+    uint64_t estado;
+    explicit Normales(uint64_t semilla) : estado(semilla) {}
+    double Uniforme() {
+        estado = estado * 6364136223846793005ULL + 1442695040888963407ULL;
+        return (double(estado >> 11) + 0.5) / 9007199254740992.0;
+    }
+    double operator()() {
+        const double u = Uniforme(), v = Uniforme();
+        return std::sqrt(-2 * std::log(u)) * std::cos(6.283185307179586 * v);
+    }
+};
+
+}  // namespace
+
+TEST(G3DProc, OnAStableProcessTheCapabilityAgreesWithTheXRChart) {
+    struct Hoja {
+        int n, k;
+        uint64_t semilla;
+    };
+    // The sample sheet's shape (73 x 5) on three seeds, and other sizes on enough subgroups
+    // for the moving range of the means to settle.
+    const Hoja hojas[] = {{5, 73, 1}, {5, 73, 2}, {5, 73, 8}, {2, 250, 3}, {3, 200, 6}, {4, 150, 4}, {8, 100, 5}};
+    for (const Hoja& h : hojas) {
+        Caso c(h.n);
+        Normales z(h.semilla);
+        std::vector<double> v;
+        for (int i = 0; i < h.n * h.k; ++i) v.push_back(10 + 0.8 * z());
+        c.Valores(v);
+        const ResultadoG3D r3 = c.Calcula();
+
+        ParamGVar p;
+        p.Tag = 1;
+        p.Col = &c.col;
+        p.Specs = &c.specs;
+        p.ColAbs = 1;
+        p.Gp = &c.gp;
+        p.FechaFin = QDateTime(QDate(2024, 5, 3), QTime(0, 0));
+        const ResultadoGVar xr = CalculaGVar(c.filas, p, c.gp);
+        ASSERT_EQ(xr.Tramos.size(), 1u);
+        const double sigmaXR = xr.Tramos[0].Sigma;
+        const double sigma3 = r3.Tramos.at(0).Sigma;
+        EXPECT_NEAR(sigma3 / sigmaXR, 1, 0.10) << "n " << h.n << " k " << h.k;
+        EXPECT_NEAR(r3.Indice / xr.Indice, 1, 0.10) << "n " << h.n << " k " << h.k;
+        // The spread of the means alone would give indices about sqrt(n) times larger.
+        EXPECT_LT(sigma3, sigmaXR * 1.1);
+        EXPECT_GT(sigma3, r3.Tramos[0].SigmaMedias * 1.2);
+    }
+}
+
+TEST(G3DProc, ADriftBetweenSubgroupsWidensThePartsSigmaBeyondTheWithinOne) {
+    Caso c(5);
+    Normales z(7);
+    std::vector<double> v;
+    for (int g = 0; g < 60; ++g) {
+        const double desvio = 1.5 * z();   // each subgroup sits somewhere else
+        for (int j = 0; j < 5; ++j) v.push_back(10 + desvio + 0.5 * z());
+    }
+    c.Valores(v);
+    const TramoG3D& t = c.Calcula().Tramos.at(0);
+    EXPECT_GT(t.Sigma, 2 * t.SigmaDentro);
+    EXPECT_NEAR(t.Sigma, SigmaPiezasG3D(t.SigmaMedias, t.SigmaDentro, 5), 1e-12);
 }

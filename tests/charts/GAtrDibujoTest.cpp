@@ -158,7 +158,7 @@ TEST_F(DibujoAtrTest, UChartLowerLimitDrawnAtZero) {
     Fila(2, 2.0, 4.0), Fila(3, 6.0, 4.0);
     const ResultadoAtr r = Atr(TipoAtr::U);
     EXPECT_EQ(r.VMin, 0);
-    EXPECT_EQ(Renglon(456).value(3), "0.00");
+    EXPECT_EQ(Renglon(456).value(3), "0.000");   // the column's one decimal and two more
     // The two stepped limit lines: the lower one runs along the bottom of the plot.
     bool fondo = false;
     for (const Trazo& t : l.De(Trazo::Tipo::Polilinea))
@@ -210,4 +210,21 @@ TEST_F(DibujoAtrTest, MaxMinBoxShowsMaximaMeansMinimaLimitsAndCounts) {
     MinMax(true);
     EXPECT_EQ(Renglon(406).mid(0, 2), QStringList({"[51.8]", "12.000"}));
     EXPECT_EQ(Texto("14.000"), nullptr);
+}
+
+TEST(TextoEstadAtr, TheUChartShowsTwoMoreDecimalsThanItsColumn) {
+    struct Caso {
+        double v;
+        const char* formato;
+        TipoAtr t;
+        const char* texto;
+    } casos[] = {
+        {0.4567, "##0", TipoAtr::U, "0.46"},       // a count column: no decimals of its own
+        {1.23456, "##0.0", TipoAtr::U, "1.235"},
+        {0.5, "", TipoAtr::U, "0.50000"},
+        {3.25, "##0.0", TipoAtr::C, "3.25"},       // the other charts: one more decimal
+        {0.0353, "##0.00", TipoAtr::P, "3.530 %"},
+        {12.5, "##0.0", TipoAtr::NP, "12.50"},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(TextoEstadAtr(c.v, c.formato, c.t), c.texto) << c.v << " " << c.formato;
 }

@@ -153,6 +153,45 @@ TEST(GAtrProc, NpAndPLimitsByTheirFormulas) {
     EXPECT_DOUBLE_EQ(p.Val[2], 30);
 }
 
+TEST(GAtrProc, PAndUCentreLinesAreAllDefectsOverAllUnits) {
+    // Days of (defects, units): a large day and a small one must not weigh alike.
+    struct Caso2 {
+        std::vector<std::pair<double, double>> dias;
+    };
+    const Caso2 casos[] = {
+        {{{2, 1000}, {5, 10}}},               // ratio mean 0.251, pooled 7 / 1010
+        {{{20, 200}, {60, 200}}},             // equal sizes: both 0.2
+        {{{0, 50}, {3, 5}, {1, 45}}},
+        {{{1, 1}}},                           // one group
+        {{{0, 100}, {0, 20}}},                // no defects
+    };
+    for (const Caso2& k : casos) {
+        Caso c;
+        double sd = 0, sm = 0;
+        for (size_t i = 0; i < k.dias.size(); ++i) {
+            c.Fila(int(i) + 2, k.dias[i].first, k.dias[i].second);
+            sd += k.dias[i].first, sm += k.dias[i].second;
+        }
+        const double pooled = sd / sm;
+        for (TipoAtr t : {TipoAtr::P, TipoAtr::U}) {
+            const ResultadoAtr r = c.Calcula(t);
+            EXPECT_NEAR(r.LineaCentral, pooled, 1e-12) << int(t) << " " << sd << "/" << sm;
+            EXPECT_NEAR(r.RMedia, pooled, 1e-12);
+            // Each day's limits stand on that centre, their width by the day's own units.
+            for (size_t i = 0; i < k.dias.size(); ++i) {
+                const double m = k.dias[i].second;
+                const double h = t == TipoAtr::P ? 3 * std::sqrt(pooled * (1 - pooled) / m) : 3 * std::sqrt(pooled / m);
+                const double f = t == TipoAtr::P ? 100 : 1;
+                EXPECT_NEAR(r.Lsc[i + 1], f * (pooled + h), 1e-9) << int(t) << " day " << i;
+                EXPECT_NEAR(r.Lic[i + 1], std::max(0.0, f * (pooled - h)), 1e-9) << int(t) << " day " << i;
+            }
+        }
+        // np and c keep the mean count.
+        EXPECT_NEAR(c.Calcula(TipoAtr::NP).LineaCentral, sd / double(k.dias.size()), 1e-12);
+        EXPECT_NEAR(c.Calcula(TipoAtr::C).LineaCentral, sd / double(k.dias.size()), 1e-12);
+    }
+}
+
 TEST(GAtrProc, PChartWithACatalogCentreAbove100PercentComputesNoPoint) {
     Caso c("A", "C");
     c.col.LimMedN = 1.2;

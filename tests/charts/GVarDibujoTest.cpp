@@ -263,3 +263,24 @@ TEST_F(Dibujo, LongLegendLabelsStopShortOfTheirValues) {
         EXPECT_EQ(lineas, monitor ? 10 : 16);
     }
 }
+
+// A crowded axis raises its label step for that drawing only: the setting, which the other
+// charts read and the options dialog stores, keeps the step chosen.
+TEST_F(Dibujo, ACrowdedAxisRaisesItsStepForThatChartAlone) {
+    for (int cada : {1, 3}) {
+        l.R().clear();
+        filas.clear();
+        col.TSubG = 1;
+        l.graf.Etiqueta = "F";
+        l.graf.PatronFecha = "MDH";
+        l.graf.MarcarCada = int16_t(cada);
+        Valores(100);
+        for (int i = 0; i < 100; ++i) filas[size_t(i)].FechaV = QDateTime(QDate(2024, 12, 25), QTime(16, i % 60));
+        Dibuja(false);
+        EXPECT_EQ(l.graf.MarcarCada, cada);
+        int etiquetas = 0;
+        for (const Trazo& t : l.Textos()) etiquetas += t.texto.contains('/');
+        EXPECT_LT(etiquetas, 100 / cada) << "the step was raised for the drawing";
+        EXPECT_GE(etiquetas, 2);
+    }
+}

@@ -186,11 +186,19 @@ TEST(GVarProc, SegmentMarksSplitFromTheThirdPointOfASegment) {
     EXPECT_EQ(rg.Tramos[1].NIni, 5);
 }
 
-TEST(GVarProc, ASinglePointDrawsNoSegmentAndIndividualsNeedTwoValues) {
+TEST(GVarProc, OneCompleteSubgroupIsDrawnAndIndividualsNeedTwoValues) {
     Caso c(5);
     c.Valores(Serie(5));
     ResultadoGVar r = c.Calcula();
-    EXPECT_TRUE(r.Tramos.empty());
+    ASSERT_EQ(r.Tramos.size(), 1u);
+    EXPECT_TRUE(r.HayTramo);
+    EXPECT_EQ(r.Tramos[0].k, 1);
+    EXPECT_EQ(r.UltimoPuntoCompleto(), 1);
+    EXPECT_NEAR(r.Tramos[0].Media, r.Tramos[0].X[1], 1e-12);
+    // Three values of a subgroup of five: no complete subgroup, nothing drawn.
+    Caso e(5);
+    e.Valores(Serie(3));
+    r = e.Calcula();
     EXPECT_FALSE(r.HayTramo);
     EXPECT_EQ(r.Indice, 0);
     EXPECT_EQ(PuntoAlarmaAutomatica(r, 1.33), 0);
@@ -342,4 +350,40 @@ TEST(GVarProc, SamplesOfAPointSkipNullRows) {
     EXPECT_EQ(MuestrasPunto(c.filas, 3, 2), (std::vector<int32_t>{5, 7, 8}));
     EXPECT_EQ(MuestrasPunto(c.filas, 3, 4), std::vector<int32_t>{});
     EXPECT_EQ(MuestrasPunto(c.filas, 1, 4), std::vector<int32_t>{5});   // the fourth row with a value
+}
+
+TEST(GVarProc, OverallBasisTakesTheDeviationOfEveryValueInEachMode) {
+    // Subgroups whose means drift apart: the within spread is small, the overall one large.
+    std::vector<double> v;
+    for (int g = 0; g < 12; ++g)
+        for (int j = 0; j < 4; ++j) v.push_back(10 + 0.05 * g + 0.01 * ((j * 3 + g) % 4));
+    struct Modo {
+        int n, tag;
+        const char* indice;
+        bool total;
+    };
+    const Modo casos[] = {
+        {4, 1, "CP", false}, {4, 1, "PP", true}, {4, 1, "1/PP", true}, {4, 2, "CP", false},
+        {4, 2, "PP", true},  {1, 1, "PP", true}, {1, 1, "1/CP", false},
+    };
+    double m = 0, q = 0;
+    for (double x : v) m += x / double(v.size());
+    for (double x : v) q += (x - m) * (x - m);
+    const double total = std::sqrt(q / double(v.size() - 1));
+    for (const Modo& k : casos) {
+        Caso c(k.n);
+        c.tag = k.tag;
+        c.gp.IndiceHab = k.indice;
+        c.Valores(v);
+        const ResultadoGVar r = c.Calcula();
+        const TramoGVar& s = r.Tramos.at(0);
+        const std::string caso = std::to_string(k.n) + " " + std::to_string(k.tag) + " " + k.indice;
+        if (k.total) {
+            EXPECT_NEAR(s.Sigma, total, 1e-12) << caso;
+        } else {
+            EXPECT_LT(s.Sigma, total * 0.9) << caso;   // the within spread, not the overall one
+        }
+        const double zu = (11 - s.MediaDatos) / s.Sigma, zl = (s.MediaDatos - 9) / s.Sigma;
+        EXPECT_NEAR(r.Indice, std::min(zu, zl) / 3, 1e-9) << caso;
+    }
 }

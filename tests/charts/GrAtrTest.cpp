@@ -110,10 +110,19 @@ TEST_F(VentanaGrAtr, LauncherOpensEachChartOnTheSampleSheet) {
         EXPECT_EQ(g->Res.g, 24) << "six working days in each of four weeks";
         EXPECT_EQ(ctx.GrafParm.ColTamano, "DIAM") << "no size column named: column 1";
         EXPECT_TRUE(g->Titulo.startsWith(ctx.Lang.T(TituloAtr(TipoAtrDe(k.tipGra)), 40)));
+        // p, np and u name the column that counts the units: the first, standing in.
+        EXPECT_EQ(g->Tamano, QString(k.tipGra) == "ATC" ? QString() : QString("n: DIAM (1.ª columna)")) << k.tipGra;
         EXPECT_GT(Colores(g->G1->Imagen()), 12) << k.numero;
         EXPECT_TRUE(g->G1->Imagen().save(test::CarpetaArtefactos() + "/" + k.archivo));
         EXPECT_FALSE(g->bFiltrar->isEnabled()) << "filter drops need single samples";
     }
+    // A size column chosen is named as it is.
+    const QString segunda = ctx.Hoja.Columnas.at(2).Clave.trimmed();
+    ctx.GrafParm.ColTamano = segunda;
+    GrAtr* u = Atr(13);
+    u->Redibuja();
+    EXPECT_EQ(u->Tamano, "n: " + segunda);
+    ctx.GrafParm.ColTamano.clear();
     // The c chart of RAYAS counts the scratched parts of each day.
     GrAtr* c = Atr(12);
     double total = 0;

@@ -491,3 +491,30 @@ TEST_F(VentanaGrVar, TheColourReadoutFollowsTheActiveChartWindow) {
     ASSERT_TRUE(activa(a));
     EXPECT_FALSE(a->lblRGB->isVisible() || a->shpRGB->isVisible());
 }
+
+TEST_F(VentanaGrVar, AnEmptyChartSaysWhyAndOneCompleteSubgroupIsDrawn) {
+    struct Caso {
+        int tsubg, hasta;
+        bool dibuja;
+    } casos[] = {{5, 3, false}, {1, 1, false}, {5, 5, true}, {5, 9, true}};
+    for (const Caso& c : casos) {
+        ctx.Hoja.Columnas[size_t(col)].TSubG = int16_t(c.tsubg);
+        ctx.SeleData.NumIni = 1, ctx.SeleData.NumFin = c.hasta;
+        GrVar* g = Grafica(1);
+        ASSERT_NE(g, nullptr);
+        g->Redibuja();
+        EXPECT_EQ(g->Res.HayTramo, c.dibuja) << c.tsubg << " " << c.hasta << " filas " << g->Filas.size() << " valores " << std::count_if(g->Filas.begin(), g->Filas.end(), [](const FilaGVar& f) { return f.Valor.has_value(); });
+        // The first line of the page holds the column's key and the reason in black.
+        const QImage im = g->G1->Imagen();
+        int negros = 0;
+        for (int y = 0; y < im.height() * 16 / 480; ++y)
+            for (int x = 0; x < im.width() / 2; ++x) negros += qGray(im.pixel(x, y)) < 60;
+        if (!c.dibuja) {
+            EXPECT_GT(negros, 20) << c.tsubg << " " << c.hasta;
+        } else {
+            ASSERT_FALSE(g->Res.Tramos.empty());
+            EXPECT_EQ(g->Res.Tramos.back().k, c.hasta / 5);
+        }
+        Guarda(*g, "GrVar-vacia-" + QString::number(c.tsubg) + "-" + QString::number(c.hasta) + ".png");
+    }
+}

@@ -3,7 +3,8 @@
 # characteristic ACABADO (kind "D", "R" for a rejected part) in its format, with values on
 # the sample sheet. With the sheet open, a click on a RAYAS cell and the Right key make
 # ACABADO the current column; chart 23 of the chart menu opens the sampling page without an
-# error box; its "?" button opens DialMueA, where batch size 500 and AQL 0.65 are typed and
+# error box; its "?" button opens DialMueA, where a batch size "abc" is refused with a message
+# and the dialog stays open, then batch size 500 and AQL 0.65 are typed and
 # the dialog accepted with Return; the page is drawn again (code letter H: n 50, c 1) and
 # printed by its print button into a new dated PDF of CCC/, told by a timed message, whose
 # text holds the plan values, the verdict and the OC table. The window closes.
@@ -51,8 +52,22 @@ E2E_VENTANA=$mues
 e2e_clic_en 63 $((alto - 52))
 e2e_espera_ventana '^Plan de muestreo MIL-STD-105$'
 e2e_foto dialmuea
-# The batch size has the keyboard, its text selected; Tab to the level (II stays), Tab to
-# the AQL; Return accepts.
+dialogo=$E2E_VENTANA
+# A batch size that is no number is refused: a message, the dialog stays open, nothing stored.
+cp "$E2E_PLANTA/ZUL/GRAFPARM.ZUL" "$E2E_RAIZ/antes.zul"
+e2e_teclea abc
+e2e_tecla Return
+e2e_mensaje
+e2e_foto rechazo-lote
+e2e_tecla Return
+e2e_espera_sin_ventana '^kstr2012$'
+e2e_hay_ventana '^Plan de muestreo MIL-STD-105$' || e2e_falla "the dialog closed on a batch size that is no number"
+E2E_VENTANA=$dialogo
+e2e_espera "the dialog to get the keyboard again" e2e_tiene_foco
+cmp -s "$E2E_PLANTA/ZUL/GRAFPARM.ZUL" "$E2E_RAIZ/antes.zul" || e2e_falla "a refused batch size changed GRAFPARM.ZUL"
+e2e_log "ok: a batch size that is no number is refused and the dialog stays open"
+# The batch size has the keyboard again, its text selected; Tab to the level (II stays), Tab
+# to the AQL; Return accepts.
 e2e_teclea 500
 e2e_tecla Tab Tab ctrl+a
 e2e_teclea 0.65

@@ -10,7 +10,8 @@
 #   normal: n 21, k 2.481, F 0.184.
 # Each page is drawn again without an error box and printed by its print button into a new
 # dated PDF of CCC/, whose text holds the plan values, the estimates or criteria and a verdict
-# that agrees with them. Each window closes.
+# that agrees with them. Each window closes. The X-R chart of DIAM opened before and after
+# the three shows the same page: the sampling windows leave the data selection as it was.
 # usage: muestreo-variables.sh <kstr2012> <kstrplanta> <plant-template>
 E2E_KSTR2012="$1" E2E_KSTRPLANTA="$2" E2E_PLANTILLA="$3"
 source "$(dirname "$0")/lib.sh"
@@ -99,6 +100,22 @@ cierra() {
   e2e_espera "the main window to get the keyboard" e2e_principal_con_foco
 }
 
+# The X-R chart of DIAM (button 1) as the data selection gives it, its page without the
+# buttons kept in $1; the window closes again.
+foto_xr() {
+  local g w h
+  e2e_abre_grafica 1 '^Gráfica de control$'
+  g=$E2E_VENTANA
+  e2e_espera "the X-R chart to be drawn" e2e_imagen_quieta "$g"
+  w=$(xwininfo -id "$g" | awk '/Width:/ {print $2}')
+  h=$(( $(xwininfo -id "$g" | awk '/Height:/ {print $2}') - 64 ))
+  import -window "$g" png:- 2>/dev/null | convert - -crop "${w}x${h}+0+0" +repage "$1"
+  e2e_tecla alt+F4
+  e2e_espera_sin_ventana '^Gráfica de control$'
+  e2e_espera "the main window to get the keyboard" e2e_principal_con_foco
+}
+foto_xr "$E2E_ARTEFACTOS/xr-antes.png"
+
 # ---- chart 22: MIL-STD-414
 abre 22 '^Muestreo por variables MIL-STD-414$'
 e2e_foto muestreo-414
@@ -150,3 +167,10 @@ else
   muestra 'LOTE ACEPTADO'
 fi
 cierra '^Muestreo MIL-STD-1916$'
+
+# ---- the sampling windows set their own sample window only: the X-R chart shows the range
+# it showed before them
+foto_xr "$E2E_ARTEFACTOS/xr-despues.png"
+dif=$(compare -metric AE "$E2E_ARTEFACTOS/xr-antes.png" "$E2E_ARTEFACTOS/xr-despues.png" null: 2>&1 | awk '{print int($1)}')
+[ -n "$dif" ] && [ "$dif" -lt 100 ] || e2e_falla "the X-R chart after the sampling windows differs in [$dif] pixels"
+e2e_log "ok: the X-R chart after the sampling windows is the one before ($dif pixels apart)"

@@ -7,7 +7,8 @@
 # settings file of the plant, which then holds what was typed, without an error box. The
 # chart of 24 subgroups stands in 30 slots; with subgroups of 5 it has 72 points and as many
 # slots; back at 15, the dialog shows and saves 30 again and the 24 subgroups stand in 30
-# slots, not squeezed by the chart before. The chart closes.
+# slots, not squeezed by the chart before. Escape after typing subgroups of 7 with "Guardar"
+# ticked changes neither the file nor the chart. The chart closes.
 # usage: opciones-grafica.sh <kstr2012> <kstrplanta> <plant-template>
 E2E_KSTR2012="$1" E2E_KSTRPLANTA="$2" E2E_PLANTILLA="$3"
 source "$(dirname "$0")/lib.sh"
@@ -125,6 +126,25 @@ cp "$ajustes" "$E2E_RAIZ/antes.zul"
 guarda
 e2e_igual '30' "$(e2e_linea 9 "$ajustes")" "the points per chart the dialog showed and saved again"
 en_30_ranuras "24 subgroups after the chart of 72"
+
+# ---- Escape leaves the dialog without applying or storing: subgroups of 7 typed and
+# "Guardar" ticked, then Escape; the settings file is byte-identical and the chart still has
+# its 24 subgroups in 30 slots
+cp "$ajustes" "$E2E_RAIZ/antes-escape.zul"
+abre_opciones
+subgrupo 7
+a=$(xwininfo -id "$opciones" | awk '/Height:/ {print $2}')
+E2E_VENTANA=$opciones
+e2e_clic_en 18 $((a - 23))
+e2e_tecla Escape
+e2e_espera_sin_ventana '^Opciones de la gráfica$'
+E2E_VENTANA=$grafica
+e2e_espera "the chart to get the keyboard" e2e_tiene_foco
+e2e_sin_mensajes
+cmp -s "$ajustes" "$E2E_RAIZ/antes-escape.zul" || e2e_falla "Escape changed the chart settings file"
+e2e_log "ok: GRAFPARM.ZUL byte-identical after Escape"
+e2e_espera "the chart to be drawn" e2e_imagen_quieta "$grafica"
+en_30_ranuras "24 subgroups after Escape"
 
 # ---- the chart closed by the window manager
 e2e_tecla alt+F4

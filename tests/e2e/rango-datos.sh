@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The data range as a user sets it: with the sample sheet and its X-R chart open, the chart's
 # selection button opens the data-range dialog; the start becomes "Fecha y hora" and, with
-# "Guardar" ticked, "Aceptar" writes SELEDATA.ZUL. Opened again, changed and closed with
+# "Guardar" ticked, "Aceptar" writes SELEDATA.ZUL. Opened again, a start date typed in full
+# into its field ("10-12-2026 08:30:00") is taken and saved. Opened again, changed and closed with
 # Escape, the dialog leaves the file byte for byte as it was.
 # usage: rango-datos.sh <kstr2012> <kstrplanta> <plant-template>
 E2E_KSTR2012="$1" E2E_KSTRPLANTA="$2" E2E_PLANTILLA="$3"
@@ -31,6 +32,26 @@ e2e_espera_ventana '^Gráfica de control$'
 e2e_sin_mensajes
 [ "$(md5sum <"$archivo")" != "$antes" ] || e2e_falla "SELEDATA.ZUL was not written"
 e2e_igual 1 "$(modo_inicio)" "the start mode saved is date and time"
+guardado=$(md5sum <"$archivo")
+
+# ---- again: a start date typed in full into its field, "Guardar" ticked, Return accepts:
+# the file holds the date typed
+e2e_tecla space
+e2e_espera_ventana '^Selección de datos$'
+E2E_VENTANA=$(e2e_ventanas '^Selección de datos$' | head -1)
+e2e_clic_en 240 79
+e2e_teclea '10-12-2026 08:30:00'
+e2e_foto rango-fecha-tecleada
+e2e_tecla shift+Tab
+e2e_clic_en 470 $(( $(xwininfo -id "$E2E_VENTANA" | awk '/Height:/ {print $2}') - 52 ))
+e2e_foto rango-fecha-guardar
+e2e_tecla Return
+e2e_espera_sin_ventana '^Selección de datos$'
+e2e_espera_ventana '^Gráfica de control$'
+e2e_sin_mensajes
+grep -q '2026-12-10 08:30:00\|10-12-2026 08:30:00\|12/10/2026 08:30:00' "$archivo" ||
+  e2e_falla "SELEDATA.ZUL lacks the typed start date: $(sed -n 4,5p "$archivo" | tr -d '\r' | tr '\n' ' ')"
+e2e_log "ok: the start date typed in full is taken and saved"
 guardado=$(md5sum <"$archivo")
 
 # ---- again: another start option and "Guardar" ticked, but Escape leaves the dialog

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QTest>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -228,4 +229,52 @@ TEST_F(RangoDatos, FileIsWrittenOnlyWithGuardarAndClosingChangesNothing) {
     LeeSeleData(planta.Zul() + "SELEDATA.ZUL", leido);
     EXPECT_EQ(leido.NumIni, 77);
     EXPECT_EQ(leido.Filtro, "TURNO = 3");
+}
+
+TEST_F(RangoDatos, DateFieldsTakeADateTypedInFull) {
+    struct Caso {
+        const char* tecleado;
+        QDateTime fecha;
+    } casos[] = {
+        {"01-01-2027 00:00:00", QDateTime(QDate(2027, 1, 1), QTime(0, 0))},
+        {"15-06-2026 14:30:05", QDateTime(QDate(2026, 6, 15), QTime(14, 30, 5))},
+        {"9-12-2025 23:59:59", QDateTime(QDate(2025, 12, 9), QTime(23, 59, 59))},
+    };
+    for (const Caso& c : casos) {
+        auto d = Abre();
+        d->opDesde[1]->click();
+        d->opHasta[1]->click();
+        for (QDateTimeEdit* e : {d->dtpFecI, d->dtpFecF}) {
+            e->setFocus(Qt::MouseFocusReason);
+            QApplication::processEvents();
+            QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(8, e->height() / 2));   // into the day
+            // As a keyboard sends them: the Shift of ":" pressed on its own first.
+            for (QChar ch : QString(c.tecleado)) {
+                if (ch == ':') QTest::keyPress(e, Qt::Key_Shift, Qt::ShiftModifier);
+                QTest::keyClick(e, ch.toLatin1(), ch == ':' ? Qt::ShiftModifier : Qt::NoModifier);
+            }
+            EXPECT_EQ(e->dateTime(), c.fecha) << c.tecleado << " -> " << e->text().toStdString();
+        }
+    }
+}
+
+TEST(SeleDatoProc, ATypedDateIsReadWhenItNamesARealDayAndTime) {
+    struct Caso {
+        const char* texto;
+        std::optional<QDateTime> fecha;
+    } casos[] = {
+        {"01-01-2027 00:00:00", QDateTime(QDate(2027, 1, 1), QTime(0, 0))},
+        {"9/12/2025", QDateTime(QDate(2025, 12, 9), QTime(0, 0))},
+        {"15-06-2026 14:30", QDateTime(QDate(2026, 6, 15), QTime(14, 30))},
+        {" 29-02-2024 23:59:59 ", QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59))},
+        {"29-02-2025", std::nullopt},   // no such day
+        {"31-04-2026", std::nullopt},
+        {"01-13-2026", std::nullopt},
+        {"01-01-2027 24:00:00", std::nullopt},
+        {"01-01-27", std::nullopt},      // the year in full
+        {"01-01-2027 0", QDateTime(QDate(2027, 1, 1), QTime(0, 0))},
+        {"abc", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Caso& c : casos) EXPECT_EQ(FechaTecleada(c.texto), c.fecha) << c.texto;
 }

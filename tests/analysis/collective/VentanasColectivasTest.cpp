@@ -159,7 +159,7 @@ TEST_F(VentanasColectivas, NetContentAndNormalityWindowsDraw) {
     EXPECT_EQ(c->windowTitle(), ctx.Lang.T(45, 28));
     EXPECT_GT(c->Res.n, 300);
     EXPECT_DOUBLE_EQ(c->Res.Qn, 9.95);   // two-sided DIAM: the lower limit
-    EXPECT_EQ(ctx.GrafParm.IndiceHab, "PP");
+    EXPECT_EQ(ctx.GrafParm.IndiceHab, "CP");   // the other windows' basis is left as it was
     EXPECT_TRUE(c->G1->Imagen().save(test::CarpetaArtefactos() + "/contenido.png"));
     EstNorm* e = Grafica<EstNorm>(21);
     ASSERT_NE(e, nullptr);

@@ -6,6 +6,7 @@
 #include "support/Planta.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -183,13 +184,37 @@ TEST_F(DialogoHCol, StaysOpenOnABadSigmaAndStoresOnceItIsValid) {
     EXPECT_EQ(leido.IndiceHab, "CP");
 }
 
-TEST_F(DialogoHCol, EscapeAcceptsAndGuardarWritesTheFile) {
+TEST_F(DialogoHCol, EscapeChangesNothingAndGuardarWritesTheFile) {
+    auto lee = [&] {
+        QFile f(ctx.Dir.DirParam + "GRAFPARM.ZUL");
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+    };
+    const QByteArray archivo = lee();
+    const int16_t intervalos = ctx.GrafParm.Intervalos;
     auto d = Abre("HEST");
     EXPECT_TRUE(d->fraStrat->isVisible());
     EXPECT_FALSE(d->Check1->isChecked());
     d->Inte->setText("2");
     d->Check1->setChecked(true);
     d->reject();
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(ctx.GrafParm.Intervalos, intervalos);
+    EXPECT_EQ(lee(), archivo);
+    // Aceptar refuses intervals out of 3..99 and keeps the dialog open; with Guardar and a
+    // number of the range it applies and writes.
+    d = Abre("HEST");
+    d->Check1->setChecked(true);
+    for (const char* malo : {"2", "0", "-5", "x", ""}) {
+        ui.Limpia();
+        d->Inte->setText(malo);
+        d->BAceptar->click();
+        EXPECT_TRUE(d->isVisible()) << malo;
+        EXPECT_TRUE(ui.Mostro("[13.91]")) << malo;
+        EXPECT_EQ(ctx.GrafParm.Intervalos, intervalos) << malo;
+        EXPECT_EQ(lee(), archivo) << malo;
+    }
+    d->Inte->setText("3");
+    d->BAceptar->click();
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(ctx.GrafParm.Intervalos, 3);
     GrafParmRec leido;

@@ -138,7 +138,15 @@ TEST_F(Histograma, EqualValuesShowDashesAndFlatKurtosis) {
         EXPECT_EQ(FormatoVB(r.Curtosis, "##0.00"), "-3.00");
         EXPECT_EQ(FormatoVB(r.Asimetria, "##0.00"), "0.00");
         EXPECT_FALSE(r.SigmaValida);
+        // Undefined without spread: the page shows "-" for the shape figures, not -3.00.
+        EXPECT_FALSE(r.FormaValida);
+        for (double x : {r.Asimetria, r.Curtosis, r.A2}) EXPECT_EQ(TextoForma(r, x, "##0.00"), "-");
+        Dibuja(r);
+        EXPECT_FALSE(l.Texto("-3.00"));
     }
+    const ResultadoHisto con = Calcula({4.9, 5.0, 5.1, 5.0, 4.95, 5.05}, 4.5, 5.0, 6.0);
+    EXPECT_TRUE(con.FormaValida);
+    EXPECT_EQ(TextoForma(con, con.Curtosis, "##0.00"), FormatoVB(con.Curtosis, "##0.00"));
     gp.IndiceHab = "1/PP";
     const ResultadoHisto r = Calcula(v, 4.5, 5.0, 6.0);
     EXPECT_EQ(r.Indice1, "0.000");

@@ -87,7 +87,6 @@ TEST_F(ContenidoNeto, MeanCriterionAndDefectivesBelowTheNominal) {
     EXPECT_FALSE(r.FallaMedia);
     EXPECT_EQ(r.T1, 0);
     EXPECT_EQ(r.T2, 0);
-    EXPECT_EQ(gp.IndiceHab, "PP");
     Dibuja(r);
     EXPECT_EQ(En(210, 449), "2.12");
     EXPECT_TRUE(l.Texto("t [Aceptado]"));
@@ -147,7 +146,7 @@ TEST_F(ContenidoNeto, UpperKindJudgesTheSideAbove) {
     EXPECT_EQ(r.Mas, 4);   // above 250
     EXPECT_EQ(r.T1, 2);    // above 259
     EXPECT_EQ(r.T2, 1);    // above 268
-    EXPECT_EQ(gp.IndiceHab, "PP");
+    EXPECT_EQ(gp.IndiceHab, "CP");   // the other windows' basis is left as it was
     // Automatic scale Qn - T .. Qn + 2T, written back.
     EXPECT_DOUBLE_EQ(gp.EscalaInf, 241);
     EXPECT_DOUBLE_EQ(gp.EscalaSup, 268);
@@ -166,3 +165,32 @@ TEST_F(ContenidoNeto, NoValuesDrawNothing) {
 }
 
 }  // namespace
+
+TEST_F(ContenidoNeto, TheTwoShareColumnsAreNamedBySideOfTheNominalQuantity) {
+    // One value above and five below Qn 250 (kind "S"), then the lower kind on the same values.
+    for (const char* limite : {"S", "I"}) {
+        col.Limit = limite;
+        const bool abajo = QString(limite) == "I";
+        const ResultadoCon r = abajo ? Calcula({249, 248, 247, 251, 246, 245}, 250) : Calcula({249, 248, 247, 251, 246, 245}, 0, 250);
+        for (bool compacta : {false, true}) {
+            l.obj->RegistroPropio.clear();
+            DibujoHisto d;
+            d.Col = &col;
+            d.Monitor = compacta;
+            DibujaHistoCon(l.s, r, d);
+            for (const char* viejo : {"> LSE :", "< LIE :", "> USL :", "< LSL :"}) EXPECT_FALSE(l.Texto(viejo)) << viejo;
+            if (compacta) {
+                // Below Qn five of six, above one of six, whichever side is judged.
+                EXPECT_EQ(En(525, 344), FormatoVB(5.0 / 6, "##0.00 %")) << limite;
+                EXPECT_TRUE(l.Texto("< Qn :")) << limite;
+                EXPECT_TRUE(l.Texto("> Qn :")) << limite;
+                EXPECT_EQ(En(525, 369), FormatoVB(1.0 / 6, "##0.00 %")) << limite;
+            } else {
+                // The judged side's share stands second under its own heading.
+                EXPECT_EQ(En(405, 365), abajo ? "> Qn" : "< Qn") << limite;
+                EXPECT_EQ(En(477, 365), abajo ? "< Qn" : "> Qn") << limite;
+                EXPECT_EQ(En(480, 407), FormatoVB(abajo ? 5.0 / 6 : 1.0 / 6, "##0.0 %")) << limite;
+            }
+        }
+    }
+}

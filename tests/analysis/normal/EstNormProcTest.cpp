@@ -32,7 +32,7 @@ struct Normalidad : ::testing::Test {
         col.TSubG = 1;
         col.FmtEstad = "##0.0000";
         for (auto [item, texto] : std::initializer_list<std::pair<int, const char*>>{
-                 {33, "Normal"}, {34, "No normal"}, {52, "Sin subgrupo"}, {55, "Correlación"}, {62, "r crítico"}})
+                 {16, "A-D"}, {33, "Normal"}, {34, "No normal"}, {52, "Sin subgrupo"}, {55, "Correlación"}, {62, "r crítico"}})
             l.lang.Pon(1, item, 28, texto);
     }
     ResultadoNormal Calcula(const std::vector<double>& v) { return CalculaEstNorm(Paso(v), col, gp, t.e); }
@@ -101,7 +101,7 @@ TEST_F(Normalidad, CriticalValueByPointsAndTheVerdict) {
     ASSERT_GE(s.c, 5);
     EXPECT_LT(s.r, s.Critico);
     Dibuja(s);
-    EXPECT_TRUE(l.Texto("No normal"));
+    EXPECT_TRUE(l.Texto("No normal (r, A-D)"));
     EXPECT_FALSE(l.Texto("Normal"));
 
     // Seven classes and two distinct values: fewer than 5 points; r alone, without critical
@@ -113,6 +113,42 @@ TEST_F(Normalidad, CriticalValueByPointsAndTheVerdict) {
     Dibuja(u);
     EXPECT_TRUE(l.Texto("Correlación"));
     for (const char* x : {"r crítico", "Normal", "No normal"}) EXPECT_FALSE(l.Texto(x)) << x;
+}
+
+TEST_F(Normalidad, NormalOnlyWhenBothTheCorrelationAndAndersonDarlingAccept) {
+    // A uniform sample of a year of days: its classes still line up (r accepts) but
+    // Anderson-Darling rejects it at 5 %.
+    std::vector<double> uniforme;
+    for (int i = 0; i < 365; ++i) uniforme.push_back(10 + double((i * 149) % 365) / 365.0);
+    std::vector<double> sesgo;
+    for (int i = 0; i < 100; ++i) sesgo.push_back(i < 70 ? 1.0 + (i % 7) * 0.01 : 50.0 + i);
+    struct Caso {
+        const char* nombre;
+        std::vector<double> v;
+        int intervalos;
+        bool rechazaR, rechazaAD;
+        const char* veredicto;
+    };
+    const Caso casos[] = {
+        {"normal", Gauss(200, 11), 12, false, false, "Normal"},
+        {"uniforme", uniforme, 30, false, true, "No normal (A-D)"},
+        {"sesgada", sesgo, 12, true, true, "No normal (r, A-D)"},
+    };
+    for (const Caso& c : casos) {
+        gp.Intervalos = int16_t(c.intervalos);
+        const ResultadoNormal r = Calcula(c.v);
+        ASSERT_GT(r.Critico, 0) << c.nombre << " c " << r.c;
+        EXPECT_EQ(r.RechazaR, c.rechazaR) << c.nombre << " r " << r.r << " crit " << r.Critico;
+        EXPECT_EQ(r.RechazaAD, c.rechazaAD) << c.nombre << " A-D " << r.H.A2;
+        EXPECT_EQ(r.RechazaAD, r.H.A2 > 0.752) << c.nombre;
+        EXPECT_EQ(r.EsNormal(), !c.rechazaR && !c.rechazaAD) << c.nombre;
+        Dibuja(r);
+        EXPECT_TRUE(l.Texto(c.veredicto)) << c.nombre;
+        // Never the normal verdict beside a rejecting test.
+        if (!r.EsNormal()) {
+            EXPECT_FALSE(l.Texto("Normal")) << c.nombre;
+        }
+    }
 }
 
 TEST_F(Normalidad, Quartiles) {

@@ -239,3 +239,47 @@ TEST_F(Plan, PageShowsPlanVerdictAndTable) {
 }
 
 }  // namespace
+
+TEST(AjustesPlan, TheSampleIsCutByRowAndKeepsTheNewestValues) {
+    // Rows 1..8; 2 and 3 share the second of row 4 (the window's first), row 6 has no value.
+    const QDateTime t = QDateTime(QDate(2024, 5, 2), QTime(8, 0));
+    std::vector<FilaMuestra> filas;
+    for (int n = 1; n <= 8; ++n) {
+        FilaMuestra f;
+        f.N = n;
+        f.Fecha = n >= 2 && n <= 4 ? t : t.addSecs(60 * n);
+        if (n != 6) f.Valor = double(10 * n);
+        filas.push_back(f);
+    }
+    struct Caso {
+        int32_t ini, fin;
+        long ultimos;
+        std::vector<int32_t> n;
+    } casos[] = {
+        {4, 8, 0, {4, 5, 7, 8}},   // the rows of the same second before the window are out
+        {4, 8, 3, {5, 7, 8}},      // the newest three values, not the first three
+        {4, 8, 9, {4, 5, 7, 8}},   // fewer values than asked: all of them
+        {0, 0, 2, {7, 8}},         // both ends open
+        {2, 5, 0, {2, 3, 4, 5}},
+        {9, 12, 0, {}},
+    };
+    for (const Caso& c : casos) {
+        const std::vector<FilaMuestra> m = MuestraVentana(filas, c.ini, c.fin, c.ultimos);
+        std::vector<int32_t> n;
+        for (const FilaMuestra& f : m) n.push_back(f.N);
+        EXPECT_EQ(n, c.n) << c.ini << ".." << c.fin << " / " << c.ultimos;
+        std::vector<double> valores;
+        PasoDeMuestra(m)([&](const QVariant& v) { valores.push_back(v.toDouble()); });
+        ASSERT_EQ(valores.size(), n.size());
+        for (size_t i = 0; i < n.size(); ++i) EXPECT_EQ(valores[i], 10.0 * n[i]);
+        SeleDataRec sd;
+        sd.FechaIni = sd.FechaFin = QDateTime(QDate(2000, 1, 1), QTime(0, 0));
+        NombraMuestra(sd, m);
+        if (m.empty()) {
+            EXPECT_EQ(sd.FechaIni, QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
+        } else {
+            EXPECT_EQ(sd.FechaIni, m.front().Fecha);
+            EXPECT_EQ(sd.FechaFin, m.back().Fecha);
+        }
+    }
+}

@@ -45,6 +45,7 @@ protected:
 
 TEST_F(VentanaMues105, ChartTwentyThreeJudgesTheNewestValuesUpToTheGridRow) {
     ctx.SeleData.ModoIni = 0, ctx.SeleData.ModoFin = 0;
+    const QStringList antes = Campos(ctx.SeleData);
     Mues105* m = Abre23(rayas);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->objectName(), "Mues105");
@@ -54,12 +55,16 @@ TEST_F(VentanaMues105, ChartTwentyThreeJudgesTheNewestValuesUpToTheGridRow) {
     EXPECT_EQ(LetraCodigo(m->Res.Plan.Letra), QChar('L'));
     EXPECT_EQ(m->Res.Plan.n, 200);
     EXPECT_EQ(m->Res.Plan.c, 3);
-    // The sample window stays in the selection: start mode 5, k = 200 values of subgroup 1, end
-    // at the grid's row.
-    EXPECT_EQ(ctx.SeleData.ModoIni, 5);
-    EXPECT_EQ(ctx.SeleData.SubgruposAtras, 200);
-    EXPECT_EQ(ctx.SeleData.ModoFin, 3);
+    // The sample window is the window's own: the selection the other windows read is as it was.
+    EXPECT_EQ(Campos(ctx.SeleData), antes);
+    EXPECT_EQ(m->SeleMuestra.ModoIni, 5);
+    EXPECT_EQ(m->SeleMuestra.SubgruposAtras, 200);
+    EXPECT_EQ(m->SeleMuestra.ModoFin, 3);
     EXPECT_LE(m->Res.Conteo.Cuenta, 200);
+    ASSERT_FALSE(m->Filas.empty());
+    EXPECT_EQ(m->Filas.back().N, UltimaN());
+    EXPECT_EQ(m->SeleMuestra.FechaIni, m->Filas.front().Fecha);
+    EXPECT_EQ(m->SeleMuestra.FechaFin, m->Filas.back().Fecha);
     EXPECT_EQ(m->Res.Rechazado, m->Res.Conteo.d > 3);
     EXPECT_TRUE(m->G1->Imagen().save(test::CarpetaArtefactos() + "/Mues105.png"));
     EXPECT_EQ(Abre23(rayas), m);
@@ -75,7 +80,7 @@ TEST_F(VentanaMues105, TheOptionsDialogStoresTheBoundedPlanAndRedrawsOnce) {
         EXPECT_EQ(d.NInsp->count(), 7);
         EXPECT_EQ(d.NACal->text(), "0.65");
         EXPECT_FALSE(d.Check1->isChecked());
-        d.TLote->setText("1200x");
+        d.TLote->setText("1200");
         d.NInsp->setCurrentIndex(6);   // III
         d.NACal->setText("0.7");
         d.lstIdioma->setCurrentRow(1);
@@ -153,10 +158,15 @@ TEST_F(VentanaMues105, TheVariablesAndStageDialogsShowTheirPlans) {
         EXPECT_EQ(d.NInsp->currentText(), "IV");
         EXPECT_EQ(d.NACal->text(), "15");
         d.NACal->setText("abc");
+        d.BConfOk->click();   // refused: the dialog stays open
+        EXPECT_TRUE(d.isVisible());
+        d.NACal->setText("0.05");
         d.BConfOk->click();
     });
+    ui.Limpia();
     v.exec();
-    EXPECT_EQ(ctx.GrafParm.NCA414, 0.04f);
+    EXPECT_EQ(ui.Textos().size(), 1);
+    EXPECT_EQ(ctx.GrafParm.NCA414, 0.05f);
 
     ctx.GrafParm.Etapa1916 = "T", ctx.GrafParm.NivelVerif1916 = 9;
     DialMue1916 e(ctx, w.get());
@@ -172,3 +182,80 @@ TEST_F(VentanaMues105, TheVariablesAndStageDialogsShowTheirPlans) {
 }
 
 }  // namespace
+
+TEST_F(VentanaMues105, RowsOfTheSameSecondBeforeTheWindowAreNotCounted) {
+    // Lot 5 at level II: letter A, n = 2. The two rows before the window get the time stamp of
+    // its first row, as rows stored in one second have.
+    ctx.GrafParm.Lote105 = 5;
+    const int ultima = UltimaN();
+    const QString primera = Hoja("SELECT FECHA FROM Datos WHERE N = " + QString::number(ultima - 1)).value(0);
+    test::Ejecuta(ConnStr(ctx.Cnx, kJet4, ctx.Cnx.DirDatos + "F1/M1/P1.mdb"),
+                  "UPDATE Datos SET FECHA = (SELECT FECHA FROM Datos WHERE N = ?), RAYAS = 3 WHERE N IN (?, ?)",
+                  {ultima - 1, ultima - 3, ultima - 2});
+    Mues105* m = Abre23(rayas);
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->Res.Plan.n, 2);
+    const std::vector<double> v = Ultimos("RAYAS", 2, ultima);
+    ASSERT_EQ(v.size(), 2u);
+    EXPECT_EQ(m->Res.Conteo.Cuenta, 2);
+    EXPECT_DOUBLE_EQ(m->Res.Conteo.d, std::max(0.0, v[0]) + std::max(0.0, v[1]));
+    ASSERT_EQ(m->Filas.size(), 2u);
+    EXPECT_EQ(m->Filas.front().N, ultima - 1);
+    EXPECT_EQ(m->Filas.back().N, ultima);
+    EXPECT_FALSE(primera.isEmpty());
+}
+
+TEST_F(VentanaMues105, TheSamplingDialogsRefuseWhatIsNoNumberOfTheirRangeAndStoreNothing) {
+    ctx.Lang.Pon(1, 90, 13, "%1 = %2..%3");
+    ctx.Lang.Pon(1, 91, 13, "%1 = %2..%3 (entero)");
+    auto lee = [&] {
+        QFile f(ctx.Dir.DirParam + "GRAFPARM.ZUL");
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+    };
+    const QByteArray zul = lee();
+    struct Caso {
+        const char* dialogo;   // "A" 105, "V" 414, "Z" Z1.9, "9" 1916
+        const char* lote;
+        const char* tercero;   // AQL, or the 1916 verification level
+        const char* rango;     // the range the message names
+    } casos[] = {
+        {"A", "abc", "0.65", "2..999999"}, {"A", "500", "0", "0.01..1000"},  {"A", "500", "abc", "0.01..1000"},
+        {"V", "1", "1", "3..999999"},      {"V", "500", "20", "0.04..15"},   {"Z", "500", "0.05", "0.1..10"},
+        {"9", "500", "9", "1..7"},         {"9", "x", "4", "2..999999"},     {"9", "500", "0", "1..7"},
+    };
+    for (const Caso& c : casos) {
+        const GrafParmRec antes = ctx.GrafParm;
+        std::unique_ptr<DialMuePlan> d;
+        QLineEdit* tercero = nullptr;
+        if (QString(c.dialogo) == "A") {
+            auto* a = new DialMueA(ctx, w.get());
+            tercero = a->NACal, d.reset(a);
+        } else if (QString(c.dialogo) == "9") {
+            auto* e = new DialMue1916(ctx, w.get());
+            tercero = e->txtVerLvl, d.reset(e);
+        } else {
+            auto* v = new DialMueV(ctx, w.get());
+            v->Version = QString(c.dialogo) == "V" ? "414" : "Z19";
+            tercero = v->NACal, d.reset(v);
+        }
+        d->show();
+        d->TLote->setText(c.lote);
+        tercero->setText(c.tercero);
+        d->Check1->setChecked(true);
+        ui.Limpia();
+        d->BConfOk->click();
+        EXPECT_TRUE(d->isVisible()) << c.dialogo << " " << c.lote << " " << c.tercero;
+        ASSERT_EQ(ui.Textos().size(), 1) << c.dialogo << " " << c.lote << " " << c.tercero;
+        EXPECT_TRUE(ui.Textos()[0].contains(c.rango)) << ui.Textos()[0].toStdString();
+        EXPECT_EQ(ctx.GrafParm.Lote105, antes.Lote105);
+        EXPECT_EQ(ctx.GrafParm.NCA105, antes.NCA105);
+        EXPECT_EQ(ctx.GrafParm.Lote414, antes.Lote414);
+        EXPECT_EQ(ctx.GrafParm.NCA414, antes.NCA414);
+        EXPECT_EQ(ctx.GrafParm.NCAZ19, antes.NCAZ19);
+        EXPECT_EQ(ctx.GrafParm.Lote1916, antes.Lote1916);
+        EXPECT_EQ(ctx.GrafParm.NivelVerif1916, antes.NivelVerif1916);
+        EXPECT_EQ(ctx.GrafParm.IdiomaGraf, antes.IdiomaGraf);
+        EXPECT_EQ(lee(), zul) << c.dialogo;
+        d->reject();
+    }
+}

@@ -33,6 +33,7 @@ protected:
 };
 
 TEST_F(VentanaMues1916, ChartTwentyFourJudgesAVariablesColumn) {
+    const QStringList antes = Campos(ctx.SeleData);
     Mues1916* m = Abre24(diam);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->objectName(), "Mues1916");
@@ -45,9 +46,23 @@ TEST_F(VentanaMues1916, ChartTwentyFourJudgesAVariablesColumn) {
     EXPECT_DOUBLE_EQ(m->ResVar.L, 9.95);
     EXPECT_EQ(m->ResVar.Muestra.Cuenta, 21);
     EXPECT_EQ(m->ResVar.Rechazado, !(m->ResVar.Criterio1 && m->ResVar.Criterio2 && m->ResVar.Criterio3));
-    EXPECT_EQ(ctx.SeleData.ModoIni, 5);
-    EXPECT_EQ(ctx.SeleData.SubgruposAtras, 5);   // 5 subgroups of 5 hold the 21 values
-    EXPECT_EQ(ctx.SeleData.ModoFin, 3);
+    // The window reads 5 subgroups of 5 (25 values) and judges the newest 21 of them; the
+    // selection of the other windows is left as it was.
+    EXPECT_EQ(Campos(ctx.SeleData), antes);
+    EXPECT_EQ(m->SeleMuestra.ModoIni, 5);
+    EXPECT_EQ(m->SeleMuestra.SubgruposAtras, 5);
+    EXPECT_EQ(m->SeleMuestra.ModoFin, 3);
+    const int ultima = UltimaN();
+    const std::vector<double> v = Ultimos("DIAM", 21, ultima);
+    ASSERT_EQ(v.size(), 21u);
+    double media = 0;
+    for (double x : v) media += x / 21;
+    EXPECT_NEAR(m->ResVar.Muestra.Media, media, 1e-9);
+    ASSERT_EQ(m->Filas.size(), 21u);
+    EXPECT_EQ(m->Filas.back().N, ultima);
+    // The header names the rows judged.
+    EXPECT_EQ(m->SeleMuestra.FechaIni, m->Filas.front().Fecha);
+    EXPECT_EQ(m->SeleMuestra.FechaFin, m->Filas.back().Fecha);
     EXPECT_TRUE(ui.Textos().isEmpty());
     EXPECT_TRUE(m->G1->Imagen().save(test::CarpetaArtefactos() + "/Mues1916-variables.png"));
 }
@@ -111,3 +126,18 @@ TEST_F(VentanaMues1916, MissingTableAndOtherKindsLeaveTheSheetAsItWas) {
 }
 
 }  // namespace
+
+TEST_F(VentanaMues1916, AfterTheSamplingWindowTheXRChartShowsItsEarlierRange) {
+    ctx.SeleData.ModoIni = 2, ctx.SeleData.ModoFin = 2;   // the whole sheet
+    GrVar* antes = AbreGrafica<GrVar>(1, diam);
+    ASSERT_NE(antes, nullptr);
+    const int puntos = antes->Res.Puntos;
+    antes->close();
+    QApplication::processEvents();
+    ASSERT_NE(Abre24(diam), nullptr);
+    GrVar* g = AbreGrafica<GrVar>(1, diam);
+    ASSERT_NE(g, nullptr);
+    g->Redibuja();
+    EXPECT_EQ(g->Res.Puntos, puntos);
+    EXPECT_GT(puntos, 5);
+}

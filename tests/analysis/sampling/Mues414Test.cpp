@@ -33,6 +33,7 @@ protected:
 };
 
 TEST_F(VentanaMues414, ChartTwentyTwoJudgesTheNewestValues) {
+    const QStringList antes = Campos(ctx.SeleData);
     Mues414* m = Abre22(diam);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->objectName(), "Mues414");
@@ -40,8 +41,14 @@ TEST_F(VentanaMues414, ChartTwentyTwoJudgesTheNewestValues) {
     EXPECT_EQ(m->Dibujos, 1);
     EXPECT_EQ(m->Res.Plan.n, 5);
     EXPECT_DOUBLE_EQ(m->Res.Plan.M, 3.32);
-    EXPECT_EQ(ctx.SeleData.ModoIni, 5);
-    EXPECT_EQ(ctx.SeleData.ModoFin, 3);
+    EXPECT_EQ(Campos(ctx.SeleData), antes);
+    EXPECT_EQ(m->SeleMuestra.ModoIni, 5);
+    EXPECT_EQ(m->SeleMuestra.ModoFin, 3);
+    const std::vector<double> v = Ultimos("DIAM", 5, UltimaN());
+    ASSERT_EQ(v.size(), 5u);
+    double media = 0;
+    for (double x : v) media += x / 5;
+    EXPECT_NEAR(m->Res.Muestra.Media, media, 1e-9);
     EXPECT_EQ(m->Res.Rechazado, m->Res.p > 3.32);
     EXPECT_GT(m->Res.Muestra.S, 0);
     EXPECT_TRUE(ui.Textos().isEmpty());

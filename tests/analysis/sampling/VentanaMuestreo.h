@@ -47,6 +47,22 @@ protected:
         return nullptr;
     }
 
+    // The selection's fields a window could change.
+    static QStringList Campos(const SeleDataRec& s) {
+        return {QString::number(s.ModoIni), QString::number(s.ModoFin), QString::number(s.SubgruposAtras),
+                QString::number(s.SubgruposAdelante), QString::number(s.NumIni), QString::number(s.NumFin),
+                s.FechaIni.toString(Qt::ISODate), s.FechaFin.toString(Qt::ISODate), s.Filtro};
+    }
+    // The newest `n` values of column `clave` up to sample `hasta`, oldest first, from the sheet file.
+    std::vector<double> Ultimos(const QString& clave, int n, int hasta) {
+        const QStringList f = Hoja("SELECT " + clave + " FROM Datos WHERE N <= " + QString::number(hasta) + " AND " +
+                                   clave + " IS NOT NULL ORDER BY N DESC LIMIT " + QString::number(n));
+        std::vector<double> v;
+        for (auto it = f.rbegin(); it != f.rend(); ++it) v.push_back(it->toDouble());
+        return v;
+    }
+    int UltimaN() { return Hoja("SELECT MAX(N) FROM Datos").value(0).toInt(); }
+
     std::unique_ptr<KSTRMain> w;
     Lanzador* l = nullptr;
     int diam = 0, rayas = 0;

@@ -257,7 +257,8 @@ TEST(EtiquetaPunto, ModesAndDatePatterns) {
     EXPECT_EQ(et[1], "/-2");
 }
 
-// Point labels across a plot: the step is raised for the last label's width, a label that
+// Point labels across a plot: the step is raised for the last label's width (for that run
+// alone, the setting untouched), a label that
 // would touch the one before is left out, none passes the right end, and every point due a
 // label gets its mark.
 TEST(EtiquetasEje, StepWidthsAndTheRightEnd) {
@@ -276,7 +277,7 @@ TEST(EtiquetasEje, StepWidthsAndTheRightEnd) {
         EtiquetasEje(l.s, l.graf, 60, 420, c.k, c.k, 296, c.xMax, etiqueta, [&](int x) { marcas.push_back(x); });
         const double ultima = l.obj->TextWidth(c.estrecha);
         const int esperado = std::max(c.cada, int(std::lround(ultima / 360 * c.k * 1.33)));
-        EXPECT_EQ(l.graf.MarcarCada, esperado) << c.k;
+        EXPECT_EQ(l.graf.MarcarCada, c.cada) << c.k << ": the step chosen is left as it was";
         EXPECT_EQ(int(marcas.size()), c.k / esperado) << c.k;
         for (size_t i = 0; i < marcas.size(); ++i)
             EXPECT_EQ(marcas[i], std::lround(60 + 360.0 / c.k * (double((i + 1) * size_t(esperado)) - 0.5)));
