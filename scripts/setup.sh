@@ -10,6 +10,7 @@ PKGS=(
   socat fonts-dejavu-core poppler-utils qt6-translations-l10n
   xvfb xdotool openbox x11-utils imagemagick
   espeak-ng alsa-utils
+  python3-aiosmtpd xclip xdg-utils openssl chromium
 )
 missing=()
 for p in "${PKGS[@]}"; do
