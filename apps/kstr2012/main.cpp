@@ -41,6 +41,7 @@
 #include "mainwin/MapaPlanta.h"
 #include "mainwin/VentanasPrograma.h"
 #include "platform/Disco.h"
+#include "reports/Mail.h"
 
 #include <QApplication>
 
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
     kstr::RegistraListas(ctx.Ventanas);
     kstr::RegistraConexiones(ctx.Ventanas);
     kstr::RegistraCapturaDirecta(ctx.Ventanas);
+    kstr::RegistraMail(ctx);
     ctx.Ventanas.RegistraPrincipal([](kstr::KstrContexto& c) {
         auto* w = new kstr::KSTRMain(c);
         kstr::HojaVentana::Adjunta(*w, c);
