@@ -42,6 +42,7 @@
 #include "mainwin/VentanasPrograma.h"
 #include "platform/Disco.h"
 #include "reports/Mail.h"
+#include "reports/Export.h"
 
 #include <QApplication>
 
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
     kstr::RegistraConexiones(ctx.Ventanas);
     kstr::RegistraCapturaDirecta(ctx.Ventanas);
     kstr::RegistraMail(ctx);
+    kstr::RegistraExport(ctx.Ventanas);
     ctx.Ventanas.RegistraPrincipal([](kstr::KstrContexto& c) {
         auto* w = new kstr::KSTRMain(c);
         kstr::HojaVentana::Adjunta(*w, c);
