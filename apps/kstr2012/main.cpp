@@ -43,6 +43,7 @@
 #include "platform/Disco.h"
 #include "reports/Mail.h"
 #include "reports/Export.h"
+#include "reports/ReporteHoja.h"
 
 #include <QApplication>
 
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
     kstr::RegistraCapturaDirecta(ctx.Ventanas);
     kstr::RegistraMail(ctx);
     kstr::RegistraExport(ctx.Ventanas);
+    kstr::RegistraReportesHoja(ctx.Ventanas);
     ctx.Ventanas.RegistraPrincipal([](kstr::KstrContexto& c) {
         auto* w = new kstr::KSTRMain(c);
         kstr::HojaVentana::Adjunta(*w, c);
