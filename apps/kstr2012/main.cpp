@@ -44,6 +44,7 @@
 #include "reports/Mail.h"
 #include "reports/Export.h"
 #include "reports/ReporteHoja.h"
+#include "reports/Import.h"
 
 #include <QApplication>
 
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
     kstr::RegistraMail(ctx);
     kstr::RegistraExport(ctx.Ventanas);
     kstr::RegistraReportesHoja(ctx.Ventanas);
+    kstr::RegistraImport(ctx.Ventanas);
     ctx.Ventanas.RegistraPrincipal([](kstr::KstrContexto& c) {
         auto* w = new kstr::KSTRMain(c);
         kstr::HojaVentana::Adjunta(*w, c);
