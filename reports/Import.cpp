@@ -30,6 +30,7 @@ Import::Import(KstrContexto& ctx, KSTRMain& principal) : DialogoHoja(ctx, princi
     auto* capa = new QVBoxLayout(this);
     txtTexto = new QPlainTextEdit(this);
     txtTexto->setObjectName("txtTexto");
+    txtTexto->setTabChangesFocus(true);
     txtTexto->setPlainText(QApplication::clipboard()->text());
     txtTexto->setMinimumSize(420, 220);
     capa->addWidget(txtTexto);

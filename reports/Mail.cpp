@@ -39,6 +39,7 @@ Mail::Mail(KstrContexto& ctx, QWidget* padre) : QDialog(padre), ctx_(ctx) {
     capa->addWidget(new QLabel(l.T(4, 66), this));
     txtMensaje = new QPlainTextEdit(this);
     txtMensaje->setObjectName("txtMensaje");
+    txtMensaje->setTabChangesFocus(true);
     capa->addWidget(txtMensaje, 1);
     auto* pie = new QHBoxLayout;
     pie->addWidget(ComboMetodo);

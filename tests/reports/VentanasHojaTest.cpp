@@ -5,6 +5,7 @@
 
 #include "core/sheet/RangoAnalisis.h"
 #include "reports/Export.h"
+#include "reports/Import.h"
 #include "reports/RHoja.h"
 #include "reports/RPareto.h"
 #include "reports/RepoXSR.h"
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -166,6 +168,32 @@ TEST_F(VentanasDeHoja, ExportAsksBeforeReplacingAndKeepsTheWindowOnABadPath) {
     p.Aceptar->click();
     const QString t = QApplication::clipboard()->text();
     EXPECT_TRUE(t.contains("\tDIAM\tLARGO\tPESO\tRAYAS\t")) << t.left(400).toStdString();
+}
+
+TEST_F(VentanasDeHoja, PasteOverFilledCellsWithoutTheRightCountsThemAndLogsTwice) {
+    SobreColumna(1);
+    ado::Recordset& rs = w->Data2.Recordset();
+    rs.MoveFirst();
+    w->Table2->Sincroniza();
+    const qlonglong n = rs.Value("N").toLongLong();
+    ctx.Poder.Captura = true;
+    ctx.Poder.Modifica = false;
+    Import d(ctx, *w);
+    EXPECT_TRUE(d.windowTitle().endsWith(" @DIAM")) << d.windowTitle().toStdString();
+    EXPECT_TRUE(d.cmdPegar->isEnabled());
+    // Row n holds DIAM and LARGO; the next row's PESO is emptied first, so one cell goes in.
+    ado::Connection c;
+    c.Open(ConnStr(ctx.Cnx, kJet4, ctx.Cnx.DirDatos + "F1/M1/P1.mdb"));
+    c.Execute("UPDATE Datos SET PESO = NULL WHERE N = ?", {n + 1});
+    d.txtTexto->setPlainText("1\t2\r\n\t\t7,5");
+    d.Aceptar_Click();
+    ASSERT_EQ(ui.Textos().size(), 1) << ui.Textos().join("|").toStdString();
+    EXPECT_TRUE(ui.Textos()[0].startsWith("4 / 5 ")) << ui.Textos()[0].toStdString();
+    EXPECT_EQ(test::FilasTexto(c, "SELECT PESO FROM Datos WHERE N = " + QString::number(n + 1)), QStringList{"7.5"});
+    const QStringList log = test::FilasTexto(c, "SELECT ACCION FROM Log ORDER BY rowid");
+    ASSERT_EQ(log.size(), 2) << log.join("|").toStdString();
+    EXPECT_TRUE(log[0].endsWith(" N=" + QString::number(n) + " DIAM")) << log[0].toStdString();
+    EXPECT_TRUE(log[1].contains(" N=" + QString::number(n + 1) + " PESO 1 / 5 ")) << log[1].toStdString();
 }
 
 }  // namespace
