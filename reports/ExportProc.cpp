@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QTextStream>
+#include <cstdio>
 
 namespace kstr {
 
@@ -28,8 +29,18 @@ bool EsNumero(const QVariant& v) {
     }
 }
 
+QString Fecha(const QDateTime& d) {
+    if (!d.isValid()) return QString();
+    const QDate f = d.date();
+    const QTime h = d.time();
+    char b[32];
+    const int n = std::snprintf(b, sizeof b, "%02d/%02d/%04d %02d:%02d:%02d", f.day(), f.month(), f.year(), h.hour(),
+                                h.minute(), h.second());
+    return QString::fromLatin1(b, n);
+}
+
 QString Texto(const QVariant& v) {
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString("dd/MM/yyyy hh:mm:ss");
+    if (v.typeId() == QMetaType::QDateTime) return Fecha(v.toDateTime());
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) return QString::number(v.toDouble(), 'g', 15);
     if (v.typeId() == QMetaType::Bool) return v.toBool() ? "-1" : "0";
     return v.toString();
@@ -63,10 +74,24 @@ long EscribeExport(QTextStream& salida, ado::Recordset& rs, const EstadoHoja& h,
     auto valor = [&](int i) -> const QVariant& { return i < 0 ? kNulo : rs.Value(i); };
     const QString vacio = archivo ? QStringLiteral("\"\"") : QString();
 
-    QStringList f;
+    // The fields of the line being built, joined by the separator as they come.
+    struct Linea {
+        QString t;
+        const QString& sep;
+        bool primero = true;
+        Linea& operator<<(const QString& campo) {
+            if (!primero) t += sep;
+            t += campo;
+            primero = false;
+            return *this;
+        }
+    } f{QString(), sep};
+    f.t.reserve(512);
     auto linea = [&] {
-        salida << f.join(sep) << "\r\n";
-        f.clear();
+        f.t += "\r\n";
+        salida << f.t;
+        f.t.clear();
+        f.primero = true;
     };
     if (o.Titulos) {
         for (const QString& d : t.Descripciones) {

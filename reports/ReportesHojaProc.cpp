@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QTextStream>
 #include <algorithm>
+#include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <unordered_map>
 
@@ -44,6 +46,16 @@ bool Numerica(const ColCarac& c) {
 }
 
 QString PatronDecimales(int d) { return d > 0 ? "0." + QString(d, '0') : "0"; }
+
+// The decimals of a pattern made only of "0", a point and "0"s ("0", "0.000"); -1 for any
+// other pattern.
+int DecimalesFijos(const QString& patron) {
+    if (patron == "0") return 0;
+    if (!patron.startsWith("0.") || patron.size() > 17) return -1;
+    for (qsizetype i = 2; i < patron.size(); ++i)
+        if (patron[i] != '0') return -1;
+    return int(patron.size() - 2);
+}
 QString FormatoValor(const ColCarac& c) {
     return c.FmtDato.trimmed().isEmpty() ? PatronDecimales(c.Decim) : c.FmtDato.trimmed();
 }
@@ -51,8 +63,19 @@ QString FormatoEstad(const ColCarac& c) {
     return c.FmtEstad.trimmed().isEmpty() ? PatronDecimales(c.Decim + 1) : c.FmtEstad.trimmed();
 }
 
+// "d/MM/yyyy hh:mm:ss" (or without the seconds), written without the locale machinery.
+QString FechaHora(const QDateTime& d, bool segundos) {
+    if (!d.isValid()) return QString();
+    const QDate f = d.date();
+    const QTime h = d.time();
+    char b[32];
+    const int n = std::snprintf(b, sizeof b, segundos ? "%d/%02d/%04d %02d:%02d:%02d" : "%d/%02d/%04d %02d:%02d", f.day(),
+                                f.month(), f.year(), h.hour(), h.minute(), h.second());
+    return QString::fromLatin1(b, n);
+}
+
 QString TextoValor(const QVariant& v) {
-    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString("d/MM/yyyy hh:mm:ss");
+    if (v.typeId() == QMetaType::QDateTime) return FechaHora(v.toDateTime(), true);
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) return QString::number(v.toDouble(), 'g', 15);
     return v.toString();
 }
@@ -80,7 +103,78 @@ std::optional<double> IndiceK(const QString& limite, const LimitesReporte& l, do
 
 QString Celda(const QString& texto, const QString& atributos = QString()) { return CeldaHTM(Esc(texto), atributos); }
 
+// A value in its column's pattern: the fixed patterns written directly, as FormatoVB writes them.
+struct Formato {
+    QString patron;
+    int decimales;
+    explicit Formato(const QString& p = "0") : patron(p), decimales(DecimalesFijos(p)) {}
+    QString operator()(double x) const { return decimales >= 0 ? FijoVB(x, decimales) : FormatoVB(x, patron); }
+};
+
 }  // namespace
+
+QString FijoVB(double valor, int decimales) {
+    if (!std::isfinite(valor) || decimales < 0 || decimales > 15) return FormatoVB(valor, PatronDecimales(decimales));
+    // The 15 significant digits of the value, then rounded at the decimals, halves upwards.
+    // (Qt's conversion, whose ties at the fifteenth digit go as FormatoVB's do.)
+    const QByteArray b = QByteArray::number(std::fabs(valor), 'e', 14);
+    const char* e = b.constData();
+    struct {
+        const char* ptr;
+    } r{e + b.size()};
+    const char* pe = std::find(e, r.ptr, 'e');
+    char cifras[16];
+    int n = 0;
+    for (const char* c = e; c < pe; ++c)
+        if (*c != '.') cifras[n++] = *c;
+    int expo = 0;
+    std::from_chars(pe + 1 + (pe[1] == '+' ? 1 : 0), r.ptr, expo);
+    const int punto = expo + 1;   // digits before the point
+    // Digits of the integer part and of the decimals, zero-padded as needed.
+    char todo[64];
+    int largo = 0, enteros;
+    if (punto <= 0) {
+        todo[largo++] = '0';
+        enteros = 1;
+        for (int i = 0; i < -punto && largo < 60; ++i) todo[largo++] = '0';
+        for (int i = 0; i < n && largo < 60; ++i) todo[largo++] = cifras[i];
+    } else {
+        for (int i = 0; i < std::max(punto, n) && largo < 60; ++i) todo[largo++] = i < n ? cifras[i] : '0';
+        enteros = std::min(punto, 60);
+    }
+    const int corte = std::min(enteros + decimales, 60);
+    const bool sube = largo > corte && todo[corte] >= '5';
+    for (int i = largo; i < corte; ++i) todo[i] = '0';
+    largo = corte;
+    int inicio = 0;
+    char salida[72];
+    int k = 0;
+    if (sube) {
+        int i = largo - 1;
+        for (; i >= 0; --i) {
+            if (todo[i] == '9') todo[i] = '0';
+            else {
+                ++todo[i];
+                break;
+            }
+        }
+        if (i < 0) salida[k++] = '1';
+    }
+    bool cero = k == 0;
+    for (int i = 0; i < largo; ++i) cero = cero && todo[i] == '0';
+    // The integer part keeps one digit at least; no sign for a value written as zero.
+    char cuerpo[72];
+    int m = 0;
+    for (int i = 0; i < k; ++i) cuerpo[m++] = salida[i];
+    while (inicio < enteros - 1 && todo[inicio] == '0' && k == 0) ++inicio;
+    for (int i = inicio; i < enteros; ++i) cuerpo[m++] = todo[i];
+    if (decimales > 0) {
+        cuerpo[m++] = '.';
+        for (int i = enteros; i < largo; ++i) cuerpo[m++] = todo[i];
+    }
+    QString t = QString::fromLatin1(cuerpo, m);
+    return valor < 0 && !cero ? "-" + t : t;
+}
 
 // ---------------------------------------------------------------- data-sheet report
 
@@ -93,14 +187,14 @@ std::vector<ResumenColumna> CuerpoRHoja(QTextStream& f, ado::Recordset& rs, cons
         const ColCarac* c;
         bool numerica;
         int k;
-        QString formato;
+        Formato formato;
         double subMax = 0, subMin = 0, previo = 0;
     };
     std::vector<Elegida> cols;
     for (int j = 1; j <= h.NumColumnas(); ++j) {
         const ColCarac& c = h.Columnas[size_t(j)];
         if (!listaColumnas.contains("?" + c.Clave.trimmed() + " ")) continue;
-        cols.push_back({j, rs.IndiceCampo(c.Clave.trimmed()), &c, Numerica(c), std::max<int>(1, c.TSubG), FormatoValor(c)});
+        cols.push_back({j, rs.IndiceCampo(c.Clave.trimmed()), &c, Numerica(c), std::max<int>(1, c.TSubG), Formato(FormatoValor(c))});
     }
     std::vector<ResumenColumna> res(cols.size());
     QString titulo = Celda(t.N, "width=200") + Celda(t.Fecha, "width=500") + Celda(t.Turno, "width=200") +
@@ -125,10 +219,11 @@ std::vector<ResumenColumna> CuerpoRHoja(QTextStream& f, ado::Recordset& rs, cons
     for (; !rs.Eof(); rs.MoveNext()) {
         ++fila;
         if (o.Datos) {
-            linea = fila % 2 ? "<tr class=alt>" : "<tr>";
+            linea.clear();
+            linea += fila % 2 ? "<tr class=alt>" : "<tr>";
             const QVariant& fe = valor(iF);
             linea += Celda(TextoValor(valor(iN))) +
-                     Celda(fe.typeId() == QMetaType::QDateTime ? fe.toDateTime().toString("d/MM/yyyy hh:mm:ss") : TextoValor(fe)) +
+                     Celda(TextoValor(fe)) +
                      Celda(TextoValor(valor(iT)).trimmed()) + Celda(TextoValor(valor(iO)).trimmed());
         }
         for (size_t q = 0; q < cols.size(); ++q) {
@@ -137,9 +232,8 @@ std::vector<ResumenColumna> CuerpoRHoja(QTextStream& f, ado::Recordset& rs, cons
             const QVariant& v = valor(e.i);
             const std::optional<double> x = e.numerica ? Numero(v) : std::nullopt;
             if (o.Datos) {
-                QString s;
-                if (!Falta(v)) s = x ? FormatoVB(*x, e.formato) : TextoValor(v);
-                linea += Celda(s.trimmed());
+                if (x) linea += "<td>" + e.formato(*x) + "</td>";
+                else linea += Celda(Falta(v) ? QString() : TextoValor(v).trimmed());
             }
             if (Falta(v)) continue;
             ++r.n;
@@ -199,7 +293,7 @@ std::vector<ResumenColumna> CuerpoRHoja(QTextStream& f, ado::Recordset& rs, cons
             return size_t(j) < limites.size() ? limites[size_t(j)] : LimitesReporte{};
         };
         auto tipo = [&](size_t q) { return cols[q].c->Limit.trimmed(); };
-        auto fv = [&](size_t q, double x) { return FormatoVB(x, cols[q].formato); };
+        auto fv = [&](size_t q, double x) { return cols[q].formato(x); };
         auto opc = [](const std::optional<double>& x, const QString& formato) { return x ? FormatoVB(*x, formato) : QString(); };
         renglon(t.Item[7], [&](size_t q) { return FormatoVB(double(res[q].n), "######0"); });
         if (o.Sumas) renglon(t.Item[8], [&](size_t q) { return fv(q, res[q].Suma); });
@@ -281,7 +375,7 @@ void EscribeXSR(QTextStream& f, const ResultadoXSR& r, const std::array<QString,
     f << "</tr>\r\n";
     for (const FilaXSR& x : r.Filas) {
         f << (x.i % 2 ? "<tr class=alt>" : "<tr>") << Celda(QString::number(x.i))
-          << Celda(x.Fecha.toString("d/MM/yyyy hh:mm")) << Celda(x.Turno) << Celda(x.Operador) << num(x.m);
+          << Celda(FechaHora(x.Fecha, false)) << Celda(x.Turno) << Celda(x.Operador) << num(x.m);
         if (r.Individual) f << Celda("-") << Celda("-");
         else f << num(x.s) << num(x.r);
         if (x.mr) f << num(*x.mr);

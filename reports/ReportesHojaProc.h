@@ -110,6 +110,9 @@ void EscribeRPareto(QTextStream& f, const ResultadoRPareto& r, const std::array<
                     const QString& etiquetaTamano, const QString& columnaClave, const QString& columnaTamano,
                     const QString& clave);
 
+// The value with `decimales` fixed decimals, exactly as FormatoVB writes the pattern "0.00..".
+QString FijoVB(double valor, int decimales);
+
 // Title j (1..n) of a packed text of 12 characters a title, trimmed.
 QString TituloEmpacado(const QString& texto, int j);
 

@@ -2,11 +2,13 @@
 // limit kind) against the figures of each page, the pages' HTML checked for escaping, the
 // Pareto's groups, and the report file's name and deletion.
 #include "core/HojaPrueba.h"
+#include "core/output/Salida.h"
 #include "reports/ReportesHojaProc.h"
 
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <cmath>
+#include <random>
 #include <gtest/gtest.h>
 
 namespace kstr {
@@ -230,6 +232,19 @@ TEST_F(Paginas, FreeParetoGroupsByMonthAndListsEveryGroup) {
     EscribeRPareto(s2, r, tit, "Tam", "TXT", "TAM", "X");
     s2.flush();
     EXPECT_TRUE(todas.contains("<td>2000</td><td class=left>K11 ")) << todas.right(600).toStdString();
+}
+
+TEST(FijoVB, WritesWhatFormatoVBWritesForFixedPatterns) {
+    std::vector<double> valores = {0, -0.0, 2.675, -2.5, 0.5, 9.9995, -0.0004, 0.0005, 1e-9, 123456789.125, 99.95,
+                                   -99.95, 1e14 + 0.5, 0.045, 1.005, -1.005, 7, 1234.5678};
+    std::mt19937 azar(7);
+    std::uniform_real_distribution<double> exponente(-8, 12), signo(-1, 1);
+    for (int i = 0; i < 20000; ++i) valores.push_back((signo(azar) < 0 ? -1 : 1) * std::pow(10.0, exponente(azar)));
+    for (double v : valores)
+        for (int d = 0; d <= 6; ++d) {
+            const QString patron = d ? "0." + QString(d, '0') : "0";
+            ASSERT_EQ(FijoVB(v, d), FormatoVB(v, patron)) << v << " " << d;
+        }
 }
 
 TEST(ArchivoReporte, NameAndDeletionOnlyInTheDataFolder) {
