@@ -5,6 +5,7 @@
 
 #include "core/sheet/RangoAnalisis.h"
 #include "reports/Export.h"
+#include "reports/ImpoArch.h"
 #include "reports/Import.h"
 #include "reports/RHoja.h"
 #include "reports/RPareto.h"
@@ -18,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 
 namespace kstr {
 namespace {
@@ -194,6 +196,39 @@ TEST_F(VentanasDeHoja, PasteOverFilledCellsWithoutTheRightCountsThemAndLogsTwice
     ASSERT_EQ(log.size(), 2) << log.join("|").toStdString();
     EXPECT_TRUE(log[0].endsWith(" N=" + QString::number(n) + " DIAM")) << log[0].toStdString();
     EXPECT_TRUE(log[1].contains(" N=" + QString::number(n + 1) + " PESO 1 / 5 ")) << log[1].toStdString();
+}
+
+TEST_F(VentanasDeHoja, FileImportAppendsTheOpenSheetsTwinAndNamesTheSheetWithoutALocalOne) {
+    QTemporaryDir fuera;
+    const QString hoja = ctx.Cnx.DirDatos + "F1/M1/P1.mdb";
+    ado::Connection c;
+    c.Open(ConnStr(ctx.Cnx, kJet4, hoja));
+    const long antes = test::FilasTexto(c, "SELECT COUNT(*) FROM Datos")[0].toLong();
+    c.Close();
+    for (const char* d : {"F1/M1", "F9/M1", "F1/M1/X"}) QDir().mkpath(fuera.filePath(d));
+    ASSERT_TRUE(QFile::copy(hoja, fuera.filePath("F1/M1/P1.mdb")));
+    ASSERT_TRUE(QFile::copy(hoja, fuera.filePath("F9/M1/P1.mdb")));
+    ASSERT_TRUE(QFile::copy(hoja, fuera.filePath("F1/M1/X/P1.mdb")));
+    ImpoArch d(ctx, *w);
+    EXPECT_FALSE(d.Aceptar->isEnabled());
+    d.txtCarpeta->setText(fuera.path());
+    d.Examinar_Click();
+    EXPECT_TRUE(d.Aceptar->isEnabled());
+    EXPECT_EQ(d.Lista.size(), 2);
+    d.Aceptar_Click();
+    ASSERT_EQ(ui.Textos().size(), 1);
+    const QStringList lineas = ui.Textos()[0].split('\n');
+    ASSERT_EQ(lineas.size(), 2) << ui.Textos()[0].toStdString();
+    EXPECT_TRUE(ui.Textos()[0].contains(QString::number(antes) + " ")) << ui.Textos()[0].toStdString();
+    EXPECT_TRUE(ui.Textos()[0].contains("F9/M1/P1.mdb")) << ui.Textos()[0].toStdString();
+    c.Open(ConnStr(ctx.Cnx, kJet4, hoja));
+    EXPECT_EQ(test::FilasTexto(c, "SELECT COUNT(*), MIN(N), MAX(N) FROM Datos"),
+              QStringList{QString("%1|1|%1").arg(2 * antes)});
+    // Renumbered by date: N follows the dates.
+    EXPECT_EQ(test::FilasTexto(c, "SELECT COUNT(*) FROM Datos a JOIN Datos b ON b.N = a.N + 1 WHERE b.FECHA < a.FECHA"),
+              QStringList{"0"});
+    // The grid shows the rows again.
+    EXPECT_EQ(w->Data2.Recordset().RecordCount(), 2 * antes);
 }
 
 }  // namespace
