@@ -108,6 +108,12 @@ void ReporteHoja::Preparar_Click() {
         PunteroOcupado ocupado(*ctx_.ui);
         hecho = HazReporte();
     }
+    // The report language and a report's own choices stay in the chart settings file.
+    try {
+        GrabaConf(ctx_);
+    } catch (const std::exception& e) {
+        ctx_.ui->Mensaje(TextoError(objectName() + ". GrabaConf.", e), mb::Exclamation);
+    }
     if (!hecho) return;
     if (Muestra) Muestra(RutaReporte);
     if (Envia) Envia(RutaReporte);

@@ -104,6 +104,12 @@ TEST_F(VentanasDeHoja, MeansAndParetoPagesAndTheRefusedKind) {
         EXPECT_EQ(ctx.GrafParm.ParetoClave, "TURNO");
         EXPECT_EQ(ctx.GrafParm.NivelAgrupaIni, 1);
         EXPECT_EQ(ctx.GrafParm.NivelAgrupaFin, 15);
+        // ... and kept in the chart settings file.
+        KstrContexto otro(ui);
+        otro.Dir = ctx.Dir;
+        ASSERT_TRUE(LeeConf(otro));
+        EXPECT_EQ(otro.GrafParm.ParetoClave, "TURNO");
+        EXPECT_EQ(otro.GrafParm.NivelAgrupaFin, 15);
         EXPECT_TRUE(vista.contains("<td>3</td><td class=left>")) << vista.toStdString();   // three shifts
         EXPECT_FALSE(vista.contains("<td>4</td><td class=left>"));
     }
