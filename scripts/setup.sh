@@ -13,6 +13,7 @@ PKGS=(
   python3-openpyxl python3-pil
   mdbtools-dev
   xclip
+  python3-aiosmtpd xclip xdg-utils openssl chromium
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -44,6 +44,10 @@
 #include "reports/DialBuscG.h"
 #include "charts/MarcoBase.h"
 #include "reports/Dialimpr.h"
+#include "reports/Mail.h"
+#include "reports/Export.h"
+#include "reports/ReporteHoja.h"
+#include "reports/Import.h"
 
 #include <QApplication>
 
@@ -75,6 +79,10 @@ int main(int argc, char** argv) {
     kstr::RegistraCapturaDirecta(ctx.Ventanas);
     kstr::RegistraBusqueda(ctx.Ventanas);
     kstr::RegistraDialimpr(ctx.Ventanas, &kstr::Graficas().Printer.Orientacion);
+    kstr::RegistraMail(ctx);
+    kstr::RegistraExport(ctx.Ventanas);
+    kstr::RegistraReportesHoja(ctx.Ventanas);
+    kstr::RegistraImport(ctx.Ventanas);
     ctx.Ventanas.RegistraPrincipal([](kstr::KstrContexto& c) {
         auto* w = new kstr::KSTRMain(c);
         kstr::HojaVentana::Adjunta(*w, c);

@@ -18,10 +18,9 @@ e2e_entra_admin cuenta_filas       # counted before the program has the sheet op
 [ "$filas" -gt 0 ] || e2e_falla "the sample sheet has no rows"
 e2e_abre_hoja_muestra
 
-# ---- "Datos" is the sixth menu of the bar, the back-up its first enabled entry (the export
-# one waits for a window of its own)
+# ---- "Datos" is the sixth menu of the bar, the back-up its entry of the letter R
 carpeta="$E2E_RAIZ/respaldos"
-e2e_menu 6 1
+e2e_menu_letra 6 r
 e2e_espera_ventana '^Respaldo de la Hoja de Datos$'
 e2e_sin_mensajes
 # the first field (from N) has the keyboard and reads 1; the grid stands on its new row, so
@@ -41,7 +40,7 @@ e2e_espera_archivo "$respaldo"
 e2e_igual "$filas" "$(e2e_sql "$respaldo" "SELECT count(*) FROM Datos")" "the back-up holds the sheet's rows"
 e2e_foto despues-respaldo
 
-# ---- the column copy, the menu's second enabled entry, on the current column DIAM: row 1
+# ---- the column copy, the menu's entry of the letter O, on the current column DIAM: row 1
 # copied onto the same column of the same sheet, whose rows of that date all hold DIAM, comes
 # as a new row of that date
 # The menu as a pop-up of the program (the manager does not frame it); a second opening of
@@ -56,7 +55,7 @@ menu_abierto() {
 e2e_espera "the main window to have the keyboard" e2e_principal_con_foco
 e2e_tecla alt Right Right Right Right Right Down
 e2e_espera "the menu to open" menu_abierto
-e2e_tecla Down Return
+e2e_tecla o
 e2e_espera_ventana '^Copiar la columna DIAM$'
 e2e_sin_mensajes
 e2e_tecla Tab ctrl+a
