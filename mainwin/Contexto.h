@@ -104,7 +104,6 @@ struct KstrContexto {
     // unattended mail.
     VentanasPrograma Ventanas;
     EnviaCorreo Correo;
-    std::function<void(const QString& archivo)> AbreMail;
     // The program's clock: the system clock unless a test puts its own.
     Reloj* RelojPropio = nullptr;
     Reloj& Hora() const { return RelojPropio ? *RelojPropio : RelojDelSistema(); }
