@@ -5,6 +5,11 @@
 // its hash is stored in the setting.
 //
 // usage: kstrplanta <plant-folder>
+//        kstrplanta --canales <plant-folder>   gives each router a sample channel in the
+//            acquisition configuration database that ZUL/TavDirec.ZUL names first (else
+//            <plant-folder>/TavConf2012.mdb), made when missing, with the database password
+//            of ZUL/KSTRPASS.ZUL
+#include "core/db/ArchivoClave.h"
 #include "core/db/ClaveUsuario.h"
 #include "core/db/Conexion.h"
 #include "core/sheet/HojaEjemplo.h"
@@ -30,6 +35,20 @@ QString ClaveAlAzar() {
     return r;
 }
 
+int CanalesEjemplo(const QString& dir) {
+    QString ruta = dir + "TavConf2012.mdb";
+    const QString direc = BuscaArchivo(dir + "ZUL/TavDirec.ZUL");
+    if (QFileInfo::exists(direc)) {
+        LectorSecuencial l(direc);
+        if (!l.Fin()) ruta = l.Texto().trimmed();
+    }
+    InteraccionGuion ui;
+    const QString clave = LeeArchivoClave(BuscaArchivo(dir + "ZUL/KSTRPASS.ZUL"), ui);
+    const int n = CreaCanalesEjemplo(BuscaArchivo(ruta), clave);
+    if (n > 0) std::printf("Sample router channels: %d in %s\n", n, qPrintable(ruta));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -37,6 +56,18 @@ int main(int argc, char** argv) {
     if (argc < 2 || sodium_init() < 0) {
         std::fprintf(stderr, "usage: kstrplanta <plant-folder>\n");
         return 2;
+    }
+    if (QString::fromLocal8Bit(argv[1]) == "--canales") {
+        if (argc < 3) {
+            std::fprintf(stderr, "usage: kstrplanta --canales <plant-folder>\n");
+            return 2;
+        }
+        try {
+            return CanalesEjemplo(QDir(QString::fromLocal8Bit(argv[2])).absolutePath() + "/");
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "kstrplanta: %s\n", e.what());
+            return 1;
+        }
     }
     QString dir = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + "/";
     const QString conf = BuscaArchivo(dir + "KSTR2012.MDB"), work = BuscaArchivo(dir + "KSTRWORK.MDB");

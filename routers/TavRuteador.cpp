@@ -1,0 +1,224 @@
+#include "routers/TavRuteador.h"
+
+#include "acquisition/station/Tav.h"
+#include "platform/widgets/grid/DBGrid.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVersionNumber>
+
+namespace kstr {
+
+namespace {
+QPushButton* Boton(QWidget* padre, const QString& nombre, const QString& texto) {
+    auto* b = new QPushButton(texto, padre);
+    b->setObjectName(nombre);
+    return b;
+}
+QLabel* Etiqueta(QWidget* padre, const QString& nombre) {
+    auto* l = new QLabel(padre);
+    l->setObjectName(nombre);
+    l->hide();   // they hand values from the readers to the monitor line
+    return l;
+}
+}  // namespace
+
+TavRuteador::TavRuteador(RuteadorContexto& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx), proc_(ctx) {
+    const DatosRuteador& d = ctx.Datos;
+    setObjectName(d.ventana);
+    setWindowTitle(d.tituloDiseno);
+    resize(1100, 620);
+
+    auto* capa = new QVBoxLayout(this);
+    auto* relojes = new QHBoxLayout;
+    const int n = d.modelo->numRelojes;
+    bReloj.assign(size_t(n) + 1, nullptr);
+    Reloj.assign(size_t(n) + 1, nullptr);
+    for (int i = 1; i <= n; ++i) {
+        bReloj[size_t(i)] = Boton(this, "bReloj" + QString::number(i), QString::number(i));
+        bReloj[size_t(i)]->setFixedWidth(40);
+        relojes->addWidget(bReloj[size_t(i)]);
+        auto* t = new QTimer(this);
+        t->setObjectName("Reloj" + QString::number(i));
+        t->setInterval(60000);
+        Reloj[size_t(i)] = t;
+    }
+    relojes->addStretch(1);
+    cmdAbre = Boton(this, "cmdAbre", "Iniciar");
+    cmdConf = Boton(this, "cmdConf", "Configurar");
+    bArchConf = Boton(this, "bArchConf", "TavConf2012.mdb");
+    for (QPushButton* b : {cmdAbre, cmdConf, bArchConf}) relojes->addWidget(b);
+    capa->addLayout(relojes);
+
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName("SSTab1");
+    DBGrid1 = new DBGrid;
+    DBGrid1->setObjectName("DBGrid1");
+    DBGrid1->PonInteraccion(ctx.ui);
+    DBGrid1->PonPermiteAgregar(false);
+    SSTab1->addTab(DBGrid1, "Canales");
+    auto* monitor = new QWidget;
+    auto* capaMonitor = new QVBoxLayout(monitor);
+    const QFont fija = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    lblHead = new QLabel(monitor);
+    lblHead->setObjectName("lblHead");
+    lblHead->setFont(fija);
+    txtGraba = new QPlainTextEdit(monitor);
+    txtGraba->setObjectName("txtGraba");
+    txtGraba->setFont(fija);
+    txtGraba->setReadOnly(true);
+    txtGraba->setLineWrapMode(QPlainTextEdit::NoWrap);
+    capaMonitor->addWidget(lblHead);
+    capaMonitor->addWidget(txtGraba, 1);
+    SSTab1->addTab(monitor, "Monitor");
+    capa->addWidget(SSTab1, 1);
+    lblDato = Etiqueta(this, "lblDato");
+    lblFormato = Etiqueta(this, "lblFormato");
+    lblMaquina = Etiqueta(this, "lblMaquina");
+    lblProducto = Etiqueta(this, "lblProducto");
+    lblControl = Etiqueta(this, "lblControl");
+
+    // A cell being edited holds back the buttons that act on the current row; moving to
+    // another row gives them back while polling is stopped.
+    DBGrid1->AntesEditarColumna = [this](int, int, bool&) {
+        cmdConf->setEnabled(false);
+        cmdAbre->setEnabled(false);
+    };
+    DBGrid1->CambioFilaColumna = [this](MarcadorNulo anterior, int) {
+        if (ctx_.Sondeando || esperando_) return;
+        if (DBGrid1->Marcador() != anterior) {
+            cmdConf->setEnabled(true);
+            cmdAbre->setEnabled(true);
+        }
+    };
+    connect(cmdConf, &QPushButton::clicked, this, &TavRuteador::cmdConf_Click);
+    connect(bArchConf, &QPushButton::clicked, this, &TavRuteador::bArchConf_Click);
+}
+
+TavRuteador::~TavRuteador() { DBGrid1->PonFuente(nullptr); }
+
+void TavRuteador::Form_Load() {
+    const QVersionNumber v = QVersionNumber::fromString(QCoreApplication::applicationVersion());
+    const QString titulo = ctx_.T(0);
+    setWindowTitle((titulo.isEmpty() ? ctx_.Datos.tituloDiseno : titulo) + " v." + QString::number(v.majorVersion()) +
+                   "." + QString::number(v.microVersion()));
+    const auto anchos = AnchosClave(ctx_.Datos, ctx_.Dir.BaseConf);
+    std::copy(anchos.begin(), anchos.end(), ctx_.AnchoClave.begin());
+    Reinicia();
+    // The configuration database must open; its answer does not stop the start. A password
+    // typed for the grid's database serves here too.
+    if (ctx_.Cnx.TipoCnx == kJet4)
+        ctx_.Cnx.StrCnxConf = PonItemCnx(ctx_.Cnx.StrCnxConf, "Jet OLEDB:Database Password", ctx_.Cnx.ClaveBD);
+    ado::Connection prueba;
+    OpenDBOK(ctx_, ctx_.Cnx.StrCnxConf, prueba);
+    prueba.Close();
+}
+
+void TavRuteador::Reinicia() {
+    if (!proc_.Reinicia()) return;
+    const DatosRuteador& d = ctx_.Datos;
+    bArchConf->setText(TavRuteadorProc::NombreArchivo(ctx_.RutaConfTav));
+    cmdAbre->setText(ctx_.T(ctx_.Sondeando ? 3 : 2));
+    cmdConf->setText(ctx_.T(4));
+    SSTab1->setTabText(0, ctx_.T(5));
+    SSTab1->setTabText(1, ctx_.T(6));
+    lblHead->setText(ctx_.T(7));
+    DBGrid1->PonFuente(&proc_.Fuente(), true);
+    ColumnasGrid();
+    if (d.consejosReloj)
+        for (int i = 1; i < int(bReloj.size()); ++i) bReloj[size_t(i)]->setToolTip(ctx_.T(8) + " " + QString::number(i));
+    AplicaEstado();
+}
+
+void TavRuteador::ColumnasGrid() {
+    // The router's columns in their order, with their captions and widths; then any other
+    // field of the query under its own name.
+    FuenteFilas* f = DBGrid1->Fuente();
+    DBGrid1->QuitaColumnas();
+    QSet<int> puestos;
+    for (const ColumnaRuteador& c : ctx_.Datos.columnas) {
+        const int campo = f->IndiceCampo(c.campo);
+        if (campo < 0) continue;
+        puestos.insert(campo);
+        Columna& col = DBGrid1->AgregaColumna(c.item >= 0 ? ctx_.T(c.item) : f->NombreCampo(campo), f->NombreCampo(campo));
+        if (c.oculta) col.PonVisible(false);
+        else if (c.ancho > 0) col.PonAncho(c.ancho);
+    }
+    for (int campo = 0; campo < f->Campos(); ++campo)
+        if (!puestos.contains(campo)) DBGrid1->AgregaColumna(f->NombreCampo(campo), f->NombreCampo(campo));
+}
+
+void TavRuteador::AplicaEstado() { DBGrid1->PonPermiteEditar(!ctx_.Sondeando); }
+
+void TavRuteador::cmdConf_Click() {
+    ado::Recordset* rs = proc_.RsConfig();
+    if (!rs || DBGrid1->Fila() < 0) return;   // no current row: nothing to set up
+    const DatosRuteador& d = ctx_.Datos;
+    if (!EditorCanal) {
+        const QString editor = d.tipo == TipoRuteador::Excel ? "ExcelCanal" : d.tipo == TipoRuteador::SQL ? "SQLCanal" : "DDECanal";
+        ctx_.ui->Mensaje(ctx_.TextoO(0, 90, "This version of the program does not include the window %1 yet.").arg(editor),
+                         mb::Information);
+        return;
+    }
+    const QVariant puerto = rs->ValorEn(DBGrid1->Fila() + 1, rs->IndiceCampo("PUERT"));
+    const MarcadorNulo marcador = DBGrid1->Marcador();
+    EditorCanal(puerto.toInt());
+    // The busy pointer for a while after the editor; the clocks and the window go on.
+    esperando_ = true;
+    ctx_.ui->Ocupado(true);
+    cmdConf->setEnabled(false);
+    QTimer::singleShot(kEsperaEditorMs, this, [this, marcador] {
+        ctx_.ui->Ocupado(false);
+        esperando_ = false;
+        cmdConf->setEnabled(true);
+        const int fila = DBGrid1->Fila();
+        try {
+            Reinicia();
+        } catch (const FinEstacion& f) {
+            QCoreApplication::exit(f.estado);
+            return;
+        }
+        if (!marcador || !DBGrid1->PonMarcador(marcador)) DBGrid1->PonFila(std::min(fila, DBGrid1->Filas() - 1));
+    });
+}
+
+void TavRuteador::bArchConf_Click() {
+    const DatosRuteador& d = ctx_.Datos;
+    const QString chooser = d.ventana + "Config";
+    ctx_.ui->Mensaje(ctx_.TextoO(0, 90, "This version of the program does not include the window %1 yet.").arg(chooser),
+                     mb::Information);
+}
+
+void TavRuteador::Termina() {
+    terminando_ = true;
+    for (size_t i = 1; i < Reloj.size(); ++i) Reloj[i]->stop();
+    close();
+}
+
+void TavRuteador::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    raise();
+    activateWindow();
+}
+
+void TavRuteador::closeEvent(QCloseEvent* e) {
+    // The Excel and SQL routers are not closed from the close box; the program or the
+    // session ends them.
+    if (ctx_.Datos.rehusaCierre && e->spontaneous() && !terminando_) {
+        e->ignore();
+        return;
+    }
+    DBGrid1->PonFuente(nullptr);
+    QWidget::closeEvent(e);
+}
+
+}  // namespace kstr

@@ -1,0 +1,74 @@
+#pragma once
+// The main window of a router (named TavExcel, TavSQL or TavDDE after its kind): the channel
+// grid of the acquisition configuration database, the clock buttons and their minute timers,
+// the start/stop button, the button of the channel editor, the button of the database
+// chooser and the monitor box. The grid is edited in place while polling is stopped; editing
+// a cell holds the buttons back until the current row moves. Its work is TavRuteadorProc's.
+#include "routers/TavRuteadorProc.h"
+
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+
+namespace kstr {
+
+class DBGrid;
+
+class TavRuteador : public QWidget {
+    Q_OBJECT
+public:
+    explicit TavRuteador(RuteadorContexto& ctx, QWidget* parent = nullptr);
+    ~TavRuteador() override;
+
+    DBGrid* DBGrid1;
+    QTabWidget* SSTab1;
+    std::vector<QPushButton*> bReloj;   // 1..clocks; [0] unused
+    std::vector<QTimer*> Reloj;         // 1..clocks; [0] unused
+    QPushButton* cmdAbre;
+    QPushButton* cmdConf;
+    QPushButton* bArchConf;
+    QPlainTextEdit* txtGraba;
+    QLabel* lblHead;
+    QLabel *lblDato, *lblFormato, *lblMaquina, *lblProducto, *lblControl;
+
+    TavRuteadorProc& Proc() { return proc_; }
+
+    // The caption, the key widths, the channel grid, and a test opening of the configuration
+    // database (which may ask for its password). Throws FinEstacion when the router is to end.
+    void Form_Load();
+    // Reloads the channel grid (see TavRuteadorProc::Reinicia) and its captions and columns.
+    void Reinicia();
+    // The channel editor for the current row's channel; after it, the busy pointer for four
+    // seconds while the window goes on, then the grid reloads on the row it was on.
+    void cmdConf_Click();
+    void bArchConf_Click();
+    // The channel editor; shown modally with the channel number. Without one the button says
+    // that this version has none.
+    std::function<void(int puerto)> EditorCanal;
+    static constexpr int kEsperaEditorMs = 4000;
+    bool EsperandoEditor() const { return esperando_; }
+
+    // The end the session asks for: files closed, then the window goes.
+    void Termina();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void ColumnasGrid();
+    void AplicaEstado();
+
+    RuteadorContexto& ctx_;
+    TavRuteadorProc proc_;
+    bool terminando_ = false;
+    bool esperando_ = false;
+};
+
+}  // namespace kstr
