@@ -54,12 +54,18 @@ const std::array<TipoRuteador, 3>& TiposRuteador() {
     return t;
 }
 
-QString ConsultaCanales(const DatosRuteador& d) {
+namespace {
+QString Consulta(const DatosRuteador& d, bool izquierda, bool enMarcha) {
     const QString& c = d.modelo->canales;
     const QString& r = d.modelo->relojes;
-    return "Select * from " + c + (d.uneTodos ? " left join " : " inner join ") + r + " ON " + c + ".RELOJ=" + r +
-           ".CLAVE order by PUERT";
+    return "Select * from " + c + (izquierda ? " left join " : " inner join ") + r + " ON " + c + ".RELOJ=" + r +
+           ".CLAVE" + (enMarcha ? " where " + c + ".RELOJ > 0" : QString()) + " order by PUERT";
 }
+}  // namespace
+
+QString ConsultaCanales(const DatosRuteador& d) { return Consulta(d, d.uneTodos, false); }
+QString ConsultaEnMarcha(const DatosRuteador& d) { return Consulta(d, d.tipo != TipoRuteador::DDE, true); }
+QString ConsultaRelojes(const DatosRuteador& d) { return Consulta(d, true, true); }
 
 std::array<int, 6> AnchosClave(const DatosRuteador& d, const QString& baseConf) {
     if (d.baseAntigua && baseConf == "KSTR2001") return {6, 2, 8, 10, 6, 6};

@@ -46,8 +46,12 @@ struct DatosRuteador {
 const DatosRuteador& Datos(TipoRuteador t);
 const std::array<TipoRuteador, 3>& TiposRuteador();
 
-// The grid's query: the channels joined with their clocks, by channel number.
+// The grid's query while polling is stopped (the stopped view): the channels joined with
+// their clocks, by channel number; the grid's query while polling runs (the running view);
+// the clock query of polling start (every polled channel with its clock row, if any).
 QString ConsultaCanales(const DatosRuteador& d);
+QString ConsultaEnMarcha(const DatosRuteador& d);
+QString ConsultaRelojes(const DatosRuteador& d);
 
 // Key widths (operator, station, machine, product, format, characteristic) of the catalog
 // whose file stem is `baseConf`: the older catalog's only where the router may use it.

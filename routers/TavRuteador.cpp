@@ -1,6 +1,9 @@
 #include "routers/TavRuteador.h"
 
 #include "acquisition/station/Tav.h"
+#include "core/db/Conexion.h"
+#include "platform/ErrorVB.h"
+#include "platform/Texto.h"
 #include "platform/widgets/grid/DBGrid.h"
 
 #include <QCloseEvent>
@@ -32,7 +35,8 @@ QLabel* Etiqueta(QWidget* padre, const QString& nombre) {
 }
 }  // namespace
 
-TavRuteador::TavRuteador(RuteadorContexto& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx), proc_(ctx) {
+TavRuteador::TavRuteador(RuteadorContexto& ctx, QWidget* parent)
+    : QWidget(parent), ctx_(ctx), proc_(ctx), relojes_(ctx.Datos.modelo->numRelojes) {
     const DatosRuteador& d = ctx.Datos;
     setObjectName(d.ventana);
     setWindowTitle(d.tituloDiseno);
@@ -46,10 +50,13 @@ TavRuteador::TavRuteador(RuteadorContexto& ctx, QWidget* parent) : QWidget(paren
     for (int i = 1; i <= n; ++i) {
         bReloj[size_t(i)] = Boton(this, "bReloj" + QString::number(i), QString::number(i));
         bReloj[size_t(i)]->setFixedWidth(40);
+        bReloj[size_t(i)]->setEnabled(false);
+        connect(bReloj[size_t(i)], &QPushButton::clicked, this, [this, i] { bReloj_Click(i); });
         relojes->addWidget(bReloj[size_t(i)]);
         auto* t = new QTimer(this);
         t->setObjectName("Reloj" + QString::number(i));
         t->setInterval(60000);
+        connect(t, &QTimer::timeout, this, [this, i] { Reloj_Timer(i); });
         Reloj[size_t(i)] = t;
     }
     relojes->addStretch(1);
@@ -101,6 +108,7 @@ TavRuteador::TavRuteador(RuteadorContexto& ctx, QWidget* parent) : QWidget(paren
         }
     };
     connect(cmdConf, &QPushButton::clicked, this, &TavRuteador::cmdConf_Click);
+    connect(cmdAbre, &QPushButton::clicked, this, &TavRuteador::cmdAbre_Click);
     connect(bArchConf, &QPushButton::clicked, this, &TavRuteador::bArchConf_Click);
 }
 
@@ -196,6 +204,91 @@ void TavRuteador::bArchConf_Click() {
     const QString chooser = d.ventana + "Config";
     ctx_.ui->Mensaje(ctx_.TextoO(0, 90, "This version of the program does not include the window %1 yet.").arg(chooser),
                      mb::Information);
+}
+
+void TavRuteador::MuestraVista(const QString& consulta) {
+    DBGrid1->PonFuente(nullptr);
+    proc_.Vista(consulta);
+    DBGrid1->PonFuente(&proc_.Fuente(), true);
+    ColumnasGrid();
+}
+
+void TavRuteador::cmdAbre_Click() {
+    const DatosRuteador& d = ctx_.Datos;
+    Interaccion& ui = *ctx_.ui;
+    PunteroOcupado ocupado(ui);
+    Canales.Vacia();
+    const bool inicia = cmdAbre->text() == ctx_.T(2);
+    try {
+        if (inicia) {
+            proc_.CopiaCanales();
+            if (ado::Recordset* rs = proc_.RsCanales())
+                TomaCanales(d, *rs, [this](ado::Connection& c) {
+                    QString cadena = ctx_.Cnx.StrCnxConf;
+                    return OpenDBOK(ctx_, cadena, c);
+                }, Canales);
+            ctx_.Sondeando = true;
+            cmdAbre->setText(ctx_.T(3));
+            cmdConf->setEnabled(false);
+            AplicaEstado();
+            ConexionRec jet = ctx_.Cnx;
+            QString cadena = ConnStr(jet, kJet4, BuscaArchivo(ctx_.RutaConfTav));
+            ado::Connection tav;
+            OpenDBOK(ctx_, cadena, tav);
+            ado::Recordset rs;
+            rs.Open(ConsultaRelojes(d), tav);
+            for (; !rs.Eof(); rs.MoveNext()) {
+                const int n = rs.Value("RELOJ").toInt();
+                if (n < 1 || n > relojes_.Numero()) throw ErrorVB(err::SubindiceFueraDeRango, "Subscript out of range", "kstr");
+                bReloj[size_t(n)]->setEnabled(true);
+                const QVariant inter = rs.Value("INTER");
+                relojes_.PonIntervalo(n, inter.isNull() ? std::nullopt : std::optional<double>(inter.toDouble()));
+                if (!inter.isNull() && inter.toDouble() > 0) Reloj[size_t(n)]->start();
+            }
+            rs.Close();
+            tav.Close();
+            MuestraVista(ConsultaEnMarcha(d));
+        } else {
+            for (size_t n = 1; n < Reloj.size(); ++n) {
+                bReloj[n]->setEnabled(false);
+                Reloj[n]->stop();
+            }
+            cmdAbre->setText(ctx_.T(2));
+            cmdConf->setEnabled(true);
+            ctx_.Sondeando = false;
+            AplicaEstado();
+            MuestraVista(ConsultaCanales(d));
+        }
+    } catch (const std::exception& e) {
+        const auto* vb = dynamic_cast<const ErrorVB*>(&e);
+        const ErrorVB error = vb ? *vb : ErrorVB(err::SinNumero, QString::fromUtf8(e.what()), d.programa);
+        const QString texto = d.ventana + ". cmdAbre.\n\n" + QString::number(error.Numero()) + ".- " + error.Descripcion();
+        if (d.segundosError > 0) ui.MensajeTemporal(texto, mb::Critical, d.segundosError);
+        else ui.Mensaje(texto, mb::Critical);
+    }
+}
+
+void TavRuteador::Reloj_Timer(int n) {
+    if (relojes_.Tic(n) && relojes_.Encola(n)) CorreCola();
+}
+
+void TavRuteador::bReloj_Click(int n) {
+    if (relojes_.Encola(n)) CorreCola();
+}
+
+void TavRuteador::CorreCola() {
+    // A tick or a click that comes while a read runs (a message box lets the timers fire)
+    // waits for it.
+    if (relojes_.Leyendo) return;
+    while (const auto n = relojes_.Siguiente()) {
+        relojes_.Leyendo = true;
+        QTimer* t = Reloj[size_t(*n)];
+        t->stop();
+        if (Lector) Lector(*n);
+        relojes_.Leyendo = false;
+        // Its next minute begins when its read has ended (unless polling stopped meanwhile).
+        if (ctx_.Sondeando && !terminando_) t->start();
+    }
 }
 
 void TavRuteador::Termina() {

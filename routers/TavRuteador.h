@@ -4,6 +4,7 @@
 // the start/stop button, the button of the channel editor, the button of the database
 // chooser and the monitor box. The grid is edited in place while polling is stopped; editing
 // a cell holds the buttons back until the current row moves. Its work is TavRuteadorProc's.
+#include "routers/Sondeo.h"
 #include "routers/TavRuteadorProc.h"
 
 #include <QWidget>
@@ -54,6 +55,21 @@ public:
     static constexpr int kEsperaEditorMs = 4000;
     bool EsperandoEditor() const { return esperando_; }
 
+    // Starts polling when the button shows the start text, else stops it. Starting takes the
+    // channels the grid shows (CanalesSondeo), their capture limits, switches on the clocks
+    // they name and makes the grid read-only with the running view; stopping switches every
+    // clock off and gives the grid back. A failure is told in the router's error box; what was
+    // done before it stays done.
+    void cmdAbre_Click();
+    // One minute of clock n: a due clock's read waits until no other clock's read runs.
+    void Reloj_Timer(int n);
+    // Clock n's read, by its button (also while another clock's read waits).
+    void bReloj_Click(int n);
+    // The router's reader of one clock; without one a clock's read reads nothing.
+    std::function<void(int reloj)> Lector;
+    CanalesSondeo Canales;
+    Relojes& Cuentas() { return relojes_; }
+
     // The end the session asks for: files closed, then the window goes.
     void Termina();
 
@@ -64,9 +80,12 @@ protected:
 private:
     void ColumnasGrid();
     void AplicaEstado();
+    void CorreCola();
+    void MuestraVista(const QString& consulta);
 
     RuteadorContexto& ctx_;
     TavRuteadorProc proc_;
+    Relojes relojes_;
     bool terminando_ = false;
     bool esperando_ = false;
 };

@@ -63,6 +63,20 @@ TavRuteadorProc::TavRuteadorProc(RuteadorContexto& ctx) : ctx_(ctx), fuente_(ctx
 
 TavRuteadorProc::~TavRuteadorProc() { fuente_.PonOrigen(nullptr, nullptr); }
 
+void TavRuteadorProc::Vista(const QString& consulta) {
+    if (!cnx_) throw ErrorVB(ado::err::ObjetoCerrado, "Operation is not allowed when the object is closed.", "kstr");
+    fuente_.PonOrigen(nullptr, nullptr);
+    rsConfig_.reset();
+    auto rs = std::make_unique<ado::Recordset>();
+    rs->Open(consulta, *cnx_);
+    rsConfig_ = std::move(rs);
+    fuente_.PonOrigen(cnx_.get(), rsConfig_.get());
+}
+
+void TavRuteadorProc::CopiaCanales() {
+    if (rsConfig_) rsCanales_ = std::make_unique<ado::Recordset>(rsConfig_->Clone());
+}
+
 QString TavRuteadorProc::NombreArchivo(const QString& ruta) {
     const qsizetype k = std::max(ruta.lastIndexOf('\\'), ruta.lastIndexOf('/'));
     return k < 0 ? ruta : ruta.mid(k + 1);

@@ -45,6 +45,12 @@ public:
     // path hint and FinEstacion is thrown: the router ends.
     bool Reinicia();
 
+    // Runs `consulta` on the connection of the last load and makes its rows the grid's
+    // (RsCanales stays). Throws on failure; the grid then shows no rows.
+    void Vista(const QString& consulta);
+    // RsCanales becomes a copy of the rows the grid shows now.
+    void CopiaCanales();
+
     // The record set of the last load and a clone of it; null before the first.
     ado::Recordset* RsConfig() const { return rsConfig_.get(); }
     ado::Recordset* RsCanales() const { return rsCanales_.get(); }

@@ -37,6 +37,11 @@ for r in "$excel|^Ruteador Excel -> Kestrion v\.1\.0\$|excel" "$sql|^Ruteador SQ
   e2e_espera "the window to keep the keyboard" e2e_tiene_foco
   kill -0 "$primero" || e2e_falla "$foto ended from its close box"
   e2e_hay_ventana "$titulo" || e2e_falla "the $foto window went from its close box"
+  # Its start button (at the window's top right) switches polling on and off.
+  e2e_clic_en "$(( $(e2e_geometria "$E2E_VENTANA" | sed 's/x.*//') - 250 ))" 20
+  e2e_foto "$foto-en-marcha"
+  e2e_clic_en "$(( $(e2e_geometria "$E2E_VENTANA" | sed 's/x.*//') - 250 ))" 20
+  e2e_sin_mensajes
   # A second one on the same plant runs beside it.
   arranca "$exe" "$titulo" "$foto-segundo"
   e2e_termina
