@@ -1,5 +1,7 @@
 #include "routers/TavRuteador.h"
 
+#include "routers/LecturaProc.h"
+
 #include "acquisition/station/Tav.h"
 #include "core/db/Conexion.h"
 #include "platform/ErrorVB.h"
@@ -289,6 +291,62 @@ void TavRuteador::CorreCola() {
         // Its next minute begins when its read has ended (unless polling stopped meanwhile).
         if (ctx_.Sondeando && !terminando_) t->start();
     }
+}
+
+int TavRuteador::CapacidadGraba() const {
+    const int dpi = txtGraba->logicalDpiY() > 0 ? txtGraba->logicalDpiY() : 96;
+    return CapacidadMonitor(txtGraba->height() * 1440.0 / dpi);
+}
+
+void TavRuteador::LabelLee(int relox, int p) {
+    const DatosRuteador& d = ctx_.Datos;
+    const bool dde = d.tipo == TipoRuteador::DDE;
+    // A DDE reply ends in CR LF; a key label shorter than that holds nothing.
+    const auto Etiqueta = [dde](const QLabel* l) {
+        const QString t = l->text();
+        if (!dde) return t;
+        return t.size() < 3 ? QString() : t.left(t.size() - 2);
+    };
+    QString valor = lblDato->text();
+    if (dde) valor.chop(2);
+    const int canal = p >= 1 && p < int(Canales.FuenteDato.size()) && !Canales.FuenteDato[size_t(p)].Vacia()
+                          ? Canales.FuenteDato[size_t(p)].Puerto
+                          : -1;
+    ado::Recordset* rs = proc_.RsCanales();
+    bool hallado = false;
+    if (rs && canal > 0 && !(rs->Eof() && rs->Bof())) {
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+            if (rs->Value("PUERT").toInt() == canal) {
+                hallado = true;
+                break;
+            }
+    }
+    QString linea;
+    ClavesLectura k;
+    bool fuera = false;
+    if (!hallado) {
+        linea = LineaSinCanal(relox, canal > 0 ? canal : p, valor);
+    } else {
+        const auto DeFila = [rs](const char* campo) { return rs->Value(campo).toString(); };
+        const QString f = Etiqueta(lblFormato), m = Etiqueta(lblMaquina), pr = Etiqueta(lblProducto);
+        k = {DeFila("Opera"), f.isEmpty() ? DeFila("Forma") : f, m.isEmpty() ? DeFila("Maqui") : m,
+             pr.isEmpty() ? DeFila("Produ") : pr, DeFila("Carac")};
+        const double v = NumeroLectura(valor);
+        fuera = v < Canales.LimInf.at(size_t(p)) || v > Canales.LimSup.at(size_t(p));
+        std::array<int, 6> anchos;
+        std::copy_n(ctx_.AnchoClave.begin(), 6, anchos.begin());
+        linea = LineaMonitor(relox, canal, QDateTime::currentDateTime(), k, anchos, valor, fuera);
+        if (fuera) ctx_.ui->Beep();
+    }
+    graba_ = AgregaLinea(graba_, linea, CapacidadGraba());
+    txtGraba->setPlainText(QString(graba_).remove('\r'));
+    txtGraba->repaint();
+    if (!hallado || fuera || !GrabaKSTR) return;
+    const int codigo = GrabaKSTR({k.Forma, k.Maqui, k.Produ, k.Carac.trimmed(), {}, {}, k.Opera, valor, dde ? 3600.0 : 300.0});
+    const QString m = MensajeGrabacion(ctx_.Lang, d.tablaIdioma, codigo, canal, ctx_.Cnx.DirDatos, k.Forma, k.Maqui, k.Produ);
+    if (m.isEmpty()) return;
+    if (d.segundosAviso > 0) ctx_.ui->MensajeTemporal(m, mb::Exclamation, d.segundosAviso);
+    else ctx_.ui->Mensaje(m, mb::Exclamation);
 }
 
 void TavRuteador::Termina() {

@@ -70,6 +70,22 @@ public:
     CanalesSondeo Canales;
     Relojes& Cuentas() { return relojes_; }
 
+    // One value just read by clock `relox`'s read for entry `p` of the channels taken (the
+    // value and any keys read from the source in lblDato, lblFormato, lblMaquina,
+    // lblProducto): its monitor line, the capture check (outside: " !" and a beep, nothing
+    // written) and the write of an accepted value through GrabaKSTR, whose error code is
+    // told. The channel's row is found by the channel's own number, never by position.
+    void LabelLee(int relox, int p);
+    struct Medida {
+        QString Forma, Maqui, Produ, Carac, Fecha, Hora, Opera, Valor;
+        double DTMP = 300;
+    };
+    // The router's writer; answers its error code (0: written).
+    std::function<int(const Medida&)> GrabaKSTR;
+    // Lines the monitor box holds at its present height, and its text (lines ending in CR LF).
+    int CapacidadGraba() const;
+    const QString& TextoGraba() const { return graba_; }
+
     // The end the session asks for: files closed, then the window goes.
     void Termina();
 
@@ -86,6 +102,7 @@ private:
     RuteadorContexto& ctx_;
     TavRuteadorProc proc_;
     Relojes relojes_;
+    QString graba_;
     bool terminando_ = false;
     bool esperando_ = false;
 };

@@ -6,10 +6,12 @@
 #include "platform/ado/Recordset.h"
 #include "platform/widgets/grid/DBGrid.h"
 #include "routers/ApoyoRuteador.h"
+#include "routers/LecturaProc.h"
 #include "routers/Sondeo.h"
 #include "routers/TavRuteador.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -250,4 +252,100 @@ TEST_F(Sondeo, OneClocksReadRunsAtATime) {
     };
     w.Reloj_Timer(1);
     EXPECT_EQ(pasos.join(" "), "+1 -1 +2 -2 +1 -1");
+}
+
+TEST(Lectura, TheMonitorLine) {
+    const QDateTime t(QDate(2024, 2, 1), QTime(14, 5, 9));
+    const ClavesLectura k{"ADMIN", "F1", "M1", "P1", "DIAM"};
+    const std::array<int, 6> actual{8, 4, 8, 16, 8, 8}, antigua{6, 2, 8, 10, 6, 6};
+    const QString l = LineaMonitor(3, 7, t, k, actual, "12.3456789", false);
+    ASSERT_EQ(l.size(), 97);
+    EXPECT_EQ(l.left(10), "   3/007  ");
+    EXPECT_EQ(l.mid(10, 19), "2024/02/01 14:05:09");
+    EXPECT_EQ(l.mid(29, 2), "  ");
+    EXPECT_EQ(l.mid(31, 52), "ADMIN    F1       M1       P1               DIAM    ");
+    EXPECT_EQ(l.mid(83, 11), "   12.34567");   // the value from column 84, its first 8 characters
+    EXPECT_EQ(l.mid(94).trimmed(), "");
+    EXPECT_TRUE(LineaMonitor(10, 1000, t, k, actual, "5", true).startsWith("  10/1000  "));
+    EXPECT_TRUE(LineaMonitor(1, 1, t, k, actual, "5", true).trimmed().endsWith("   5 !"));
+    EXPECT_TRUE(LineaMonitor(1, 1, t, k, actual, "   ", false).trimmed().endsWith("DIAM      ******"));
+    // The older catalog's widths move the fields.
+    EXPECT_EQ(LineaMonitor(1, 1, t, k, antigua, "5", false).mid(31, 40), "ADMIN  F1     M1       P1         DIAM  ");
+    const QString sin = LineaSinCanal(2, 4, "7.5");
+    EXPECT_EQ(sin.size(), 97);
+    EXPECT_TRUE(sin.startsWith(QString::fromUtf8("   2/004  LabelLee.Procesa no encontró la configuración. 7.5")));
+}
+
+TEST(Lectura, NumbersOfTheCaptureCheckAndTheBoundedBox) {
+    for (auto [texto, numero] : {std::pair{"12.5 mm", 12.5}, {"12 5", 125.0}, {"abc", 0.0}, {"", 0.0}, {" -3.25", -3.25}})
+        EXPECT_EQ(NumeroLectura(texto), numero) << texto;
+    EXPECT_EQ(CapacidadMonitor(6570), 30);
+    QString caja;
+    const QString linea(97, 'x');
+    for (int i = 0; i < 30; ++i) caja = AgregaLinea(caja, linea.left(96) + QChar('a' + i % 26), 30);
+    EXPECT_EQ(caja.count("\r\n"), 30);
+    caja = AgregaLinea(caja, QString(97, 'N'), 30);
+    EXPECT_EQ(caja.count("\r\n"), 30);
+    EXPECT_TRUE(caja.startsWith(linea.left(96) + "b"));   // the oldest went
+    EXPECT_TRUE(caja.endsWith(QString(97, 'N') + "\r\n"));
+    EXPECT_EQ(AgregaLinea(caja, "ultima", 0), "ultima\r\n");
+}
+
+TEST_F(Sondeo, LabelLeeChecksTheLimitsFindsTheChannelByItsNumberAndWrites) {
+    Cxp("M1", "P1", "C1", 1, 2);
+    Canal(TipoRuteador::Excel, 1, 1, {"libro.xlsx", "Hoja1", "B2"});
+    Canal(TipoRuteador::Excel, 5, 1, {"libro.xlsx", "Hoja1", "B5"});   // a gap in the numbers
+    ASSERT_TRUE(Arranca(TipoRuteador::Excel));
+    k->EnArranque = false;
+    TavRuteador w(*k);
+    w.Form_Load();
+    w.cmdAbre_Click();
+    std::vector<TavRuteador::Medida> escritas;
+    int codigo = 0;
+    w.GrabaKSTR = [&](const TavRuteador::Medida& m) {
+        escritas.push_back(m);
+        return codigo;
+    };
+    ui.Limpia();
+    struct Caso {
+        const char* valor;
+        bool escrita;
+    } casos[] = {{"1", true}, {"2", true}, {"2.0001", false}, {"0.5", false}, {"1.5 mm", true}};
+    for (const auto& c : casos) {
+        const size_t antes = escritas.size();
+        w.lblDato->setText(c.valor);
+        w.LabelLee(1, 2);   // entry 2 is channel 5
+        EXPECT_EQ(escritas.size() - antes, c.escrita ? 1u : 0u) << c.valor;
+        const QString ultima = w.TextoGraba().split("\r\n", Qt::SkipEmptyParts).last();
+        EXPECT_TRUE(ultima.startsWith("   1/005  ")) << ultima.toStdString();
+        EXPECT_EQ(ultima.trimmed().endsWith(" !"), !c.escrita) << ultima.toStdString();
+    }
+    EXPECT_EQ(std::count_if(ui.Mostrados.begin(), ui.Mostrados.end(),
+                            [](const auto& m) { return m.tipo == InteraccionGuion::Tipo::Beep; }),
+              2);
+    ASSERT_FALSE(escritas.empty());
+    const auto& m = escritas.back();
+    EXPECT_EQ(m.Valor, "1.5 mm");
+    EXPECT_EQ(m.Carac, "C1");
+    EXPECT_EQ(m.Maqui.trimmed(), "M1");
+    EXPECT_TRUE(m.Fecha.isEmpty() && m.Hora.isEmpty());
+    EXPECT_EQ(m.DTMP, 300);
+    // A key read from the source replaces the row's.
+    w.lblMaquina->setText("M9");
+    w.lblDato->setText("1.2");
+    w.LabelLee(1, 2);
+    EXPECT_EQ(escritas.back().Maqui, "M9");
+    // The writer's error code is told in the router's timed box.
+    codigo = 3;
+    w.lblMaquina->setText("");
+    w.LabelLee(1, 2);
+    ASSERT_FALSE(ui.Textos().isEmpty());
+    EXPECT_EQ(ui.Mostrados.back().tipo, InteraccionGuion::Tipo::Temporal);
+    EXPECT_TRUE(ui.Mostrados.back().texto.startsWith(k->T(1) + ": 5\n" + k->T(10) + " ")) << ui.Mostrados.back().texto.toStdString();
+    EXPECT_TRUE(ui.Mostrados.back().texto.endsWith("F1/M1/P1.MDB"));
+    // An entry with no channel: the not-found line, nothing written.
+    const size_t antes = escritas.size();
+    w.LabelLee(1, 9);
+    EXPECT_EQ(escritas.size(), antes);
+    EXPECT_TRUE(w.TextoGraba().split("\r\n", Qt::SkipEmptyParts).last().contains("LabelLee.Procesa"));
 }
