@@ -36,6 +36,10 @@ QString LineaSinCanal(int relox, int canal, const QString& valor) {
     return Ajusta(Cabeza(relox, canal) + QString::fromUtf8(" LabelLee.Procesa no encontró la configuración. ") + valor);
 }
 
+QString LineaSinNumero(int relox, int canal, const QString& valor, const QString& aviso) {
+    return Ajusta(Cabeza(relox, canal) + " " + aviso + " " + valor);
+}
+
 QString AgregaLinea(const QString& texto, const QString& linea, int capacidad) {
     QString t = texto;
     if (capacidad <= 0) return linea + "\r\n";

@@ -27,6 +27,8 @@ QString LineaMonitor(int relox, int canal, const QDateTime& cuando, const Claves
                      const std::array<int, 6>& anchos, const QString& valor, bool fuera);
 // The line of a reading whose channel has no row in the channels taken.
 QString LineaSinCanal(int relox, int canal, const QString& valor);
+// The line of a value the writer refused because it is no number: `aviso` and the value.
+QString LineaSinNumero(int relox, int canal, const QString& valor, const QString& aviso);
 
 // The monitor box's text after `linea`: with fewer than `capacidad` lines the line is
 // appended, otherwise the oldest line goes first (a capacity of zero or less keeps only the

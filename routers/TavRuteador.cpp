@@ -111,6 +111,7 @@ TavRuteador::TavRuteador(RuteadorContexto& ctx, QWidget* parent)
     };
     connect(cmdConf, &QPushButton::clicked, this, &TavRuteador::cmdConf_Click);
     connect(cmdAbre, &QPushButton::clicked, this, &TavRuteador::cmdAbre_Click);
+    GrabaKSTR = [this](const Medida& m) { return kstr::GrabaKSTR(ctx_, m, QDateTime::currentDateTime()); };
     connect(bArchConf, &QPushButton::clicked, this, &TavRuteador::bArchConf_Click);
 }
 
@@ -343,6 +344,12 @@ void TavRuteador::LabelLee(int relox, int p) {
     txtGraba->repaint();
     if (!hallado || fuera || !GrabaKSTR) return;
     const int codigo = GrabaKSTR({k.Forma, k.Maqui, k.Produ, k.Carac.trimmed(), {}, {}, k.Opera, valor, dde ? 3600.0 : 300.0});
+    if (codigo == grabaRuteador::SinNumero) {
+        // Not a number for a numeric column: said in the box, nothing stored.
+        graba_ = AgregaLinea(graba_, LineaSinNumero(relox, canal, valor, ctx_.T(11)), CapacidadGraba());
+        txtGraba->setPlainText(QString(graba_).remove('\r'));
+        return;
+    }
     const QString m = MensajeGrabacion(ctx_.Lang, d.tablaIdioma, codigo, canal, ctx_.Cnx.DirDatos, k.Forma, k.Maqui, k.Produ);
     if (m.isEmpty()) return;
     if (d.segundosAviso > 0) ctx_.ui->MensajeTemporal(m, mb::Exclamation, d.segundosAviso);

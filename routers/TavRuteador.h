@@ -4,6 +4,7 @@
 // the start/stop button, the button of the channel editor, the button of the database
 // chooser and the monitor box. The grid is edited in place while polling is stopped; editing
 // a cell holds the buttons back until the current row moves. Its work is TavRuteadorProc's.
+#include "routers/GrabaRuteador.h"
 #include "routers/Sondeo.h"
 #include "routers/TavRuteadorProc.h"
 
@@ -76,11 +77,7 @@ public:
     // written) and the write of an accepted value through GrabaKSTR, whose error code is
     // told. The channel's row is found by the channel's own number, never by position.
     void LabelLee(int relox, int p);
-    struct Medida {
-        QString Forma, Maqui, Produ, Carac, Fecha, Hora, Opera, Valor;
-        double DTMP = 300;
-    };
-    // The router's writer; answers its error code (0: written).
+    // The router's writer; answers its code (GrabaRuteador.h). The sheet writer by default.
     std::function<int(const Medida&)> GrabaKSTR;
     // Lines the monitor box holds at its present height, and its text (lines ending in CR LF).
     int CapacidadGraba() const;

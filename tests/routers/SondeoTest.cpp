@@ -300,9 +300,9 @@ TEST_F(Sondeo, LabelLeeChecksTheLimitsFindsTheChannelByItsNumberAndWrites) {
     TavRuteador w(*k);
     w.Form_Load();
     w.cmdAbre_Click();
-    std::vector<TavRuteador::Medida> escritas;
+    std::vector<Medida> escritas;
     int codigo = 0;
-    w.GrabaKSTR = [&](const TavRuteador::Medida& m) {
+    w.GrabaKSTR = [&](const Medida& m) {
         escritas.push_back(m);
         return codigo;
     };
