@@ -1,6 +1,7 @@
 #include "routers/TavRuteador.h"
 
 #include "routers/LecturaProc.h"
+#include "routers/LectorSQL.h"
 
 #include "acquisition/station/Tav.h"
 #include "core/db/Conexion.h"
@@ -112,6 +113,7 @@ TavRuteador::TavRuteador(RuteadorContexto& ctx, QWidget* parent)
     connect(cmdConf, &QPushButton::clicked, this, &TavRuteador::cmdConf_Click);
     connect(cmdAbre, &QPushButton::clicked, this, &TavRuteador::cmdAbre_Click);
     GrabaKSTR = [this](const Medida& m) { return kstr::GrabaKSTR(ctx_, m, QDateTime::currentDateTime()); };
+    if (d.tipo == TipoRuteador::SQL) Lector = [this](int n) { LeeRelojSQL(*this, ctx_, n); };
     connect(bArchConf, &QPushButton::clicked, this, &TavRuteador::bArchConf_Click);
 }
 
@@ -295,6 +297,8 @@ void TavRuteador::CorreCola() {
 }
 
 int TavRuteador::CapacidadGraba() const {
+    // Before the window has been laid out the box has its designed height.
+    if (!isVisible()) return CapacidadMonitor(kAltoGrabaTwips);
     const int dpi = txtGraba->logicalDpiY() > 0 ? txtGraba->logicalDpiY() : 96;
     return CapacidadMonitor(txtGraba->height() * 1440.0 / dpi);
 }

@@ -54,6 +54,7 @@ public:
     // that this version has none.
     std::function<void(int puerto)> EditorCanal;
     static constexpr int kEsperaEditorMs = 4000;
+    static constexpr double kAltoGrabaTwips = 6570;   // the monitor box's designed height
     bool EsperandoEditor() const { return esperando_; }
 
     // Starts polling when the button shows the start text, else stops it. Starting takes the
