@@ -349,3 +349,34 @@ TEST_F(Sondeo, LabelLeeChecksTheLimitsFindsTheChannelByItsNumberAndWrites) {
     EXPECT_EQ(escritas.size(), antes);
     EXPECT_TRUE(w.TextoGraba().split("\r\n", Qt::SkipEmptyParts).last().contains("LabelLee.Procesa"));
 }
+
+TEST_F(Sondeo, TheDdeRoutersRepliesLoseTheirLineEndAndGroupForAnHour) {
+    Canal(TipoRuteador::DDE, 1, 1, {"Medidor|Diametro", "R1C1"}, false, "@MAQ");
+    ASSERT_TRUE(Arranca(TipoRuteador::DDE));
+    k->EnArranque = false;
+    TavRuteador w(*k);
+    w.Form_Load();
+    w.cmdAbre_Click();
+    std::vector<Medida> escritas;
+    w.GrabaKSTR = [&](const Medida& m) {
+        escritas.push_back(m);
+        return 0;
+    };
+    struct Caso {
+        const char *dato, *maquina, *valor, *clave;
+    } casos[] = {
+        {"10.5\r\n", "M7\r\n", "10.5", "M7"},
+        // A label shorter than 3 characters holds nothing: the row's own text is taken, even
+        // a reference (the writer then finds no such machine).
+        {"10.5\r\n", "\r\n", "10.5", "@MAQ"},
+    };
+    for (const auto& c : casos) {
+        w.lblDato->setText(c.dato);
+        w.lblMaquina->setText(c.maquina);
+        w.LabelLee(1, 1);
+        ASSERT_FALSE(escritas.empty());
+        EXPECT_EQ(escritas.back().Valor, c.valor);
+        EXPECT_EQ(escritas.back().Maqui.trimmed(), c.clave);
+        EXPECT_EQ(escritas.back().DTMP, 3600);
+    }
+}
