@@ -10,6 +10,7 @@ PKGS=(
   socat fonts-dejavu-core poppler-utils qt6-translations-l10n
   xvfb xdotool openbox x11-utils imagemagick
   espeak-ng alsa-utils
+  postgresql odbc-postgresql
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -15,6 +15,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <utime.h>
+#include <QHostAddress>
+#include <QProcess>
+#include <QTcpServer>
+#include <pwd.h>
+#include <unistd.h>
 
 using namespace kstr;
 
@@ -168,4 +173,73 @@ TEST_F(LeeSQL, AFailingChannelIsToldWithItsPasswordMaskedAndTheNextIsRead) {
     // Only the last channel was written.
     EXPECT_EQ(Hoja("M1"), QStringList({"ADMIN|10.02"}));
     EXPECT_TRUE(w->Reloj[1]->isActive());   // the clock goes on
+}
+
+namespace {
+
+// A PostgreSQL server of its own in a temporary folder on a free port of 127.0.0.1, stopped
+// when the test ends. Run as the server's own user when the test runs as root.
+class ServidorPostgres {
+public:
+    ServidorPostgres() {
+        const QStringList versiones = QDir("/usr/lib/postgresql").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        if (versiones.isEmpty()) return;
+        bin_ = "/usr/lib/postgresql/" + versiones.last() + "/bin/";
+        if (!QFile::exists(bin_ + "initdb")) return;
+        QTcpServer libre;
+        libre.listen(QHostAddress::LocalHost, 0);
+        puerto_ = libre.serverPort();
+        libre.close();
+        if (geteuid() == 0) {
+            const passwd* pg = getpwnam("postgres");
+            if (!pg || chown(dir_.path().toLocal8Bit().constData(), pg->pw_uid, pg->pw_gid) != 0) return;
+            como_ = {"runuser", "-u", "postgres", "--"};
+        }
+        listo_ = Corre({bin_ + "initdb", "-D", dir_.path() + "/d", "-U", "kstr", "--auth=trust", "-E", "UTF8"}) &&
+                 Corre({bin_ + "pg_ctl", "-D", dir_.path() + "/d", "-o",
+                        "-p " + QString::number(puerto_) + " -k " + dir_.path() + " -h 127.0.0.1", "-l",
+                        dir_.path() + "/log", "-w", "start"});
+    }
+    ~ServidorPostgres() {
+        if (listo_) Corre({bin_ + "pg_ctl", "-D", dir_.path() + "/d", "-m", "immediate", "stop"});
+    }
+    bool Listo() const { return listo_; }
+    QString Cadena() const {
+        return "Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=" + QString::number(puerto_) +
+               ";Database=postgres;Uid=kstr;";
+    }
+
+private:
+    bool Corre(QStringList args) {
+        QProcess p;
+        args = como_ + args;
+        p.start(args.takeFirst(), args);
+        return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }
+    QTemporaryDir dir_;
+    QString bin_;
+    QStringList como_;
+    quint16 puerto_ = 0;
+    bool listo_ = false;
+};
+
+}  // namespace
+
+TEST_F(LeeSQL, AChannelReadsFromAPostgresqlServer) {
+    ServidorPostgres servidor;
+    if (!servidor.Listo()) GTEST_SKIP() << "no PostgreSQL server could be started (scripts/setup.sh installs it)";
+    {
+        ado::Connection c;
+        c.Open(servidor.Cadena());
+        c.Execute("CREATE TABLE medidas (valor VARCHAR(20), maq VARCHAR(8), fecha TIMESTAMP)");
+        c.Execute("INSERT INTO medidas VALUES ('9.99', 'M2', '2024-01-01 10:00')");
+        c.Execute("INSERT INTO medidas VALUES ('8.5', 'M1', '2024-01-01 09:00')");
+    }
+    Canal(1, servidor.Cadena(), "SELECT valor, maq FROM medidas ORDER BY fecha DESC", "@maq");
+    auto w = Ventana();
+    ui.Limpia();
+    w->bReloj_Click(1);
+    EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
+    EXPECT_EQ(Hoja("M2"), QStringList({"ADMIN|9.99"}));
+    EXPECT_TRUE(Hoja("M1").isEmpty());
 }
