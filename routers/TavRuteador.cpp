@@ -289,7 +289,14 @@ void TavRuteador::CorreCola() {
         relojes_.Leyendo = true;
         QTimer* t = Reloj[size_t(*n)];
         t->stop();
-        if (Lector) Lector(*n);
+        try {
+            if (Lector) Lector(*n);
+        } catch (const FinEstacion& f) {
+            // A database path that does not exist ends the DDE router (its message was shown).
+            relojes_.Leyendo = false;
+            QCoreApplication::exit(f.estado);
+            return;
+        }
         relojes_.Leyendo = false;
         // Its next minute begins when its read has ended (unless polling stopped meanwhile).
         if (ctx_.Sondeando && !terminando_) t->start();
