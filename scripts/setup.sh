@@ -14,6 +14,7 @@ PKGS=(
   mdbtools-dev
   xclip
   python3-aiosmtpd xclip xdg-utils openssl chromium
+  postgresql odbc-postgresql
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -5,6 +5,11 @@
 // its hash is stored in the setting.
 //
 // usage: kstrplanta <plant-folder>
+//        kstrplanta --canales <plant-folder>   gives each router a sample channel in the
+//            acquisition configuration database that ZUL/TavDirec.ZUL names first (else
+//            <plant-folder>/TavConf2012.mdb), made when missing, with the database password
+//            of ZUL/KSTRPASS.ZUL
+#include "core/db/ArchivoClave.h"
 #include "core/db/ClaveUsuario.h"
 #include "core/db/Conexion.h"
 #include "core/sheet/HojaEjemplo.h"
@@ -32,26 +37,51 @@ QString ClaveAlAzar() {
 
 constexpr const char* kUso =
     "usage: kstrplanta <plant-folder>\n"
+    "       kstrplanta --canales <plant-folder>\n"
     "Prepares the databases of a plant folder on its first run; files already there are kept.\n"
+    "--canales gives each router a sample channel in the plant's acquisition database.\n"
     "A folder whose name starts with '-' is named with a path, such as ./-name.\n";
+int CanalesEjemplo(const QString& dir) {
+    QString ruta = dir + "TavConf2012.mdb";
+    const QString direc = BuscaArchivo(dir + "ZUL/TavDirec.ZUL");
+    if (QFileInfo::exists(direc)) {
+        LectorSecuencial l(direc);
+        if (!l.Fin()) ruta = l.Texto().trimmed();
+    }
+    InteraccionGuion ui;
+    const QString clave = LeeArchivoClave(BuscaArchivo(dir + "ZUL/KSTRPASS.ZUL"), ui);
+    const int n = CreaCanalesEjemplo(BuscaArchivo(ruta), clave);
+    if (n > 0) std::printf("Sample router channels: %d in %s\n", n, qPrintable(ruta));
+    return 0;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    // Any option, --help included, only prints the usage: it never names a folder.
-    const QString arg = argc == 2 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (arg == "--help" || arg == "-h") {
+    // --help prints the usage; any other option but --canales only prints it too: no option
+    // ever names a folder.
+    const QString arg = argc >= 2 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (argc == 2 && (arg == "--help" || arg == "-h")) {
         std::fputs(kUso, stdout);
         return 0;
     }
-    if (argc != 2 || arg.isEmpty() || arg.startsWith('-')) {
+    const bool canales = arg == "--canales";
+    if (canales ? argc != 3 : (argc != 2 || arg.isEmpty() || arg.startsWith('-'))) {
         std::fputs(kUso, stderr);
         return 2;
     }
     if (sodium_init() < 0) {
         std::fprintf(stderr, "kstrplanta: the random number generator could not start\n");
         return 2;
+    }
+    if (canales) {
+        try {
+            return CanalesEjemplo(QDir(QString::fromLocal8Bit(argv[2])).absolutePath() + "/");
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "kstrplanta: %s\n", e.what());
+            return 1;
+        }
     }
     QString dir = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + "/";
     const QString conf = BuscaArchivo(dir + "KSTR2012.MDB"), work = BuscaArchivo(dir + "KSTRWORK.MDB");

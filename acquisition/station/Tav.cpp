@@ -25,6 +25,10 @@ bool OpenDBOK(TavContexto& ctx, QString& strCnx, ado::Connection& cnx) {
         fallo = ErrorVB(err::SinNumero, QString::fromUtf8(e.what()), "TAV2012");
     }
     const QString texto = TextoError(kLugar, fallo, MascaraClave(strCnx)) + "\n\n";
+    const auto Avisa = [&](const QString& t) {
+        if (ctx.SegundosAviso > 0) ui.MensajeTemporal(t, mb::Exclamation, ctx.SegundosAviso);
+        else ui.Mensaje(t, mb::Exclamation);
+    };
     switch (fallo.Numero()) {
     case ado::err::ClaveIncorrecta:
     case ado::err::ArchivoDanado:
@@ -34,14 +38,16 @@ bool OpenDBOK(TavContexto& ctx, QString& strCnx, ado::Connection& cnx) {
         if (abierta && fallo.Numero() == ado::err::ClaveIncorrecta) strCnx = PonItemCnx(strCnx, kItemClave, ctx.Cnx.ClaveBD);
         return abierta;
     }
-    case ado::err::ProveedorNoCarga: ui.Mensaje(texto + ctx.Lang.T(13, 4) + "\n\n", mb::Exclamation); return false;
+    case ado::err::ProveedorNoCarga: Avisa(texto + ctx.Lang.T(13, 4) + "\n\n"); return false;
     case ado::err::FalloNoEspecificado:
+        if (ctx.AlFallarRuta == TavContexto::FalloRuta::Calla) return false;
         ui.Mensaje(texto + "Si la ruta de acceso está equivocada por favor corrijala en el archivo " + ctx.Dir.DirParam +
                        "TavDirec.ZUL\n",
                    mb::Critical);
-        if (ctx.EnArranque) throw FinEstacion{salidaTav::Error};
+        if (ctx.EnArranque || ctx.AlFallarRuta == TavContexto::FalloRuta::AvisaTermina)
+            throw FinEstacion{salidaTav::Error};
         return false;
-    default: ui.Mensaje(texto, mb::Exclamation); return false;
+    default: Avisa(texto); return false;
     }
 }
 

@@ -14,7 +14,8 @@ namespace kstr {
 // ctx.Cnx.ClaveBD and in `strCnx`; the file that failed repaired beside itself, once). The
 // provider's unspecified failure (a path that does not exist) points the user to
 // TavDirec.ZUL; during start-up it then ends the station (throws FinEstacion), later it
-// answers false.
+// answers false (other programs choose otherwise with ctx.AlFallarRuta, and a timed message
+// for their other failures with ctx.SegundosAviso).
 bool OpenDBOK(TavContexto& ctx, QString& strCnx, ado::Connection& cnx);
 
 // The characters of `texto`, in order, that occur in `permitidos` (case-sensitive).

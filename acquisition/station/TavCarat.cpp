@@ -27,7 +27,7 @@ TavCarat::TavCarat(TavContexto& ctx, QString dirPrograma, InstanciaUnica* instan
 }
 
 bool TavCarat::Form_Load() {
-    if (!proc_.Carga(dirPrograma_, instancia_)) {
+    if (!proc_.Carga(dirPrograma_, instancia_, variante_)) {
         estado_ = proc_.Estado();
         return false;
     }

@@ -21,6 +21,8 @@ public:
     using Ventana = std::function<QWidget*(TavContexto&)>;
     TavCarat(TavContexto& ctx, QString dirPrograma, InstanciaUnica* instancia, Ventana ventana, QWidget* parent = nullptr);
 
+    // What another program's start form does otherwise; before Form_Load.
+    void PonVariante(VarianteArranque v) { variante_ = std::move(v); }
     // The start-up; false when the station is to end (see Estado()).
     bool Form_Load();
     // Shows the splash, or hands over at once when there is no picture.
@@ -51,6 +53,7 @@ private:
     InstanciaUnica* instancia_;
     Ventana ventana_;
     TavCaratProc proc_;
+    VarianteArranque variante_;
     bool entregado_ = false;
     std::optional<int> estado_;
     QPointer<QWidget> principal_;

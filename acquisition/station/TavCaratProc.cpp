@@ -28,7 +28,7 @@ bool EsUnicode(const QString& ruta) {
 }
 }  // namespace
 
-void TavCaratProc::LeeConexion() {
+void TavCaratProc::LeeConexion(const VarianteArranque& v) {
     ConexionRec& c = ctx_.Cnx;
     const QString ruta = ctx_.Dir.DirParam + "KTDirec.ZUL";
     try {
@@ -38,8 +38,11 @@ void TavCaratProc::LeeConexion() {
         throw FinArranque{salidaTav::Error};
     }
     if (c.TipoCnx == kJet4) {
+        if (!v.BaseAlterna.isEmpty() && QFileInfo::exists(BuscaArchivo(c.DirConf + v.BaseAlterna + ".MDB")))
+            ctx_.Dir.BaseConf = v.BaseAlterna;
         c.StrCnxConf = ConnStr(c, BuscaArchivo(c.DirConf + ctx_.Dir.BaseConf + ".MDB"));
     } else if (c.TipoCnx == kSqlServer || c.TipoCnx == kInformix10 || c.TipoCnx == kSybase9) {
+        if (!v.BaseAlterna.isEmpty()) ctx_.Dir.BaseConf.clear();
         CargaControladoresOdbc(ctx_.Dir.DirParam + "KTOdbc.ZUL");
         c.StrCnxConf = ConnStr(c, c.Catalogo);
     } else {
@@ -50,7 +53,7 @@ void TavCaratProc::LeeConexion() {
     }
 }
 
-bool TavCaratProc::Carga(const QString& dirPrograma, InstanciaUnica* instancia) {
+bool TavCaratProc::Carga(const QString& dirPrograma, InstanciaUnica* instancia, const VarianteArranque& variante) {
     auto& d = ctx_.Dir;
     Interaccion& ui = *ctx_.ui;
     QString leyendo;   // the file each step reads, named by a message about a file error
@@ -63,10 +66,10 @@ bool TavCaratProc::Carga(const QString& dirPrograma, InstanciaUnica* instancia) 
             d.ArchivoAyuda = d.DirPrograma + "KSTR.HLP";
 
             leyendo = d.DirParam + "KSTRPASS.ZUL";
-            ctx_.Cnx.ClaveBD = LeeArchivoClave(leyendo, ui, "Character [%1] is not allowed");
+            ctx_.Cnx.ClaveBD = LeeArchivoClave(leyendo, ui, variante.AvisoCaracter);
 
             leyendo = d.DirParam + "KTDirec.ZUL";
-            LeeConexion();
+            LeeConexion(variante);
 
             // A company file that is missing is refused as one without the byte-order mark.
             const QString compania = d.DirParam + "KTCompa.ZUL";
@@ -87,7 +90,8 @@ bool TavCaratProc::Carga(const QString& dirPrograma, InstanciaUnica* instancia) 
             if (!InitIdioma(d.DirParam, ctx_.Inst.Edicion, ctx_.Lang, ui)) {
                 // A language file that is not Unicode leaves the table empty; any other fault
                 // of it ends the station (its message has been shown).
-                if (QFileInfo::exists(BuscaArchivo(leyendo)) && EsUnicode(leyendo)) return Fin(salidaTav::Error);
+                if (variante.IdiomaObligatorio || (QFileInfo::exists(BuscaArchivo(leyendo)) && EsUnicode(leyendo)))
+                    return Fin(salidaTav::Error);
                 ctx_.Lang = TablaIdioma();
             }
             // Qt's own buttons speak the language from here on (the messages below included).
@@ -101,7 +105,7 @@ bool TavCaratProc::Carga(const QString& dirPrograma, InstanciaUnica* instancia) 
             LeeTurnos(BuscaArchivo(leyendo), ctx_.Turnos);
         }
         if (instancia && instancia->HayOtra()) {
-            ui.Mensaje(ctx_.TextoO(75, 0, "The station is already running on this plant folder."), mb::Exclamation);
+            ui.Mensaje(ctx_.TextoO(75, 0, variante.AvisoOtraInstancia), mb::Exclamation);
             return Fin(salidaTav::Normal);
         }
         // Without its picture the splash is left out; the station window still comes.

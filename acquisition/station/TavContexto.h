@@ -61,6 +61,13 @@ struct TavContexto {
 
     // True until the station window has loaded: a provider failure then ends the station.
     bool EnArranque = true;
+    // How OpenDBOK tells a failure of its own: in a message that closes by itself after this
+    // many seconds (0: one that waits for the user), and what the provider's unspecified
+    // failure (a database path that does not exist) does: the path hint, then the end of the
+    // program during start-up only (the station), always, or nothing shown at all.
+    double SegundosAviso = 0;
+    enum class FalloRuta { AvisaTerminaEnArranque, AvisaTermina, Calla };
+    FalloRuta AlFallarRuta = FalloRuta::AvisaTerminaEnArranque;
 
     // The port table, channel and sequence state, and the reading settings of each port.
     TablasEstacion Tablas;

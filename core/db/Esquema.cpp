@@ -209,6 +209,26 @@ std::vector<TablaModelo> Adquisicion() {
     return r;
 }
 
+// The channels of each router (where a value is read, which sheet cell it feeds, its clock)
+// and its clocks (interval in minutes); the key columns as wide as the catalog's keys.
+std::vector<TablaModelo> Ruteadores() {
+    const std::vector<std::pair<QString, std::vector<ColumnaModelo>>> origenes = {
+        {"XLS", {Tx("Libro", 100), Tx("Hoja", 40), Tx("Celda", 20)}},
+        {"SQL", {Tx("SQLCS", 80), Tx("SQLRS", 80)}},
+        {"DDE", {Tx("DDETo", 80), Tx("DDEIt", 20)}}};
+    std::vector<TablaModelo> r;
+    for (const auto& [prefijo, origen] : origenes) {
+        TablaModelo c{prefijo + "CONFI", {{"PUERT", T::Entero16, 0, true, {}}, Tx("Descr", 50)}, {"PUERT"}, {}};
+        c.columnas.insert(c.columnas.end(), origen.begin(), origen.end());
+        for (auto col : {Tx("Estac", 4), Tx("Maqui", 8), Tx("Produ", 16), Tx("Forma", 8), Tx("Carac", 8), Tx("Opera", 8),
+                         Col("RELOJ", T::Entero16, "0"), Col("CoCap", T::SiNo, "0")})
+            c.columnas.push_back(col);
+        r.push_back(c);
+        r.push_back({prefijo + "RELOJ", {{"CLAVE", T::Entero16, 0, true, {}}, Col("INTER", T::Entero32)}, {"CLAVE"}, {}});
+    }
+    return r;
+}
+
 QString TipoJet(const ColumnaModelo& c) {
     switch (c.tipo) {
     case T::Texto: return "TEXT(" + QString::number(c.ancho) + ")";
@@ -280,8 +300,39 @@ const std::vector<TablaModelo>& EsquemaAdquisicion() {
     return t;
 }
 
+const std::vector<ModeloRuteador>& ModelosRuteador() {
+    static const std::vector<ModeloRuteador> m = {
+        {"XLSCONFI", "XLSRELOJ", 10}, {"SQLCONFI", "SQLRELOJ", 5}, {"DDECONFI", "DDERELOJ", 5}};
+    return m;
+}
+
+const std::vector<TablaModelo>& EsquemaRuteadores() {
+    static const std::vector<TablaModelo> t = Ruteadores();
+    return t;
+}
+
+QStringList AseguraTablasRuteadores(ado::Connection& cnx) {
+    QStringList hechas;
+    for (const TablaModelo& t : EsquemaRuteadores())
+        if (cnx.Columnas(t.nombre).empty()) hechas << t.nombre;
+    if (hechas.isEmpty()) return hechas;
+    cnx.BeginTrans();
+    try {
+        for (const QString& n : hechas) cnx.Execute(SentenciaCreacion(kJet4, *TablaDelModelo(n)));
+        for (const ModeloRuteador& m : ModelosRuteador())
+            if (hechas.contains(m.relojes))
+                for (int k = 1; k <= m.numRelojes; ++k)
+                    cnx.Execute("INSERT INTO [" + m.relojes + "] ([CLAVE]) VALUES (?)", {k});
+        cnx.CommitTrans();
+    } catch (...) {
+        cnx.RollbackTrans();
+        throw;
+    }
+    return hechas;
+}
+
 const TablaModelo* TablaDelModelo(const QString& nombre) {
-    for (const auto* lista : {&EsquemaConfiguracion(), &EsquemaTrabajo(), &EsquemaAdquisicion()})
+    for (const auto* lista : {&EsquemaConfiguracion(), &EsquemaTrabajo(), &EsquemaAdquisicion(), &EsquemaRuteadores()})
         for (const auto& t : *lista)
             if (t.nombre.compare(nombre, Qt::CaseInsensitive) == 0) return &t;
     return nullptr;
@@ -317,7 +368,19 @@ QString SentenciaCreacion(const QString& tipo, const TablaModelo& t) {
 
 void CreaBaseConfiguracion(const QString& ruta, const QString& claveBD) { CreaBase(ruta, claveBD, EsquemaConfiguracion()); }
 void CreaBaseTrabajo(const QString& ruta, const QString& claveBD) { CreaBase(ruta, claveBD, EsquemaTrabajo()); }
-void CreaBaseAdquisicion(const QString& ruta, const QString& claveBD) { CreaBase(ruta, claveBD, EsquemaAdquisicion()); }
+void CreaBaseAdquisicion(const QString& ruta, const QString& claveBD) {
+    CreaBase(ruta, claveBD, EsquemaAdquisicion());
+    try {
+        ado::Connection c;
+        ConexionRec r;
+        r.ClaveBD = claveBD;
+        c.Open(ConnStr(r, kJet4, ruta));
+        AseguraTablasRuteadores(c);
+    } catch (...) {
+        for (const QString& f : {ruta, ruta + "-wal", ruta + "-shm"}) QFile::remove(f);
+        throw;
+    }
+}
 
 void NuevoUsuario(ado::Connection& cnx, const QString& clave, const QString& nombre, const QString& hashClave) {
     cnx.Execute("INSERT INTO USU (USUCLAVE, USUDESCR, USUCONTR) VALUES (?, ?, ?)",

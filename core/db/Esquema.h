@@ -38,6 +38,20 @@ const std::vector<TablaModelo>& EsquemaTrabajo();
 const std::vector<TablaModelo>& EsquemaAdquisicion();
 const TablaModelo* TablaDelModelo(const QString& nombre);
 
+// The channel and clock tables of the three routers (Excel, SQL, DDE, in this order) in the
+// acquisition configuration database, beside the station's tables, and their clock counts.
+struct ModeloRuteador {
+    QString canales, relojes;
+    int numRelojes;
+};
+const std::vector<ModeloRuteador>& ModelosRuteador();
+// XLSCONFI, XLSRELOJ, SQLCONFI, SQLRELOJ, DDECONFI, DDERELOJ.
+const std::vector<TablaModelo>& EsquemaRuteadores();
+// Creates in `cnx` (an embedded acquisition configuration database) each router table it
+// lacks, a new clock table with its clock rows 1..n and no interval; tables already there
+// are left as they are. Answers the names of the tables made, in one transaction.
+QStringList AseguraTablasRuteadores(ado::Connection& cnx);
+
 // CREATE TABLE statement of a model table for kind `tipo` ("[JET4]" the embedded engine's
 // form; "[SQLSERVER]" and "[SYBASE9]" the server mapping); empty for other kinds.
 QString SentenciaCreacion(const QString& tipo, const TablaModelo& t);
@@ -47,6 +61,7 @@ QString SentenciaCreacion(const QString& tipo, const TablaModelo& t);
 // file is removed.
 void CreaBaseConfiguracion(const QString& ruta, const QString& claveBD);
 void CreaBaseTrabajo(const QString& ruta, const QString& claveBD);
+// The acquisition configuration database holds the station's tables and the routers'.
 void CreaBaseAdquisicion(const QString& ruta, const QString& claveBD);
 
 // Adds user `clave` (trimmed, upper case) with name `nombre` and the password hash

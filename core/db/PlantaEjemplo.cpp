@@ -3,6 +3,7 @@
 #include "core/db/Conexion.h"
 #include "core/db/Esquema.h"
 #include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
 
 #include <QFileInfo>
 
@@ -66,6 +67,46 @@ void Llena(ado::Connection& c, const QString& hashAdmin) {
     x("UPDATE PXM SET PXMCOORX = 60, PXMCOORY = 40 WHERE PXMPRODU = 'P2'", {});
 }
 }  // namespace
+
+int CreaCanalesEjemplo(const QString& ruta, const QString& claveBD) {
+    if (!QFileInfo::exists(ruta)) CreaBaseAdquisicion(ruta, claveBD);
+    ado::Connection c;
+    ConexionRec r;
+    r.ClaveBD = claveBD;
+    c.Open(ConnStr(r, kJet4, ruta));
+    AseguraTablasRuteadores(c);
+    // Where each router reads the value: a cell, a query, a DDE item.
+    const std::vector<std::pair<QStringList, QVariantList>> origen = {
+        {{"Libro", "Hoja", "Celda"}, {"Lecturas.xlsx", "Hoja1", "B2"}},
+        {{"SQLCS", "SQLRS"}, {"DSN=Medidas", "SELECT DIAM FROM LECTURAS ORDER BY FECHA DESC"}},
+        {{"DDETo", "DDEIt"}, {"Medidor|Diametro", "R1C1"}}};
+    int hechos = 0;
+    c.BeginTrans();
+    try {
+        for (size_t k = 0; k < ModelosRuteador().size(); ++k) {
+            const ModeloRuteador& m = ModelosRuteador()[k];
+            ado::Recordset rs;
+            rs.Open("SELECT COUNT(*) FROM [" + m.canales + "]", c);
+            if (rs.Value(0).toInt() > 0) continue;
+            QStringList campos{"PUERT", "Descr"};
+            QVariantList valores{1, "Diámetro M1/P1"};
+            campos << origen[k].first;
+            valores << origen[k].second;
+            campos << QStringList{"Estac", "Maqui", "Produ", "Forma", "Carac", "Opera", "RELOJ", "CoCap"};
+            valores << QVariantList{"E1", "M1", "P1", "F1", "DIAM", kUsuarioAdministrador, 1, false};
+            c.Execute("INSERT INTO [" + m.canales + "] ([" + campos.join("], [") + "]) VALUES (" +
+                          QStringList(campos.size(), "?").join(", ") + ")",
+                      valores);
+            c.Execute("UPDATE [" + m.relojes + "] SET [INTER] = 1 WHERE [CLAVE] = 1", {});
+            ++hechos;
+        }
+        c.CommitTrans();
+    } catch (...) {
+        c.RollbackTrans();
+        throw;
+    }
+    return hechos;
+}
 
 int CreaPlantaEjemplo(const QString& rutaConf, const QString& rutaWork, const QString& claveBD, const QString& hashAdmin) {
     int hechos = 0;

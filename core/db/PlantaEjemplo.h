@@ -14,4 +14,11 @@ constexpr const char* kUsuarioAdministrador = "ADMIN";
 // touched). The administrator's USUCONTR is `hashAdmin`. Answers how many files it made.
 int CreaPlantaEjemplo(const QString& rutaConf, const QString& rutaWork, const QString& claveBD, const QString& hashAdmin);
 
+// Gives each router one sample channel in the acquisition configuration database at `ruta`
+// (made with the station's and the routers' tables when missing; router tables it lacks are
+// added): the diameter of product P1 on machine M1 in format F1, read by operator ADMIN on
+// clock 1, which then polls every minute. A router whose channel table holds rows is left
+// alone. Answers how many channels were added; throws ErrorVB on a database failure.
+int CreaCanalesEjemplo(const QString& ruta, const QString& claveBD);
+
 }  // namespace kstr

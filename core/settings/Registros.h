@@ -137,6 +137,9 @@ struct InstalacionRec {
     // The colour-measurement result file read by the station's channel 38 (Brevia profile);
     // empty: CMC.TXT in the program folder.
     QString ArchivoCMC;
+    // The backup folders of production lines 1 to 3 whose newest day file the SQL router's
+    // queries may name (CarpetaRSView1..3); empty: none.
+    std::array<QString, 3> CarpetaRSView;
     // Serial port n (COMn=device, n from 1 to 20) of every program: the device it opens.
     std::map<int, QString> PuertosSerie;
 };

@@ -38,8 +38,9 @@ void GrabaTurnos(const QString& ruta, const TurnosRec& t) {
     w.Graba(ruta);
 }
 
-QString TurnoDe(const TurnosRec& t, const QTime& hora) {
-    const int hhnn = hora.hour() * 100 + hora.minute();
+QString TurnoDe(const TurnosRec& t, const QTime& hora) { return TurnoDe(t, hora.hour() * 100 + hora.minute()); }
+
+QString TurnoDe(const TurnosRec& t, int hhnn) {
     for (const auto& f : t.Filas)
         if (f.Fin > hhnn) return f.Clave;
     return " ";

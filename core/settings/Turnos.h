@@ -31,5 +31,7 @@ void GrabaTurnos(const QString& ruta, const TurnosRec& t);
 // The key of the shift in force at `hora`: the first row whose end time is greater than the
 // time as hhnn; a single blank when none is.
 QString TurnoDe(const TurnosRec& t, const QTime& hora);
+// The same for a time given as the number hhnn (2400 and later: a single blank).
+QString TurnoDe(const TurnosRec& t, int hhnn);
 
 }  // namespace kstr

@@ -46,6 +46,7 @@ Proveedor ProveedorDe(const QString& p) {
     if (v.startsWith("sqloledb")) return Proveedor::SqlServer;
     if (v.startsWith("asaprov")) return Proveedor::SqlAnywhere;
     if (v.startsWith("ifxoledbc")) return Proveedor::Informix;
+    if (v.startsWith("msdasql")) return Proveedor::Odbc;
     return Proveedor::Ninguno;
 }
 
@@ -145,6 +146,9 @@ void Connection::Requiere() const {
 void Connection::Open(const QString& cs) {
     Close();
     Proveedor p = ProveedorDe(ItemCadena(cs, "Provider"));
+    if (p == Proveedor::Ninguno && ItemCadena(cs, "Provider").isEmpty() &&
+        (!ItemCadena(cs, "DSN").isEmpty() || !ItemCadena(cs, "Driver").isEmpty()))
+        p = Proveedor::Odbc;
     switch (p) {
     case Proveedor::Jet:
         motor_ = std::make_shared<detalle::MotorSqlite>(ItemCadena(cs, "Data Source"),
@@ -162,6 +166,7 @@ void Connection::Open(const QString& cs) {
         motor_ = std::make_shared<detalle::MotorOdbc>(p, driver, cs);
         break;
     }
+    case Proveedor::Odbc: motor_ = std::make_shared<detalle::MotorOdbc>(p, QString(), cs); break;
     case Proveedor::Ninguno:
         if (cs.trimmed().isEmpty())
             Lanza(err::FalloNoEspecificado, "Data source name not found and no default driver specified.", kFuenteAdo);

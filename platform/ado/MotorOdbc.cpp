@@ -284,6 +284,13 @@ private:
 }  // namespace
 
 QString CadenaOdbc(Proveedor p, const QString& driver, const QString& cs) {
+    if (p == Proveedor::Odbc) {
+        // The driver manager's own string, without the provider's item.
+        QStringList partes;
+        for (const QString& parte : cs.split(';', Qt::SkipEmptyParts))
+            if (!parte.trimmed().startsWith("Provider", Qt::CaseInsensitive)) partes << parte;
+        return partes.join(';') + ";";
+    }
     QString r = "DRIVER=" + Llaves(driver) + ";";
     auto item = [&](const char* n) { return ItemCadena(cs, QString::fromLatin1(n)); };
     QString uid = item("User ID"), pwd = item("Password");

@@ -27,7 +27,9 @@ enum Tipo : int {
 enum Estado : int { adStateClosed = 0, adStateOpen = 1 };
 
 // Which provider a connection speaks; set by the Provider item of its connection string.
-enum class Proveedor { Ninguno, Jet, SqlServer, SqlAnywhere, Informix };
+// Odbc: any database an ODBC driver reaches ("Provider=MSDASQL", or a string of "DSN=" or
+// "Driver=" without a provider), the string handed to the driver manager as it stands.
+enum class Proveedor { Ninguno, Jet, SqlServer, SqlAnywhere, Informix, Odbc };
 
 // One column of a table as the schema lists it.
 struct InfoColumna {

@@ -12,6 +12,9 @@
 #   e2e_arranca DIR            starts kstr2012 on the plant DIR; E2E_PID its process
 #   e2e_arranca_estacion DIR   starts the station TAV2012 ($E2E_TAV2012) on the plant DIR; E2E_PID
 #                              its process; message boxes are then looked for under its name
+#   e2e_arranca_ruteador EXE DIR   starts the router EXE (TavExcel2012, TavSQL2012, TavDDE2012) on
+#                              the plant DIR; E2E_PID its process, message boxes under its name
+#   e2e_espera_fin PID QUE     waits for the process PID (another instance) to end
 #   e2e_estacion_inicial DIR   the first starts on the plant DIR: the main program's writes the
 #                              settings, the station's makes its configuration database
 #   e2e_espera_portada         waits for the program's splash picture to be on screen
@@ -128,6 +131,20 @@ e2e_arranca_estacion() {
   E2E_PID=$!
   E2E_PIDS+=($E2E_PID)
   E2E_PROGRAMA=TAV2012
+}
+
+e2e_arranca_ruteador() {
+  E2E_PROGRAMA=$(basename "$1")
+  KSTR_HOME="$2" "$1" >>"$E2E_ARTEFACTOS/$E2E_PROGRAMA.log" 2>&1 &
+  E2E_PID=$!
+  E2E_PIDS+=($E2E_PID)
+}
+
+e2e_espera_fin() {
+  local n=0
+  while kill -0 "$1" 2>/dev/null; do
+    sleep 0.2; n=$((n + 1)); [ $n -lt $((E2E_ESPERA * 5)) ] || e2e_falla "$2 did not end"
+  done
 }
 
 e2e_estacion_inicial() {

@@ -89,6 +89,9 @@ TEST_F(Odbc, DriverStringsCarryEachProvidersItems) {
          "DRIVER=D;ENG=srv1;DBN=KSTR2012;DATABASE=KSTR2012;LINKS=TCPIP(Host=srv1);UID=u;PWD=p;"},
         {Proveedor::Informix, "Provider=Ifxoledbc.2;Data Source=KSTR2012@srv1;User ID=u;Password=p}q;",
          "DRIVER=D;DATABASE=KSTR2012;SERVER=srv1;UID=u;PWD={p}}q};"},
+        // Any ODBC data source: the string as the driver manager takes it, less the provider.
+        {Proveedor::Odbc, "Provider=MSDASQL;DSN=Medidas;UID=u;PWD=p", "DSN=Medidas;UID=u;PWD=p;"},
+        {Proveedor::Odbc, "Driver=SQLite3;Database=/tmp/m.db;", "Driver=SQLite3;Database=/tmp/m.db;"},
     };
     for (const auto& k : casos) EXPECT_EQ(detalle::CadenaOdbc(k.p, "D", k.cadena).toStdString(), k.esperado.toStdString());
 }

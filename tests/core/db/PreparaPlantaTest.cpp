@@ -38,6 +38,7 @@ TEST(PreparaPlanta, AnOptionPrintsTheUsageAndMakesNoFolder) {
         {{"-x"}, 2, false},
         {{}, 2, false},
         {{"uno", "dos"}, 2, false},
+        {{"--canales"}, 2, false},
     };
     for (const auto& k : casos) {
         SCOPED_TRACE(k.args.join(' ').toStdString());
