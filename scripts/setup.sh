@@ -10,10 +10,8 @@ PKGS=(
   socat fonts-dejavu-core poppler-utils qt6-translations-l10n
   xvfb xdotool openbox x11-utils imagemagick
   espeak-ng alsa-utils
-  python3-openpyxl python3-pil
+  python3-openpyxl python3-pil python3-aiosmtpd xclip xdg-utils openssl chromium
   mdbtools-dev
-  xclip
-  python3-aiosmtpd xclip xdg-utils openssl chromium
   postgresql odbc-postgresql
 )
 missing=()
