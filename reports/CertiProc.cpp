@@ -343,6 +343,7 @@ std::vector<ColumnaCert> ColumnasCert(const EstadoHoja& h, ado::Recordset& rsDat
         ColumnaCert& c = r[size_t(k)];
         c.Col = h.Columnas[size_t(k)];
         c.Lse = LSupE(h.TablaSpecs, k, fin);
+        c.Lme = LMedE(h.TablaSpecs, k, fin);
         c.Lie = LInfE(h.TablaSpecs, k, fin);
         const QString a = c.Col.Anali.trimmed();
         if (a == "V" || a == "A") indices[size_t(k)] = rsDatos.IndiceCampo(c.Col.Clave.trimmed());

@@ -44,7 +44,7 @@ QStringList LeePlantilla(const QString& ruta);
 // One characteristic of the sheet as the certificate shows it.
 struct ColumnaCert {
     ColCarac Col;                 // Clave, Desc, Unidad, Ancho/Largo, FmtDato, Decim, Anali
-    double Lse = 0, Lie = 0;      // in force at the end of the data selection
+    double Lse = 0, Lme = 0, Lie = 0;   // in force at the end of the data selection
     ResultadoHabilidad H;         // kinds "V" and "A" only
     int Ancho() const;            // the report width: 9, 14 or 30
     QString Formato() const;      // the display format

@@ -12,11 +12,16 @@
 #include "platform/widgets/grid/DBGrid.h"
 #include "reports/CertiProc.h"
 #include "reports/CertiProcExcel.h"
+#include "reports/ImagenesLibro.h"
+#include "reports/InformeLibro.h"
+#include "core/output/Encabezado.h"
+#include "platform/office/Libro.h"
 #include "reports/Preview.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -78,7 +83,7 @@ void Certifi::ComboCCC_Click() {
         QStringList nombres;
         if (!cert::EsLibro(plantilla)) nombres = cert::LeeEncabezado(cert::LeePlantilla(ruta)).Nombres;
         else if (cert::EsLibroBinario(plantilla)) throw ErrorVB(321, ctx_.Lang.T(13, 6), plantilla);
-        else nombres = VariablesLibro(ruta);
+        else nombres = cert::VariablesLibro(ruta);
         txtSaveAs->setText(cert::NombrePropuesto(ctx_.Dir.DirCCC, plantilla, ctx_.Producto, ctx_.Hora().Ahora()));
         txtSaveAs->setCursorPosition(int(txtSaveAs->text().size()));
         Data1.PonCadenaConexion(ctx_.Cnx.StrCnxWork);
@@ -126,6 +131,31 @@ void Certifi::BorraCertificado() {
     archivoCert_.clear();
 }
 
+SeleccionLibro Certifi::Seleccion() const {
+    SeleccionLibro s;
+    s.Usuario = ctx_.Usuario, s.NombreUsuario = ctx_.NombreUsuario;
+    s.Estacion = ctx_.Estacion, s.Maquina = ctx_.Maquina;
+    s.Producto = ctx_.Producto, s.Formato = ctx_.Formato;
+    s.DescEstacion = ctx_.DescEstacion, s.DescMaquina = ctx_.DescMaquina;
+    s.DescProducto = ctx_.DescProducto, s.DescFormato = ctx_.DescFormato;
+    return s;
+}
+
+bool Certifi::PreparaDatos(ado::Connection& cnxDatos, ado::Recordset& rsDatos,
+                           std::vector<cert::ColumnaCert>& columnas) {
+    CursorHoja cursor;
+    int col = 1;
+    if (auto* w = qobject_cast<KSTRMain*>(parentWidget())) {
+        cursor = CursorDeHoja(*w);
+        col = w->Table2->ColumnaActual() - 5;
+    }
+    if (col < 1 || col > ctx_.Hoja.NumColumnas()) col = 1;
+    RangoRenglones(ctx_.RsHoja, col, cursor, ctx_.Hoja, ctx_.SeleData, ctx_.ui);
+    if (!IniDataProcOK("*", col, 0, EntornoRangoDe(ctx_), cnxDatos, rsDatos)) return false;
+    columnas = cert::ColumnasCert(ctx_.Hoja, rsDatos, ctx_.SeleData.FechaFin, EntornoDat::De(ctx_));
+    return true;
+}
+
 bool Certifi::CertificadoTexto(const QString& plantilla, bool& alarma) {
     ado::Connection cnxDatos;
     ado::Recordset rsDatos;
@@ -140,26 +170,13 @@ bool Certifi::CertificadoTexto(const QString& plantilla, bool& alarma) {
         const QHash<QString, QString> guardados = cert::ValoresGuardados(Data1.Conexion(), plantilla);
         cert::FuenteCert f;
         for (const QString& n : e.Nombres) f.Valores << guardados.value(n, n);
-        CursorHoja cursor;
-        int col = 1;
-        if (auto* w = qobject_cast<KSTRMain*>(parentWidget())) {
-            cursor = CursorDeHoja(*w);
-            col = w->Table2->ColumnaActual() - 5;
-        }
-        if (col < 1 || col > ctx_.Hoja.NumColumnas()) col = 1;
-        RangoRenglones(ctx_.RsHoja, col, cursor, ctx_.Hoja, ctx_.SeleData, ctx_.ui);
-        if (!IniDataProcOK("*", col, 0, EntornoRangoDe(ctx_), cnxDatos, rsDatos)) {
+        if (!PreparaDatos(cnxDatos, rsDatos, f.Columnas)) {
             cierra();
             return false;
         }
-        f.Columnas = cert::ColumnasCert(ctx_.Hoja, rsDatos, ctx_.SeleData.FechaFin, EntornoDat::De(ctx_));
         cert::RegistrosRecordset regs(rsDatos, ctx_.Hoja);
         f.Registros = &regs;
-        f.Seleccion.Usuario = ctx_.Usuario, f.Seleccion.NombreUsuario = ctx_.NombreUsuario;
-        f.Seleccion.Estacion = ctx_.Estacion, f.Seleccion.Maquina = ctx_.Maquina;
-        f.Seleccion.Producto = ctx_.Producto, f.Seleccion.Formato = ctx_.Formato;
-        f.Seleccion.DescEstacion = ctx_.DescEstacion, f.Seleccion.DescMaquina = ctx_.DescMaquina;
-        f.Seleccion.DescProducto = ctx_.DescProducto, f.Seleccion.DescFormato = ctx_.DescFormato;
+        f.Seleccion = Seleccion();
         f.ColumnaInvalida = [this](int n, const QString& l) {
             ctx_.ui->Mensaje(ctx_.Lang.T(3, 6) + " " + QString::number(n) + "\n" + l, mb::Exclamation);
         };
@@ -182,6 +199,75 @@ bool Certifi::CertificadoTexto(const QString& plantilla, bool& alarma) {
     }
 }
 
+QString Certifi::CertificadoLibro(const QString& plantilla) {
+    const QString lugar = objectName() + "_CertiProcExcel.";
+    ado::Connection cnxDatos;
+    ado::Recordset rsDatos;
+    auto cierra = [&] {
+        if (rsDatos.IsOpen()) rsDatos.Close();
+        if (cnxDatos.State() != 0) cnxDatos.Close();
+    };
+    QString copia;
+    try {
+        PunteroOcupado ocupado(*ctx_.ui);
+        std::vector<cert::ColumnaCert> columnas;
+        if (!PreparaDatos(cnxDatos, rsDatos, columnas)) {
+            cierra();
+            return {};
+        }
+        const ResultadoBusqueda res = cert::ResultadoCertificado(columnas, rsDatos);
+        cierra();
+        office::Libro libro(ctx_.Dir.DirCCC + plantilla);
+        if (Data1.Conexion().State() == 0) Data1.Conexion().Open(ctx_.Cnx.StrCnxWork);
+        const QHash<QString, QString> guardados = cert::ValoresGuardados(Data1.Conexion(), plantilla);
+        FuenteLibro f;
+        f.Seleccion = Seleccion();
+        f.Resultado = &res;
+        f.Certificado = true;
+        f.Especiales = cert::kEspeciales;
+        f.IdiomaHistograma = 3;
+        f.FormatoFecha = "yyyy-mm-d";
+        f.Ubica = [&res](const QString& parte) { return cert::UbicaColumna(parte, res); };
+        f.Variable = [&guardados](const QString& v) -> std::optional<QString> {
+            const auto i = guardados.find(v);
+            if (i == guardados.end()) return std::nullopt;
+            return *i;
+        };
+        f.Histograma = [this, &res](int k) { return PngHistograma(ctx_, res, k); };
+        f.Colectivo = [this, &res](const QStringList& c) { return PngColectivo(ctx_, res, c); };
+        f.Avance = [this](const QString& t) {
+            lblName->setText(t);
+            QCoreApplication::processEvents();
+        };
+        f.Falla = [&](const QString& nombre, const QString& paso) {
+            ctx_.ui->Mensaje(lugar + "\n\n" + nombre + "\n" + paso + "\n\n" + ctx_.Lang.T(10, 6) + "\n" + ctx_.Lang.T(11, 6),
+                             mb::Information);
+        };
+        LlenaLibro(libro, f);
+        lblName->setText(ctx_.Lang.T(9, 6));
+        const QString nombre = txtSaveAs->text().trimmed();
+        if (chkSaveAs->isChecked() && cert::NombreDeLibro(nombre)) {
+            lblName->setText("Libro.SaveAs " + nombre);
+            QDir().mkpath(QFileInfo(nombre).absolutePath());
+            copia = nombre;
+        } else {
+            BorraCertificado();
+            archivoCert_ = cert::ArchivoCert(ctx_.Cnx.DirDatos, ctx_.Usuario, ctx_.Hora().SegundosDelDia()) + ".xlsx";
+            copia = archivoCert_;
+        }
+        libro.GuardaComo(copia);
+        ViewDocumento(copia, ctx_.Lang, *ctx_.ui);
+    } catch (const ErrorVB& e) {
+        cierra();
+        ctx_.ui->Mensaje(lugar + "\n\n" + e.Fuente() + "\n" + QString::number(e.Numero()) + ".- " + e.Descripcion() +
+                             "\n\n" + ctx_.Lang.T(12, 6),
+                         mb::Exclamation);
+        copia.clear();
+    }
+    lblName->clear();
+    return copia;
+}
+
 void Certifi::Preparar_Click() {
     const QString plantilla = ComboCCC->currentText();
     if (!plantilla.contains('.')) {
@@ -193,7 +279,7 @@ void Certifi::Preparar_Click() {
             ctx_.ui->Mensaje(plantilla + "\n\n" + ctx_.Lang.T(13, 6), mb::Exclamation);
             return;
         }
-        CertificadoLibro(*this);
+        CertificadoLibro(plantilla);
         return;
     }
     BorraCertificado();
@@ -211,8 +297,6 @@ void Certifi::Preparar_Click() {
     if (AntesDeVista) AntesDeVista(p);
     p.Muestra();
 }
-
-void Certifi::AvisaLibro() { ctx_.ui->Mensaje(ComboCCC->currentText() + "\n\n" + ctx_.Lang.T(14, 6), mb::Information); }
 
 void Certifi::done(int r) {
     BorraCertificado();

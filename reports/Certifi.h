@@ -5,6 +5,7 @@
 // print preview (not printable while an alarm rule holds). Its work is CertiProc.
 #include "mainwin/Contexto.h"
 #include "platform/widgets/grid/EnlaceDatos.h"
+#include "reports/CertiProc.h"
 
 #include <QDialog>
 #include <QPageLayout>
@@ -43,8 +44,10 @@ public:
     QString ArchivoCert() const { return archivoCert_; }
     // Called with the preview set up, before it is shown (tests look at it there).
     std::function<void(Preview&)> AntesDeVista;
-    // Tells that the workbook certificate is not available; nothing is written.
-    void AvisaLibro();
+    // The workbook certificate of the chosen template: filled, saved under txtSaveAs when
+    // chkSaveAs is ticked (else as the certificate's file), and opened; answers the file
+    // written, empty when none.
+    QString CertificadoLibro(const QString& plantilla);
 
 protected:
     void done(int r) override;
@@ -53,6 +56,10 @@ private:
     void CargaFilas();
     void BorraCertificado();
     bool CertificadoTexto(const QString& plantilla, bool& alarma);
+    // The first shared steps of both kinds: the slice of the current characteristic, the
+    // analysis query of all columns and the statistics; false when there is no data (told).
+    bool PreparaDatos(ado::Connection& cnxDatos, ado::Recordset& rsDatos, std::vector<cert::ColumnaCert>& columnas);
+    SeleccionLibro Seleccion() const;
 
     KstrContexto& ctx_;
     const QPageLayout::Orientation* orientacion_;

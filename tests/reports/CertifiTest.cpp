@@ -6,10 +6,17 @@
 #include "platform/Texto.h"
 #include "platform/widgets/grid/DBGrid.h"
 #include "reports/CertiProc.h"
+#include "reports/CertiProcExcel.h"
 #include "reports/Certifi.h"
 #include "reports/Preview.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -158,6 +165,104 @@ TEST_F(VentanaCertificado, TheCertificateIsPreviewedBySheetAndOrientation) {
         EXPECT_TRUE(ui.Mostro("Certifi_CertiProc.")) << n;
         EXPECT_TRUE(w.ArchivoCert().isEmpty()) << n;
     }
+    ctx.RsHoja.Close();
+}
+
+QByteArray Python(const QString& guion, const QStringList& args) {
+    QProcess p;
+    p.start("/usr/bin/python3", QStringList{"-c", guion} + args);
+    p.waitForFinished(60000);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return p.readAllStandardOutput();
+}
+
+TEST(NombresDelLibro, KeysAndSpecialNamesReachTheirColumns) {
+    std::vector<cert::ColumnaCert> c(3);
+    c[1].Col.Clave = "D-1";
+    c[2].Col.Clave = "peso";
+    ado::Recordset cerrado;
+    const ResultadoBusqueda r = cert::ResultadoCertificado(c, cerrado);
+    EXPECT_EQ(cert::LimpiaNombreExcel("d-1 x/y"), "D1XY");
+    const std::pair<const char*, int> casos[] = {{"D1", 7},  {"d1", 7},    {"PESO", 8}, {" n ", 1}, {"FECHA", 2},
+                                                 {"hora", 3}, {"TURNO", 4}, {"OPERADOR", 5}, {"BITACORA", 6},
+                                                 {"D-1", -99}, {"NADA", -99}};
+    for (const auto& [parte, k] : casos) EXPECT_EQ(cert::UbicaColumna(parte, r), k) << parte;
+    for (const char* n : {"a.xls", "b.XLSX", "c.Xls"}) EXPECT_TRUE(cert::NombreDeLibro(n)) << n;
+    EXPECT_FALSE(cert::NombreDeLibro("c.txt"));
+}
+
+TEST_F(VentanaCertificado, AWorkbookTemplateIsFilledAndSavedWithoutChangingIt) {
+    const QString plantilla = ctx.Dir.DirCCC + "CERT.xlsx";
+    Python(R"(
+import sys
+from openpyxl import Workbook
+from openpyxl.workbook.defined_name import DefinedName
+wb = Workbook(); h = wb.active; h.title = 'Cert'
+for n, ref in [('CP', 'Cert!$A$1'), ('AV_DIAM', 'Cert!$A$2'), ('ND_DIAM', 'Cert!$A$3'), ('VU_Cliente', 'Cert!$A$4'),
+               ('BC_DIAM', 'Cert!$A$5'), ('NC_DIAM', 'Cert!$A$6'), ('CC_FECHA', 'Cert!$A$7'), ('VR_FECHA', 'Cert!$A$10'),
+               ('VR_HORA', 'Cert!$B$10'), ('VR_N', 'Cert!$C$10'), ('VR_DIAM', 'Cert!$D$10')]:
+    d = DefinedName(n, attr_text=ref)
+    wb.defined_names.append(d) if hasattr(wb.defined_names, 'append') else wb.defined_names.__setitem__(n, d)
+wb.save(sys.argv[1])
+)",
+           {plantilla});
+    const auto suma = [&] {
+        QFile f(plantilla);
+        f.open(QIODevice::ReadOnly);
+        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    };
+    const QByteArray antes = suma();
+    KSTRMain m(ctx);
+    HojaVentana::Adjunta(m, ctx);
+    Abre(m);
+    ctx.RsHoja = m.Data2.Recordset().Clone();
+    Certifi w(ctx, nullptr, &m);
+    Elige(w, "CERT.xlsx");
+    EXPECT_EQ(Filas("CERT.xlsx"), QStringList{"Cliente|Cliente"});
+    {
+        ado::Connection c;
+        c.Open(ctx.Cnx.StrCnxWork);
+        c.Execute("UPDATE \"CERTIFI\" SET \"Text\" = 'Acme' WHERE \"ARCH\" = 'CERT.xlsx'");
+    }
+    const QString nombre = ctx.Dir.DirCCC + "SALE/P1.XLSX";
+    w.txtSaveAs->setText(nombre);
+    w.chkSaveAs->setChecked(true);
+    w.Preparar_Click();
+    ASSERT_TRUE(QFile::exists(nombre)) << ui.Textos().join("|").toStdString();
+    EXPECT_EQ(suma(), antes);
+    const QJsonObject o = QJsonDocument::fromJson(Python(R"(
+import sys, json
+from openpyxl import load_workbook
+h = load_workbook(sys.argv[1])['Cert']
+v = lambda c: h[c].value
+fechas = []
+r = 10
+while h.cell(r, 3).value is not None:
+    fechas.append([str(h.cell(r, 1).value), h.cell(r, 1).number_format, h.cell(r, 2).value]); r += 1
+print(json.dumps({'A1': v('A1'), 'A2': v('A2'), 'A3': v('A3'), 'A4': v('A4'), 'A5': v('A5'), 'A6': v('A6'),
+  'A7': v('A7'), 'fechas': fechas, 'D10': v('D10')}))
+)",
+                                                            {nombre}))
+                              .object();
+    EXPECT_EQ(o["A1"].toString(), "P1");
+    EXPECT_TRUE(o["A2"].isDouble());
+    EXPECT_GT(o["A3"].toDouble(), 1);
+    EXPECT_EQ(o["A4"].toString(), "Acme");
+    EXPECT_EQ(o["A6"].toString(), ctx.Hoja.Columnas[1].Desc[1].trimmed());
+    EXPECT_TRUE(o["A7"].isNull());   // a special name serves only record values
+    const QJsonArray fechas = o["fechas"].toArray();
+    ASSERT_GE(fechas.size(), 2);
+    EXPECT_EQ(fechas[0].toArray()[1].toString(), "yyyy-mm-d");
+    EXPECT_TRUE(fechas[0].toArray()[0].toString().endsWith("00:00:00"));
+    EXPECT_EQ(fechas[0].toArray()[2].toString().size(), 8);   // hh:mm:ss
+    // Not ticked: the filled copy goes to the certificate's own file, the template unchanged.
+    w.chkSaveAs->setChecked(false);
+    const QString otra = w.CertificadoLibro("CERT.xlsx");
+    EXPECT_TRUE(QFile::exists(otra));
+    EXPECT_TRUE(otra.startsWith(ctx.Cnx.DirDatos));
+    EXPECT_EQ(suma(), antes);
+    w.reject();
+    EXPECT_FALSE(QFile::exists(otra));
     ctx.RsHoja.Close();
 }
 
