@@ -13,6 +13,7 @@
 #include <QLatin1String>
 #include <QSet>
 #include <algorithm>
+#include <array>
 
 namespace kstr::cert {
 
@@ -43,10 +44,29 @@ void Sobrescribe(QString& l, qsizetype p, const QString& v) {
 
 QString Derecha(const QString& t, int w) { return t.size() >= w ? t.right(w) : QString(w - t.size(), ' ') + t; }
 
+// Two letters as one number, for quick lookups in the code tables.
+constexpr int Par(const char* c) { return (c[0] << 8) | c[1]; }
+int Par(const QString& l) { return l.size() == 2 && l[0].unicode() < 128 && l[1].unicode() < 128 ? (l[0].unicode() << 8) | l[1].unicode() : -1; }
+template <size_t N>
+bool EnTabla(const QString& letras, const std::array<int, N>& t) {
+    const int p = Par(letras);
+    return std::find(t.begin(), t.end(), p) != t.end();
+}
+
 bool EsCodigoColumna(const QString& letras) {
-    static const char* const k[] = {"CC", "NC", "UC", "CN", "ES", "EI", "ND", "AV", "MI",
-                                    "MA", "SD", "SS", "SR", "PP", "PK", "CK"};
-    return std::any_of(std::begin(k), std::end(k), [&](const char* c) { return letras == QLatin1String(c); });
+    static constexpr std::array<int, 16> k = {Par("CC"), Par("NC"), Par("UC"), Par("CN"), Par("ES"), Par("EI"),
+                                              Par("ND"), Par("AV"), Par("MI"), Par("MA"), Par("SD"), Par("SS"),
+                                              Par("SR"), Par("PP"), Par("PK"), Par("CK")};
+    return EnTabla(letras, k);
+}
+
+// Whether two letters are a selection code (read by CodigoSeleccion), checked first so that
+// record and column codes skip its table.
+bool EsCodigoSeleccion(const QString& letras) {
+    static constexpr std::array<int, 18> k = {Par("CU"), Par("NU"), Par("CE"), Par("NE"), Par("SN"), Par("BE"),
+                                              Par("CM"), Par("NM"), Par("MN"), Par("BM"), Par("CP"), Par("NP"),
+                                              Par("PN"), Par("BP"), Par("CF"), Par("NF"), Par("FN"), Par("BF")};
+    return EnTabla(letras, k);
 }
 
 bool DosDigitos(const QString& l, qsizetype p) {
@@ -89,8 +109,15 @@ QString ValorRegistro(int nn, const QString& linea, const FuenteCert& f) {
     if (nn > f.NumColumnas()) nn = Columna(nn, linea, f);
     if (nn < -4) return QString();
     const QVariant v = f.Registros->Campo(nn);
-    if (nn == -2) return v.toDateTime().toString("hh:mm:ss");
-    if (nn == -3) return v.toDateTime().toString("yyyy-MM-d");
+    // Dates are written from their fields: a formatted conversion asks the time zone each time.
+    if (nn == -2) {
+        const QTime t = v.toDateTime().time();
+        return QString::asprintf("%02d:%02d:%02d", t.hour(), t.minute(), t.second());
+    }
+    if (nn == -3) {
+        const QDate d = v.toDateTime().date();
+        return QString::asprintf("%04d-%02d-%d", d.year(), d.month(), d.day());
+    }
     if (nn <= 0) return v.isNull() ? QString() : v.toString();
     const ColumnaCert& c = f.Columnas[size_t(nn)];
     const QString a = c.Col.Anali.trimmed();
@@ -112,7 +139,7 @@ QString Codigos(QString l, const FuenteCert& f) {
         QString v;
         int largo = 3;
         QString sel;
-        if (letras.size() == 2 && CodigoSeleccion(letras, f.Seleccion, sel)) {
+        if (EsCodigoSeleccion(letras) && CodigoSeleccion(letras, f.Seleccion, sel)) {
             v = sel;
         } else if (EsCodigoColumna(letras) && DosDigitos(l, p + 3)) {
             largo = 5;

@@ -105,6 +105,8 @@ void Certifi::CargaFilas() {
     Data1.PonParametros({ComboCCC->currentText().trimmed()});
     Data1.Refresca();
     TG->PonFuente(&Data1.Fuente(), true);
+    TG->PonPermiteAgregar(false);
+    int texto = -1;
     for (int c = 0; c < TG->Columnas(); ++c) {
         Columna& col = TG->Col(c);
         const QString campo = col.CampoDatos().toUpper();
@@ -115,8 +117,11 @@ void Certifi::CargaFilas() {
             col.PonBloqueada(true);
         } else {
             col.PonAncho(4500);
+            texto = c;
         }
     }
+    if (TG->Filas() > 0) TG->PonFila(0);
+    if (texto >= 0) TG->PonColumnaActual(texto);
 }
 
 void Certifi::bSelDato_Click() {
