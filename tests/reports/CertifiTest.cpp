@@ -9,6 +9,7 @@
 #include "reports/CertiProcExcel.h"
 #include "reports/Certifi.h"
 #include "reports/Preview.h"
+#include "reports/Guion.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -168,13 +169,7 @@ TEST_F(VentanaCertificado, TheCertificateIsPreviewedBySheetAndOrientation) {
     ctx.RsHoja.Close();
 }
 
-QByteArray Python(const QString& guion, const QStringList& args) {
-    QProcess p;
-    p.start("/usr/bin/python3", QStringList{"-c", guion} + args);
-    p.waitForFinished(60000);
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return p.readAllStandardOutput();
-}
+using test::Python;
 
 TEST(NombresDelLibro, KeysAndSpecialNamesReachTheirColumns) {
     std::vector<cert::ColumnaCert> c(3);
