@@ -4,6 +4,7 @@
 #include "platform/ErrorVB.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <variant>
@@ -14,12 +15,13 @@ namespace {
 
 using Valor = std::variant<std::monostate, double, QString, QDateTime>;
 
-void PonEnRango(office::Libro& l, const office::Rango& r, const Valor& v) {
+void PonEnRango(office::Libro& l, const office::Rango& r, const Valor& v,
+                const QString& formatoFecha = QStringLiteral("yyyy-mm-dd hh:mm:ss")) {
     for (int f = r.Fila1; f <= r.Fila2; ++f)
         for (int c = r.Col1; c <= r.Col2; ++c) {
             if (const double* d = std::get_if<double>(&v)) l.EscribeNumero(r.Hoja, f, c, *d);
             else if (const QString* t = std::get_if<QString>(&v)) l.EscribeTexto(r.Hoja, f, c, *t);
-            else if (const QDateTime* t = std::get_if<QDateTime>(&v)) l.EscribeFecha(r.Hoja, f, c, *t);
+            else if (const QDateTime* t = std::get_if<QDateTime>(&v)) l.EscribeFecha(r.Hoja, f, c, *t, formatoFecha);
         }
 }
 
@@ -44,7 +46,7 @@ Valor ValorDe(const QVariant& v) {
 }
 
 // The value of a result-column prefix; nullopt for a prefix that writes nothing.
-std::optional<Valor> ValorColumna(const QString& prefijo, const ResultadoBusqueda& r, int k) {
+std::optional<Valor> ValorColumna(const QString& prefijo, const ResultadoBusqueda& r, int k, const FuenteLibro& fl) {
     const ColCarac& c = r.Columnas[size_t(k)];
     const EstadBusca s = size_t(k) < r.Estad.size() ? r.Estad[size_t(k)] : EstadBusca{};
     auto opcional = [](const std::optional<double>& v) -> std::optional<Valor> {
@@ -52,8 +54,10 @@ std::optional<Valor> ValorColumna(const QString& prefijo, const ResultadoBusqued
         return Valor(*v);
     };
     if (prefijo == "CC_") return Valor(c.Clave);
-    if (prefijo == "NC_") return Valor(c.Desc[1].leftJustified(40, ' '));
-    if (prefijo == "CN_") return Valor(c.Desc[2].leftJustified(40, ' '));
+    auto desc = [&](int idioma) { return fl.Certificado ? c.Desc[size_t(idioma)].trimmed() : c.Desc[size_t(idioma)].leftJustified(40, ' '); };
+    if (prefijo == "NC_") return Valor(desc(1));
+    if (prefijo == "CN_") return Valor(desc(2));
+    if (prefijo == "BC_" && fl.Certificado) return Valor(desc(std::clamp(fl.IdiomaHistograma, 1, 7)));
     if (prefijo == "UC_") return Valor(c.Unidad);
     if (prefijo == "ES_") return Valor(c.LimSupE);
     if (prefijo == "EC_") return Valor(c.LimMedE);
@@ -145,8 +149,11 @@ int LlenaLibro(office::Libro& libro, const FuenteLibro& f) {
             const QString prefijo = nombre.left(3);
             const QString resto = nombre.mid(3);
             if (prefijo == "VU_") {
-                PonEnRango(libro, r, f.Variable ? f.Variable(resto) : QString());
-                escrito = true;
+                const std::optional<QString> v = f.Variable ? f.Variable(resto) : std::optional<QString>(QString());
+                if (v) {
+                    PonEnRango(libro, r, *v);
+                    escrito = true;
+                }
             } else if (prefijo == "HC_") {
                 if (resto.startsWith('?') && f.Colectivo) {
                     const QByteArray png = f.Colectivo(resto.mid(1).split('?', Qt::SkipEmptyParts));
@@ -157,8 +164,9 @@ int LlenaLibro(office::Libro& libro, const FuenteLibro& f) {
                 }
             } else if (f.Resultado) {
                 const ResultadoBusqueda& res = *f.Resultado;
-                const int k = res.UbicaCol(resto);
-                if (k > 0) {
+                const int k = f.Ubica ? f.Ubica(resto) : res.UbicaCol(resto);
+                const bool especial = k > 0 && k <= f.Especiales;
+                if (k > 0 && (!especial || prefijo == "VA_" || prefijo == "VR_")) {
                     if (prefijo == "HI_") {
                         const QByteArray png = f.Histograma ? f.Histograma(k) : QByteArray();
                         if (!png.isEmpty()) {
@@ -168,12 +176,14 @@ int LlenaLibro(office::Libro& libro, const FuenteLibro& f) {
                     } else if (prefijo == "VR_") {
                         for (int fila = 1; fila <= res.Filas(); ++fila) {
                             const Valor v = ValorDe(res.Valores[size_t(fila)][size_t(k)]);
-                            if (std::holds_alternative<std::monostate>(v)) continue;   // the cell as it was
-                            PonEnRango(libro, office::Rango{r.Hoja, r.Fila1 + fila - 1, r.Col1, r.Fila1 + fila - 1, r.Col1}, v);
+                            const bool vacio = std::holds_alternative<std::monostate>(v);
+                            if (vacio && !f.Certificado) continue;   // the cell as it was
+                            PonEnRango(libro, office::Rango{r.Hoja, r.Fila1 + fila - 1, r.Col1, r.Fila1 + fila - 1, r.Col1},
+                                       vacio ? Valor(QString()) : v, f.FormatoFecha);
                         }
                         escrito = true;
-                    } else if (const auto v = ValorColumna(prefijo, res, k)) {
-                        PonEnRango(libro, r, *v);
+                    } else if (const auto v = ValorColumna(prefijo, res, k, f)) {
+                        PonEnRango(libro, r, *v, f.FormatoFecha);
                         escrito = true;
                     }
                 }

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace kstr {
 
@@ -30,8 +31,17 @@ struct FuenteLibro {
     SeleccionLibro Seleccion;
     const ResultadoBusqueda* Resultado = nullptr;
     int IdiomaHistograma = 3;    // "BC_" codes of the certificate read this language
-    // The answer to a user variable ("VU_" + name); empty when cancelled.
-    std::function<QString(const QString& variable)> Variable;
+    // The answer to a user variable ("VU_" + name); empty when cancelled; nothing is
+    // written for no answer at all.
+    std::function<std::optional<QString>(const QString& variable)> Variable;
+    // The certificate's differences: its own lookup of a name's key part (a column of
+    // Resultado, or -99); columns 1..Especiales that only "VA_" and "VR_" reach;
+    // descriptions trimmed and "BC_" in language IdiomaHistograma; empty record values
+    // written as empty; dates shown in FormatoFecha.
+    std::function<int(const QString& resto)> Ubica;
+    int Especiales = 0;
+    bool Certificado = false;
+    QString FormatoFecha = QStringLiteral("yyyy-mm-dd hh:mm:ss");
     // The PNG picture of the histogram of result column k, and of the collective histogram
     // of the columns `claves`; empty when it cannot be drawn.
     std::function<QByteArray(int k)> Histograma;

@@ -42,6 +42,7 @@
 #include "mainwin/VentanasPrograma.h"
 #include "platform/Disco.h"
 #include "reports/DialBuscG.h"
+#include "reports/Certifi.h"
 #include "charts/MarcoBase.h"
 #include "reports/Dialimpr.h"
 #include "reports/Mail.h"
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
     kstr::RegistraConexiones(ctx.Ventanas);
     kstr::RegistraCapturaDirecta(ctx.Ventanas);
     kstr::RegistraBusqueda(ctx.Ventanas);
+    kstr::RegistraCertifi(ctx.Ventanas, &kstr::Graficas().Printer.Orientacion);
     kstr::RegistraDialimpr(ctx.Ventanas, &kstr::Graficas().Printer.Orientacion);
     kstr::RegistraMail(ctx);
     kstr::RegistraExport(ctx.Ventanas);

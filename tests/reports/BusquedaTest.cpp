@@ -7,6 +7,7 @@
 #include "platform/office/Libro.h"
 #include "reports/DialBuscGProc.h"
 #include "reports/InformeLibro.h"
+#include "reports/Guion.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -210,13 +211,7 @@ TEST(BusquedaTest, StopKeepsTheSheetsCountedAndRowsAddedBetweenPassesStayOut) {
 
 // ---- the workbook report
 
-QByteArray Python(const QString& guion, const QStringList& args) {
-    QProcess p;
-    p.start("/usr/bin/python3", QStringList{"-c", guion} + args);
-    p.waitForFinished(60000);
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return p.readAllStandardOutput();
-}
+using test::Python;
 
 TEST(InformeLibroTest, NamesFillTheirRangesAndBadNamesWriteNothing) {
     PlantaBusqueda t;
