@@ -1,12 +1,12 @@
 #include "reports/DialBuscG.h"
 
+#include "analysis/capability/DialHabi.h"
 #include "analysis/capability/DialHabiProc.h"
 #include "analysis/capability/HabilColProc.h"
 #include "charts/ControlesOpciones.h"
 #include "core/db/LecturaCatalogo.h"
 #include "core/output/Encabezado.h"
 #include "core/stats/TablasEstadisticas.h"
-#include "mainwin/SelForm.h"
 #include "mainwin/VentanasPrograma.h"
 #include "platform/ErrorVB.h"
 #include "platform/ado/Recordset.h"
@@ -148,16 +148,7 @@ void DialBuscG::Captions() {
 void DialBuscG::CambiaCondicion() { txtFilter->setPlainText(CondicionContiene(Columna(), txtBuscar->text())); }
 
 void DialBuscG::Alcance_Click(const QString& tipo) {
-    QStringList& lista = tipo == "FORMA" ? ctx_.ListaFormatos : tipo == "MAQUI" ? ctx_.ListaMaquinas : ctx_.ListaProductos;
-    const QString& actual = tipo == "FORMA" ? ctx_.Formato : tipo == "MAQUI" ? ctx_.Maquina : ctx_.Producto;
-    AjustaAlcance(lista, actual);
-    try {
-        SelForm f(ctx_, this);
-        f.Tipo = tipo;
-        f.exec();
-    } catch (const std::exception& e) {
-        ctx_.ui->Mensaje(TextoError("DialBuscG. SelForm.", e), mb::Critical);
-    }
+    EligeAlcance(ctx_, this, tipo, "DialBuscG.");
     Captions();
 }
 

@@ -116,17 +116,21 @@ void DialHabi::Form_Load() {
     FecI[1]->setFocus();   // the first period's start has the keyboard
 }
 
-void DialHabi::Alcance_Click(const QString& tipo) {
-    QStringList& lista = tipo == "FORMA" ? ctx_.ListaFormatos : tipo == "MAQUI" ? ctx_.ListaMaquinas : ctx_.ListaProductos;
-    const QString& actual = tipo == "FORMA" ? ctx_.Formato : tipo == "MAQUI" ? ctx_.Maquina : ctx_.Producto;
+void EligeAlcance(KstrContexto& ctx, QWidget* padre, const QString& tipo, const QString& lugar) {
+    QStringList& lista = tipo == "FORMA" ? ctx.ListaFormatos : tipo == "MAQUI" ? ctx.ListaMaquinas : ctx.ListaProductos;
+    const QString& actual = tipo == "FORMA" ? ctx.Formato : tipo == "MAQUI" ? ctx.Maquina : ctx.Producto;
     AjustaAlcance(lista, actual);
     try {
-        SelForm f(ctx_, this);
+        SelForm f(ctx, padre);
         f.Tipo = tipo;
         f.exec();
     } catch (const std::exception& e) {
-        ctx_.ui->Mensaje(TextoError("DialHabi. SelForm.", e), mb::Critical);
+        ctx.ui->Mensaje(TextoError(lugar + " SelForm.", e), mb::Critical);
     }
+}
+
+void DialHabi::Alcance_Click(const QString& tipo) {
+    EligeAlcance(ctx_, this, tipo, "DialHabi.");
     Captions();
 }
 

@@ -52,4 +52,9 @@ private:
     bool cargada_ = false;
 };
 
+// A scope button of a window over the plant: the list of `tipo` ("FORMA", "MAQUI", "PRODU")
+// holding at most one key becomes the current selection's key alone, then the user chooses it
+// in SelForm; a failure is shown under `lugar` + " SelForm.".
+void EligeAlcance(KstrContexto& ctx, QWidget* padre, const QString& tipo, const QString& lugar);
+
 }  // namespace kstr

@@ -20,9 +20,9 @@ e2e_sin_mensajes
 accion=$(e2e_sql "$E2E_HOJA" "SELECT ACCION FROM Log")
 e2e_igual "Cambio: N=360 DIAM $(printf '%.3f' "$antes") por 10.000" "$accion" "the change-log line"
 
-# ---- the audit window from Reportes, its fourth enabled entry on this sheet (after the data
-# sheet, means and free Pareto reports)
-e2e_menu 3 4
+# ---- the audit window from Reportes, its fifth enabled entry on this sheet (after the data
+# sheet, means, certificate and free Pareto reports)
+e2e_menu 3 5
 e2e_espera_ventana '^Rastreo de Auditoría$'
 auditoria=$E2E_VENTANA
 e2e_sin_mensajes

@@ -9,14 +9,7 @@ source "$(dirname "$0")/lib.sh"
 
 e2e_inicio
 abiertos="$E2E_RAIZ/abiertos.txt"
-mkdir -p "$E2E_RAIZ/bin"
-cat >"$E2E_RAIZ/bin/xdg-open" <<FIN
-#!/bin/sh
-printf '%s\n' "\$*" >>"$abiertos"
-FIN
-chmod +x "$E2E_RAIZ/bin/xdg-open"
-export PATH="$E2E_RAIZ/bin:$PATH"
-: >"$abiertos"
+e2e_abridor_grabador "$abiertos"
 
 e2e_entra_admin
 e2e_abre_hoja_muestra

@@ -16,14 +16,7 @@ e2e_inicio
 command -v xclip >/dev/null || e2e_falla "xclip is missing: run scripts/setup.sh"
 /usr/bin/python3 -c 'import openpyxl' 2>/dev/null || e2e_falla "python3-openpyxl is missing: run scripts/setup.sh"
 abiertos="$E2E_RAIZ/abiertos.txt"
-mkdir -p "$E2E_RAIZ/bin"
-cat >"$E2E_RAIZ/bin/xdg-open" <<FIN
-#!/bin/sh
-printf '%s\n' "\$*" >>"$abiertos"
-FIN
-chmod +x "$E2E_RAIZ/bin/xdg-open"
-export PATH="$E2E_RAIZ/bin:$PATH"
-: >"$abiertos"
+e2e_abridor_grabador "$abiertos"
 
 e2e_entra_admin
 e2e_abre_hoja_muestra

@@ -13,13 +13,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_inicio
 command -v pdftotext >/dev/null || e2e_falla "pdftotext is missing: run scripts/setup.sh"
 /usr/bin/python3 -c 'import openpyxl' 2>/dev/null || e2e_falla "python3-openpyxl is missing: run scripts/setup.sh"
-mkdir -p "$E2E_RAIZ/bin"
-cat >"$E2E_RAIZ/bin/xdg-open" <<FIN
-#!/bin/sh
-printf '%s\n' "\$*" >>"$E2E_RAIZ/abiertos.txt"
-FIN
-chmod +x "$E2E_RAIZ/bin/xdg-open"
-export PATH="$E2E_RAIZ/bin:$PATH"
+e2e_abridor_grabador "$E2E_RAIZ/abiertos.txt"
 
 e2e_entra_admin
 e2e_abre_hoja_muestra

@@ -26,13 +26,7 @@ E2E_PIDS+=($!)
 exec 9>"$E2E_RAIZ/smtp.in"
 smtp_listo() { grep -q READY "$E2E_RAIZ/smtp.out"; }
 n=0; until smtp_listo; do sleep 0.2; n=$((n + 1)); [ $n -lt 150 ] || e2e_falla "the SMTP server did not start"; done
-mkdir -p "$E2E_RAIZ/bin"
-cat >"$E2E_RAIZ/bin/xdg-open" <<FIN
-#!/bin/sh
-printf '%s\n' "\$1" >> "$E2E_RAIZ/abiertos.txt"
-FIN
-chmod +x "$E2E_RAIZ/bin/xdg-open"
-export PATH="$E2E_RAIZ/bin:$PATH"
+e2e_abridor_grabador "$E2E_RAIZ/abiertos.txt"
 
 ajustes_correo() {
   cat >"$E2E_PLANTA/ZUL/KTMail.xml" <<FIN

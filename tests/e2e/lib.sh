@@ -654,3 +654,16 @@ e2e_arranca_remendo() {
   E2E_PIDS+=($E2E_PID)
   E2E_PROGRAMA=Remendo2012
 }
+
+# e2e_abridor_grabador FILE: the desktop's opener (xdg-open, the one the desktop services call)
+# is a stand-in first on the PATH that notes what it is given, one line a request, in FILE.
+e2e_abridor_grabador() {
+  mkdir -p "$E2E_RAIZ/bin"
+  cat >"$E2E_RAIZ/bin/xdg-open" <<FIN
+#!/bin/sh
+printf '%s\n' "\$*" >>"$1"
+FIN
+  chmod +x "$E2E_RAIZ/bin/xdg-open"
+  export PATH="$E2E_RAIZ/bin:$PATH"
+  : >"$1"
+}
