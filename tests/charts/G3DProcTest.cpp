@@ -556,7 +556,8 @@ TEST(G3DProc, ADriftBetweenSubgroupsWidensThePartsSigmaBeyondTheWithinOne) {
         for (int j = 0; j < 5; ++j) v.push_back(10 + desvio + 0.5 * z());
     }
     c.Valores(v);
-    const TramoG3D& t = c.Calcula().Tramos.at(0);
+    const ResultadoG3D r = c.Calcula();
+    const TramoG3D& t = r.Tramos.at(0);
     EXPECT_GT(t.Sigma, 2 * t.SigmaDentro);
     EXPECT_NEAR(t.Sigma, SigmaPiezasG3D(t.SigmaMedias, t.SigmaDentro, 5), 1e-12);
 }
