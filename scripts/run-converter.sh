@@ -4,9 +4,8 @@
 # there, and "Convertir" of page "MDB Conf" proposes plant/KSTR2012.MDB as the 2012 database.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build
+source scripts/comun.sh
+construye
 mkdir -p plant
 export KSTR_HOME="$PWD/plant"
 exec ./build/apps/Kvert2012/Kvert2012 "$@"

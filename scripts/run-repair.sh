@@ -4,15 +4,9 @@
 # start on the plant (KTDirec.ZUL): run ./scripts/run.sh once before.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build
-./scripts/prepare-plant.sh build plant
-./build/tools/kstrplanta plant
-if [ ! -e plant/ZUL/KTDirec.ZUL ]; then
-  echo "The main program has not started on ./plant yet: run ./scripts/run.sh once first, so that" >&2
-  echo "it writes the settings the repair tool reads (plant/ZUL/KTDirec.ZUL)." >&2
-  exit 1
-fi
+source scripts/comun.sh
+construye
+prepara_planta
+planta_iniciada "the repair tool" "plant/ZUL/KTDirec.ZUL"
 export KSTR_HOME="$PWD/plant"
 exec ./build/apps/Remendo2012/Remendo2012 "$@"

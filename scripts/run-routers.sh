@@ -7,6 +7,7 @@
 # when it has none.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/comun.sh
 case "${1:-}" in
   excel) programa=TavExcel2012 ;;
   sql) programa=TavSQL2012 ;;
@@ -14,16 +15,9 @@ case "${1:-}" in
   *) echo "usage: $0 excel|sql|dde [arguments]" >&2; exit 2 ;;
 esac
 shift
-./scripts/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build
-./scripts/prepare-plant.sh build plant
-./build/tools/kstrplanta plant
-if [ ! -e plant/ZUL/KTDirec.ZUL ]; then
-  echo "The main program has not started on ./plant yet: run ./scripts/run.sh once first, so that" >&2
-  echo "it writes the settings the routers read (plant/ZUL/KTDirec.ZUL and TavDirec.ZUL)." >&2
-  exit 1
-fi
+construye
+prepara_planta
+planta_iniciada "the routers read" "plant/ZUL/KTDirec.ZUL and TavDirec.ZUL"
 ./build/tools/kstrplanta --canales plant
 export KSTR_HOME="$PWD/plant"
 exec "./build/apps/$programa/$programa" "$@"
