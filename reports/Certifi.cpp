@@ -136,16 +136,6 @@ void Certifi::BorraCertificado() {
     archivoCert_.clear();
 }
 
-SeleccionLibro Certifi::Seleccion() const {
-    SeleccionLibro s;
-    s.Usuario = ctx_.Usuario, s.NombreUsuario = ctx_.NombreUsuario;
-    s.Estacion = ctx_.Estacion, s.Maquina = ctx_.Maquina;
-    s.Producto = ctx_.Producto, s.Formato = ctx_.Formato;
-    s.DescEstacion = ctx_.DescEstacion, s.DescMaquina = ctx_.DescMaquina;
-    s.DescProducto = ctx_.DescProducto, s.DescFormato = ctx_.DescFormato;
-    return s;
-}
-
 bool Certifi::PreparaDatos(ado::Connection& cnxDatos, ado::Recordset& rsDatos,
                            std::vector<cert::ColumnaCert>& columnas) {
     CursorHoja cursor;
@@ -181,7 +171,7 @@ bool Certifi::CertificadoTexto(const QString& plantilla, bool& alarma) {
         }
         cert::RegistrosRecordset regs(rsDatos, ctx_.Hoja);
         f.Registros = &regs;
-        f.Seleccion = Seleccion();
+        f.Seleccion = SeleccionLibroDe(ctx_);
         f.ColumnaInvalida = [this](int n, const QString& l) {
             ctx_.ui->Mensaje(ctx_.Lang.T(3, 6) + " " + QString::number(n) + "\n" + l, mb::Exclamation);
         };
@@ -226,7 +216,7 @@ QString Certifi::CertificadoLibro(const QString& plantilla) {
         if (Data1.Conexion().State() == 0) Data1.Conexion().Open(ctx_.Cnx.StrCnxWork);
         const QHash<QString, QString> guardados = cert::ValoresGuardados(Data1.Conexion(), plantilla);
         FuenteLibro f;
-        f.Seleccion = Seleccion();
+        f.Seleccion = SeleccionLibroDe(ctx_);
         f.Resultado = &res;
         f.Certificado = true;
         f.Especiales = cert::kEspeciales;
@@ -238,16 +228,10 @@ QString Certifi::CertificadoLibro(const QString& plantilla) {
             if (i == guardados.end()) return std::nullopt;
             return *i;
         };
-        f.Histograma = [this, &res](int k) { return PngHistograma(ctx_, res, k); };
-        f.Colectivo = [this, &res](const QStringList& c) { return PngColectivo(ctx_, res, c); };
-        f.Avance = [this](const QString& t) {
+        PonVentanaLibro(f, ctx_, res, [this](const QString& t) {
             lblName->setText(t);
             QCoreApplication::processEvents();
-        };
-        f.Falla = [&](const QString& nombre, const QString& paso) {
-            ctx_.ui->Mensaje(lugar + "\n\n" + nombre + "\n" + paso + "\n\n" + ctx_.Lang.T(10, 6) + "\n" + ctx_.Lang.T(11, 6),
-                             mb::Information);
-        };
+        }, lugar);
         LlenaLibro(libro, f);
         lblName->setText(ctx_.Lang.T(9, 6));
         const QString nombre = txtSaveAs->text().trimmed();

@@ -59,7 +59,6 @@ private:
     // The first shared steps of both kinds: the slice of the current characteristic, the
     // analysis query of all columns and the statistics; false when there is no data (told).
     bool PreparaDatos(ado::Connection& cnxDatos, ado::Recordset& rsDatos, std::vector<cert::ColumnaCert>& columnas);
-    SeleccionLibro Seleccion() const;
 
     KstrContexto& ctx_;
     const QPageLayout::Orientation* orientacion_;

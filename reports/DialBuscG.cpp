@@ -265,11 +265,7 @@ QString DialBuscG::cmdReport_Click(const QString& dado) {
     try {
         office::Libro libro(plantilla);
         FuenteLibro f;
-        SeleccionLibro& s = f.Seleccion;
-        s.Usuario = ctx_.Usuario, s.NombreUsuario = ctx_.NombreUsuario, s.Estacion = ctx_.Estacion;
-        s.Maquina = ctx_.Maquina, s.Producto = ctx_.Producto, s.Formato = ctx_.Formato;
-        s.DescEstacion = ctx_.DescEstacion, s.DescMaquina = ctx_.DescMaquina, s.DescProducto = ctx_.DescProducto;
-        s.DescFormato = ctx_.DescFormato;
+        f.Seleccion = SeleccionLibroDe(ctx_);
         f.Resultado = &r_;
         f.Variable = [this](const QString& v) {
             SolicitudEntrada e;
@@ -278,16 +274,10 @@ QString DialBuscG::cmdReport_Click(const QString& dado) {
             const ResultadoEntrada r = ctx_.ui->Entrada(e);
             return r.aceptado ? r.texto : QString();
         };
-        f.Histograma = [this](int k) { return PngHistograma(ctx_, r_, k); };
-        f.Colectivo = [this](const QStringList& c) { return PngColectivo(ctx_, r_, c); };
-        f.Avance = [this](const QString& t) {
+        PonVentanaLibro(f, ctx_, r_, [this](const QString& t) {
             lblName->setText(t);
             QCoreApplication::processEvents();
-        };
-        f.Falla = [&](const QString& nombre, const QString& paso) {
-            ctx_.ui->Mensaje(lugar + "\n\n" + nombre + "\n" + paso + "\n\n" + ctx_.Lang.T(10, 6) + "\n" + ctx_.Lang.T(11, 6),
-                             mb::Information);
-        };
+        }, lugar);
         LlenaLibro(libro, f);
         copia = CopiaDePlantilla(plantilla, ctx_.Hora().Ahora());
         libro.GuardaComo(copia);

@@ -138,4 +138,25 @@ QByteArray PngColectivo(KstrContexto& ctx, const ResultadoBusqueda& r, const QSt
     });
 }
 
+SeleccionLibro SeleccionLibroDe(const KstrContexto& ctx) {
+    SeleccionLibro s;
+    s.Usuario = ctx.Usuario, s.NombreUsuario = ctx.NombreUsuario;
+    s.Estacion = ctx.Estacion, s.Maquina = ctx.Maquina;
+    s.Producto = ctx.Producto, s.Formato = ctx.Formato;
+    s.DescEstacion = ctx.DescEstacion, s.DescMaquina = ctx.DescMaquina;
+    s.DescProducto = ctx.DescProducto, s.DescFormato = ctx.DescFormato;
+    return s;
+}
+
+void PonVentanaLibro(FuenteLibro& f, KstrContexto& ctx, const ResultadoBusqueda& r,
+                     std::function<void(const QString&)> avance, const QString& lugar) {
+    f.Histograma = [&ctx, &r](int k) { return PngHistograma(ctx, r, k); };
+    f.Colectivo = [&ctx, &r](const QStringList& c) { return PngColectivo(ctx, r, c); };
+    f.Avance = std::move(avance);
+    f.Falla = [&ctx, lugar](const QString& nombre, const QString& paso) {
+        ctx.ui->Mensaje(lugar + "\n\n" + nombre + "\n" + paso + "\n\n" + ctx.Lang.T(10, 6) + "\n" + ctx.Lang.T(11, 6),
+                        mb::Information);
+    };
+}
+
 }  // namespace kstr
