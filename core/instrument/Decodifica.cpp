@@ -18,8 +18,8 @@ std::optional<ErrorVB> PuertoDecodifica::PonPlantilla(const QString& tablaTID) {
 }
 
 QString AvisoRegistro::Texto() const {
-    return "Registro no leído" + (Equipo.isEmpty() ? QString() : " de " + Equipo) + ": \"" + Registro + "\" (" +
-           Motivo + ")";
+    const QString cabeza = Leido ? "Registro leído" : "Registro no leído";
+    return cabeza + (Equipo.isEmpty() ? QString() : " de " + Equipo) + ": \"" + Registro + "\" (" + Motivo + ")";
 }
 
 bool LecturaNumerica(const QString& texto) {

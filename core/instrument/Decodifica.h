@@ -81,6 +81,7 @@ struct AvisoRegistro {
     // largo"; "sin valor" and "sin número" are followed by " en el valor " and the place of the
     // first unreadable value when other values of the record were read
     QString Motivo;
+    bool Leido = false;      // the record gave its values all the same (the notice tells what was replaced)
     QString Texto() const;   // the line shown to the operator
     // The notice of a record, shown as it is kept.
     static AvisoRegistro De(const QString& equipo, const QString& registro, const QString& motivo);

@@ -68,6 +68,10 @@ ResultadoEstacion DecodificaEstacion(const QString& codigo, const QString& regis
         }
         res.Lecturas.push_back(std::move(l));
     }
+    if (!c.nota.isEmpty() && !res.Lecturas.empty()) {
+        res.Aviso = AvisoRegistro::De(codigo, r, c.nota);
+        res.Aviso->Leido = true;
+    }
     return res;
 }
 

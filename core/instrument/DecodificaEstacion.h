@@ -44,7 +44,9 @@ int BytesBinariosEstacion(const QString& codigo);
 // station reads by the default rule: channel 01, the record from the port's start position).
 // `bytes` are the record's raw bytes (binary codes read them). A rule that needs the next
 // record keeps this one in the port's memory and gives nothing until it comes. A record a rule
-// cannot read gives no reading and one notice; one the rule does not accept gives neither.
+// cannot read gives no reading and one notice; one the rule does not accept gives neither. A
+// dated record whose date is none or empty gives its readings stamped by `e.Ahora` and one
+// notice marked `Leido` saying so.
 ResultadoEstacion DecodificaEstacion(const QString& codigo, const QString& registro, const QByteArray& bytes,
                                      const EntradaEstacion& e, PuertoDecodifica& p);
 

@@ -133,6 +133,10 @@ void Registro::Falla(const char* m) {
     if (motivo.isEmpty()) motivo = QString::fromUtf8(m);
 }
 
+void Registro::Nota(const char* m) {
+    if (nota.isEmpty()) nota = QString::fromUtf8(m);
+}
+
 std::optional<QString> Registro::Siguiente() { return siguiente_ ? siguiente_() : std::nullopt; }
 
 // ---- rules ----
@@ -552,14 +556,29 @@ void Dp3dx(Registro& c) {
                                           hora.minute()));
     const QString t = c.Sub(22, 2) + "-" + c.Sub(19, 2) + "-" + anio + " " + c.Sub(28, 2) + ":" + c.Sub(31, 2);
     QDateTime d = LeeFecha(t);
-    if (!d.isValid()) d = c.e.Ahora;
-    c.Pon(v, TextoDeFecha(d));
+    if (!d.isValid()) {
+        // The main program takes today silently; the station says so in its monitor.
+        if (c.Estacion()) c.Nota("fecha no válida, hora del reloj");
+        d = c.e.Ahora;
+    }
+    c.Pon(v, d.isValid() ? TextoDeFecha(d) : QString());
 }
 
 void Dm510(Registro& c) {
     const QStringList f = c.r.split(',');
     if (f.size() < 6) return c.Falla("registro corto");
     if (f[0].trimmed() == "Date") return;
+    if (c.Estacion()) {
+        // At the station a record without its own date is stamped by the clock, and says so;
+        // it never takes the date of another record.
+        if (f[0].trimmed().isEmpty()) {
+            c.Nota("fecha vacía, hora del reloj");
+            return c.Pon(f.mid(5).join(','), c.e.Ahora.isValid() ? TextoDeFecha(c.e.Ahora) : QString());
+        }
+        const QDateTime d = LeeFecha(f[0].trimmed() + " " + f[1].trimmed());
+        if (!d.isValid()) return c.Falla("fecha no válida");
+        return c.Pon(f.mid(5).join(','), TextoDeFecha(d));
+    }
     if (!f[0].trimmed().isEmpty()) c.m.Dm510Fecha = f[0].trimmed();
     if (!f[1].trimmed().isEmpty()) c.m.Dm510Hora = f[1].trimmed();
     if (!f[3].trimmed().isEmpty()) c.m.Dm510Operador = f[3].trimmed();

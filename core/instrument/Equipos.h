@@ -54,6 +54,9 @@ public:
     void PonColumna(int columna, const QString& v, const QString& fecha = {});
     void PonCanal(const QString& canal, const QString& v, bool comoTexto = false);
     void Falla(const char* motivo);
+    // The record was read, but something of it was replaced (station only): one notice
+    // beside its values.
+    void Nota(const char* motivo);
     // The next non-empty record of the buffer (a pair); none yet: the pair waits whole.
     std::optional<QString> Siguiente();
     void Espera() { espera = true; }
@@ -61,7 +64,7 @@ public:
     QString descripcion;      // the port's description (station: parameters of some devices)
 
     std::vector<ValorLeido> valores;
-    QString motivo;
+    QString motivo, nota;
     QString fechaFila, envia;
     bool cierra = false, espera = false;
     int mueve = 0;

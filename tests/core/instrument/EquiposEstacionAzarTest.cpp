@@ -1,5 +1,6 @@
 // Every rule of the station under random, cut, huge and malformed records: each call ends,
-// a record it cannot read gives one notice and no reading, every reading has its channel, and
+// a record it cannot read gives one notice and no reading (a read one
+// whose date was replaced, its readings and one notice saying so), every reading has its channel, and
 // what the port keeps for the next record stays one record. Fixed seed, fixed count.
 #include "core/instrument/AzarEquipos.h"
 #include "core/instrument/DecodificaEstacion.h"
@@ -22,7 +23,8 @@ void Vigilado(Cuenta& cuenta, const QString& codigo, const QByteArray& b, const 
     cuenta.lecturas += int(r.Lecturas.size());
     if (r.Aviso) {
         ++cuenta.avisos;
-        EXPECT_TRUE(r.Lecturas.empty()) << "a notice with readings";
+        // Readings come with a notice only when it says what of the record was replaced.
+        EXPECT_EQ(r.Lecturas.empty(), !r.Aviso->Leido) << "a notice with readings";
         EXPECT_FALSE(r.Aviso->Motivo.isEmpty());
         EXPECT_LE(r.Aviso->Registro.size(), 83);
         EXPECT_FALSE(r.Reinicia);

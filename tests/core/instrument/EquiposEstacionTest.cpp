@@ -156,6 +156,40 @@ TEST(EquiposEstacion, RegistrosQueNoSePuedenLeerDanUnAvisoYNingunaLectura) {
     EXPECT_EQ(mig.avisos.size(), 1);
 }
 
+TEST(EquiposEstacion, UnaFechaQueNoSirveTomaLaHoraDelRelojYLoDiceEnElMonitor) {
+    // The clock of the test is 2024-03-01 10:00:01: its minute is what the reading gets.
+    struct Caso {
+        const char* codigo;
+        std::vector<QByteArray> registros;
+        QStringList lecturas;
+        QStringList avisos;
+    } casos[] = {
+        // Month 13 and day 32 are no date.
+        {"DP3DX", {"Y02      12.34567813/25/24 14:30"}, {"0112.345678|20240301|1000"}, {"fecha no válida, hora del reloj"}},
+        {"DP7", {"Y02      12.34567812/32/24 14:30"}, {"0112.345678|20240301|1000"}, {"fecha no válida, hora del reloj"}},
+        {"DP3DX", {"Y02      12.34567812/25/24 14:30"}, {"0112.345678|20241225|1430"}, {}},
+        // An empty date field never takes the date of the record before it.
+        {"DM510",
+         {"2024-12-25,14:30:00,1,ANA,N,12.5", ",,2,,N,12.6", ",14:31:00,3,ANA,N,12.7"},
+         {"0112.5|20241225|1430", "0112.6|20240301|1000", "0112.7|20240301|1000"},
+         {"fecha vacía, hora del reloj", "fecha vacía, hora del reloj"}},
+        {"DM510", {"31-02-2024,14:30:00,1,ANA,N,12.5"}, {}, {"fecha no válida"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.codigo) + " " + c.registros.front().toStdString());
+        const Salida s = Decodifica(c.codigo, c.registros);
+        EXPECT_EQ(s.lecturas, c.lecturas);
+        EXPECT_EQ(s.avisos, c.avisos);
+    }
+    // The monitor line says the reading was taken.
+    PuertoDecodifica p;
+    const ResultadoEstacion r =
+        DecodificaEstacion("DP3DX", "Y02      12.34567813/25/24 14:30", {}, {1, {}, test::HoraPrueba(), true}, p);
+    ASSERT_TRUE(r.Aviso);
+    EXPECT_EQ(r.Aviso->Texto(),
+              QString::fromUtf8("Registro leído de DP3DX: \"Y02      12.34567813/25/24 14:30\" (fecha no válida, hora del reloj)"));
+}
+
 TEST(EquiposEstacion, CanalesRecordadosPorPuertoPeticionesCierresYReinicios) {
     // FOCUG and MIRAN remember the channel announced on their own port only.
     PuertoDecodifica uno, dos;
