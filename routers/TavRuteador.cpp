@@ -1,5 +1,8 @@
 #include "routers/TavRuteador.h"
 
+#include "routers/CanalRuteador.h"
+#include "routers/ConfigRuteador.h"
+
 #include "routers/LecturaProc.h"
 #include "routers/LectorSQL.h"
 
@@ -114,6 +117,10 @@ TavRuteador::TavRuteador(RuteadorContexto& ctx, QWidget* parent)
     connect(cmdAbre, &QPushButton::clicked, this, &TavRuteador::cmdAbre_Click);
     GrabaKSTR = [this](const Medida& m) { return kstr::GrabaKSTR(ctx_, m, QDateTime::currentDateTime()); };
     if (d.tipo == TipoRuteador::SQL) Lector = [this](int n) { LeeRelojSQL(*this, ctx_, n); };
+    EditorCanal = [this](int puerto) {
+        CanalRuteador editor(ctx_, proc_.CadenaData1(), puerto, this);
+        if (editor.Form_Load()) editor.exec();
+    };
     connect(bArchConf, &QPushButton::clicked, this, &TavRuteador::bArchConf_Click);
 }
 
@@ -205,10 +212,16 @@ void TavRuteador::cmdConf_Click() {
 }
 
 void TavRuteador::bArchConf_Click() {
-    const DatosRuteador& d = ctx_.Datos;
-    const QString chooser = d.ventana + "Config";
-    ctx_.ui->Mensaje(ctx_.TextoO(0, 90, "This version of the program does not include the window %1 yet.").arg(chooser),
-                     mb::Information);
+    {
+        ConfigRuteador elige(ctx_, this);
+        elige.exec();
+    }
+    // Whichever way it closed, the channels of the database named first now.
+    try {
+        Reinicia();
+    } catch (const FinEstacion& f) {
+        QCoreApplication::exit(f.estado);
+    }
 }
 
 void TavRuteador::MuestraVista(const QString& consulta) {

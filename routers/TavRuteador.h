@@ -49,9 +49,10 @@ public:
     // The channel editor for the current row's channel; after it, the busy pointer for four
     // seconds while the window goes on, then the grid reloads on the row it was on.
     void cmdConf_Click();
+    // The chooser of the acquisition configuration database, then the reload of the channels.
     void bArchConf_Click();
-    // The channel editor; shown modally with the channel number. Without one the button says
-    // that this version has none.
+    // The channel editor (CanalRuteador by default); shown modally with the channel number.
+    // Without one the button says that this version has none.
     std::function<void(int puerto)> EditorCanal;
     static constexpr int kEsperaEditorMs = 4000;
     static constexpr double kAltoGrabaTwips = 6570;   // the monitor box's designed height

@@ -49,10 +49,10 @@ void EnsanchaTexto(ado::Connection& cnx, const QString& tabla, const QString& co
 
 }  // namespace
 
-QStringList LeeTavDirec(const QString& ruta) {
+QStringList LeeTavDirec(const QString& ruta, int maximo) {
     LectorSecuencial l(BuscaArchivo(ruta));
     QStringList r;
-    for (int i = 0; i < kLineasTavDirec && !l.Fin(); ++i) {
+    for (int i = 0; (maximo <= 0 || i < maximo) && !l.Fin(); ++i) {
         const QString s = l.Texto().trimmed();
         if (!s.isEmpty()) r << s;
     }
@@ -64,9 +64,9 @@ QString RutaElegida(const QString& texto, const QString& dirPrograma) {
     return Slash(dirPrograma) + kTavConfPredeterminada;
 }
 
-QStringList LineasTavDirec(const QString& ruta, const QStringList& lista) {
+QStringList LineasTavDirec(const QString& ruta, const QStringList& lista, bool todas) {
     QStringList r{ruta};
-    for (int i = 0; i < kLineasTavDirec - 1; ++i) {
+    for (int i = 0; i < (todas ? int(lista.size()) : kLineasTavDirec - 1); ++i) {
         const QString s = i < lista.size() ? lista[i] : QString();
         if (s.compare(ruta, Qt::CaseInsensitive) != 0) r << s;
     }

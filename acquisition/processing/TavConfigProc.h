@@ -18,16 +18,16 @@ class Connection;
 inline constexpr int kLineasTavDirec = 7;
 inline const QString kTavConfPredeterminada = "TavConf2012.mdb";
 
-// The paths TavDirec.ZUL at `ruta` offers, in file order: its first seven items, empty ones
-// left out. Throws ErrorVB when the file is missing (53).
-QStringList LeeTavDirec(const QString& ruta);
+// The paths TavDirec.ZUL at `ruta` offers, in file order: its first `maximo` items (0: all),
+// empty ones left out. Throws ErrorVB when the file is missing (53).
+QStringList LeeTavDirec(const QString& ruta, int maximo = kLineasTavDirec);
 // The database a chooser text names: the text itself when it ends in ".mdb" (any case), else
 // TavConf2012.mdb in `dirPrograma`.
 QString RutaElegida(const QString& texto, const QString& dirPrograma);
 // The lines of TavDirec.ZUL once `ruta` is chosen from `lista`: the path, then each of list
 // positions 0 to 5 that differs from it (case aside), a position past the list's end as an
-// empty line.
-QStringList LineasTavDirec(const QString& ruta, const QStringList& lista);
+// empty line; with `todas`, every entry of the list that differs from it, and no empty line.
+QStringList LineasTavDirec(const QString& ruta, const QStringList& lista, bool todas = false);
 // Replaces `archivo` with `lineas` at once (a line holding a comma is quoted so that it reads
 // back as one item). Throws ErrorVB and leaves the old file on failure.
 void GrabaTavDirec(const QString& archivo, const QStringList& lineas);

@@ -34,6 +34,33 @@ QString CampoDeSeccion(const QString& seccion) {
 }
 }  // namespace
 
+long MuestraListaCatalogo(DBGrid& grid, EnlaceDatos& data, const ListaCanal& l, const QString& cadena) {
+    data.PonCadenaConexion(cadena);
+    data.PonOrigenRegistros(l.sql);
+    data.PonParametros(l.parametros);
+    data.Refresca();
+    grid.PonFuente(&data.Fuente(), true);
+    for (int k = 0; k < grid.Columnas(); ++k) {
+        Columna& col = grid.Col(k);
+        for (const ColumnaLista& c : l.columnas) {
+            if (c.campo.compare(col.CampoDatos(), Qt::CaseInsensitive) != 0) continue;
+            // As wide as given, or as the caption when that is wider.
+            const double caption = (grid.fontMetrics().horizontalAdvance(c.titulo) + 14) * 1440.0 / grid.logicalDpiX();
+            col.PonAncho(std::max<double>(c.ancho, caption));
+            col.PonTitulo(c.titulo);
+            col.PonLimiteCaracteres(c.limite);
+            if (c.casilla) {
+                col.PonCasilla(true);
+                col.PonAlineacion(Alineacion::Centro);
+            }
+        }
+    }
+    const long pos = CanalProc::PosicionClave(data.Recordset(), l);
+    if (pos > 0) grid.PonFila(int(pos - 1));
+    else grid.QuitaFilaActual();
+    return pos;
+}
+
 Canal::Canal(TavContexto& ctx, VatProc& vat, int puerto, QWidget* parent)
     : QDialog(parent), ctx_(ctx), proc_(ctx, vat, puerto) {
     setObjectName("Canal");
@@ -309,30 +336,7 @@ void Canal::Elige(const QString& seccion) {
     long pos = -1;
     enlazando_ = true;
     try {
-        Data1.PonCadenaConexion(ctx_.Cnx.StrCnxConf);
-        Data1.PonOrigenRegistros(l.sql);
-        Data1.PonParametros(l.parametros);
-        Data1.Refresca();
-        DBGrid1->PonFuente(&Data1.Fuente(), true);
-        for (int k = 0; k < DBGrid1->Columnas(); ++k) {
-            Columna& col = DBGrid1->Col(k);
-            for (const ColumnaLista& c : l.columnas) {
-                if (c.campo.compare(col.CampoDatos(), Qt::CaseInsensitive) != 0) continue;
-                // As wide as given, or as the caption when that is wider.
-                const double caption =
-                    (DBGrid1->fontMetrics().horizontalAdvance(c.titulo) + 14) * 1440.0 / DBGrid1->logicalDpiX();
-                col.PonAncho(std::max<double>(c.ancho, caption));
-                col.PonTitulo(c.titulo);
-                col.PonLimiteCaracteres(c.limite);
-                if (c.casilla) {
-                    col.PonCasilla(true);
-                    col.PonAlineacion(Alineacion::Centro);
-                }
-            }
-        }
-        pos = CanalProc::PosicionClave(Data1.Recordset(), l);
-        if (pos > 0) DBGrid1->PonFila(int(pos - 1));
-        else DBGrid1->QuitaFilaActual();
+        pos = MuestraListaCatalogo(*DBGrid1, Data1, l, ctx_.Cnx.StrCnxConf);
     } catch (const std::exception& e) {
         enlazando_ = false;
         const QString t = dynamic_cast<const ErrorVB*>(&e) ? QString::number(static_cast<const ErrorVB&>(e).Numero()) +

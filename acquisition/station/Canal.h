@@ -20,6 +20,12 @@ namespace kstr {
 class DBGrid;
 class VatProc;
 
+// Shows list `l` of the catalog (`cadena`) in the pick grid: its columns as wide as given (or as
+// their caption when wider), captioned, with their limits and check boxes, and the grid on the
+// row whose key equals the list's text, or on none. Answers that row (from 1), or -1. Throws
+// when the query fails.
+long MuestraListaCatalogo(DBGrid& grid, EnlaceDatos& data, const ListaCanal& l, const QString& cadena);
+
 class Canal : public QDialog {
     Q_OBJECT
 public:
