@@ -23,7 +23,6 @@ namespace kstr {
 
 namespace {
 
-const QString kModelo = "MDBBASICA.MDB";
 const QString kUsuarioKvert = "KVERT2012";
 
 QString Ahora() { return QTime::currentTime().toString("hh:mm:ss"); }
@@ -55,21 +54,10 @@ void Eventos(const EntradaDatosKvert& e) {
     if (e.eventos) e.eventos();
 }
 
-void Borra(const QString& ruta) {
-    for (const char* s : {"", "-wal", "-shm", "-journal"}) QFile::remove(ruta + s);
-}
-
 // The work file of a new sheet: hidden beside it, never taken for a sheet by a run.
 QString Trabajo(const QString& archD) {
     const QFileInfo f(archD);
     return f.path() + "/." + f.fileName() + ".importa";
-}
-
-void Renombra(const QString& ruta, const QString& viejo, const QString& nuevo) {
-    const QString real = BuscaArchivo(ruta);
-    const QString destino = NombreImportado(real, viejo, nuevo);
-    if (destino == real || QFileInfo::exists(BuscaArchivo(destino))) return;
-    QFile::rename(real, destino);
 }
 
 // The first character of CXPANALI for (product, machine, column), trying the machine and
@@ -114,16 +102,6 @@ long RegistrosCabecera(const QString& ruta) {
     return r.toLong();
 }
 
-// A number written in a legacy slot ("." or "," as decimal point); nothing when it is none.
-std::optional<double> Numero(const QString& t) {
-    QString s = t.trimmed();
-    s.replace(',', '.');
-    bool ok = false;
-    const double v = QLocale::c().toDouble(s, &ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
-
 }  // namespace
 
 bool RenumeraHojaKvert(const EntradaDatosKvert& d, const QString& archivo) {
@@ -149,28 +127,16 @@ bool ExportarMDBData(const EntradaDatosKvert& d, EstadoHoja& h, const QString& a
     auto bloqueFila = [&](const ErrorVB& x, const QString& accion) {
         d.reporte->Error(TextoError(lugar, x, oldArchD), "Row " + QString::number(r) + "\r\n" + Desde1252(buffer), accion);
     };
-    auto deshaz = [&] {
-        if (cnx.IsOpen() && cnx.EnTransaccion()) {
-            try {
-                cnx.RollbackTrans();
-            } catch (...) {
-            }
-        }
-        cnx.Close();
-        if (creado) Borra(trabajo);
-    };
+    auto deshaz = [&] { DeshazHoja(cnx, trabajo, creado); };
     try {
         std::optional<DatosLegado> datos(std::in_place, BuscaArchivo(oldArchD), en.e.Dat);
         if (datos->Registros() <= 0) return false;
         Muestra(d.lblFile, archD);
         Eventos(d);
         if (!QFileInfo(archD).dir().exists()) throw ErrorVB(err::RutaNoEncontrada, "Path not found", "Kvert2012");
-        QString modelo = BuscaArchivo(d.dirPrograma + kModelo);
-        if (!QFileInfo::exists(modelo)) CreaModeloHoja(modelo = d.dirPrograma + kModelo);
-        Borra(trabajo);
+        BorraHoja(trabajo);
         creado = true;
-        if (!QFile::copy(modelo, trabajo)) throw ErrorVB(err::AccesoDenegado, "Path/File access error", "Kvert2012");
-        QFile::setPermissions(trabajo, QFile::ReadOwner | QFile::WriteOwner);
+        CopiaModelo(trabajo, en.e);
 
         // The format's columns, added with the converter's types; failures go into the report.
         UbicaHoja(h, en.c, h.Formato, h.Maquina, h.Producto);
@@ -205,23 +171,9 @@ bool ExportarMDBData(const EntradaDatosKvert& d, EstadoHoja& h, const QString& a
             deshaz();
             return false;
         }
-        struct Destino {
-            QString nombre;
-            bool numerico;
-            DatosLegado::Ranura ranura;
-        };
-        std::vector<Destino> destinos;
-        for (const auto& c : cnx.Columnas("Datos")) {
-            if (CamposFijosHoja().contains(c.nombre.toUpper())) continue;
-            if (const DatosLegado::Ranura* s = datos->RanuraDe(c.nombre, true))
-                destinos.push_back({c.nombre, c.tipo == ado::adDouble || c.tipo == ado::adSingle, *s});
-        }
-        QString sql = "INSERT INTO [Datos] ([FECHA], [TURNO], [OPERADOR], [BITACORA], [FLAGS]";
-        QString marcas = "?, ?, ?, ?, ?";
-        for (const auto& c : destinos) sql += ", " + CampoSQL(kJet4, c.nombre), marcas += ", ?";
-        sql += ") VALUES (" + marcas + ")";
-
-        const bool diario = datos->Diseno() != DisenoLegado::A;
+        const auto ins = datos->Inserta("[Datos]", cnx.Columnas("Datos"), true);
+        const DisenoLegado diseno = datos->Diseno();
+        const bool diario = diseno != DisenoLegado::A;
         const long total = datos->Registros();
         cnx.BeginTrans();
         for (r = 2; r <= total; ++r) {
@@ -241,23 +193,12 @@ bool ExportarMDBData(const EntradaDatosKvert& d, EstadoHoja& h, const QString& a
             QVariant nota;
             if (notas && n >= 1 && n <= numNotas)
                 if (const auto t = datos->TextoNota(*notas, n)) nota = *t;
-            QVariantList v{fecha, datos->Turno(buffer), datos->Operador(buffer), nota, 0};
-            for (const auto& c : destinos) {
-                const QString t = datos->Valor(buffer, c.ranura);
-                if (t.isEmpty()) {
-                    v << QVariant();
-                } else if (!c.numerico) {
-                    v << t;
-                } else if (const auto x = Numero(t)) {
-                    v << *x;
-                } else {
-                    v << QVariant();
-                    bloqueFila(ErrorVB(err::TipoNoCoincide, "Type mismatch: '" + t + "' is no number for " + c.nombre,
-                                       "Kvert2012"),
-                               "Resume Next");
-                }
-            }
-            cnx.Execute(sql, v);
+            QStringList malas;
+            const QVariantList v = datos->Valores(ins, buffer, {fecha, datos->Turno(buffer), datos->Operador(buffer), nota, 0}, malas);
+            for (const QString& c : malas)
+                bloqueFila(ErrorVB(err::TipoNoCoincide, "Type mismatch: the value is no number for " + c, "Kvert2012"),
+                           "Resume Next");
+            cnx.Execute(ins.sql, v);
         }
         cnx.CommitTrans();
         cnx.PonClaveArchivo(d.clave);
@@ -266,9 +207,7 @@ bool ExportarMDBData(const EntradaDatosKvert& d, EstadoHoja& h, const QString& a
         notas.reset();
         if (!QFile::rename(trabajo, archD)) throw ErrorVB(err::AccesoDenegado, "Path/File access error", "Kvert2012");
         creado = false;
-        const QString sufijo = diario ? ".15" : ".11";
-        Renombra(oldArchD, ".D", sufijo + "D");
-        Renombra(oldArchB, ".B", sufijo + "B");
+        RenombraLegado(oldArchD, oldArchB, diseno);
         return true;
     } catch (const ErrorInformado&) {
         deshaz();

@@ -64,31 +64,6 @@ std::optional<double> Numero(const QString& t) {
     return v;
 }
 
-void Borra(const QString& ruta) {
-    const QString r = BuscaArchivo(ruta);
-    QFile::remove(r);
-    QFile::remove(r + "-wal");
-    QFile::remove(r + "-shm");
-    QFile::remove(r + "-journal");
-}
-
-// Puts a copy of the model sheet file at `destino`, making the model when it is missing.
-void CopiaModelo(const QString& destino, const EntornoHoja& e) {
-    QString modelo = BuscaArchivo(e.DirPrograma + "MDBBASICA.MDB");
-    if (!QFileInfo::exists(modelo)) CreaModeloHoja(modelo = e.DirPrograma + "MDBBASICA.MDB");
-    if (!QFileInfo(destino).dir().exists()) throw ErrorVB(err::RutaNoEncontrada, "Path not found", "kstr");
-    if (!QFile::copy(modelo, destino)) throw ErrorVB(err::AccesoDenegado, "Path/File access error", "kstr");
-    QFile f(destino);
-    f.setPermissions(f.permissions() | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
-}
-
-void Renombra(const QString& ruta, const QString& viejo, const QString& nuevo) {
-    const QString real = BuscaArchivo(ruta);
-    const QString destino = NombreImportado(real, viejo, nuevo);
-    if (destino == real || QFileInfo::exists(BuscaArchivo(destino))) return;
-    QFile::rename(real, destino);
-}
-
 }  // namespace
 
 DisenoLegado DisenoDe(const QString& etiqueta) {
@@ -193,6 +168,84 @@ std::optional<QString> DatosLegado::TextoNota(const ArchivoDat& bitacora, long n
     return t;
 }
 
+DatosLegado::Insercion DatosLegado::Inserta(const QString& tabla, const std::vector<ado::InfoColumna>& cols,
+                                            bool seisPrimeros) const {
+    Insercion ins;
+    QString marcas = "?, ?, ?, ?, ?";
+    ins.sql = "INSERT INTO " + tabla + " ([FECHA], [TURNO], [OPERADOR], [BITACORA], [FLAGS]";
+    for (size_t i = 6; i < cols.size(); ++i) {
+        const Ranura* s = RanuraDe(cols[i].nombre, seisPrimeros);
+        if (!s) continue;
+        const ado::Tipo t = cols[i].tipo;
+        ins.destinos.push_back({cols[i].nombre,
+                                t == ado::adDouble || t == ado::adSingle || t == ado::adInteger || t == ado::adSmallInt, *s});
+        ins.sql += ", " + CampoSQL(kJet4, cols[i].nombre);
+        marcas += ", ?";
+    }
+    ins.sql += ") VALUES (" + marcas + ")";
+    return ins;
+}
+
+QVariantList DatosLegado::Valores(const Insercion& ins, const QByteArray& r, QVariantList fijos, QStringList& malas) const {
+    for (const auto& d : ins.destinos) {
+        const QString t = Valor(r, d.ranura);
+        if (t.isEmpty()) {
+            fijos << QVariant();
+        } else if (!d.numerica) {
+            fijos << t;
+        } else if (auto x = Numero(t)) {
+            fijos << *x;
+        } else {
+            fijos << QVariant();
+            malas << d.columna;
+        }
+    }
+    return fijos;
+}
+
+void BorraHoja(const QString& ruta) {
+    const QString r = BuscaArchivo(ruta);
+    QFile::remove(r);
+    QFile::remove(r + "-wal");
+    QFile::remove(r + "-shm");
+    QFile::remove(r + "-journal");
+}
+
+void CopiaModelo(const QString& destino, const EntornoHoja& e) {
+    QString modelo = BuscaArchivo(e.DirPrograma + "MDBBASICA.MDB");
+    if (!QFileInfo::exists(modelo)) CreaModeloHoja(modelo = e.DirPrograma + "MDBBASICA.MDB");
+    if (!QFileInfo(destino).dir().exists()) throw ErrorVB(err::RutaNoEncontrada, "Path not found", "kstr");
+    if (!QFile::copy(modelo, destino)) throw ErrorVB(err::AccesoDenegado, "Path/File access error", "kstr");
+    QFile f(destino);
+    f.setPermissions(f.permissions() | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
+}
+
+namespace {
+void Renombra(const QString& ruta, const QString& viejo, const QString& nuevo) {
+    const QString real = BuscaArchivo(ruta);
+    const QString destino = NombreImportado(real, viejo, nuevo);
+    if (destino == real || QFileInfo::exists(BuscaArchivo(destino))) return;
+    QFile::rename(real, destino);
+}
+}  // namespace
+
+void RenombraLegado(const QString& datos, const QString& bitacora, DisenoLegado d) {
+    const QString sufijo = d == DisenoLegado::A ? ".11" : ".15";
+    Renombra(datos, ".D", sufijo + "D");
+    Renombra(bitacora, ".B", sufijo + "B");
+}
+
+void DeshazHoja(ado::Connection& cnx, const QString& ruta, bool borra) {
+    if (cnx.IsOpen() && cnx.EnTransaccion()) {
+        try {
+            cnx.RollbackTrans();
+        } catch (...) {
+        }
+    }
+    cnx.Close();
+    if (borra) BorraHoja(ruta);
+}
+
 QString NombreImportado(const QString& ruta, const QString& viejo, const QString& nuevo) {
     const qsizetype barra = ruta.lastIndexOf('/');
     const QString carpeta = ruta.left(barra + 1), nombre = ruta.mid(barra + 1);
@@ -208,16 +261,7 @@ bool Version2012OK(const QString& destino, const QString& archivoDatos, const QS
     bool creado = false;
     long registro = 0;
     std::optional<PunteroOcupado> ocupado;
-    auto deshaz = [&] {
-        if (cnx.IsOpen() && cnx.EnTransaccion()) {
-            try {
-                cnx.RollbackTrans();
-            } catch (...) {
-            }
-        }
-        cnx.Close();
-        if (creado) Borra(destino);
-    };
+    auto deshaz = [&] { DeshazHoja(cnx, destino, creado); };
     // A new sheet without legacy rows: the model with the format's columns.
     auto vacia = [&]() -> bool {
         CopiaModelo(destino, e);
@@ -264,26 +308,7 @@ bool Version2012OK(const QString& destino, const QString& archivoDatos, const QS
                 deshaz();
                 return false;
             }
-            // The characteristic columns and where their values stand.
-            struct Destino {
-                QString nombre;
-                bool numerico;
-                DatosLegado::Ranura ranura;
-            };
-            std::vector<Destino> destinos;
-            const auto cols = cnx.Columnas(TablaSQLReverse(h.HojaDatos));
-            for (size_t i = 6; i < cols.size(); ++i) {
-                const DatosLegado::Ranura* s = datos->RanuraDe(cols[i].nombre, false);
-                if (!s) continue;
-                const bool num = cols[i].tipo == ado::adDouble || cols[i].tipo == ado::adSingle ||
-                                 cols[i].tipo == ado::adInteger || cols[i].tipo == ado::adSmallInt;
-                destinos.push_back({cols[i].nombre, num, *s});
-            }
-            QString sql = "INSERT INTO " + h.HojaDatos + " ([FECHA], [TURNO], [OPERADOR], [BITACORA], [FLAGS]";
-            QString marcas = "?, ?, ?, ?, ?";
-            for (const auto& d : destinos) sql += ", " + CampoSQL(kJet4, d.nombre), marcas += ", ?";
-            sql += ") VALUES (" + marcas + ")";
-
+            const auto ins = datos->Inserta(h.HojaDatos, cnx.Columnas(TablaSQLReverse(h.HojaDatos)), false);
             cnx.BeginTrans();
             for (registro = 2; registro <= registros; ++registro) {
                 if (e.Avance && registro % 500 == 0) e.Avance(QString::number(registro));
@@ -299,33 +324,18 @@ bool Version2012OK(const QString& destino, const QString& archivoDatos, const QS
                 QVariant nota;
                 if (notas && indice >= 1 && indice <= numNotas)
                     if (const auto t = datos->TextoNota(*notas, indice); t && !t->isEmpty()) nota = *t;
-                QVariantList v{fecha, datos->Turno(r), datos->Operador(r).trimmed(), nota, 0};
-                bool omitido = false;
-                for (const auto& d : destinos) {
-                    const QString t = datos->Valor(r, d.ranura);
-                    if (t.isEmpty()) {
-                        v << QVariant();
-                    } else if (!d.numerico) {
-                        v << t;
-                    } else if (auto x = Numero(t)) {
-                        v << *x;
-                    } else {
-                        v << QVariant();
-                        ++valoresOmitidos;
-                        omitido = true;
-                    }
-                }
-                if (omitido && ejemplos.size() < kEjemplosOmitidos)
+                QStringList malas;
+                const QVariantList v = datos->Valores(ins, r, {fecha, datos->Turno(r), datos->Operador(r).trimmed(), nota, 0}, malas);
+                valoresOmitidos += malas.size();
+                if (!malas.isEmpty() && ejemplos.size() < kEjemplosOmitidos)
                     ejemplos << "Row " + QString::number(registro) + "\n" + Desde1252(r).trimmed();
-                cnx.Execute(sql, v);
+                cnx.Execute(ins.sql, v);
             }
             cnx.CommitTrans();
             cnx.Close();
             datos.reset();
             notas.reset();
-            const QString sufijo = diseno == DisenoLegado::A ? ".11" : ".15";
-            Renombra(archivoDatos, ".D", sufijo + "D");
-            Renombra(archivoBitacora, ".B", sufijo + "B");
+            RenombraLegado(archivoDatos, archivoBitacora, diseno);
         }
         datos.reset();
         ocupado.reset();

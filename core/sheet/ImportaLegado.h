@@ -12,6 +12,7 @@ namespace kstr {
 
 namespace ado {
 class Connection;
+struct InfoColumna;
 }
 
 // The record layouts of legacy data files, chosen by the version tag of their header.
@@ -29,6 +30,18 @@ DisenoLegado DisenoDe(const QString& etiqueta);
 // column records) set for `destino`; uses e.ui, e.Lang, e.Dat, e.DirPrograma, e.BaseConf.
 bool Version2012OK(const QString& destino, const QString& archivoDatos, const QString& archivoBitacora, EstadoHoja& h,
                    ado::Connection& cnxDatos, const EntornoHoja& e);
+
+// Puts a copy of the model sheet file DirPrograma + "MDBBASICA.MDB" (made when missing) at
+// `destino`, which must not exist: error 76 when its folder is missing, 75 when it cannot be
+// written.
+void CopiaModelo(const QString& destino, const EntornoHoja& e);
+// Removes the embedded file `ruta` with its journal files.
+void BorraHoja(const QString& ruta);
+// Rolls back the transaction open on `cnx`, closes it, and removes `ruta` when `borra`.
+void DeshazHoja(ado::Connection& cnx, const QString& ruta, bool borra);
+// Renames the two legacy files of an import of layout `d`: ".11D"/".11B" (layout A) or
+// ".15D"/".15B", each only when no file has its new name.
+void RenombraLegado(const QString& datos, const QString& bitacora, DisenoLegado d);
 
 // Record length of an open legacy data file of layout B, from its header.
 int LonRegD(const ArchivoDat& f);
@@ -76,6 +89,24 @@ public:
     // The logbook text of record `n` of `bitacora` as the layout keeps it; nullopt when the
     // layout stores nothing for it (015 and KDR store no empty text).
     std::optional<QString> TextoNota(const ArchivoDat& bitacora, long n) const;
+
+    // The bound insert of one record into sample table `tabla` whose columns are `cols`: the
+    // five fixed columns, then every characteristic column with a slot (RanuraDe).
+    struct Insercion {
+        QString sql;
+        struct Destino {
+            QString columna;
+            bool numerica;
+            Ranura ranura;
+        };
+        std::vector<Destino> destinos;
+    };
+    Insercion Inserta(const QString& tabla, const std::vector<ado::InfoColumna>& cols, bool seisPrimeros) const;
+    // The values of record `r` for `ins`: `fijos` (FECHA, TURNO, OPERADOR, BITACORA, FLAGS),
+    // then each slot's value: Null when empty, a number ("." or "," as decimal point) for a
+    // numeric column, the text otherwise. A numeric column whose value is no number gets Null
+    // and its name in `malas`.
+    QVariantList Valores(const Insercion& ins, const QByteArray& r, QVariantList fijos, QStringList& malas) const;
 
 private:
     ArchivoDat f_;

@@ -7,6 +7,15 @@
 
 namespace kstr::prueba::legado {
 
+void HojaModelo(const QString& ruta, const QString& clave, const QStringList& sql) {
+    QDir().mkpath(QFileInfo(ruta).path());
+    CreaModeloHoja(ruta);
+    ado::Connection s;
+    s.Open(ConnStrJET(ruta, QString()));
+    s.PonClaveArchivo(clave);
+    for (const QString& q : sql) s.Execute(q);
+}
+
 void EscribePlantaHojas(const QString& carpeta, const QString& clave) {
     const QString dir = carpeta.endsWith('/') ? carpeta : carpeta + "/";
     QDir().mkpath(dir);
@@ -39,18 +48,11 @@ void EscribePlantaHojas(const QString& carpeta, const QString& clave) {
                                                           {"201204061230", '3', "EVA", "0", {"11.3", "L-5"}}}));
     ok = ok && Escribe(dir + "F1/M2/P1.b", ArchivoBitacora(Capa::L015, {"cambio de turno"}));
     if (!ok) throw ErrorVB(err::ErrorES, "the legacy files of " + dir + " could not be written");
-    QDir().mkpath(dir + "F1/M3");
-    const QString hoja = dir + "F1/M3/P1.mdb";
-    CreaModeloHoja(hoja);
-    ado::Connection s;
-    s.Open(ConnStrJET(hoja, QString()));
-    s.PonClaveArchivo(clave);
-    s.Execute("ALTER TABLE Datos ADD [PESO] DOUBLE");
-    s.Execute("ALTER TABLE Datos ADD [LOTE] TEXT(14)");
-    const QString q = "INSERT INTO Datos (N, FECHA, TURNO, OPERADOR, PESO) VALUES (?, ?, 1, ?, ?)";
-    s.Execute(q, {7, "2024-03-02 08:00:00", "b", 2.0});
-    s.Execute(q, {3, "2024-03-01 08:00:00", "a", 1.0});
-    s.Execute(q, {9, "2024-03-03 08:00:00", "c", 3.0});
+    HojaModelo(dir + "F1/M3/P1.mdb", clave,
+               {"ALTER TABLE Datos ADD [PESO] DOUBLE", "ALTER TABLE Datos ADD [LOTE] TEXT(14)",
+                "INSERT INTO Datos (N, FECHA, TURNO, OPERADOR, PESO) VALUES (7, '2024-03-02 08:00:00', 1, 'b', 2)",
+                "INSERT INTO Datos (N, FECHA, TURNO, OPERADOR, PESO) VALUES (3, '2024-03-01 08:00:00', 1, 'a', 1)",
+                "INSERT INTO Datos (N, FECHA, TURNO, OPERADOR, PESO) VALUES (9, '2024-03-03 08:00:00', 1, 'c', 3)"});
 }
 
 }  // namespace kstr::prueba::legado

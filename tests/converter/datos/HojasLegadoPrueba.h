@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QStringList>
 #include <map>
 #include <vector>
 
@@ -95,6 +96,10 @@ inline bool Escribe(const QString& ruta, const QByteArray& b) {
     QFile f(ruta);
     return f.open(QIODevice::WriteOnly) && f.write(b) == b.size();
 }
+
+// A sheet file from the model at `ruta` (its folder made) carrying the password `clave`,
+// its statements `sql` run on it.
+void HojaModelo(const QString& ruta, const QString& clave, const QStringList& sql);
 
 // The sample plant of page "MDB Data" in `carpeta`: KSTR2012.MDB with password `clave`, format
 // F1 (PESO numeric, LOTE text) on product P1 and machines M1, M2, M3; an 011 sheet on M1, a 015

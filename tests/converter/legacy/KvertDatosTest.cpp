@@ -265,20 +265,12 @@ TEST_F(Datos, ExistingSheetsAreRenumberedGenericKeysNeverWalkedAndKindsFallBack)
     p.Formato("F1", {{"PESO", 1}, {"SINCXP", 1}}, {"P1", "***"}, {"M1", "***"});
     p.Analisis("***", "***", "PESO", "V");
     // An existing sheet with old files beside it: renumbered, counted, files untouched.
-    QDir().mkpath(p.dir + "F1/M1");
     const QString hoja = p.Hoja("F1", "M1", "P1");
-    CreaModeloHoja(hoja);
-    {
-        ado::Connection c;
-        c.Open(ConnStrJET(hoja, QString()));
-        c.PonClaveArchivo(kClave);
-        c.Execute("CREATE INDEX Otro ON Datos (TURNO)");
-        c.Execute("CREATE TABLE DatosRenum2 (x INTEGER)");
-        const QString q = "INSERT INTO Datos (N, FECHA, TURNO, OPERADOR) VALUES (?, ?, 1, ?)";
-        c.Execute(q, {7, "2024-03-02 08:00:00", "b"});
-        c.Execute(q, {3, "2024-03-01 08:00:00", "a"});
-        c.Execute(q, {9, "2024-03-03 08:00:00", "c"});
-    }
+    HojaModelo(hoja, kClave,
+               {"CREATE INDEX Otro ON Datos (TURNO)", "CREATE TABLE DatosRenum2 (x INTEGER)",
+                "INSERT INTO Datos (N, FECHA, TURNO, OPERADOR) VALUES (7, '2024-03-02 08:00:00', 1, 'b')",
+                "INSERT INTO Datos (N, FECHA, TURNO, OPERADOR) VALUES (3, '2024-03-01 08:00:00', 1, 'a')",
+                "INSERT INTO Datos (N, FECHA, TURNO, OPERADOR) VALUES (9, '2024-03-03 08:00:00', 1, 'c')"});
     Escribe(p.dir + "F1/M1/P1.d", ArchivoDatos(Capa::L011, "011", {{"PESO"}}, {{"0504121030", '1', "A", "0", {"1"}}}));
     // A legacy sheet of the generic machine and product: never walked.
     Escribe(p.dir + "F1/***/P1.d", ArchivoDatos(Capa::L011, "011", {{"PESO"}}, {{"0504121030", '1', "A", "0", {"1"}}}));
@@ -348,13 +340,11 @@ TEST_F(Datos, KilledDuringAnImportTheOldFilesKeepTheirNamesAndNoSheetIsLeft) {
 
 TEST_F(Datos, TheDateCorrectionExchangesOnlyWhatCanBeExchangedOnce) {
     p.Formato("F1", {}, {"P1", "***"}, {"M1"});
-    QDir().mkpath(p.dir + "F1/M1");
     const QString hoja = p.Hoja("F1", "M1", "P1");
-    CreaModeloHoja(hoja);
+    HojaModelo(hoja, kClave, {});
     {
         ado::Connection c;
-        c.Open(ConnStrJET(hoja, QString()));
-        c.PonClaveArchivo(kClave);
+        c.Open(ConnStrJET(hoja, kClave));
         const QString q = "INSERT INTO Datos (FECHA, TURNO, OPERADOR) VALUES (?, 1, ?)";
         c.Execute(q, {QDateTime(QDate(2012, 3, 31), QTime(23, 59, 59)), "a"});
         c.Execute(q, {QDateTime(QDate(2012, 4, 5), QTime(10, 7, 3)), "b"});
