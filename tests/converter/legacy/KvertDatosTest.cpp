@@ -304,6 +304,30 @@ TEST_F(Datos, ExistingSheetsAreRenumberedGenericKeysNeverWalkedAndKindsFallBack)
     EXPECT_EQ(p.Filas(p.Hoja("F1", "M2", "P1"), "SELECT PESO, SINCXP FROM Datos"), QStringList({"1|t"}));
 }
 
+TEST_F(Datos, AWrongPasswordStopsTheRunBeforeAnySheetAndASheetThatWillNotOpenIsReported) {
+    p.Formato("F1", {{"PESO", 1}}, {"P1"}, {"M1", "M2"});
+    Escribe(p.dir + "F1/M1/P1.d", ArchivoDatos(Capa::L011, "011", {{"PESO"}}, {{"0504121030", '1', "A", "0", {"1"}}}));
+    HojaModelo(p.Hoja("F1", "M2", "P1"), "OTRA-CLAVE", {});
+    p.e.clave = "MAL";
+    const CuentaDatos k = MDBData(p.e, false);
+    EXPECT_FALSE(k.completa);
+    ASSERT_EQ(p.ui.Mostrados.size(), 1u);   // the password asked for, answered empty
+    EXPECT_FALSE(p.ui.Mostrados[0].texto.contains("MAL"));
+    EXPECT_FALSE(QFile::exists(p.Hoja("F1", "M1", "P1")));
+    EXPECT_FALSE(p.Reporte().contains("MigrarMDBData Finished"));
+
+    p.ui.Limpia();
+    p.e.clave = kClave;
+    const CuentaDatos b = MDBData(p.e, false);
+    EXPECT_TRUE(b.completa);
+    EXPECT_EQ(b.procesados, 2);
+    EXPECT_TRUE(QFile::exists(p.Hoja("F1", "M1", "P1")));
+    const QString r = p.Reporte();
+    EXPECT_TRUE(r.contains("Module1. RenumeraIndexa(")) << r.toStdString();
+    EXPECT_TRUE(r.contains("Exit Sub"));
+    EXPECT_FALSE(r.contains(kClave));
+}
+
 // ---- a run killed during an import ----
 
 TEST_F(Datos, KilledDuringAnImportTheOldFilesKeepTheirNamesAndNoSheetIsLeft) {
