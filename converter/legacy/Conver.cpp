@@ -1,6 +1,8 @@
 #include "converter/legacy/Conver.h"
 
 #include "converter/legacy/Kvert11a12.h"
+#include "converter/legacy/KvertDatos.h"
+#include "converter/schema/AjustesKvert.h"
 #include "converter/legacy/KvertMdb.h"
 #include "core/base/Rutinas.h"
 
@@ -151,8 +153,10 @@ void Conver::ConstruyeDatos() {
     cmdMDBData = Boton("cmdMDBData", "Convertir");
     cmdMDBData2 = Boton("cmdMDBData2", "Convertir Huérfanos DEdo");
     cmdCorrigeFecha = Boton("cmdCorrigeFecha", "Corregir Fechas");
-    cmdMDBData2->hide();
-    cmdCorrigeFecha->hide();
+    // The orphan run and the date correction are shown only to an expert (setting Experto).
+    const bool experto = ModoExperto(dirPrograma_);
+    cmdMDBData2->setVisible(experto);
+    cmdCorrigeFecha->setVisible(experto);
     g->addWidget(cmdMDBData, 3, 1);
     g->addWidget(cmdMDBData2, 3, 2);
     g->addWidget(cmdCorrigeFecha, 3, 0);
@@ -162,6 +166,9 @@ void Conver::ConstruyeDatos() {
 
     connect(cmdRuta0, &QPushButton::clicked, this, &Conver::cmdRuta0_Click);
     connect(txtMDBRuta0, &QLineEdit::textChanged, txtVerAnt0, &QLineEdit::setText);
+    connect(cmdMDBData, &QPushButton::clicked, this, &Conver::cmdMDBData_Click);
+    connect(cmdMDBData2, &QPushButton::clicked, this, &Conver::cmdMDBData2_Click);
+    connect(cmdCorrigeFecha, &QPushButton::clicked, this, &Conver::cmdCorrigeFecha_Click);
 }
 
 void Conver::ConstruyeMigracion() {
@@ -372,8 +379,50 @@ void Conver::chkDatos_Click() {
 
 void Conver::PonEnCorrida(bool si) {
     enCorrida_ = si;
-    for (QWidget* w : std::initializer_list<QWidget*>{Frame1, txtVerAnt, txtVerAct, CmdRuta, cmdRuta1}) w->setEnabled(!si);
+    for (QWidget* w : std::initializer_list<QWidget*>{Frame1, txtVerAnt, txtVerAct, CmdRuta, cmdRuta1, txtMDBRuta0,
+                                                      txtMDBPass0, cmdRuta0, cmdMDBData, cmdMDBData2, cmdCorrigeFecha})
+        w->setEnabled(!si);
     PrendeBoton();
+}
+
+EntradaDatosKvert Conver::EntradaDatos() {
+    txtMDBRuta0->setText(Slash(txtMDBRuta0->text()));
+    txtVerAnt0->setText(txtMDBRuta0->text());
+    EntradaDatosKvert e;
+    e.carpeta = txtMDBRuta0->text();
+    e.clave = txtMDBPass0->text();
+    e.dirPrograma = dirPrograma_;
+    e.ui = &ui_;
+    e.reporte = &reporte_;
+    e.claves = [this](const QString& f, const QString& p, const QString& m) {
+        txtFormato0->setText(f);
+        txtProceso0->setText(p);
+        txtMaquina0->setText(m);
+    };
+    e.lblFile = [this](const QString& t) { lblFile[0]->setText(t); };
+    e.lblCuantos = [this](const QString& t) { lblCuantos[0]->setText(t); };
+    e.lblRegs = [this](const QString& t) { lblRegs[0]->setText(t); };
+    e.eventos = [] { QCoreApplication::processEvents(); };
+    return e;
+}
+
+void Conver::CorreDatos(const std::function<void(const EntradaDatosKvert&)>& corrida) {
+    if (enCorrida_) return;
+    PonEnCorrida(true);
+    corrida(EntradaDatos());
+    PonEnCorrida(false);
+}
+
+void Conver::cmdMDBData_Click() {
+    CorreDatos([](const EntradaDatosKvert& e) { MDBData(e, false); });
+}
+
+void Conver::cmdMDBData2_Click() {
+    CorreDatos([](const EntradaDatosKvert& e) { MDBData(e, true); });
+}
+
+void Conver::cmdCorrigeFecha_Click() {
+    CorreDatos([](const EntradaDatosKvert& e) { CorrigeFechas(e); });
 }
 
 void Conver::cmdConvertirMDB_Click() {

@@ -4,11 +4,13 @@
 // Controls carry their names as members and object names (arrays as "name(i)"). The window
 // is thin: the enabling rule and the messages are ConverProc's, the runs their own units.
 #include "converter/legacy/ConverProc.h"
+#include "converter/legacy/KvertDatos.h"
 #include "converter/schema/ReporteKvert.h"
 #include "platform/Interaccion.h"
 
 #include <QWidget>
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -38,6 +40,9 @@ public:
     void PrendeBoton();
     void chkDatos_Click();
     void cmdConvertirMDB_Click();
+    void cmdMDBData_Click();
+    void cmdMDBData2_Click();
+    void cmdCorrigeFecha_Click();
 
     double VersionAnterior() const { return version_->VersionAnterior; }
     const QString& ArchivoAnterior() const { return version_->ArchivoAnterior; }
@@ -84,6 +89,10 @@ private:
     void ConstruyeMigracion();
     void ConstruyeSQL();
     void PonEnCorrida(bool si);
+    // The page "MDB Data"'s fields (the folder normalised and written back) and progress.
+    EntradaDatosKvert EntradaDatos();
+    // Runs one job of page "MDB Data" with the page's controls disabled.
+    void CorreDatos(const std::function<void(const EntradaDatosKvert&)>& corrida);
     // The three progress labels of array index `i`, side by side.
     QHBoxLayout* EtiquetasProgreso(int i);
 

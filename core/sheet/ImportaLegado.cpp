@@ -11,6 +11,7 @@
 #include "platform/ado/Error.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
 #include <optional>
@@ -36,12 +37,6 @@ Medidas MedidasDe(DisenoLegado d) {
     }
 }
 
-struct Descriptor {
-    int byte = 0;       // where the field stands in the records (from 1)
-    QString nombre;     // 6 characters, cleaned
-    int codigo = 0;     // width code
-};
-
 // Whole number of a run of digits, or nothing when the run holds anything else.
 std::optional<int> Cifras(const QByteArray& r, int desde1, int n) {
     if (desde1 < 1 || desde1 - 1 + n > r.size()) return std::nullopt;
@@ -52,22 +47,6 @@ std::optional<int> Cifras(const QByteArray& r, int desde1, int n) {
         v = v * 10 + (c - '0');
     }
     return v;
-}
-
-// The sample's date and time, built from its fields; invalid when they do not make one.
-QDateTime FechaRegistro(const QByteArray& r, DisenoLegado d) {
-    std::optional<int> dia, mes, anio, hora, minuto;
-    if (d == DisenoLegado::A) {
-        dia = Cifras(r, 1, 2), mes = Cifras(r, 3, 2), anio = Cifras(r, 5, 2), hora = Cifras(r, 7, 2), minuto = Cifras(r, 9, 2);
-        if (anio) anio = *anio < 80 ? 2000 + *anio : 1900 + *anio;
-    } else {
-        anio = Cifras(r, 1, 4), mes = Cifras(r, 5, 2), dia = Cifras(r, 7, 2), hora = Cifras(r, 9, 2), minuto = Cifras(r, 11, 2);
-    }
-    if (!dia || !mes || !anio || !hora || !minuto) return {};
-    const QDate f(*anio, *mes, *dia);
-    const QTime t(*hora, *minuto);
-    if (!f.isValid() || !t.isValid()) return {};
-    return QDateTime(f, t);
 }
 
 QString Campo(const QByteArray& r, int desde1, int n) {
@@ -83,31 +62,6 @@ std::optional<double> Numero(const QString& t) {
     const double v = QLocale::c().toDouble(s, &ok);
     if (!ok || !std::isfinite(v)) return std::nullopt;
     return v;
-}
-
-void Borra(const QString& ruta) {
-    const QString r = BuscaArchivo(ruta);
-    QFile::remove(r);
-    QFile::remove(r + "-wal");
-    QFile::remove(r + "-shm");
-    QFile::remove(r + "-journal");
-}
-
-// Puts a copy of the model sheet file at `destino`, making the model when it is missing.
-void CopiaModelo(const QString& destino, const EntornoHoja& e) {
-    QString modelo = BuscaArchivo(e.DirPrograma + "MDBBASICA.MDB");
-    if (!QFileInfo::exists(modelo)) CreaModeloHoja(modelo = e.DirPrograma + "MDBBASICA.MDB");
-    if (!QFileInfo(destino).dir().exists()) throw ErrorVB(err::RutaNoEncontrada, "Path not found", "kstr");
-    if (!QFile::copy(modelo, destino)) throw ErrorVB(err::AccesoDenegado, "Path/File access error", "kstr");
-    QFile f(destino);
-    f.setPermissions(f.permissions() | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
-}
-
-void Renombra(const QString& ruta, const QString& viejo, const QString& nuevo) {
-    const QString real = BuscaArchivo(ruta);
-    const QString destino = NombreImportado(real, viejo, nuevo);
-    if (destino == real || QFileInfo::exists(BuscaArchivo(destino))) return;
-    QFile::rename(real, destino);
 }
 
 }  // namespace
@@ -130,6 +84,168 @@ int LonRegD(const ArchivoDat& f) {
     return a + 2;
 }
 
+DatosLegado::DatosLegado(const QString& ruta, const EntornoDat& dat) : f_(OpenDat(ruta, dat)) {
+    const QByteArray cabecera = f_.Lee(1, 12);
+    const QByteArray r = cabecera.left(6).trimmed();
+    cabeceraNumerica_ = !r.isEmpty() && std::all_of(r.begin(), r.end(), [](char c) { return c >= '0' && c <= '9'; });
+    registros_ = cabeceraNumerica_ ? long(ValCampo(cabecera.left(6))) : 0;
+    campos_ = int(ValCampo(cabecera.mid(6, 3)));
+    etiqueta_ = Desde1252(cabecera.mid(9, 3)).trimmed();
+    if (ruta.toUpper().contains("KALDORINA")) etiqueta_ = "KDR";
+    diseno_ = DisenoDe(etiqueta_);
+}
+
+void DatosLegado::Prepara(ReglaLimpia regla) {
+    const Medidas m = MedidasDe(diseno_);
+    const long largo = diseno_ == DisenoLegado::A   ? 7L * campos_ + 24
+                       : diseno_ == DisenoLegado::B ? LonRegD(f_)
+                                                    : 8L * campos_ + 26;
+    if (largo > 32767) throw ErrorVB(err::Desbordamiento, "Overflow", "kstr");
+    largo_ = int(largo);
+    ranuras_.clear();
+    const QByteArray cab = f_.Registro(1, largo_);
+    for (int i = 0, p = m.primerDescriptor; i < campos_; ++i) {
+        Ranura d;
+        d.byte = p;
+        d.clave = AjustaAncho(LimpiaCampo(Campo(cab, p, 6), regla), 6).toUpper();
+        const int codigo = int(ValCampo(cab.mid(p - 1 + 6, 1)));
+        d.ancho = codigo == 2 ? 14 : m.anchoValor;
+        ranuras_.push_back(d);
+        p += m.paso + (codigo > 1 ? 7 : 0);
+    }
+}
+
+int DatosLegado::LargoBitacora() const { return MedidasDe(diseno_).largoBitacora; }
+
+bool DatosLegado::Desborda() const {
+    for (const Ranura& s : ranuras_)
+        if (s.byte + s.ancho - 1 > largo_ - 2) return true;
+    return false;
+}
+
+const DatosLegado::Ranura* DatosLegado::RanuraDe(const QString& columna, bool seisPrimeros) const {
+    if (columna.size() > 6 && !seisPrimeros) return nullptr;
+    const QString clave = AjustaAncho(columna.left(6).toUpper(), 6);
+    for (const Ranura& s : ranuras_)
+        if (s.clave == clave) return &s;
+    return nullptr;
+}
+
+QDateTime DatosLegado::Fecha(const QByteArray& r) const {
+    std::optional<int> dia, mes, anio, hora, minuto;
+    if (diseno_ == DisenoLegado::A) {
+        dia = Cifras(r, 1, 2), mes = Cifras(r, 3, 2), anio = Cifras(r, 5, 2), hora = Cifras(r, 7, 2), minuto = Cifras(r, 9, 2);
+        if (anio) anio = *anio < 80 ? 2000 + *anio : 1900 + *anio;
+    } else {
+        anio = Cifras(r, 1, 4), mes = Cifras(r, 5, 2), dia = Cifras(r, 7, 2), hora = Cifras(r, 9, 2), minuto = Cifras(r, 11, 2);
+    }
+    if (!dia || !mes || !anio || !hora || !minuto) return {};
+    const QDate f(*anio, *mes, *dia);
+    const QTime t(*hora, *minuto);
+    if (!f.isValid() || !t.isValid()) return {};
+    return QDateTime(f, t);
+}
+
+int DatosLegado::Turno(const QByteArray& r) const {
+    if (diseno_ == DisenoLegado::A) return int(ValCampo(r.mid(10, 1)));
+    const char s = r.size() > 12 ? r[12] : ' ';
+    return s == 'D' ? 1 : s == 'N' ? 2 : int(ValCampo(r.mid(12, 1)));
+}
+
+QString DatosLegado::Operador(const QByteArray& r) const { return Campo(r, diseno_ == DisenoLegado::A ? 12 : 14, 6); }
+
+long DatosLegado::Nota(const QByteArray& r) const { return long(ValCampo(r.mid(diseno_ == DisenoLegado::A ? 17 : 19, 5))); }
+
+QString DatosLegado::Valor(const QByteArray& r, const Ranura& s) const { return Campo(r, s.byte, s.ancho).trimmed(); }
+
+std::optional<QString> DatosLegado::TextoNota(const ArchivoDat& bitacora, long n) const {
+    const int k = LargoBitacora();
+    const QByteArray b = bitacora.Registro(n, k);
+    if (diseno_ == DisenoLegado::A)
+        return b.startsWith('*') ? "(" + Campo(b, 2, 49).trimmed() + ")" : Campo(b, 1, 50).trimmed();
+    const QString t = Campo(b, 1, k - 2).trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    return t;
+}
+
+DatosLegado::Insercion DatosLegado::Inserta(const QString& tabla, const std::vector<ado::InfoColumna>& cols,
+                                            bool seisPrimeros) const {
+    Insercion ins;
+    QString marcas = "?, ?, ?, ?, ?";
+    ins.sql = "INSERT INTO " + tabla + " ([FECHA], [TURNO], [OPERADOR], [BITACORA], [FLAGS]";
+    for (size_t i = 6; i < cols.size(); ++i) {
+        const Ranura* s = RanuraDe(cols[i].nombre, seisPrimeros);
+        if (!s) continue;
+        const ado::Tipo t = cols[i].tipo;
+        ins.destinos.push_back({cols[i].nombre,
+                                t == ado::adDouble || t == ado::adSingle || t == ado::adInteger || t == ado::adSmallInt, *s});
+        ins.sql += ", " + CampoSQL(kJet4, cols[i].nombre);
+        marcas += ", ?";
+    }
+    ins.sql += ") VALUES (" + marcas + ")";
+    return ins;
+}
+
+QVariantList DatosLegado::Valores(const Insercion& ins, const QByteArray& r, QVariantList fijos, QStringList& malas) const {
+    for (const auto& d : ins.destinos) {
+        const QString t = Valor(r, d.ranura);
+        if (t.isEmpty()) {
+            fijos << QVariant();
+        } else if (!d.numerica) {
+            fijos << t;
+        } else if (auto x = Numero(t)) {
+            fijos << *x;
+        } else {
+            fijos << QVariant();
+            malas << d.columna;
+        }
+    }
+    return fijos;
+}
+
+void BorraHoja(const QString& ruta) {
+    const QString r = BuscaArchivo(ruta);
+    QFile::remove(r);
+    QFile::remove(r + "-wal");
+    QFile::remove(r + "-shm");
+    QFile::remove(r + "-journal");
+}
+
+void CopiaModelo(const QString& destino, const EntornoHoja& e) {
+    QString modelo = BuscaArchivo(e.DirPrograma + "MDBBASICA.MDB");
+    if (!QFileInfo::exists(modelo)) CreaModeloHoja(modelo = e.DirPrograma + "MDBBASICA.MDB");
+    if (!QFileInfo(destino).dir().exists()) throw ErrorVB(err::RutaNoEncontrada, "Path not found", "kstr");
+    if (!QFile::copy(modelo, destino)) throw ErrorVB(err::AccesoDenegado, "Path/File access error", "kstr");
+    QFile f(destino);
+    f.setPermissions(f.permissions() | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
+}
+
+namespace {
+void Renombra(const QString& ruta, const QString& viejo, const QString& nuevo) {
+    const QString real = BuscaArchivo(ruta);
+    const QString destino = NombreImportado(real, viejo, nuevo);
+    if (destino == real || QFileInfo::exists(BuscaArchivo(destino))) return;
+    QFile::rename(real, destino);
+}
+}  // namespace
+
+void RenombraLegado(const QString& datos, const QString& bitacora, DisenoLegado d) {
+    const QString sufijo = d == DisenoLegado::A ? ".11" : ".15";
+    Renombra(datos, ".D", sufijo + "D");
+    Renombra(bitacora, ".B", sufijo + "B");
+}
+
+void DeshazHoja(ado::Connection& cnx, const QString& ruta, bool borra) {
+    if (cnx.IsOpen() && cnx.EnTransaccion()) {
+        try {
+            cnx.RollbackTrans();
+        } catch (...) {
+        }
+    }
+    cnx.Close();
+    if (borra) BorraHoja(ruta);
+}
+
 QString NombreImportado(const QString& ruta, const QString& viejo, const QString& nuevo) {
     const qsizetype barra = ruta.lastIndexOf('/');
     const QString carpeta = ruta.left(barra + 1), nombre = ruta.mid(barra + 1);
@@ -145,16 +261,7 @@ bool Version2012OK(const QString& destino, const QString& archivoDatos, const QS
     bool creado = false;
     long registro = 0;
     std::optional<PunteroOcupado> ocupado;
-    auto deshaz = [&] {
-        if (cnx.IsOpen() && cnx.EnTransaccion()) {
-            try {
-                cnx.RollbackTrans();
-            } catch (...) {
-            }
-        }
-        cnx.Close();
-        if (creado) Borra(destino);
-    };
+    auto deshaz = [&] { DeshazHoja(cnx, destino, creado); };
     // A new sheet without legacy rows: the model with the format's columns.
     auto vacia = [&]() -> bool {
         CopiaModelo(destino, e);
@@ -173,29 +280,23 @@ bool Version2012OK(const QString& destino, const QString& archivoDatos, const QS
             if (ui.Mensaje(destino + "\n\n" + e.T(40, 0), mb::OKCancel | mb::Question) != Respuesta::OK) return false;
             return vacia();
         }
-        std::optional<ArchivoDat> datos(OpenDat(rutaDatos, e.Dat));
-        const QByteArray cabecera = datos->Lee(1, 12);
-        const long registros = long(ValCampo(cabecera.left(6)));
+        std::optional<DatosLegado> datos(std::in_place, rutaDatos, e.Dat);
+        const long registros = datos->Registros();
         if (registros <= 0) {
             datos.reset();
             return vacia();
         }
-        const int campos = int(ValCampo(cabecera.mid(6, 3)));
-        QString etiqueta = Desde1252(cabecera.mid(9, 3)).trimmed();
-        if (rutaDatos.toUpper().contains("KALDORINA")) etiqueta = "KDR";
+        const QString etiqueta = datos->Etiqueta();
         const QString q = archivoDatos + "\n" + archivoBitacora + "\n\n" + e.T(56, 0) + " " + etiqueta + "\n\n" + e.T(57, 0);
         if (ui.Mensaje(q, mb::OKCancel | mb::Question, e.T(5, 0)) != Respuesta::OK) return false;
         if (!vacia()) return false;
 
         ocupado.emplace(ui);
-        const DisenoLegado diseno = DisenoDe(etiqueta);
+        const DisenoLegado diseno = datos->Diseno();
         long valoresOmitidos = 0, filasOmitidas = 0;
         QStringList ejemplos;
         if (diseno != DisenoLegado::Ninguno) {
-            const Medidas m = MedidasDe(diseno);
-            const int largo = diseno == DisenoLegado::A   ? 7 * campos + 24
-                              : diseno == DisenoLegado::B ? LonRegD(*datos)
-                                                          : 8 * campos + 26;
+            datos->Prepara(ReglaLimpia::CampoHoja);
             std::optional<ArchivoDat> notas;
             long numNotas = 0;
             const QString rutaNotas = BuscaArchivo(archivoBitacora);
@@ -207,98 +308,34 @@ bool Version2012OK(const QString& destino, const QString& archivoDatos, const QS
                 deshaz();
                 return false;
             }
-            // Descriptors, their names cleaned as the columns were named.
-            std::vector<Descriptor> desc;
-            const QByteArray cab = datos->Registro(1, largo);
-            for (int i = 0, p = m.primerDescriptor; i < campos; ++i) {
-                Descriptor d;
-                d.byte = p;
-                d.nombre = AjustaAncho(LimpiaCampo(Campo(cab, p, 6)), 6).toUpper();
-                d.codigo = int(ValCampo(cab.mid(p - 1 + 6, 1)));
-                desc.push_back(d);
-                p += m.paso + (d.codigo > 1 ? 7 : 0);
-            }
-            // The characteristic columns and where their values stand.
-            struct Destino {
-                QString nombre;
-                bool numerico;
-                int byte, ancho;
-            };
-            std::vector<Destino> destinos;
-            const auto cols = cnx.Columnas(TablaSQLReverse(h.HojaDatos));
-            for (size_t i = 6; i < cols.size(); ++i) {
-                const QString n = cols[i].nombre;
-                if (n.size() > 6) continue;
-                const QString clave = AjustaAncho(n.toUpper(), 6);
-                for (const Descriptor& d : desc) {
-                    if (d.nombre != clave) continue;
-                    const bool num = cols[i].tipo == ado::adDouble || cols[i].tipo == ado::adSingle ||
-                                     cols[i].tipo == ado::adInteger || cols[i].tipo == ado::adSmallInt;
-                    destinos.push_back({n, num, d.byte, d.codigo == 2 ? 14 : m.anchoValor});
-                    break;
-                }
-            }
-            QString sql = "INSERT INTO " + h.HojaDatos + " ([FECHA], [TURNO], [OPERADOR], [BITACORA], [FLAGS]";
-            QString marcas = "?, ?, ?, ?, ?";
-            for (const auto& d : destinos) sql += ", " + CampoSQL(kJet4, d.nombre), marcas += ", ?";
-            sql += ") VALUES (" + marcas + ")";
-
-            const bool a = diseno == DisenoLegado::A;
+            const auto ins = datos->Inserta(h.HojaDatos, cnx.Columnas(TablaSQLReverse(h.HojaDatos)), false);
             cnx.BeginTrans();
             for (registro = 2; registro <= registros; ++registro) {
                 if (e.Avance && registro % 500 == 0) e.Avance(QString::number(registro));
-                const QByteArray r = datos->Registro(registro, largo);
-                const QDateTime fecha = FechaRegistro(r, diseno);
+                const QByteArray r = datos->Registro(registro);
+                const QDateTime fecha = datos->Fecha(r);
                 if (!fecha.isValid()) {
                     ++filasOmitidas;
                     if (ejemplos.size() < kEjemplosOmitidos)
                         ejemplos << "Row " + QString::number(registro) + "\n" + Desde1252(r).trimmed();
                     continue;
                 }
-                int turno = 0;
-                if (a) {
-                    turno = int(ValCampo(r.mid(10, 1)));
-                } else {
-                    const char s = r.size() > 12 ? r[12] : ' ';
-                    turno = s == 'D' ? 1 : s == 'N' ? 2 : int(ValCampo(r.mid(12, 1)));
-                }
-                const QString operador = Campo(r, a ? 12 : 14, 6).trimmed();
-                const long indice = long(ValCampo(r.mid(a ? 17 : 19, 5)));
+                const long indice = datos->Nota(r);
                 QVariant nota;
-                if (notas && indice >= 1 && indice <= numNotas) {
-                    const QByteArray n = notas->Registro(indice, m.largoBitacora);
-                    QString t;
-                    if (a) t = n.startsWith('*') ? "(" + Campo(n, 2, 49).trimmed() + ")" : Campo(n, 1, 50).trimmed();
-                    else t = Desde1252(n).trimmed().left(998);
-                    if (!t.trimmed().isEmpty()) nota = t;
-                }
-                QVariantList v{fecha, turno, operador, nota, 0};
-                bool omitido = false;
-                for (const auto& d : destinos) {
-                    const QString t = Campo(r, d.byte, d.ancho).trimmed();
-                    if (t.isEmpty()) {
-                        v << QVariant();
-                    } else if (!d.numerico) {
-                        v << t;
-                    } else if (auto x = Numero(t)) {
-                        v << *x;
-                    } else {
-                        v << QVariant();
-                        ++valoresOmitidos;
-                        omitido = true;
-                    }
-                }
-                if (omitido && ejemplos.size() < kEjemplosOmitidos)
+                if (notas && indice >= 1 && indice <= numNotas)
+                    if (const auto t = datos->TextoNota(*notas, indice); t && !t->isEmpty()) nota = *t;
+                QStringList malas;
+                const QVariantList v = datos->Valores(ins, r, {fecha, datos->Turno(r), datos->Operador(r).trimmed(), nota, 0}, malas);
+                valoresOmitidos += malas.size();
+                if (!malas.isEmpty() && ejemplos.size() < kEjemplosOmitidos)
                     ejemplos << "Row " + QString::number(registro) + "\n" + Desde1252(r).trimmed();
-                cnx.Execute(sql, v);
+                cnx.Execute(ins.sql, v);
             }
             cnx.CommitTrans();
             cnx.Close();
             datos.reset();
             notas.reset();
-            const QString sufijo = a ? ".11" : ".15";
-            Renombra(archivoDatos, ".D", sufijo + "D");
-            Renombra(archivoBitacora, ".B", sufijo + "B");
+            RenombraLegado(archivoDatos, archivoBitacora, diseno);
         }
         datos.reset();
         ocupado.reset();

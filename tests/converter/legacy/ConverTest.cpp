@@ -4,6 +4,7 @@
 #include "converter/schema/ConexionesKvert.h"
 #include "core/db/Esquema.h"
 #include "tests/converter/datos/ArchivosDatPrueba.h"
+#include "tests/converter/datos/HojasLegadoPrueba.h"
 #include "tests/support/ConsultaPrueba.h"
 
 #include <QCheckBox>
@@ -191,6 +192,66 @@ TEST_F(ConverTest, AnAbandonedRunSaysItStopped) {
     EXPECT_FALSE(t[1].contains("Process Completed."));
     EXPECT_TRUE(t[1].contains("stopped"));
     EXPECT_TRUE(t[1].endsWith(Dir() + "KvertReport.txt"));
+}
+
+}  // namespace
+}  // namespace kstr
+
+namespace kstr {
+namespace {
+
+// Notes, at each message, whether the buttons of page "MDB Data" were live.
+class UiDatos : public InteraccionGuion {
+public:
+    Conver* ventana = nullptr;
+    std::vector<bool> vivos;
+    Respuesta Mensaje(const QString& texto, int estilo, const QString& titulo) override {
+        if (ventana) vivos.push_back(ventana->cmdMDBData->isEnabled() || ventana->txtMDBPass0->isEnabled());
+        return InteraccionGuion::Mensaje(texto, estilo, titulo);
+    }
+};
+
+TEST(ConverDatos, TheHiddenButtonsShowOnlyWithTheExpertSetting) {
+    for (const char* ajuste : {"", "Experto=0\r\n", "ClaveLegado=X\r\nExperto=1\r\n"}) {
+        QTemporaryDir dir;
+        if (*ajuste) {
+            QFile f(dir.path() + "/Kvert2012.ZUL");
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(ajuste);
+        }
+        InteraccionGuion ui;
+        Conver w(ui, dir.path() + "/", "TULIPERO");
+        w.Form_Load();
+        const bool experto = QByteArray(ajuste).contains("Experto=1");
+        EXPECT_EQ(!experto, w.cmdMDBData2->isHidden()) << ajuste;
+        EXPECT_EQ(!experto, w.cmdCorrigeFecha->isHidden()) << ajuste;
+        EXPECT_FALSE(w.cmdMDBData->isHidden());
+    }
+}
+
+TEST(ConverDatos, ConvertirRunsThePageWithItsControlsDisabledAndShowsTheKeys) {
+    QTemporaryDir dir;
+    const QString d = dir.path() + "/";
+    prueba::legado::EscribePlantaHojas(d, "CLAVE-7");
+    UiDatos ui;
+    Conver w(ui, d, "TULIPERO");
+    ui.ventana = &w;
+    w.Form_Load();
+    w.txtMDBRuta0->setText(dir.path());   // without its slash: normalised
+    w.txtMDBPass0->setText("CLAVE-7");
+    w.txtFormato0->setText("XX");
+    w.cmdMDBData->click();
+    EXPECT_EQ(d, w.txtMDBRuta0->text());
+    EXPECT_EQ(d, w.txtVerAnt0->text());
+    ASSERT_EQ(ui.Textos().size(), 1);
+    EXPECT_TRUE(ui.Textos()[0].startsWith("Process Completed."));
+    EXPECT_EQ(ui.vivos, std::vector<bool>({false}));
+    EXPECT_TRUE(w.cmdMDBData->isEnabled());
+    EXPECT_EQ("F1", w.txtFormato0->text());
+    EXPECT_EQ("M3", w.txtMaquina0->text());
+    EXPECT_EQ("3/3", w.lblCuantos[0]->text());
+    EXPECT_TRUE(w.lblFile[0]->text().endsWith(" FIN"));
+    EXPECT_TRUE(QFile::exists(d + "F1/M1/P1.11D") && QFile::exists(d + "F1/M2/P1.15D"));
 }
 
 }  // namespace
