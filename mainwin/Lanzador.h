@@ -55,6 +55,9 @@ private:
     Lanzador(KSTRMain& w, KstrContexto& ctx);
     void Refresca();
     void MuestraPrincipal();
+    // A new window goes below the main window's menu bar and selection band, at its left,
+    // cut to the screen's height below them.
+    void ColocaNueva(QWidget* v);
 
     KSTRMain& w_;
     KstrContexto& ctx_;

@@ -345,5 +345,45 @@ TEST_F(Colectivas, MissingPictureShowsTheLabelsOnBlank) {
     EXPECT_DOUBLE_EQ(im->Lugar.Ancho, 640);
 }
 
+
+// The strata stored are the analysed column itself: a user who may change the options meets
+// them before the first page; strata of another column draw at once.
+TEST_F(Colectivas, StrataOfTheAnalysedColumnAskFirst) {
+    const bool conf = ctx.Poder.ConfGraf;
+    ctx.Poder.ConfGraf = true;
+    struct C { const char* estrato; bool pide; };
+    for (const C& c : {C{"DIAM", true}, C{"diam", true}, C{"NOEXISTE", col == 1}, C{"OPERADOR", false}}) {
+        CierraGraficas(l);
+        ctx.GrafParm.ColEstrato = c.estrato;
+        int alPedir = -1;
+        QTimer::singleShot(0, [&] {
+            if (auto* d = qobject_cast<DialGVar*>(QApplication::activeModalWidget())) {
+                for (VentanaGrafica* v : l->Abiertas())
+                    if (auto* g = dynamic_cast<GrVarCol*>(v)) alPedir = g->Dibujos;
+                EXPECT_EQ(d->TipGra, "XREST");
+                d->done(0);
+            }
+        });
+        auto* g = Abre<GrVarCol>(3);
+        QCoreApplication::processEvents();
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(alPedir, c.pide ? 0 : -1) << c.estrato;
+        EXPECT_EQ(g->Dibujos, 1) << c.estrato << ": drawn once, after the dialog";
+    }
+    // The box plots by stratum ask through their options seam the same way.
+    CierraGraficas(l);
+    ctx.GrafParm.ColEstrato = "DIAM";
+    int vistas = 0;
+    WBoxCol::Opciones = [&](WBoxCol& w) { vistas += w.Dibujos == 0; };
+    auto* b = Abre<WBoxCol>(18);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(vistas, 1);
+    EXPECT_EQ(b->Dibujos, 1);
+    Abre<WBoxCol>(18);
+    EXPECT_EQ(vistas, 1) << "only the first showing asks";
+    WBoxCol::Opciones = nullptr;
+    ctx.Poder.ConfGraf = conf;
+}
+
 }  // namespace
 }  // namespace kstr::test
