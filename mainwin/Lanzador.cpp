@@ -45,17 +45,19 @@ void Lanzador::MuestraPrincipal() {
     w_.activateWindow();
 }
 
-void Lanzador::ColocaNueva(QWidget* v) {
-    if (!v || !w_.isVisible() || w_.isMinimized()) return;
+void ColocaBajoBarras(QWidget* v, QWidget* principal) {
+    auto* m = qobject_cast<KSTRMain*>(principal);
+    if (!v || !m || !m->isVisible() || m->isMinimized()) return;
+    const KSTRMain& w = *m;
     // The grid's top is where the menu bar and the selection band end.
-    const QWidget* zona = w_.Table2;
+    const QWidget* zona = w.Table2;
     const int bajo = zona->parentWidget()->mapToGlobal(zona->geometry().topLeft()).y();
     // The new window's frame is taken to be the main window's.
-    const int bordeAlto = w_.frameGeometry().height() - w_.height();
-    const int bordeAncho = w_.frameGeometry().width() - w_.width();
-    const QScreen* s = w_.screen();
+    const int bordeAlto = w.frameGeometry().height() - w.height();
+    const int bordeAncho = w.frameGeometry().width() - w.width();
+    const QScreen* s = w.screen();
     const QRect r = LugarBajoBarras(QRect(0, 0, v->width() + bordeAncho, v->height() + bordeAlto),
-                                    w_.frameGeometry().left(), bajo, s ? s->availableGeometry() : QRect(),
+                                    w.frameGeometry().left(), bajo, s ? s->availableGeometry() : QRect(),
                                     kAltoMinimoGrafica + bordeAlto);
     v->move(r.topLeft());
     v->resize(v->width(), r.height() - bordeAlto);
@@ -102,7 +104,7 @@ void Lanzador::MuestraGraf(int c) {
     g->Tag = int16_t(n);
     g->ColAbs = int16_t(c);
     if (*e->TipGra) g->TipGra = QString::fromLatin1(e->TipGra);
-    ColocaNueva(g->Ventana());
+    ColocaBajoBarras(g->Ventana(), &w_);
     g->Muestra();
     AlFrente(g->Ventana());
 }

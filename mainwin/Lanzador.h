@@ -55,9 +55,6 @@ private:
     Lanzador(KSTRMain& w, KstrContexto& ctx);
     void Refresca();
     void MuestraPrincipal();
-    // A new window goes below the main window's menu bar and selection band, at its left,
-    // cut to the screen's height below them.
-    void ColocaNueva(QWidget* v);
 
     KSTRMain& w_;
     KstrContexto& ctx_;
@@ -67,6 +64,11 @@ private:
 // Brings a window of the program to the front with the keyboard: shown again when it was
 // minimised (a maximised one stays maximised), raised and activated.
 void AlFrente(QWidget* w);
+
+// Places a new chart window `v` below the menu bar and selection band of the main window
+// `principal`, at its left, cut to the screen's height below them. Nothing when `principal`
+// is no main window or is not on the screen.
+void ColocaBajoBarras(QWidget* v, QWidget* principal);
 
 // Registers the launcher's operations of the main window.
 void RegistraLanzador(VentanasPrograma& v);

@@ -97,6 +97,15 @@ TEST(ImageProc, AcceptRejectLabelUnfoldsAndFolds) {
     const QString abierta = ClicEtiqueta(l.Caption, m, c);
     EXPECT_EQ(abierta, " n = 60\n A = 95.00 % \n R = 5.00 % ");
     EXPECT_EQ(ClicEtiqueta(abierta, m, c), l.Caption);
+    // A box carries its characteristic's key, folded and unfolded, whatever the key's length.
+    for (const char* clave : {"RAYAS", "RAYAS_DE_LA_CARA_INTERIOR"}) {
+        c.Clave = clave;
+        const LeyendaMapa k = LeyendaDe(m, c, TablaSpecsRec{}, 1, QDateTime());
+        EXPECT_EQ(k.Caption, " " + QString(clave) + ": 5.00 % ");
+        const QString a = ClicEtiqueta(k.Caption, m, c);
+        EXPECT_EQ(a, " " + QString(clave) + "\n n = 60\n A = 95.00 % \n R = 5.00 % ");
+        EXPECT_EQ(ClicEtiqueta(a, m, c), k.Caption);
+    }
 }
 
 TEST(ImageProc, PictureUnderTheHeader) {
@@ -292,7 +301,9 @@ TEST_F(Colectivas, AnnotatedPictureLabelsAtTheirMapPositions) {
     EXPECT_NEAR(a->y(), cy, 1);
     const QString plegada = a->text();
     im->lblMapa_Click(1);
-    EXPECT_TRUE(a->text().startsWith(" n = 60\n Max = "));
+    EXPECT_TRUE(a->text().startsWith(" " + ctx.Hoja.Columnas[1].Clave.trimmed() + "\n n = 60\n Max = "))
+        << a->text().toStdString();
+    EXPECT_TRUE(plegada.startsWith(" " + ctx.Hoja.Columnas[1].Clave.trimmed() + ": ")) << plegada.toStdString();
     im->lblMapa_Click(1);
     EXPECT_EQ(a->text(), plegada);
     GuardaBase(*im, "imagen-anotada.png");
