@@ -36,8 +36,9 @@ EstadisticaMapa EstadisticaNumerica(std::span<const double> valores, const ColCa
                                     const EntornoDat& e);
 EstadisticaMapa EstadisticaAR(std::span<const std::optional<QString>> textos);
 
-// Caption after a draw (the characteristic's key, ": " and its value) and state: 1 out of control, 2 out of specification (limits at `fecha`
-// of column `col`), 8 a kind that is neither numeric nor accept/reject.
+// Caption after a draw (the characteristic's key, ": " and its value) and state: 1 out of
+// control, 2 out of specification (limits at `fecha` of column `col`), 8 a kind that is
+// neither numeric nor accept/reject.
 struct LeyendaMapa {
     QString Caption;
     int Estado = 0;
