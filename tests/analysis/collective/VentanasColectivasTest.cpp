@@ -6,6 +6,7 @@
 #include "mainwin/ApoyoLanzador.h"
 
 #include "analysis/collective/HistoCol.h"
+#include "analysis/histogram/DialHCol.h"
 #include "analysis/histogram/Histo.h"
 #include "analysis/netcontent/HistoCon.h"
 #include "analysis/normal/EstNorm.h"
@@ -15,6 +16,9 @@
 #include "mainwin/Lanzador.h"
 #include "support/ConsultaPrueba.h"
 #include "support/Planta.h"
+
+#include <QApplication>
+#include <QTimer>
 
 using namespace kstr;
 
@@ -209,6 +213,34 @@ TEST_F(VentanasColectivas, DistributionPagesOfATooSmallSliceSayWhy) {
     EXPECT_TRUE(e->Res.SinDatos);
     EXPECT_EQ(e->Res.H.n, 4);
     linea(e, "normal-pocos.png");
+}
+
+}  // namespace
+
+namespace {
+
+// Strata of the analysed column itself: the histogram options come before the first page.
+TEST_F(VentanasColectivas, StrataOfTheAnalysedColumnAskFirst) {
+    const bool conf = ctx.Poder.ConfGraf;
+    ctx.Poder.ConfGraf = true;
+    ctx.GrafParm.ColEstrato = "DIAM";
+    bool pedido = false;
+    int panelesAlPedir = -1;
+    QTimer::singleShot(0, [&] {
+        if (auto* d = qobject_cast<DialHCol*>(QApplication::activeModalWidget())) {
+            pedido = true;
+            for (VentanaGrafica* v : l->Abiertas())
+                if (auto* h = dynamic_cast<HistoCol*>(v)) panelesAlPedir = h->Res.Paneles;
+            d->reject();
+        }
+    });
+    HistoCol* h = Grafica<HistoCol>(16);
+    QCoreApplication::processEvents();
+    ASSERT_NE(h, nullptr);
+    EXPECT_TRUE(pedido);
+    EXPECT_EQ(panelesAlPedir, 0) << "nothing drawn before the options";
+    EXPECT_GT(h->Res.Paneles, 0) << "drawn after them";
+    ctx.Poder.ConfGraf = conf;
 }
 
 }  // namespace
