@@ -1,5 +1,6 @@
 #include "charts/GVarColProc.h"
 
+#include "charts/EstratoPropio.h"
 #include "core/base/Rutinas.h"
 #include "core/db/Dialecto.h"
 #include "core/output/Salida.h"
@@ -256,6 +257,13 @@ ColumnaEstrato SettleEstrato(GrafParmRec& gp, const EstadoHoja& h) {
     if (h.NumColumnas() < 1) return {QString(), QString()};
     gp.ColEstrato = h.Columnas[1].Clave.trimmed();
     return {gp.ColEstrato, h.Columnas[1].Anali.trimmed()};
+}
+
+bool EstratificaPorSiMisma(const GrafParmRec& gp, const EstadoHoja& h, int colAbs) {
+    if (colAbs < 1 || colAbs > h.NumColumnas()) return false;
+    GrafParmRec copia = gp;
+    const ColumnaEstrato c = SettleEstrato(copia, h);
+    return c.Clave.compare(h.Columnas[size_t(colAbs)].Clave.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
 namespace {

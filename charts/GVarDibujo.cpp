@@ -271,4 +271,11 @@ void DibujaGVar(Salida& s, const ResultadoGVar& r, const DibujoGVar& d, GrafParm
     }
 }
 
+int MotivoPaginaVacia(long valores, int m) { return valores == 0 ? 90 : m <= 1 ? 91 : 92; }
+
+void LineaPaginaVacia(Salida& s, const QString& clave, int item) {
+    s.O().ForeColor = 0;
+    s.TextoIzq(0, 0, clave.trimmed() + ": " + T27(s, item));
+}
+
 }  // namespace kstr

@@ -32,6 +32,12 @@ struct DisposicionGVar {
 // Draws the chart of `r`. `gp` is left as it is (a crowded axis raises its label step for this drawing alone).
 void DibujaGVar(Salida& s, const ResultadoGVar& r, const DibujoGVar& d, GrafParmRec& gp);
 
+// Why a page of `valores` values in subgroups of `m` has nothing to draw, as the item of table
+// 27 that says it: 90 no value, 91 a single value of individuals, 92 no complete subgroup.
+int MotivoPaginaVacia(long valores, int m);
+// That page: the key, ": " and text `item` of table 27 in the chart language, at the top left.
+void LineaPaginaVacia(Salida& s, const QString& clave, int item);
+
 // One block of a chart's side panel, in colour 10: `titulo` (when given) at (516, yTitulo), then line i
 // at y0 + paso i with its label from xEt, cut short of its value, and the value right-aligned
 // at xVal.

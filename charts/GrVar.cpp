@@ -56,9 +56,7 @@ void GrVar::Dibuja(Salida& s) {
         // Nothing to draw: the page says why.
         long valores = 0;
         for (const FilaGVar& f : Filas) valores += f.Valor.has_value();
-        const int item = valores == 0 ? 90 : n == 1 ? 91 : 92;
-        s.O().ForeColor = 0;
-        s.TextoIzq(0, 0, col.Clave.trimmed() + ": " + ctx_.Lang.Texto(ctx_.GrafParm.IdiomaGraf, item, 27));
+        LineaPaginaVacia(s, col.Clave, MotivoPaginaVacia(valores, n));
         return;
     }
 

@@ -1,6 +1,7 @@
 #include "charts/GrVarCol.h"
 
 #include "charts/DialGVar.h"
+#include "charts/EstratoPropio.h"
 #include "charts/GVarColDibujo.h"
 #include "charts/MarcoGrafica.h"
 #include "core/db/BaseDatos.h"
@@ -25,6 +26,10 @@ bool GrVarCol::AbreOpciones() {
     d.ColAbs = ColAbs;
     d.exec();
     return true;
+}
+
+bool GrVarCol::ComparaConsigo() const {
+    return TipGra == "XREST" && EstratificaPorSiMisma(ctx_.GrafParm, ctx_.Hoja, ColAbs);
 }
 
 QStringList GrVarCol::Claves() const {

@@ -23,6 +23,7 @@ protected:
     void Dibuja(Salida& s) override;
     QString NombreDibujo() const override { return QStringLiteral("GVarColProc"); }
     bool AbreOpciones() override;
+    bool ComparaConsigo() const override;
 
 private:
     // The page background and header; answers the top of the grid.

@@ -51,9 +51,14 @@ EstadisticaMapa EstadisticaAR(std::span<const std::optional<QString>> textos) {
 }
 
 namespace {
+// The start of a label: its characteristic's key, so that every box says whose value it is.
+QString Clave(const ColCarac& c) {
+    const QString k = c.Clave.trimmed();
+    return k.isEmpty() ? QStringLiteral(" ") : " " + k + ": ";
+}
 QString Plegada(const EstadisticaMapa& m, const ColCarac& c) {
-    if (m.Anali == "D") return " " + FormatoVB(Divide(double(m.AR.Rechazados), double(m.AR.Valores)), "0.00 % ");
-    return " " + FormatoVB(m.H.Media, FormatoLargo(c)).trimmed() + " ";
+    if (m.Anali == "D") return Clave(c) + FormatoVB(Divide(double(m.AR.Rechazados), double(m.AR.Valores)), "0.00 % ");
+    return Clave(c) + FormatoVB(m.H.Media, FormatoLargo(c)).trimmed() + " ";
 }
 }  // namespace
 
@@ -75,10 +80,10 @@ LeyendaMapa LeyendaDe(const EstadisticaMapa& m, const ColCarac& c, const TablaSp
         l.Estado = (control ? 1 : 0) + (fueraEspec(x) ? 2 : 0);
     } else if (m.Anali == "D") {
         const double p = 100 * Divide(double(m.AR.Rechazados), double(m.AR.Valores));
-        l.Caption = " " + FormatoVB(p, "0.00") + " % ";
+        l.Caption = Clave(c) + FormatoVB(p, "0.00") + " % ";
         l.Estado = fueraEspec(p) ? 2 : 0;
     } else {
-        l.Caption = " " + m.Primero + " ";
+        l.Caption = Clave(c) + m.Primero + " ";
         l.Estado = 8;
     }
     return l;
@@ -101,8 +106,11 @@ ColoresMapa ColoresDe(int e, const QString& etapa, const std::array<uint32_t, 6>
 
 QString ClicEtiqueta(const QString& actual, const EstadisticaMapa& m, const ColCarac& c) {
     const QString tipo = c.Limit.trimmed();
+    // An unfolded label is the one of several lines.
+    const bool abierta = actual.contains('\n');
+    const QString clave = c.Clave.trimmed().isEmpty() ? QString() : " " + c.Clave.trimmed() + "\n";
     if (m.Anali == "V" || m.Anali == "A") {
-        if (actual.size() >= 30) return Plegada(m, c);
+        if (abierta) return Plegada(m, c);
         QStringList l;
         l << " n = " + QString::number(m.H.n);
         if (tipo == "B" || tipo == "S") l << " Max = " + FormatoVB(m.H.Maximo, FormatoDato(c)).trimmed() + " ";
@@ -111,13 +119,14 @@ QString ClicEtiqueta(const QString& actual, const EstadisticaMapa& m, const ColC
         l << " s = " + FormatoVB(m.H.SigmaW, FormatoLargo(c)).trimmed();
         if (tipo == "B") l << " Cp = " + FormatoVB(m.Cp, "0.00");
         l << " Cpk = " + FormatoVB(m.Cpk, "0.00");
-        return l.join('\n');
+        return clave + l.join('\n');
     }
     if (m.Anali == "D") {
-        if (actual.size() > 11) return Plegada(m, c);
+        if (abierta) return Plegada(m, c);
         const double n = double(m.AR.Valores);
-        return " n = " + QString::number(m.AR.Valores) + "\n A = " + FormatoVB(Divide(double(m.AR.Aceptados), n), "0.00 % ") +
-               "\n R = " + FormatoVB(Divide(double(m.AR.Rechazados), n), "0.00 % ");
+        return clave + " n = " + QString::number(m.AR.Valores) + "\n A = " +
+               FormatoVB(Divide(double(m.AR.Aceptados), n), "0.00 % ") + "\n R = " +
+               FormatoVB(Divide(double(m.AR.Rechazados), n), "0.00 % ");
     }
     return actual;
 }

@@ -36,8 +36,9 @@ EstadisticaMapa EstadisticaNumerica(std::span<const double> valores, const ColCa
                                     const EntornoDat& e);
 EstadisticaMapa EstadisticaAR(std::span<const std::optional<QString>> textos);
 
-// Caption after a draw and state: 1 out of control, 2 out of specification (limits at `fecha`
-// of column `col`), 8 a kind that is neither numeric nor accept/reject.
+// Caption after a draw (the characteristic's key, ": " and its value) and state: 1 out of
+// control, 2 out of specification (limits at `fecha` of column `col`), 8 a kind that is
+// neither numeric nor accept/reject.
 struct LeyendaMapa {
     QString Caption;
     int Estado = 0;
@@ -50,7 +51,8 @@ struct ColoresMapa {
 };
 ColoresMapa ColoresDe(int estado, const QString& etapa, const std::array<uint32_t, 6>& fondo,
                       const std::array<uint32_t, 6>& frente);
-// The caption a click gives a label that shows `actual` (unfolded, or folded back).
+// The caption a click gives a label that shows `actual`: folded (one line) it unfolds into the
+// key and the statistics, one a line; unfolded it folds back.
 QString ClicEtiqueta(const QString& actual, const EstadisticaMapa& m, const ColCarac& c);
 
 // The number formats of a column: its data format and its statistics format.

@@ -116,9 +116,19 @@ const ColCarac& MarcoBase::Columna() const {
 
 void MarcoBase::Muestra() {
     // Showing a new window resizes it, and the resize draws: the window draws once.
+    const bool elige = !mostrada_ && ctx_.Poder.ConfGraf && !ctx_.Poder.Monitor && ComparaConsigo();
+    mostrada_ = true;
     const long antes = dibujos_;
     Activada();
+    eligiendo_ = elige;
     AlFrente(this);
+    if (elige) {
+        struct Fin {
+            bool& b;
+            ~Fin() { b = false; }
+        } fin{eligiendo_};
+        AbreOpciones();
+    }
     if (dibujos_ == antes) Redibuja();
 }
 
@@ -141,6 +151,7 @@ void MarcoBase::Habilita() {
 }
 
 void MarcoBase::Redibuja() {
+    if (eligiendo_) return;
     ++dibujos_;
     try {
         std::unique_ptr<ObjSalida> o = G1->Salida(true);

@@ -83,6 +83,9 @@ protected:
     virtual QString NombreDibujo() const = 0;
     // The options dialog; false when none was opened (no redraw follows).
     virtual bool AbreOpciones() = 0;
+    // The stored choice compares the window's column with itself: the first showing, for a
+    // user who may change the options, opens them before anything is drawn.
+    virtual bool ComparaConsigo() const { return false; }
     // A left click outside colour-edit mode.
     virtual void ClicEnPagina(double x, double y) { (void)x, (void)y; }
     // The palette of a black-and-white print (record 0 loaded) before it is used.
@@ -118,6 +121,8 @@ private:
     std::vector<QWidget*> fila_;   // the row under the picture, left to right
     int xFila_ = 0;
     long dibujos_ = 0;   // screen draws begun
+    bool mostrada_ = false;    // shown at least once
+    bool eligiendo_ = false;   // the first options are open: nothing is drawn meanwhile
 };
 
 }  // namespace kstr

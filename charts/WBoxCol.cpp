@@ -1,5 +1,6 @@
 #include "charts/WBoxCol.h"
 
+#include "charts/EstratoPropio.h"
 #include "charts/GVarColDibujo.h"
 #include "charts/GrVarCol.h"
 #include "charts/MarcoGrafica.h"
@@ -36,6 +37,10 @@ std::vector<double> NoNulos(const std::vector<std::optional<double>>& v) {
     return r;
 }
 }  // namespace
+
+bool WBoxCol::ComparaConsigo() const {
+    return TipGra == "WBEST" && EstratificaPorSiMisma(ctx_.GrafParm, ctx_.Hoja, ColAbs);
+}
 
 void WBoxCol::Dibuja(Salida& s) {
     Cajas.clear();

@@ -30,6 +30,7 @@ protected:
     void Dibuja(Salida& s) override;
     QString NombreDibujo() const override { return QStringLiteral("WBoxColProc"); }
     bool AbreOpciones() override;
+    bool ComparaConsigo() const override;
     void PaletaBlancoNegro(PaletaRec& p) override;
 
 private:

@@ -20,12 +20,13 @@ namespace kstr {
 
 class CuadroImagen;
 
-// The common look of the chart option dialogs: modal, fixed, without close box, all texts
-// in Tahoma 8.25 bold.
+// The common look of the chart option dialogs: modal, fixed, a close box that leaves them as
+// Escape does (nothing applied), all texts in Tahoma 8.25 bold.
 void PreparaDialogoOpciones(QDialog& d, const char* nombre);
 // Their window flags.
 constexpr Qt::WindowFlags kMarcoDialogoOpciones =
-    Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    Qt::WindowCloseButtonHint;
 
 class Weco : public QDialog {
     Q_OBJECT

@@ -6,12 +6,14 @@
 #include "mainwin/VentanasPrograma.h"
 #include "core/base/Rutinas.h"
 
+#include <QScreen>
 #include <QWidget>
 
 namespace kstr {
 
 namespace {
 const QString kNombre = QStringLiteral("Lanzador");
+constexpr int kAltoMinimoGrafica = 240;   // a chart window cut to the screen keeps at least this height
 }  // namespace
 
 Lanzador::Lanzador(KSTRMain& w, KstrContexto& ctx) : QObject(&w), w_(w), ctx_(ctx) { setObjectName(kNombre); }
@@ -41,6 +43,24 @@ void Lanzador::MuestraPrincipal() {
     w_.show();
     w_.raise();
     w_.activateWindow();
+}
+
+void ColocaBajoBarras(QWidget* v, QWidget* principal) {
+    auto* m = qobject_cast<KSTRMain*>(principal);
+    if (!v || !m || !m->isVisible() || m->isMinimized()) return;
+    const KSTRMain& w = *m;
+    // The grid's top is where the menu bar and the selection band end.
+    const QWidget* zona = w.Table2;
+    const int bajo = zona->parentWidget()->mapToGlobal(zona->geometry().topLeft()).y();
+    // The new window's frame is taken to be the main window's.
+    const int bordeAlto = w.frameGeometry().height() - w.height();
+    const int bordeAncho = w.frameGeometry().width() - w.width();
+    const QScreen* s = w.screen();
+    const QRect r = LugarBajoBarras(QRect(0, 0, v->width() + bordeAncho, v->height() + bordeAlto),
+                                    w.frameGeometry().left(), bajo, s ? s->availableGeometry() : QRect(),
+                                    kAltoMinimoGrafica + bordeAlto);
+    v->move(r.topLeft());
+    v->resize(v->width(), r.height() - bordeAlto);
 }
 
 void Lanzador::MuestraGraf(int c) {
@@ -84,6 +104,7 @@ void Lanzador::MuestraGraf(int c) {
     g->Tag = int16_t(n);
     g->ColAbs = int16_t(c);
     if (*e->TipGra) g->TipGra = QString::fromLatin1(e->TipGra);
+    ColocaBajoBarras(g->Ventana(), &w_);
     g->Muestra();
     AlFrente(g->Ventana());
 }

@@ -65,6 +65,11 @@ private:
 // minimised (a maximised one stays maximised), raised and activated.
 void AlFrente(QWidget* w);
 
+// Places a new chart window `v` below the menu bar and selection band of the main window
+// `principal`, at its left, cut to the screen's height below them. Nothing when `principal`
+// is no main window or is not on the screen.
+void ColocaBajoBarras(QWidget* v, QWidget* principal);
+
 // Registers the launcher's operations of the main window.
 void RegistraLanzador(VentanasPrograma& v);
 

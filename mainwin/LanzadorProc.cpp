@@ -1,5 +1,6 @@
 #include "mainwin/LanzadorProc.h"
 
+#include <algorithm>
 #include <array>
 
 namespace kstr {
@@ -42,6 +43,18 @@ std::vector<int> GraficasMonitor(const QString& mascara, int botones) {
     std::vector<int> r;
     for (int i = 1; i <= botones && i <= mascara.size(); ++i)
         if (mascara[i - 1] == '1' && EntradaDe(i) && EntradaDe(i)->Inst != Instancias::Modal) r.push_back(i);
+    return r;
+}
+
+QRect LugarBajoBarras(const QRect& marco, int izquierda, int bajoBarras, const QRect& pantalla, int minAlto) {
+    QRect r = marco;
+    if (pantalla.isValid()) {
+        izquierda = std::clamp(izquierda, pantalla.left(), std::max(pantalla.left(), pantalla.right() + 1 - r.width()));
+        bajoBarras = std::clamp(bajoBarras, pantalla.top(), pantalla.bottom());
+    }
+    r.moveTopLeft(QPoint(izquierda, bajoBarras));
+    if (pantalla.isValid() && r.bottom() > pantalla.bottom())
+        r.setHeight(std::max(minAlto, pantalla.bottom() + 1 - r.top()));
     return r;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The chart launcher's rules, without widgets: the table of the 29 chart numbers (window,
-// sub-type, how many instances), which open window a chart request reuses, and which charts
-// the monitor refresh shows.
+// sub-type, how many instances), which open window a chart request reuses, which charts
+// the monitor refresh shows, and where a new chart window goes.
+#include <QRect>
 #include <QString>
 #include <vector>
 
@@ -38,5 +39,11 @@ int VentanaReusada(const std::vector<GraficaAbierta>& abiertas, int numero, int 
 // Chart numbers 1..`botones` the monitor refresh shows: those the mask allows (character i
 // "1"), leaving out the modal ones, which would stop the refresh until closed.
 std::vector<int> GraficasMonitor(const QString& mascaraGraficas, int botones);
+
+// Where a new chart window goes (outer frame, global pixels): its top at `bajoBarras` (below
+// the main window's menu bar and selection band), its left at `izquierda`, both kept on the
+// screen's free area `pantalla`; its height cut to what fits below, but not under `minAlto`.
+// `marco` is the frame as it would be.
+QRect LugarBajoBarras(const QRect& marco, int izquierda, int bajoBarras, const QRect& pantalla, int minAlto);
 
 }  // namespace kstr

@@ -46,6 +46,7 @@ DialHabi::DialHabi(KstrContexto& ctx, QWidget* parent) : QDialog(parent, kMarcoD
             d->setDisplayFormat("d/MM/yyyy");
             d->setCalendarPopup(true);
             d->setMinimumDate(QDate(1900, 1, 1));
+            d->setSpecialValueText(QStringLiteral(" "));   // a period that is off shows no date
             (*fecha)[size_t(i)] = d;
             g2->addWidget(d, i, col);
         }

@@ -139,6 +139,7 @@ bool HabilCol::eventFilter(QObject* o, QEvent* e) {
 void MuestraHabilCol(KstrContexto& ctx, QWidget* principal) {
     QPointer<HabilCol> w = new HabilCol(ctx, principal);
     w->setWindowModality(Qt::ApplicationModal);
+    ColocaBajoBarras(w, principal);
     QEventLoop bucle;
     QObject::connect(w, &QObject::destroyed, &bucle, &QEventLoop::quit);
     w->Muestra();

@@ -437,6 +437,11 @@ namespace {
 
 int IzquierdaBarra(bool cpk, int p) { return (cpk ? 328 : 56) + 80 * p; }
 
+// A day as the pages and the grid write dates in language `idioma` ("01-may-2024"), no time.
+QString DiaDeIdioma(const QDate& d, int idioma, Interaccion& ui) {
+    return FecLang(QDateTime(d, QTime(0, 0)), idioma, ui).section(QStringLiteral("  "), 0, 0);
+}
+
 }  // namespace
 
 void DibujaHabil(Salida& s, ResultadoHabil& r, const DibujoHabil& d) {
@@ -478,8 +483,8 @@ void DibujaHabil(Salida& s, ResultadoHabil& r, const DibujoHabil& d) {
             const auto& fila = cu[size_t(p)];
             const int L = IzquierdaBarra(cpk, p);
             o.ForeColor = s.Color(15);
-            s.TextoDer(L + 60, 322, FechaCorta(per.Inicio));
-            s.TextoDer(L + 60, 337, FechaCorta(per.Fin));
+            s.TextoDer(L + 60, 322, DiaDeIdioma(per.Inicio, d.Idioma, s.Ui));
+            s.TextoDer(L + 60, 337, DiaDeIdioma(per.Fin, d.Idioma, s.Ui));
             o.Linea(L - 6, 356, L + 64, 356, s.Color(7));
             o.ForeColor = s.Color(15);
             for (int c = 1; c <= clases; ++c) {

@@ -1,6 +1,7 @@
 #include "analysis/collective/HistoCol.h"
 
 #include "analysis/histogram/DialHCol.h"
+#include "charts/EstratoPropio.h"
 #include "charts/MarcoGrafica.h"
 #include "core/sheet/HistoriaLimites.h"
 
@@ -19,6 +20,10 @@ void HistoCol::Muestra() {
 bool HistoCol::AbreOpciones() {
     MuestraDialHCol(ctx_, this, TipGra.trimmed().toUpper(), ColAbs);
     return true;
+}
+
+bool HistoCol::ComparaConsigo() const {
+    return Estratos() && !EnInforme() && EstratificaPorSiMisma(ctx_.GrafParm, ctx_.Hoja, ColAbs);
 }
 
 void HistoCol::Calcula(Panel& q, const PasoValores& paso, const ColCarac& c, int indice, int filas) {

@@ -20,6 +20,7 @@ protected:
     void Dibuja(Salida& s) override;
     QString NombreDibujo() const override { return QStringLiteral("DibujaHistoCol"); }
     bool AbreOpciones() override;
+    bool ComparaConsigo() const override;
     uint32_t GrisBarras() const override { return RGBVB(128, 128, 128); }
 
 private:

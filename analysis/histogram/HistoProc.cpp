@@ -1,5 +1,6 @@
 #include "analysis/histogram/HistoProc.h"
 
+#include "charts/GVarDibujo.h"
 #include "charts/GVarProc.h"
 #include "core/output/Series.h"
 #include "platform/ado/Recordset.h"
@@ -626,9 +627,8 @@ struct Pagina {
 void DibujaHisto(Salida& s, const ResultadoHisto& r, const DibujoHisto& d) {
     if (r.Estado == EstadoHisto::SinTolerancia) return;
     if (r.Estado == EstadoHisto::SinSubgrupo) {
-        // Told on the screen and on paper alike.
-        s.O().ForeColor = 0;
-        s.TextoIzq(0, 0, s.Lang.Texto(d.Idioma, 52, 28));
+        // Told on the screen and on paper alike: no value, a single one, no complete subgroup.
+        LineaPaginaVacia(s, d.Col ? d.Col->Clave : QString(), MotivoPaginaVacia(r.n, r.m));
         return;
     }
     Pagina p{s, r, d, d.Col ? d.Col->FmtDato : QString("0.000"), d.Col ? d.Col->FmtEstad : QString("0.0000")};

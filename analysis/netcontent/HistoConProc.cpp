@@ -1,5 +1,6 @@
 #include "analysis/netcontent/HistoConProc.h"
 
+#include "charts/GVarDibujo.h"
 #include "core/output/Series.h"
 #include "core/stats/Divide.h"
 #include "core/stats/TablasEstadisticas.h"
@@ -246,7 +247,10 @@ struct PaginaCon {
 }  // namespace
 
 void DibujaHistoCon(Salida& s, const ResultadoCon& r, const DibujoHisto& d) {
-    if (r.n == 0) return;
+    if (r.n == 0) {
+        LineaPaginaVacia(s, d.Col ? d.Col->Clave : QString(), MotivoPaginaVacia(0, 1));
+        return;
+    }
     PaginaCon p{s, r, d, d.Col ? d.Col->FmtDato : QString()};
     if (p.fv.trimmed().isEmpty()) p.fv = "0.000";
     s.RectanguloDegradado(0, 0, 640, 480, s.Color(0), false);

@@ -1,5 +1,6 @@
 #include "analysis/normal/EstNormProc.h"
 
+#include "charts/GVarDibujo.h"
 #include "core/output/Series.h"
 #include "core/stats/Divide.h"
 #include "core/stats/FactoresCarta.h"
@@ -11,6 +12,11 @@
 #include <cmath>
 
 namespace kstr {
+
+namespace {
+// Text of table 27: complete subgroups hold fewer values than the plot needs.
+constexpr int kPocosParaNormal = 93;
+}  // namespace
 
 double CriticoR(int c) {
     static const struct { int desde; double r; } tabla[] = {
@@ -229,9 +235,11 @@ void EscalaACN(Salida& s, int x, int top, int bottom) {
 
 void DibujaEstNorm(Salida& s, const ResultadoNormal& r, const DibujoHisto& d, const EntornoDat& tablas) {
     if (r.SinDatos) {
-        // Told on the screen and on paper alike.
-        s.O().ForeColor = 0;
-        s.TextoIzq(0, 0, s.Lang.Texto(d.Idioma, 52, 28));
+        // Told on the screen and on paper alike: no value, a single one, no complete
+        // subgroup, or too few values in the complete ones.
+        const ResultadoHisto& h = r.H;
+        LineaPaginaVacia(s, d.Col ? d.Col->Clave : QString(),
+                         h.Estado == EstadoHisto::Pagina ? kPocosParaNormal : MotivoPaginaVacia(h.n, h.m));
         return;
     }
     PaginaNormal p{s, r, r.H, d, d.Col ? d.Col->FmtEstad : QString()};

@@ -9,7 +9,7 @@ namespace kstr {
 
 struct ResultadoNormal {
     ResultadoHisto H;                // statistics, classes and Anderson-Darling
-    bool SinDatos = false;           // 4 values or fewer in complete subgroups: text 52
+    bool SinDatos = false;           // 4 values or fewer in complete subgroups: the page says why
     double Cuartil[5] = {0, 0, 0, 0, 0};   // minimum, lower quartile, median, upper quartile, maximum
     struct Punto { int Clase; double z; };
     std::vector<Punto> Puntos;       // the classes plotted (-3 <= z <= 3)

@@ -14,6 +14,11 @@ bool Regre::AbreOpciones() {
     return true;
 }
 
+bool Regre::ComparaConsigo() const {
+    const int y = ctx_.GrafParm.ColY;
+    return y < 1 || y > ctx_.Hoja.NumColumnas() || y == ColAbs;
+}
+
 void Regre::Dibuja(Salida& s) {
     const ColCarac& x = Columna();
     auto noNumerica = [&](const char* eje, const ColCarac& c) {

@@ -19,6 +19,7 @@ protected:
     void Dibuja(Salida& s) override;
     QString NombreDibujo() const override { return QStringLiteral("DibujaRegre"); }
     bool AbreOpciones() override;
+    bool ComparaConsigo() const override;
 };
 
 // Puts the maker of chart 28 into the launcher's table.

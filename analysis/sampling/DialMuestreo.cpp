@@ -35,7 +35,6 @@ int32_t LoteDeTexto(const QString& texto) {
 DialMuePlan::DialMuePlan(KstrContexto& ctx, QWidget* parent, const char* nombre, int tabla)
     : QDialog(parent, kMarcoDialogoOpciones), ctx_(ctx), tabla_(tabla) {
     PreparaDialogoOpciones(*this, nombre);
-    setWindowFlag(Qt::WindowCloseButtonHint, false);
     setWindowTitle(T(0));
     Frame1 = Marco(this, "Frame1", T(4));
     Label1 = Nuevo<QLabel>(Frame1, "Label1", T(1));

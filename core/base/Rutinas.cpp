@@ -6,7 +6,6 @@
 #include "platform/Texto.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -263,12 +262,35 @@ bool CreaDir(const QString& ruta, Interaccion& ui) {
     return ok;
 }
 
+namespace {
+// How long the desktop's opener is given to answer. One still running by then has started a
+// program that holds the document (on a plain desktop it waits for that program to close).
+constexpr int kEsperaAbridorMs = 3000;
+}  // namespace
+
+bool AbreConEscritorio(const QString& ruta) {
+    auto* p = new QProcess;
+    p->setProcessChannelMode(QProcess::ForwardedChannels);
+    p->start(QStringLiteral("xdg-open"), {QUrl::fromLocalFile(QFileInfo(ruta).absoluteFilePath()).toString()});
+    if (!p->waitForStarted()) {
+        delete p;
+        return false;
+    }
+    if (p->waitForFinished(kEsperaAbridorMs)) {
+        const bool ok = p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0;
+        delete p;
+        return ok;
+    }
+    QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
+    return true;
+}
+
 bool AbreDocumento(const QString& archivo, const QString& parametros) {
     QFileInfo fi(BuscaArchivo(archivo));
     if (!fi.exists()) return false;
     if (!parametros.trimmed().isEmpty() && fi.isExecutable() && fi.isFile())
         return QProcess::startDetached(fi.absoluteFilePath(), QProcess::splitCommand(parametros), fi.absolutePath());
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(fi.absoluteFilePath()));
+    return AbreConEscritorio(fi.absoluteFilePath());
 }
 
 // ---- tags ----

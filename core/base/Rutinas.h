@@ -89,8 +89,13 @@ QString DirProgramaInicial();
 // Creates one folder level when missing; a failure is reported and answered false.
 bool CreaDir(const QString& ruta, Interaccion& ui);
 // Opens the file with the desktop's default program (or starts it with `parametros` when it
-// is itself a program), in its own folder; true when it was handed over.
+// is itself a program), in its own folder; true when it was handed over. False also when the
+// desktop's opener is missing or says it could not open the file (no program for it).
 bool AbreDocumento(const QString& archivo, const QString& parametros = QString());
+// The desktop's opener (xdg-open) asked for the file `ruta`: false when it cannot be started
+// or ends with a failure within a few seconds; true when it succeeds or is still at work
+// then (the document's program is running; it is left to run).
+bool AbreConEscritorio(const QString& ruta);
 
 // ---- mail template tags ----
 

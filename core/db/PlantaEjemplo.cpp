@@ -65,6 +65,10 @@ void Llena(ado::Connection& c, const QString& hashAdmin) {
     x("UPDATE MXE SET MXECOORX = 36, MXECOORY = 30 WHERE MXEMAQUI = 'M2'", {});
     x("UPDATE PXM SET PXMCOORX = 20, PXMCOORY = 40 WHERE PXMPRODU = 'P1'", {});
     x("UPDATE PXM SET PXMCOORX = 60, PXMCOORY = 40 WHERE PXMPRODU = 'P2'", {});
+    // Where each characteristic is measured on the product's picture (the annotated picture).
+    struct L { const char* clave; int x, y; } lugares[] = {
+        {"DIAM", 50, 50}, {"LARGO", 10, 15}, {"PESO", 70, 20}, {"RAYAS", 20, 80}};
+    for (const L& l : lugares) x("UPDATE CXP SET CXPCOORX = ?, CXPCOORY = ? WHERE CXPCARAC = ?", {l.x, l.y, l.clave});
 }
 }  // namespace
 

@@ -97,6 +97,15 @@ TEST(ImageProc, AcceptRejectLabelUnfoldsAndFolds) {
     const QString abierta = ClicEtiqueta(l.Caption, m, c);
     EXPECT_EQ(abierta, " n = 60\n A = 95.00 % \n R = 5.00 % ");
     EXPECT_EQ(ClicEtiqueta(abierta, m, c), l.Caption);
+    // A box carries its characteristic's key, folded and unfolded, whatever the key's length.
+    for (const char* clave : {"RAYAS", "RAYAS_DE_LA_CARA_INTERIOR"}) {
+        c.Clave = clave;
+        const LeyendaMapa k = LeyendaDe(m, c, TablaSpecsRec{}, 1, QDateTime());
+        EXPECT_EQ(k.Caption, " " + QString(clave) + ": 5.00 % ");
+        const QString a = ClicEtiqueta(k.Caption, m, c);
+        EXPECT_EQ(a, " " + QString(clave) + "\n n = 60\n A = 95.00 % \n R = 5.00 % ");
+        EXPECT_EQ(ClicEtiqueta(a, m, c), k.Caption);
+    }
 }
 
 TEST(ImageProc, PictureUnderTheHeader) {
@@ -292,7 +301,9 @@ TEST_F(Colectivas, AnnotatedPictureLabelsAtTheirMapPositions) {
     EXPECT_NEAR(a->y(), cy, 1);
     const QString plegada = a->text();
     im->lblMapa_Click(1);
-    EXPECT_TRUE(a->text().startsWith(" n = 60\n Max = "));
+    EXPECT_TRUE(a->text().startsWith(" " + ctx.Hoja.Columnas[1].Clave.trimmed() + "\n n = 60\n Max = "))
+        << a->text().toStdString();
+    EXPECT_TRUE(plegada.startsWith(" " + ctx.Hoja.Columnas[1].Clave.trimmed() + ": ")) << plegada.toStdString();
     im->lblMapa_Click(1);
     EXPECT_EQ(a->text(), plegada);
     GuardaBase(*im, "imagen-anotada.png");
@@ -343,6 +354,46 @@ TEST_F(Colectivas, MissingPictureShowsTheLabelsOnBlank) {
     EXPECT_TRUE(ui.Textos().isEmpty());
     EXPECT_TRUE(im->lblMapa.at(1)->isVisible());
     EXPECT_DOUBLE_EQ(im->Lugar.Ancho, 640);
+}
+
+
+// The strata stored are the analysed column itself: a user who may change the options meets
+// them before the first page; strata of another column draw at once.
+TEST_F(Colectivas, StrataOfTheAnalysedColumnAskFirst) {
+    const bool conf = ctx.Poder.ConfGraf;
+    ctx.Poder.ConfGraf = true;
+    struct C { const char* estrato; bool pide; };
+    for (const C& c : {C{"DIAM", true}, C{"diam", true}, C{"NOEXISTE", col == 1}, C{"OPERADOR", false}}) {
+        CierraGraficas(l);
+        ctx.GrafParm.ColEstrato = c.estrato;
+        int alPedir = -1;
+        QTimer::singleShot(0, [&] {
+            if (auto* d = qobject_cast<DialGVar*>(QApplication::activeModalWidget())) {
+                for (VentanaGrafica* v : l->Abiertas())
+                    if (auto* g = dynamic_cast<GrVarCol*>(v)) alPedir = g->Dibujos;
+                EXPECT_EQ(d->TipGra, "XREST");
+                d->done(0);
+            }
+        });
+        auto* g = Abre<GrVarCol>(3);
+        QCoreApplication::processEvents();
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(alPedir, c.pide ? 0 : -1) << c.estrato;
+        EXPECT_EQ(g->Dibujos, 1) << c.estrato << ": drawn once, after the dialog";
+    }
+    // The box plots by stratum ask through their options seam the same way.
+    CierraGraficas(l);
+    ctx.GrafParm.ColEstrato = "DIAM";
+    int vistas = 0;
+    WBoxCol::Opciones = [&](WBoxCol& w) { vistas += w.Dibujos == 0; };
+    auto* b = Abre<WBoxCol>(18);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(vistas, 1);
+    EXPECT_EQ(b->Dibujos, 1);
+    Abre<WBoxCol>(18);
+    EXPECT_EQ(vistas, 1) << "only the first showing asks";
+    WBoxCol::Opciones = nullptr;
+    ctx.Poder.ConfGraf = conf;
 }
 
 }  // namespace

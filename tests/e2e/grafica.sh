@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A variables chart as a user opens it: with the sample sheet open, the X-R chart of the
-# current characteristic, opened by its chart button, shows its picture without an error box,
-# and comes to the front with the keyboard over the maximised main window each time it is
+# current characteristic, opened by its chart button, shows its picture without an error box
+# below the main window's menu bar and selection band, and comes to the front with the keyboard over the maximised main window each time it is
 # asked for again (chart button, chart menu, from minimised); it closes with the window
 # manager. Five charts printed on pages of four cells: the full page is a dated PDF file of
 # its own in CCC/ as soon as its last cell is printed, told by a timed message; the fifth
@@ -32,6 +32,15 @@ e2e_foto grafica
 colores=$(e2e_colores "$grafica")
 [ "$colores" -gt 20 ] || e2e_falla "the chart shows $colores colours only"
 e2e_log "ok: the chart shows $colores colours"
+# It opens below the main window's menu bar and selection band (the grid starts 76 pixels
+# into the main window), at the main window's left.
+y_de() { xwininfo -id "$1" | awk '/Absolute upper-left Y:/ {print $4}'; }
+x_de() { xwininfo -id "$1" | awk '/Absolute upper-left X:/ {print $4}'; }
+bajo_barras=$(( $(y_de "$E2E_PRINCIPAL") + 76 ))
+[ "$(y_de "$grafica")" -ge "$bajo_barras" ] ||
+  e2e_falla "the chart's top $(y_de "$grafica") covers the main window's bars (they end at $bajo_barras)"
+[ "$(x_de "$grafica")" -le $(( $(x_de "$E2E_PRINCIPAL") + 10 )) ] || e2e_falla "the chart is not at the main window's left"
+e2e_log "ok: the chart opens below the main window's menu and selection band"
 
 # ---- in front with the keyboard each time it is asked for, over the maximised main window
 xprop -id "$E2E_PRINCIPAL" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ ||

@@ -66,6 +66,20 @@ E2E_VENTANA=$dialogo
 e2e_espera "the dialog to get the keyboard again" e2e_tiene_foco
 cmp -s "$E2E_PLANTA/ZUL/GRAFPARM.ZUL" "$E2E_RAIZ/antes.zul" || e2e_falla "a refused batch size changed GRAFPARM.ZUL"
 e2e_log "ok: a batch size that is no number is refused and the dialog stays open"
+# The close box (the manager's close, as Alt+F4 asks for it) leaves with nothing stored; the
+# dialog opened again has the batch size with the keyboard.
+e2e_teclea 777
+e2e_tecla alt+F4
+e2e_espera_sin_ventana '^Plan de muestreo MIL-STD-105$'
+cmp -s "$E2E_PLANTA/ZUL/GRAFPARM.ZUL" "$E2E_RAIZ/antes.zul" || e2e_falla "the close box changed GRAFPARM.ZUL"
+E2E_VENTANA=$mues
+e2e_espera "the sampling page to get the keyboard" e2e_tiene_foco
+e2e_sin_mensajes
+e2e_clic_en 63 $((alto - 52))
+e2e_espera_ventana '^Plan de muestreo MIL-STD-105$'
+dialogo=$E2E_VENTANA
+e2e_espera "the dialog to get the keyboard" e2e_tiene_foco
+e2e_log "ok: the close box leaves the dialog with nothing stored"
 # The batch size has the keyboard again, its text selected; Tab to the level (II stays), Tab
 # to the AQL; Return accepts.
 e2e_teclea 500

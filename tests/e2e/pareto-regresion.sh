@@ -5,7 +5,8 @@
 # dialog accepted with Return; the page, drawn again, is printed by its print button into a
 # new PDF file of CCC/, told by a timed message, whose text holds the title and both charts.
 # Chart 27, the Pareto by lists, and chart 28, the regression, are printed the same way; the
-# regression's page holds its title and the equation line.
+# regression, whose stored Y is its own column, shows its options first (left with Escape)
+# and its page holds its title and the equation line.
 # usage: pareto-regresion.sh <kstr2012> <kstrplanta> <plant-template>
 E2E_KSTR2012="$1" E2E_KSTRPLANTA="$2" E2E_PLANTILLA="$3"
 source "$(dirname "$0")/lib.sh"
@@ -86,8 +87,14 @@ e2e_foto pareto-listas
 imprime "$lista" pareto-listas 'Diagrama de Pareto' 'Defectos' 'Costo'
 cierra "$lista" '^Diagrama de Pareto'
 
-# ---- chart 28: DIAM against itself
+# ---- chart 28: the stored Y is DIAM itself, so its options come first, over the window;
+# Escape keeps DIAM against itself.
 menu_otra_vez 2 28
+e2e_espera_ventana '^Configurar Regresión Lineal$'
+e2e_foto regresion-primera
+e2e_hay_ventana '^Regresión lineal' || e2e_falla "the regression window is not shown behind its options"
+e2e_tecla Escape
+e2e_espera_sin_ventana '^Configurar Regresión Lineal$'
 e2e_espera_ventana '^Regresión lineal'
 regre=$E2E_VENTANA
 e2e_espera "the regression to be drawn" e2e_imagen_quieta "$regre"

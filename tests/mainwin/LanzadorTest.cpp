@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -216,4 +217,33 @@ TEST_F(Lanza, CursorOfTheSheetForTheSlice) {
     EXPECT_EQ(r.RenFin, 5);
     ASSERT_TRUE(w->Table2->PonMarcador(std::nullopt));   // the add-new row
     EXPECT_EQ(CursorDeHoja(*w).N, 0);
+}
+
+// A new chart window opens below the main window's menu bar and selection band, at its left;
+// one found again stays where the user put it.
+TEST_F(Lanza, NewChartWindowOpensBelowTheMenuAndSelectionBand) {
+    w->setGeometry(40, 30, 900, 700);
+    QApplication::processEvents();
+    w->BotonGraf[1]->click();
+    ASSERT_EQ(Abiertas().size(), 1);
+    QWidget* v = Abiertas()[0]->Ventana();
+    const int bajo = w->Table2->parentWidget()->mapToGlobal(w->Table2->geometry().topLeft()).y();
+    EXPECT_GT(bajo, w->menuBar()->mapToGlobal(QPoint(0, w->menuBar()->height())).y() - 1);
+    EXPECT_GE(v->frameGeometry().top(), bajo);
+    EXPECT_EQ(v->frameGeometry().left(), w->frameGeometry().left());
+    v->move(300, 5);
+    w->BotonGraf[1]->click();
+    EXPECT_EQ(v->frameGeometry().topLeft(), QPoint(300, 5));
+}
+
+TEST(LugarBajoBarras, KeptOnTheScreenAndCutToItsHeight) {
+    const QRect pantalla(0, 0, 1024, 768);
+    struct C { QRect marco; int izq, bajo; QRect esperado; };
+    for (const C& c : {C{QRect(0, 0, 700, 520), 10, 100, QRect(10, 100, 700, 520)},
+                       C{QRect(0, 0, 700, 520), 600, 100, QRect(324, 100, 700, 520)},   // pushed back left
+                       C{QRect(0, 0, 700, 520), 0, 400, QRect(0, 400, 700, 368)},     // cut to the screen
+                       C{QRect(0, 0, 700, 520), 0, 700, QRect(0, 700, 700, 260)}})    // not below the least height
+        EXPECT_EQ(LugarBajoBarras(c.marco, c.izq, c.bajo, pantalla, 260), c.esperado) << c.izq << " " << c.bajo;
+    // No screen known: only moved.
+    EXPECT_EQ(LugarBajoBarras(QRect(0, 0, 700, 520), 5, 2000, QRect(), 260), QRect(5, 2000, 700, 520));
 }

@@ -348,8 +348,9 @@ TEST_F(PaginaSumario, InactivePeriodsLeaveTheirColumnsEmptyAndTheFramesLabelsAnd
     EXPECT_TRUE(texto(" 75.0%", 136 + 61, 455 - 14));
     EXPECT_TRUE(texto("4", 136 + 14, 459));
     EXPECT_TRUE(texto(" 100.0%", 408 + 61, 459));
-    EXPECT_TRUE(texto("1/05/2024", 196, 322) && texto("31/05/2024", 468, 337));
-    EXPECT_FALSE(l.Texto("30/06/2024"));
+    // The period's days as the header and the grid write them.
+    EXPECT_TRUE(texto("01-may-2024", 196, 322) && texto("31-may-2024", 468, 337));
+    EXPECT_FALSE(l.Texto("30-jun-2024"));
 
     // No active period: frames, labels and swatches only.
     l.R().clear();

@@ -214,6 +214,7 @@ TEST_F(VentanaHabil, OptionsDialogRefusesAMinimumThatIsNoWholeNumberAndStoresThe
     EXPECT_EQ(d.windowTitle(), ctx.Lang.T(0, 47));
     EXPECT_EQ(d.bFormatos->text(), ctx.Lang.T(4, 36) + " (1)");
     EXPECT_EQ(d.FecI[2]->date(), QDate(1900, 1, 1));
+    EXPECT_EQ(d.FecI[2]->text().trimmed(), "") << "a period that is off shows no dummy date";
     AlAbrir<SelForm>([](SelForm& f) {
         f.cmdTodo_Click();
         f.cmdAceptar_Click();

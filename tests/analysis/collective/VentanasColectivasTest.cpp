@@ -6,6 +6,7 @@
 #include "mainwin/ApoyoLanzador.h"
 
 #include "analysis/collective/HistoCol.h"
+#include "analysis/histogram/DialHCol.h"
 #include "analysis/histogram/Histo.h"
 #include "analysis/netcontent/HistoCon.h"
 #include "analysis/normal/EstNorm.h"
@@ -15,6 +16,9 @@
 #include "mainwin/Lanzador.h"
 #include "support/ConsultaPrueba.h"
 #include "support/Planta.h"
+
+#include <QApplication>
+#include <QTimer>
 
 using namespace kstr;
 
@@ -141,6 +145,9 @@ TEST_F(VentanasColectivas, StrataAreDaysOrMonthsInKeyOrderAndTheFilterStays) {
 TEST_F(VentanasColectivas, StoredStrataColumnMissingFromTheSheetBecomesTheFirstCharacteristic) {
     ctx.GrafParm.ColEstrato = "NOEXISTE";
     ctx.GrafParm.NivelAgrupaIni = 1, ctx.GrafParm.NivelAgrupaFin = 16;
+    // Without the options right the page is drawn at once (the first column is DIAM itself,
+    // which would open the options first).
+    ctx.Poder.ConfGraf = false;
     HistoCol* h = Grafica<HistoCol>(16);
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(ctx.GrafParm.ColEstrato, ctx.Hoja.Columnas[1].Clave.trimmed());
@@ -169,6 +176,71 @@ TEST_F(VentanasColectivas, NetContentAndNormalityWindowsDraw) {
     EXPECT_TRUE(e->G1->Imagen().save(test::CarpetaArtefactos() + "/normal.png"));
     // The lone row makes 361 values in subgroups of 5: told once, the page drawn all the same.
     EXPECT_EQ(ui.Textos(), QStringList{ctx.Lang.T(51, 28)});
+}
+
+}  // namespace
+
+namespace {
+
+// The distribution pages of a slice too small for them say why, in the key's line at the top
+// left, in the program's own words (no page is drawn under it).
+TEST_F(VentanasColectivas, DistributionPagesOfATooSmallSliceSayWhy) {
+    ctx.SeleData.NumIni = 1, ctx.SeleData.NumFin = 3;   // three values, subgroups of five
+    auto linea = [&](QWidget* v, const char* foto) {
+        auto* m = dynamic_cast<MarcoBase*>(v);
+        EXPECT_TRUE(m->G1->Imagen().save(test::CarpetaArtefactos() + "/" + foto));
+        // Black text in the top left band, nothing drawn below it.
+        const QImage im = m->G1->Imagen();
+        int arriba = 0, abajo = 0;
+        for (int y = 0; y < im.height(); ++y)
+            for (int x = 0; x < im.width(); ++x)
+                if (qGray(im.pixel(x, y)) < 100) (y < im.height() * 20 / 480 ? arriba : abajo)++;
+        EXPECT_GT(arriba, 20) << foto;
+        EXPECT_EQ(abajo, 0) << foto;
+    };
+    Histo* h = Grafica<Histo>(14);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->Res.Estado, EstadoHisto::SinSubgrupo);
+    linea(h, "histograma-vacio.png");
+    EstNorm* e = Grafica<EstNorm>(21);
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->Res.SinDatos);
+    linea(e, "normal-vacio.png");
+    // Individuals: four values are too few for the normal plot.
+    ctx.Hoja.Columnas[size_t(col)].TSubG = 1;
+    ctx.SeleData.NumFin = 4;
+    e->Redibuja();
+    EXPECT_TRUE(e->Res.SinDatos);
+    EXPECT_EQ(e->Res.H.n, 4);
+    linea(e, "normal-pocos.png");
+}
+
+}  // namespace
+
+namespace {
+
+// Strata of the analysed column itself: the histogram options come before the first page.
+TEST_F(VentanasColectivas, StrataOfTheAnalysedColumnAskFirst) {
+    const bool conf = ctx.Poder.ConfGraf;
+    ctx.Poder.ConfGraf = true;
+    ctx.GrafParm.ColEstrato = "DIAM";
+    bool pedido = false;
+    int panelesAlPedir = -1;
+    QTimer::singleShot(0, [&] {
+        if (auto* d = qobject_cast<DialHCol*>(QApplication::activeModalWidget())) {
+            pedido = true;
+            for (VentanaGrafica* v : l->Abiertas())
+                if (auto* h = dynamic_cast<HistoCol*>(v)) panelesAlPedir = h->Res.Paneles;
+            d->reject();
+        }
+    });
+    HistoCol* h = Grafica<HistoCol>(16);
+    QCoreApplication::processEvents();
+    ASSERT_NE(h, nullptr);
+    EXPECT_TRUE(pedido);
+    EXPECT_EQ(panelesAlPedir, 0) << "nothing drawn before the options";
+    EXPECT_GT(h->Res.Paneles, 0) << "drawn after them";
+    ctx.Poder.ConfGraf = conf;
 }
 
 }  // namespace

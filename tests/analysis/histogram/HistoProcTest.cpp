@@ -40,6 +40,7 @@ struct Histograma : ::testing::Test {
         for (auto [item, texto] : std::initializer_list<std::pair<int, const char*>>{
                  {2, "LIE"}, {3, "LSE"}, {8, "NOM"}, {9, "Cp (T/"}, {10, "Cpk (Z/"}, {52, "Sin subgrupo"}})
             l.lang.Pon(1, item, 28, texto);
+        for (int i = 90; i <= 93; ++i) l.lang.Pon(1, i, 27, QString("[27.%1]").arg(i));
     }
     ResultadoHisto Calcula(const std::vector<double>& v, double lie, double nom, double lse) {
         ParamHisto p;
@@ -198,16 +199,25 @@ TEST_F(Histograma, OneSidedLimits) {
 }
 
 TEST_F(Histograma, NoCompleteSubgroupIsToldOnScreenAndPaper) {
-    col.TSubG = 5;
-    const ResultadoHisto r = Calcula({1, 2, 3}, 0, 2, 4);
-    EXPECT_EQ(r.Estado, EstadoHisto::SinSubgrupo);
-    for (bool papel : {false, true}) {
-        l.obj->RegistroPropio.clear();
-        l.s.Imprimiendo = papel;
-        Dibuja(r);
-        ASSERT_EQ(l.Textos().size(), 1u);
-        EXPECT_EQ(l.Textos()[0].texto, "Sin subgrupo");
+    // The page names the key and why: no value, no complete subgroup (a single value of
+    // individuals makes a page of one class).
+    struct C { int tsubg; std::vector<double> v; const char* texto; };
+    for (const C& c : {C{5, {1, 2, 3}, "DIAM: [27.92]"}, C{5, {}, "DIAM: [27.90]"}, C{1, {}, "DIAM: [27.90]"}}) {
+        col.TSubG = int16_t(c.tsubg);
+        const ResultadoHisto r = Calcula(c.v, 0, 2, 4);
+        if (r.Estado != EstadoHisto::SinSubgrupo) {
+            ADD_FAILURE() << c.texto << " n = " << c.v.size() << " drew a page";
+            continue;
+        }
+        for (bool papel : {false, true}) {
+            l.obj->RegistroPropio.clear();
+            l.s.Imprimiendo = papel;
+            Dibuja(r);
+            ASSERT_EQ(l.Textos().size(), 1u);
+            EXPECT_EQ(l.Textos()[0].texto, c.texto) << c.tsubg << " " << c.v.size();
+        }
     }
+    l.s.Imprimiendo = false;
     // Upper limit not above the lower: nothing at all.
     col.TSubG = 1;
     const ResultadoHisto sin = Calcula({1, 2, 3}, 4, 2, 4);

@@ -157,11 +157,17 @@ TEST_F(ContenidoNeto, UpperKindJudgesTheSideAbove) {
     EXPECT_EQ(l.De(Trazo::Tipo::Linea).empty(), false);
 }
 
-TEST_F(ContenidoNeto, NoValuesDrawNothing) {
+TEST_F(ContenidoNeto, NoValueIsToldOnThePage) {
+    l.lang.Pon(1, 90, 27, "[27.90]");
     const ResultadoCon r = Calcula({}, 150);
     EXPECT_EQ(r.n, 0);
-    Dibuja(r);
-    EXPECT_TRUE(l.Textos().empty());
+    for (bool papel : {false, true}) {
+        l.s.Imprimiendo = papel;
+        Dibuja(r);
+        ASSERT_EQ(l.Textos().size(), 1u);
+        EXPECT_EQ(l.Textos()[0].texto, "PESO: [27.90]");
+        EXPECT_TRUE(l.De(Trazo::Tipo::Linea).empty());
+    }
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ struct Normalidad : ::testing::Test {
         for (auto [item, texto] : std::initializer_list<std::pair<int, const char*>>{
                  {16, "A-D"}, {33, "Normal"}, {34, "No normal"}, {52, "Sin subgrupo"}, {55, "Correlación"}, {62, "r crítico"}})
             l.lang.Pon(1, item, 28, texto);
+        for (int i = 90; i <= 93; ++i) l.lang.Pon(1, i, 27, QString("[27.%1]").arg(i));
     }
     ResultadoNormal Calcula(const std::vector<double>& v) { return CalculaEstNorm(Paso(v), col, gp, t.e); }
     void Dibuja(const ResultadoNormal& r) {
@@ -51,14 +52,25 @@ struct Normalidad : ::testing::Test {
     }
 };
 
-TEST_F(Normalidad, FourValuesInCompleteSubgroupsShowOnlyTextFiftyTwo) {
+TEST_F(Normalidad, FourValuesInCompleteSubgroupsShowOnlyWhy) {
     for (bool papel : {false, true}) {
         l.s.Imprimiendo = papel;
         ResultadoNormal r = Calcula({1, 2, 3, 4});
         EXPECT_TRUE(r.SinDatos);
         Dibuja(r);
         ASSERT_EQ(l.Textos().size(), 1u);
-        EXPECT_EQ(l.Textos()[0].texto, "Sin subgrupo");
+        EXPECT_EQ(l.Textos()[0].texto, "DIAM: [27.93]");
+        // No value at all, and values but no complete subgroup.
+        for (auto [tsubg, v, texto] : {std::tuple{1, std::vector<double>{}, "DIAM: [27.90]"},
+                                       std::tuple{5, std::vector<double>{1, 2, 3}, "DIAM: [27.92]"}}) {
+            col.TSubG = int16_t(tsubg);
+            r = Calcula(v);
+            EXPECT_TRUE(r.SinDatos);
+            Dibuja(r);
+            ASSERT_EQ(l.Textos().size(), 1u);
+            EXPECT_EQ(l.Textos()[0].texto, texto);
+        }
+        col.TSubG = 1;
         r = Calcula({1, 2, 3, 4, 5});
         EXPECT_FALSE(r.SinDatos);
         Dibuja(r);

@@ -188,7 +188,11 @@ TEST_F(VentanasPareto, ChartTwentySevenTakesDescriptionsAndCostsFromTheCatalog) 
 
 TEST_F(VentanasPareto, ChartTwentyEightAndItsDialog) {
     ctx.GrafParm.ColY = 99;
+    // Without the options right the window draws at once (the first options are a later test).
+    const bool conf = ctx.Poder.ConfGraf;
+    ctx.Poder.ConfGraf = false;
     Regre* r = Abre<Regre>(28, 1);
+    ctx.Poder.ConfGraf = conf;
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(ctx.GrafParm.ColY, 1) << "out of range: X against itself";
     EXPECT_NEAR(r->Res.b, 1, 1e-9);
@@ -226,6 +230,50 @@ TEST_F(VentanasPareto, ChartTwentyEightAndItsDialog) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), guardado) << "the lag never reaches the file";
     Foto(r, "Regre-lag.png");
+}
+
+}  // namespace
+
+namespace {
+
+// A stored Y outside the sheet or equal to X: a user who may change the options chooses Y
+// before the first page; a stored Y of another column, reopening, no right or the monitor
+// draw at once.
+TEST_F(VentanasPareto, RegressionOfAColumnWithItselfAsksForYFirst) {
+    const bool conf = ctx.Poder.ConfGraf;
+    struct C { int y; bool conf, monitor; bool pide; };
+    for (const C& c : {C{99, true, false, true}, C{1, true, false, true}, C{0, true, false, true},
+                       C{2, true, false, false}, C{99, false, false, false}, C{99, true, true, false}}) {
+        test::CierraGraficas(l);
+        ctx.Poder.ConfGraf = c.conf, ctx.Poder.Monitor = c.monitor;
+        ctx.GrafParm.ColY = c.y;
+        int dibujosAlPedir = -1;
+        AlAbrir<DialRegr>([&](DialRegr& d) {
+            Regre* r = nullptr;
+            for (VentanaGrafica* v : l->Abiertas()) r = dynamic_cast<Regre*>(v);
+            dibujosAlPedir = r ? r->Dibujos : -2;
+            d.cboCarac->setCurrentIndex(2);
+            d.BConfOk->click();
+        });
+        Regre* r = Abre<Regre>(28, 1);
+        QCoreApplication::processEvents();
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(dibujosAlPedir, c.pide ? 0 : -1) << c.y << c.conf << c.monitor;
+        EXPECT_EQ(r->Dibujos, 1) << c.y;
+        EXPECT_EQ(ctx.GrafParm.ColY, c.pide ? 3 : c.y == 2 ? 2 : 1) << c.y;
+        if (c.y == 99 && c.pide) {
+            EXPECT_LT(r->Res.r, 1 - 1e-6) << "drawn against the chosen Y";
+            Foto(r, "Regre-elegida.png");
+            // Shown again while open: no dialog.
+            ctx.GrafParm.ColY = 1;
+            bool otra = false;
+            AlAbrir<DialRegr>([&](DialRegr& d) { otra = true, d.reject(); });
+            Abre<Regre>(28, 1);
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(otra);
+        }
+    }
+    ctx.Poder.ConfGraf = conf, ctx.Poder.Monitor = false;
 }
 
 }  // namespace

@@ -256,6 +256,14 @@ TEST_F(VentanaMues105, TheSamplingDialogsRefuseWhatIsNoNumberOfTheirRangeAndStor
         EXPECT_EQ(ctx.GrafParm.NivelVerif1916, antes.NivelVerif1916);
         EXPECT_EQ(ctx.GrafParm.IdiomaGraf, antes.IdiomaGraf);
         EXPECT_EQ(lee(), zul) << c.dialogo;
-        d->reject();
+        // Its close box leaves it as Escape does: a valid batch size typed is not taken.
+        EXPECT_TRUE(d->windowFlags() & Qt::WindowCloseButtonHint) << c.dialogo;
+        d->TLote->setText("600");
+        EXPECT_TRUE(d->close());
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_EQ(ctx.GrafParm.Lote105, antes.Lote105);
+        EXPECT_EQ(ctx.GrafParm.Lote414, antes.Lote414);
+        EXPECT_EQ(ctx.GrafParm.Lote1916, antes.Lote1916);
+        EXPECT_EQ(lee(), zul) << c.dialogo;
     }
 }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTest>
 #include <QTemporaryDir>
+#include <QUrl>
 #include "support/EsperaQue.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +175,40 @@ TEST(Rutinas, AbreDocumentoStartsAProgramInItsOwnFolder) {
         return s.open(QIODevice::ReadOnly) ? s.readAll() : QByteArray();
     };
     ESPERA_QUE(contenido() == "hola\n");
+}
+
+// A document goes to the desktop's opener; what it answers is what the caller hears: a
+// failure (no program for the file, the opener missing) is not taken for an opening.
+TEST(Rutinas, AbreDocumentoTellsWhatTheDesktopsOpenerAnswers) {
+    QTemporaryDir t;
+    const QString manual = t.path() + "/Manual del usuario.pdf";
+    QFile m(manual);
+    ASSERT_TRUE(m.open(QIODevice::WriteOnly));
+    m.write("%PDF-1.4\n");
+    m.close();
+    QDir().mkpath(t.path() + "/bin");
+    const QByteArray camino = qgetenv("PATH");
+    struct C { const char* salida; bool abierto; };
+    for (const C& c : {C{"0", true}, C{"3", false}, C{"4", false}, C{nullptr, false}}) {
+        QFile::remove(t.path() + "/bin/xdg-open");
+        QFile::remove(t.path() + "/pedido.txt");
+        if (c.salida) {
+            QFile g(t.path() + "/bin/xdg-open");
+            ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+            g.write("#!/bin/sh\nprintf '%s' \"$1\" > \"" + t.path().toUtf8() + "/pedido.txt\"\nexit " + c.salida + "\n");
+            g.close();
+            g.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        qputenv("PATH", (t.path() + "/bin").toUtf8());
+        const bool abierto = AbreDocumento(manual);
+        qputenv("PATH", camino);
+        EXPECT_EQ(abierto, c.abierto) << (c.salida ? c.salida : "no opener");
+        QFile pedido(t.path() + "/pedido.txt");
+        if (c.salida) {
+            ASSERT_TRUE(pedido.open(QIODevice::ReadOnly)) << c.salida;
+            EXPECT_EQ(QUrl(QString::fromUtf8(pedido.readAll())).toLocalFile(), manual);
+        }
+    }
 }
 
 TEST(Rutinas, MailTemplateTags) {
