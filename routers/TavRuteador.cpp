@@ -1,6 +1,8 @@
 #include "routers/TavRuteador.h"
 
 #include "routers/LecturaProc.h"
+#include "routers/LectorDDE.h"
+#include "routers/LectorExcel.h"
 #include "routers/LectorSQL.h"
 
 #include "acquisition/station/Tav.h"
@@ -113,7 +115,11 @@ TavRuteador::TavRuteador(RuteadorContexto& ctx, QWidget* parent)
     connect(cmdConf, &QPushButton::clicked, this, &TavRuteador::cmdConf_Click);
     connect(cmdAbre, &QPushButton::clicked, this, &TavRuteador::cmdAbre_Click);
     GrabaKSTR = [this](const Medida& m) { return kstr::GrabaKSTR(ctx_, m, QDateTime::currentDateTime()); };
-    if (d.tipo == TipoRuteador::SQL) Lector = [this](int n) { LeeRelojSQL(*this, ctx_, n); };
+    switch (d.tipo) {
+    case TipoRuteador::Excel: Lector = [this](int n) { return LeeRelojExcel(*this, ctx_, n), true; }; break;
+    case TipoRuteador::SQL: Lector = [this](int n) { return LeeRelojSQL(*this, ctx_, n), true; }; break;
+    case TipoRuteador::DDE: Lector = [this](int n) { return LeeRelojDDE(*this, ctx_, n); }; break;
+    }
     connect(bArchConf, &QPushButton::clicked, this, &TavRuteador::bArchConf_Click);
 }
 
@@ -226,6 +232,8 @@ void TavRuteador::cmdAbre_Click() {
     const bool inicia = cmdAbre->text() == ctx_.T(2);
     try {
         if (inicia) {
+            AvisosDelSondeo.clear();
+            for (int n = 1; n < int(bReloj.size()); ++n) MuestraReloj(n, false);
             proc_.CopiaCanales();
             if (ado::Recordset* rs = proc_.RsCanales())
                 TomaCanales(d, *rs, [this](ado::Connection& c) {
@@ -289,8 +297,9 @@ void TavRuteador::CorreCola() {
         relojes_.Leyendo = true;
         QTimer* t = Reloj[size_t(*n)];
         t->stop();
+        bool sigue = true;
         try {
-            if (Lector) Lector(*n);
+            if (Lector) sigue = Lector(*n);
         } catch (const FinEstacion& f) {
             // A database path that does not exist ends the DDE router (its message was shown).
             relojes_.Leyendo = false;
@@ -299,8 +308,30 @@ void TavRuteador::CorreCola() {
         }
         relojes_.Leyendo = false;
         // Its next minute begins when its read has ended (unless polling stopped meanwhile).
+        if (!sigue) continue;
+        MuestraReloj(*n, false);
         if (ctx_.Sondeando && !terminando_) t->start();
     }
+}
+
+void TavRuteador::MuestraReloj(int n, bool detenido) {
+    QPushButton* b = bReloj[size_t(n)];
+    b->setStyleSheet(detenido ? QStringLiteral("QPushButton { color: #b00000; font-weight: bold; }") : QString());
+    b->setText(detenido ? QString::number(n) + "!" : QString::number(n));
+    b->setToolTip(detenido ? ctx_.TextoO(40, ctx_.Datos.tablaIdioma, "Clock stopped after a failure: its button or Start runs it again.")
+                  : ctx_.Datos.consejosReloj ? ctx_.T(8) + " " + QString::number(n)
+                                             : QString());
+}
+
+void TavRuteador::MarcaRelojDetenido(int reloj, int canal) {
+    MuestraReloj(reloj, true);
+    AnotaMonitor(LineaAviso(reloj, canal, ctx_.TextoO(40, ctx_.Datos.tablaIdioma, "Clock stopped after a failure: its button or Start runs it again.")));
+}
+
+void TavRuteador::AnotaMonitor(const QString& linea) {
+    graba_ = AgregaLinea(graba_, linea, CapacidadGraba());
+    txtGraba->setPlainText(QString(graba_).remove('\r'));
+    txtGraba->repaint();
 }
 
 int TavRuteador::CapacidadGraba() const {

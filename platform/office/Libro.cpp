@@ -759,6 +759,10 @@ void Libro::GuardaComo(const QString& ruta) {
     zip_source_free(memoria);
     zip_error_fini(&ze);
     if (!ok) Falla(kstr::err::SinNumero, QStringLiteral("No se pudo componer el libro %1").arg(ruta), ruta);
+    // A file marked read-only is not replaced, though its folder would let a new one in.
+    const QFileInfo destino(BuscaArchivo(ruta));
+    if (destino.exists() && (!(destino.permissions() & QFileDevice::WriteOwner) || !destino.isWritable()))
+        Falla(kstr::err::AccesoDenegado, QStringLiteral("Path/File access error: %1 is read-only. The file was not changed.").arg(destino.absoluteFilePath()), ruta);
     GrabaArchivo(ruta, salida);
     modificado_ = false;
 }
