@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVersionNumber>
@@ -89,6 +90,7 @@ TavRuteador::TavRuteador(RuteadorContexto& ctx, QWidget* parent)
     txtGraba->setFont(fija);
     txtGraba->setReadOnly(true);
     txtGraba->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtGraba->installEventFilter(this);
     capaMonitor->addWidget(lblHead);
     capaMonitor->addWidget(txtGraba, 1);
     SSTab1->addTab(monitor, "Monitor");
@@ -329,8 +331,27 @@ void TavRuteador::MarcaRelojDetenido(int reloj, int canal) {
 }
 
 void TavRuteador::AnotaMonitor(const QString& linea) {
+    const qsizetype antes = graba_.count('\n');
     graba_ = AgregaLinea(graba_, linea, CapacidadGraba());
-    txtGraba->setPlainText(QString(graba_).remove('\r'));
+    // The box holds the same lines: those that went leave its top, the new one is added at
+    // its end (the rest is not laid out again). A box that is not shown catches up when it is.
+    const qsizetype idas = antes + 1 - graba_.count('\n');
+    if (monitorAtrasado_ || !txtGraba->isVisible()) {
+        monitorAtrasado_ = true;
+        return;
+    }
+    if (idas >= antes) {
+        txtGraba->setPlainText(linea + "\n");
+    } else {
+        QTextCursor c(txtGraba->document());
+        if (idas > 0) {
+            c.movePosition(QTextCursor::Start);
+            c.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, int(idas));
+            c.removeSelectedText();
+        }
+        c.movePosition(QTextCursor::End);
+        c.insertText(linea + "\n");
+    }
     txtGraba->repaint();
 }
 
@@ -381,15 +402,12 @@ void TavRuteador::LabelLee(int relox, int p) {
         linea = LineaMonitor(relox, canal, QDateTime::currentDateTime(), k, anchos, valor, fuera);
         if (fuera) ctx_.ui->Beep();
     }
-    graba_ = AgregaLinea(graba_, linea, CapacidadGraba());
-    txtGraba->setPlainText(QString(graba_).remove('\r'));
-    txtGraba->repaint();
+    AnotaMonitor(linea);
     if (!hallado || fuera || !GrabaKSTR) return;
     const int codigo = GrabaKSTR({k.Forma, k.Maqui, k.Produ, k.Carac.trimmed(), {}, {}, k.Opera, valor, dde ? 3600.0 : 300.0});
     if (codigo == grabaRuteador::SinNumero) {
         // Not a number for a numeric column: said in the box, nothing stored.
-        graba_ = AgregaLinea(graba_, LineaSinNumero(relox, canal, valor, ctx_.T(11)), CapacidadGraba());
-        txtGraba->setPlainText(QString(graba_).remove('\r'));
+        AnotaMonitor(LineaSinNumero(relox, canal, valor, ctx_.T(11)));
         return;
     }
     const QString m = MensajeGrabacion(ctx_.Lang, d.tablaIdioma, codigo, canal, ctx_.Cnx.DirDatos, k.Forma, k.Maqui, k.Produ);
@@ -402,6 +420,14 @@ void TavRuteador::Termina() {
     terminando_ = true;
     for (size_t i = 1; i < Reloj.size(); ++i) Reloj[i]->stop();
     close();
+}
+
+bool TavRuteador::eventFilter(QObject* o, QEvent* e) {
+    if (o == txtGraba && e->type() == QEvent::Show && monitorAtrasado_) {
+        monitorAtrasado_ = false;
+        txtGraba->setPlainText(QString(graba_).remove('\r'));
+    }
+    return QWidget::eventFilter(o, e);
 }
 
 void TavRuteador::showEvent(QShowEvent* e) {

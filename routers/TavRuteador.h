@@ -98,6 +98,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
 private:
@@ -113,6 +114,7 @@ private:
     QString graba_;
     bool terminando_ = false;
     bool esperando_ = false;
+    bool monitorAtrasado_ = false;   // the box is behind graba_ while it is not shown
 };
 
 }  // namespace kstr

@@ -113,9 +113,9 @@ QStringList Conversacion::Intercambia(const QStringList& pedido) {
     if (!Abierta())
         throw ErrorVB(err::SinCanal, QStringLiteral("DDE method invoked with no channel open"), QStringLiteral("DDE"));
     const QDeadlineTimer plazo(espera_);
+    // The request leaves with the wait for its answer.
     s_->write(LineaProtocolo(pedido));
-    if (!s_->waitForBytesWritten(int(plazo.remainingTime())) && s_->bytesToWrite() > 0)
-        Falla(err::TiempoAgotado, QStringLiteral("Timeout occurred while waiting for DDE response: ") + tema_);
+    s_->flush();
     for (;;) {
         const qsizetype lf = resto_.indexOf('\n');
         if (lf >= 0) {
