@@ -82,12 +82,12 @@ void Conversacion::Inicia(const QString& tema) {
     const QString topico = barra < 0 ? QString() : tema.mid(barra + 1);
     const QString ruta = RutaServidor(aplicacion);
     if (ruta.isEmpty() || topico.isEmpty())
-        throw ErrorVB(err::SinRespuesta, QStringLiteral("No foreign application responded to a DDE initiate: ") + tema,
+        throw ErrorVB(err::SinRespuesta, QString::fromUtf8("Ninguna aplicación respondió a la conversación DDE: ") + tema,
                       QStringLiteral("DDE"));
     s_ = std::make_unique<QLocalSocket>();
     s_->connectToServer(ruta);
     if (!s_->waitForConnected(espera_))
-        Falla(err::SinRespuesta, QStringLiteral("No foreign application responded to a DDE initiate: ") + tema);
+        Falla(err::SinRespuesta, QString::fromUtf8("Ninguna aplicación respondió a la conversación DDE: ") + tema);
     Intercambia({QStringLiteral("INITIATE"), topico});
 }
 
@@ -111,7 +111,7 @@ void Conversacion::Termina() {
 
 QStringList Conversacion::Intercambia(const QStringList& pedido) {
     if (!Abierta())
-        throw ErrorVB(err::SinCanal, QStringLiteral("DDE method invoked with no channel open"), QStringLiteral("DDE"));
+        throw ErrorVB(err::SinCanal, QString::fromUtf8("Operación DDE sin conversación abierta"), QStringLiteral("DDE"));
     const QDeadlineTimer plazo(espera_);
     // The request leaves with the wait for its answer.
     s_->write(LineaProtocolo(pedido));
@@ -124,18 +124,18 @@ QStringList Conversacion::Intercambia(const QStringList& pedido) {
             // A refusal leaves the conversation open.
             if (r.value(0) == QLatin1String("ERR"))
                 throw ErrorVB(err::Rehusada,
-                              QStringLiteral("Foreign application won't perform DDE method or operation: ") +
+                              QString::fromUtf8("La aplicación no realiza la operación DDE: ") +
                                   pedido.join(' ') + " (" + r.value(1) + ")",
                               QStringLiteral("DDE"));
             if (r.value(0) != QLatin1String("OK") && r.value(0) != QLatin1String("VALUE"))
-                Falla(err::Rehusada, QStringLiteral("Unexpected DDE answer: ") + r.join(' '));
+                Falla(err::Rehusada, QString::fromUtf8("Respuesta DDE inesperada: ") + r.join(' '));
             return r;
         }
         if (plazo.hasExpired() || !s_->waitForReadyRead(int(std::max<qint64>(plazo.remainingTime(), 1)))) {
             if (s_->state() != QLocalSocket::ConnectedState && s_->bytesAvailable() == 0)
-                Falla(err::SinRespuesta, QStringLiteral("The DDE application ended the conversation: ") + tema_);
+                Falla(err::SinRespuesta, QString::fromUtf8("La aplicación DDE terminó la conversación: ") + tema_);
             if (plazo.hasExpired())
-                Falla(err::TiempoAgotado, QStringLiteral("Timeout occurred while waiting for DDE response: ") + tema_);
+                Falla(err::TiempoAgotado, QString::fromUtf8("Se agotó la espera de la respuesta DDE: ") + tema_);
         }
         resto_ += s_->readAll();
     }

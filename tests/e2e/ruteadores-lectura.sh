@@ -68,7 +68,7 @@ printf 'Diametro\tR1C1\t12.5\nDiametroC\tR1C1C\t\n' >"$E2E_RAIZ/items.txt"
 servidor=$!
 E2E_PIDS+=($servidor)
 hay_servidor() { grep -q '^READY' "$E2E_RAIZ/items.out"; }
-e2e_espera "the item server" hay_servidor
+E2E_PID=$servidor e2e_espera "the item server" hay_servidor
 
 e2e_arranca_ruteador "$dde" "$planta"
 e2e_espera_portada
@@ -92,7 +92,7 @@ e2e_foto dde-reloj-detenido
 "$items" --app Medidor --items "$E2E_RAIZ/items.txt" >"$E2E_RAIZ/items.out" 2>&1 </dev/null &
 servidor=$!
 E2E_PIDS+=($servidor)
-e2e_espera "the item server" hay_servidor
+E2E_PID=$servidor e2e_espera "the item server" hay_servidor
 e2e_clic_en "$(( $(e2e_geometria "$E2E_VENTANA" | sed 's/x.*//') - 250 ))" 20
 lee dde-de-nuevo
 e2e_sin_mensajes
