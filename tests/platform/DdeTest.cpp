@@ -12,12 +12,10 @@ using namespace kstr::dde;
 
 namespace {
 
-long Numero(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const ErrorVB& e) {
-        return e.Numero();
-    }
+// The number of the ErrorVB that `f` throws; 0 when it throws none.
+template <class F>
+long Numero(F&& f) {
+    try { f(); } catch (const ErrorVB& e) { return e.Numero(); }
     return 0;
 }
 

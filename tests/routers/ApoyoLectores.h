@@ -7,27 +7,31 @@
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "routers/ApoyoRuteador.h"
+#include "reports/Guion.h"
 #include "routers/TavRuteador.h"
 
 #include <QDir>
-#include <QProcess>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace kstr::test {
 
+// The data sheets F1/M1/P1 and F1/M2/P1 under `dir` with the numeric columns `columnas`.
+inline void HojasPrueba(const QString& dir, const QStringList& columnas) {
+    for (const char* m : {"M1", "M2"}) {
+        QDir().mkpath(dir + "F1/" + m);
+        const QString hoja = dir + "F1/" + m + "/P1.MDB";
+        ado::CreaBaseArchivo(hoja, "");
+        ado::Connection c;
+        c.Open(ConnStr(ConexionRec{}, kJet4, hoja));
+        for (const QString& s : SentenciasModeloHoja()) c.Execute(s);
+        for (const QString& col : columnas) c.Execute("ALTER TABLE Datos ADD COLUMN [" + col + "] DOUBLE");
+    }
+}
+
 struct PlantaLectores : PlantaRuteador {
     explicit PlantaLectores(TipoRuteador t) : tipo(t) {
-        for (const char* m : {"M1", "M2"}) {
-            const QString hoja = p.Dir() + "F1/" + m + "/P1.MDB";
-            QDir().mkpath(p.Dir() + "F1/" + m);
-            ado::CreaBaseArchivo(hoja, "");
-            ado::Connection c;
-            c.Open(ConnStr(ConexionRec{}, kJet4, hoja));
-            for (const QString& s : SentenciasModeloHoja()) c.Execute(s);
-            c.Execute("ALTER TABLE Datos ADD COLUMN [DIAM] DOUBLE");
-            c.Execute("ALTER TABLE Datos ADD COLUMN [ALTO] DOUBLE");
-        }
+        HojasPrueba(p.Dir(), {"DIAM", "ALTO"});
         CreaBaseAdquisicion(TavConf(), "");
         tav.Open(ConnStr(ConexionRec{}, kJet4, TavConf()));
         tav.Execute("UPDATE " + Datos(t).modelo->relojes + " SET INTER = 1");
@@ -71,14 +75,5 @@ struct PlantaLectores : PlantaRuteador {
     TipoRuteador tipo;
     ado::Connection tav;
 };
-
-// Runs a python script with openpyxl (Debian's python); its standard output.
-inline QString Python(const QString& guion, const QStringList& args = {}) {
-    QProcess p;
-    p.start("/usr/bin/python3", QStringList{"-c", guion} + args);
-    p.waitForFinished(120000);
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
 
 }  // namespace kstr::test

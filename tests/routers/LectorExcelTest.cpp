@@ -67,7 +67,7 @@ struct LeeExcel : ::testing::Test, test::PlantaLectores {
         return ruta;
     }
     QJsonObject Ve(const QString& ruta, const QStringList& celdas) {
-        return QJsonDocument::fromJson(test::Python(kLee, QStringList{ruta} + celdas).toUtf8()).object();
+        return QJsonDocument::fromJson(test::Python(kLee, QStringList{ruta} + celdas)).object();
     }
     void Excel(int puerto, const QString& libro, const QString& celda, bool cocap, const QString& maqui = "M1",
                const QString& forma = "F1", const QString& carac = "DIAM") {

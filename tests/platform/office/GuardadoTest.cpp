@@ -4,10 +4,9 @@
 #include "platform/ErrorVB.h"
 #include "platform/Texto.h"
 #include "platform/office/Libro.h"
+#include "reports/Guion.h"
 
-#include <QCryptographicHash>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -16,22 +15,9 @@
 
 using namespace kstr;
 using namespace kstr::office;
+using kstr::test::Python;
 
 namespace {
-
-QByteArray Python(const QString& guion, const QStringList& args = {}) {
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), guion} + args);
-    p.waitForFinished(120000);
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-    return p.readAllStandardOutput();
-}
-
-QByteArray Suma(const QString& ruta) {
-    QFile f(ruta);
-    f.open(QIODevice::ReadOnly);
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
 
 // A sheet of `filas` x 10 numbers with a style, a second sheet with a formula, and the
 // control sheet.
@@ -68,7 +54,7 @@ TEST(GuardaLibro, AReadOnlyWorkbookIsLeftAsItWasAndTheErrorNamesIt) {
     const QString ruta = dir.filePath("lectura.xlsx");
     Python(kLibro, {ruta, "5"});
     ASSERT_TRUE(QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
-    const QByteArray antes = Suma(ruta);
+    const QByteArray antes = LeeArchivo(ruta);
     Libro l(ruta);
     l.EscribeTexto("Datos_C", 1, 1, "C");
     try {
@@ -78,7 +64,7 @@ TEST(GuardaLibro, AReadOnlyWorkbookIsLeftAsItWasAndTheErrorNamesIt) {
         EXPECT_EQ(e.Numero(), kstr::err::AccesoDenegado);
         EXPECT_TRUE(e.Descripcion().contains(ruta)) << e.Descripcion().toStdString();
     }
-    EXPECT_EQ(Suma(ruta), antes);
+    EXPECT_EQ(LeeArchivo(ruta), antes);
     EXPECT_TRUE(TemporalesDeGrabacion(dir.path()).isEmpty());
     EXPECT_TRUE(l.Modificado());
 }
