@@ -49,7 +49,7 @@ Huella HuellaDe(const QString& ruta) {
 
 // The workbook the read holds: read once for consecutive channels of its path.
 struct LibroAbierto {
-    QString ruta;                           // as the channel names it; empty: none
+    std::optional<QString> ruta;            // as the channel names it; none before the first
     std::unique_ptr<office::Libro> libro;
     std::optional<ErrorVB> fallo;           // why it could not be read
     Huella huella;
@@ -77,7 +77,7 @@ private:
     void Canal(size_t i) {
         const FuenteCanal& dato = w_.Canales.FuenteDato[i];
         const FuenteCanal& control = w_.Canales.FuenteControl[i];
-        if (dato.Texto[1] != abierto_.ruta) {
+        if (!abierto_.ruta || dato.Texto[1] != *abierto_.ruta) {
             Cierra();
             Abre(dato.Texto[1]);
         }

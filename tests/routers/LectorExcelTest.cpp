@@ -196,6 +196,7 @@ TEST_F(LeeExcel, AWorkbookThatCannotBeSavedKeepsItsBytesAndIsNamed) {
     const QString a = Libro("A.xlsx", {"Datos!B2=1"});
     Excel(1, a, "B2", true);
     Excel(2, p.Dir() + "NoEsta.xlsx", "B2", false);
+    Excel(3, "", "B2", false);   // no workbook named
     ASSERT_TRUE(QFile::setPermissions(a, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     QFile f(a);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -205,8 +206,9 @@ TEST_F(LeeExcel, AWorkbookThatCannotBeSavedKeepsItsBytesAndIsNamed) {
     const ResumenExcel r = LeeRelojExcel(*w, *k, 1);
     EXPECT_EQ(r.Guardados, 0);
     const QStringList t = ui.Textos();
-    ASSERT_EQ(t.size(), 2) << t.join("\n---\n").toStdString();
+    ASSERT_EQ(t.size(), 3) << t.join("\n---\n").toStdString();
     EXPECT_TRUE(t[0].contains("75.- ") && t[0].contains(a)) << t[0].toStdString();
+    EXPECT_TRUE(t[2].contains(" 3\nLibro: \nHoja:  Datos\n")) << t[2].toStdString();
     EXPECT_TRUE(t[1].contains("Libro: " + p.Dir() + "NoEsta.xlsx\n") && t[1].contains("53.- ")) << t[1].toStdString();
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), antes);
