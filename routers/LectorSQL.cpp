@@ -4,6 +4,7 @@
 #include "platform/ErrorVB.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
+#include "routers/LecturaProc.h"
 #include "routers/TavRuteador.h"
 
 #include <QDir>
@@ -79,8 +80,7 @@ void LeeRelojSQL(TavRuteador& w, RuteadorContexto& ctx, int reloj) {
             w.lblProducto->setText(claves[2]);
             w.LabelLee(reloj, int(i));
         } catch (const std::exception& e) {
-            const auto* vb = dynamic_cast<const ErrorVB*>(&e);
-            const ErrorVB error = vb ? *vb : ErrorVB(err::SinNumero, QString::fromUtf8(e.what()), "kstr");
+            const ErrorVB error = ComoErrorVB(e);
             QString t = "TavSQL. bReloj_Click " + clave + " " + ctx.T(13) + " " + QString::number(i) + "\n";
             if (!control.Texto[1].isEmpty())
                 t += "SQLCS: " + MascaraClave(dato.Texto[1]) + ", " + MascaraClave(control.Texto[1]) + "\nSQLRS: " +

@@ -2,6 +2,7 @@
 
 #include "core/base/Rutinas.h"
 #include "core/settings/Idioma.h"
+#include "platform/ErrorVB.h"
 
 namespace kstr {
 
@@ -14,6 +15,11 @@ QString Cabeza(int relox, int canal) {
 
 QString Ajusta(const QString& linea) { return linea.left(kLargoLinea).leftJustified(kLargoLinea, ' '); }
 }  // namespace
+
+ErrorVB ComoErrorVB(const std::exception& e) {
+    if (const auto* vb = dynamic_cast<const ErrorVB*>(&e)) return *vb;
+    return ErrorVB(err::SinNumero, QString::fromUtf8(e.what()), "kstr");
+}
 
 double NumeroLectura(const QString& valor) {
     QString t = valor;
@@ -36,8 +42,10 @@ QString LineaSinCanal(int relox, int canal, const QString& valor) {
     return Ajusta(Cabeza(relox, canal) + QString::fromUtf8(" LabelLee.Procesa no encontró la configuración. ") + valor);
 }
 
+QString LineaAviso(int relox, int canal, const QString& texto) { return Ajusta(Cabeza(relox, canal) + " " + texto); }
+
 QString LineaSinNumero(int relox, int canal, const QString& valor, const QString& aviso) {
-    return Ajusta(Cabeza(relox, canal) + " " + aviso + " " + valor);
+    return LineaAviso(relox, canal, aviso + " " + valor);
 }
 
 QString AgregaLinea(const QString& texto, const QString& linea, int capacidad) {

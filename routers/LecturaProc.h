@@ -6,10 +6,15 @@
 #include <QDateTime>
 #include <QString>
 #include <array>
+#include <exception>
 
 namespace kstr {
 
+class ErrorVB;
 class TablaIdioma;
+
+// A reader's failure with its number: an ErrorVB as it is, anything else without a number.
+ErrorVB ComoErrorVB(const std::exception& e);
 
 // The number a reading stands for in the capture check: blanks ignored, "." as decimal
 // point, the number the text begins with; 0 when it begins with none.
@@ -27,6 +32,8 @@ QString LineaMonitor(int relox, int canal, const QDateTime& cuando, const Claves
                      const std::array<int, 6>& anchos, const QString& valor, bool fuera);
 // The line of a reading whose channel has no row in the channels taken.
 QString LineaSinCanal(int relox, int canal, const QString& valor);
+// A line that tells `texto` about clock `relox` and channel `canal`.
+QString LineaAviso(int relox, int canal, const QString& texto);
 // The line of a value the writer refused because it is no number: `aviso` and the value.
 QString LineaSinNumero(int relox, int canal, const QString& valor, const QString& aviso);
 

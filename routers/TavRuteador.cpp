@@ -4,6 +4,8 @@
 #include "routers/ConfigRuteador.h"
 
 #include "routers/LecturaProc.h"
+#include "routers/LectorDDE.h"
+#include "routers/LectorExcel.h"
 #include "routers/LectorSQL.h"
 
 #include "acquisition/station/Tav.h"
@@ -21,6 +23,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVersionNumber>
@@ -90,6 +93,7 @@ TavRuteador::TavRuteador(RuteadorContexto& ctx, QWidget* parent)
     txtGraba->setFont(fija);
     txtGraba->setReadOnly(true);
     txtGraba->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtGraba->installEventFilter(this);
     capaMonitor->addWidget(lblHead);
     capaMonitor->addWidget(txtGraba, 1);
     SSTab1->addTab(monitor, "Monitor");
@@ -116,7 +120,11 @@ TavRuteador::TavRuteador(RuteadorContexto& ctx, QWidget* parent)
     connect(cmdConf, &QPushButton::clicked, this, &TavRuteador::cmdConf_Click);
     connect(cmdAbre, &QPushButton::clicked, this, &TavRuteador::cmdAbre_Click);
     GrabaKSTR = [this](const Medida& m) { return kstr::GrabaKSTR(ctx_, m, QDateTime::currentDateTime()); };
-    if (d.tipo == TipoRuteador::SQL) Lector = [this](int n) { LeeRelojSQL(*this, ctx_, n); };
+    switch (d.tipo) {
+    case TipoRuteador::Excel: Lector = [this](int n) { return LeeRelojExcel(*this, ctx_, n), true; }; break;
+    case TipoRuteador::SQL: Lector = [this](int n) { return LeeRelojSQL(*this, ctx_, n), true; }; break;
+    case TipoRuteador::DDE: Lector = [this](int n) { return LeeRelojDDE(*this, ctx_, n); }; break;
+    }
     EditorCanal = [this](int puerto) {
         CanalRuteador editor(ctx_, proc_.CadenaData1(), puerto, this);
         if (editor.Form_Load()) editor.exec();
@@ -239,6 +247,8 @@ void TavRuteador::cmdAbre_Click() {
     const bool inicia = cmdAbre->text() == ctx_.T(2);
     try {
         if (inicia) {
+            AvisosDelSondeo.clear();
+            for (int n = 1; n < int(bReloj.size()); ++n) MuestraReloj(n, false);
             proc_.CopiaCanales();
             if (ado::Recordset* rs = proc_.RsCanales())
                 TomaCanales(d, *rs, [this](ado::Connection& c) {
@@ -302,8 +312,9 @@ void TavRuteador::CorreCola() {
         relojes_.Leyendo = true;
         QTimer* t = Reloj[size_t(*n)];
         t->stop();
+        bool sigue = true;
         try {
-            if (Lector) Lector(*n);
+            if (Lector) sigue = Lector(*n);
         } catch (const FinEstacion& f) {
             // A database path that does not exist ends the DDE router (its message was shown).
             relojes_.Leyendo = false;
@@ -312,8 +323,49 @@ void TavRuteador::CorreCola() {
         }
         relojes_.Leyendo = false;
         // Its next minute begins when its read has ended (unless polling stopped meanwhile).
+        if (!sigue) continue;
+        MuestraReloj(*n, false);
         if (ctx_.Sondeando && !terminando_) t->start();
     }
+}
+
+void TavRuteador::MuestraReloj(int n, bool detenido) {
+    QPushButton* b = bReloj[size_t(n)];
+    b->setStyleSheet(detenido ? QStringLiteral("QPushButton { color: #b00000; font-weight: bold; }") : QString());
+    b->setText(detenido ? QString::number(n) + "!" : QString::number(n));
+    b->setToolTip(detenido ? ctx_.TextoO(40, ctx_.Datos.tablaIdioma, "Clock stopped after a failure: its button or Start runs it again.")
+                  : ctx_.Datos.consejosReloj ? ctx_.T(8) + " " + QString::number(n)
+                                             : QString());
+}
+
+void TavRuteador::MarcaRelojDetenido(int reloj, int canal) {
+    MuestraReloj(reloj, true);
+    AnotaMonitor(LineaAviso(reloj, canal, ctx_.TextoO(40, ctx_.Datos.tablaIdioma, "Clock stopped after a failure: its button or Start runs it again.")));
+}
+
+void TavRuteador::AnotaMonitor(const QString& linea) {
+    const qsizetype antes = graba_.count('\n');
+    graba_ = AgregaLinea(graba_, linea, CapacidadGraba());
+    // The box holds the same lines: those that went leave its top, the new one is added at
+    // its end (the rest is not laid out again). A box that is not shown catches up when it is.
+    const qsizetype idas = antes + 1 - graba_.count('\n');
+    if (monitorAtrasado_ || !txtGraba->isVisible()) {
+        monitorAtrasado_ = true;
+        return;
+    }
+    if (idas >= antes) {
+        txtGraba->setPlainText(linea + "\n");
+    } else {
+        QTextCursor c(txtGraba->document());
+        if (idas > 0) {
+            c.movePosition(QTextCursor::Start);
+            c.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, int(idas));
+            c.removeSelectedText();
+        }
+        c.movePosition(QTextCursor::End);
+        c.insertText(linea + "\n");
+    }
+    txtGraba->repaint();
 }
 
 int TavRuteador::CapacidadGraba() const {
@@ -363,15 +415,12 @@ void TavRuteador::LabelLee(int relox, int p) {
         linea = LineaMonitor(relox, canal, QDateTime::currentDateTime(), k, anchos, valor, fuera);
         if (fuera) ctx_.ui->Beep();
     }
-    graba_ = AgregaLinea(graba_, linea, CapacidadGraba());
-    txtGraba->setPlainText(QString(graba_).remove('\r'));
-    txtGraba->repaint();
+    AnotaMonitor(linea);
     if (!hallado || fuera || !GrabaKSTR) return;
     const int codigo = GrabaKSTR({k.Forma, k.Maqui, k.Produ, k.Carac.trimmed(), {}, {}, k.Opera, valor, dde ? 3600.0 : 300.0});
     if (codigo == grabaRuteador::SinNumero) {
         // Not a number for a numeric column: said in the box, nothing stored.
-        graba_ = AgregaLinea(graba_, LineaSinNumero(relox, canal, valor, ctx_.T(11)), CapacidadGraba());
-        txtGraba->setPlainText(QString(graba_).remove('\r'));
+        AnotaMonitor(LineaSinNumero(relox, canal, valor, ctx_.T(11)));
         return;
     }
     const QString m = MensajeGrabacion(ctx_.Lang, d.tablaIdioma, codigo, canal, ctx_.Cnx.DirDatos, k.Forma, k.Maqui, k.Produ);
@@ -384,6 +433,14 @@ void TavRuteador::Termina() {
     terminando_ = true;
     for (size_t i = 1; i < Reloj.size(); ++i) Reloj[i]->stop();
     close();
+}
+
+bool TavRuteador::eventFilter(QObject* o, QEvent* e) {
+    if (o == txtGraba && e->type() == QEvent::Show && monitorAtrasado_) {
+        monitorAtrasado_ = false;
+        txtGraba->setPlainText(QString(graba_).remove('\r'));
+    }
+    return QWidget::eventFilter(o, e);
 }
 
 void TavRuteador::showEvent(QShowEvent* e) {

@@ -8,6 +8,7 @@
 #include "routers/Sondeo.h"
 #include "routers/TavRuteadorProc.h"
 
+#include <QSet>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -68,8 +69,16 @@ public:
     void Reloj_Timer(int n);
     // Clock n's read, by its button (also while another clock's read waits).
     void bReloj_Click(int n);
-    // The router's reader of one clock; without one a clock's read reads nothing.
-    std::function<void(int reloj)> Lector;
+    // The router's reader of one clock; without one a clock's read reads nothing. It answers
+    // false when its clock is to stay off after a failure.
+    std::function<bool(int reloj)> Lector;
+    // A clock left off by a failure of channel `canal`: its button and a monitor line say so
+    // until the clock runs again (its button, or the start of polling).
+    void MarcaRelojDetenido(int reloj, int canal);
+    // Failure messages shown in this polling run: one is not shown twice.
+    QSet<QString> AvisosDelSondeo;
+    // Appends a line to the monitor box.
+    void AnotaMonitor(const QString& linea);
     CanalesSondeo Canales;
     Relojes& Cuentas() { return relojes_; }
 
@@ -90,12 +99,14 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
 private:
     void ColumnasGrid();
     void AplicaEstado();
     void CorreCola();
+    void MuestraReloj(int n, bool detenido);
     void MuestraVista(const QString& consulta);
 
     RuteadorContexto& ctx_;
@@ -104,6 +115,7 @@ private:
     QString graba_;
     bool terminando_ = false;
     bool esperando_ = false;
+    bool monitorAtrasado_ = false;   // the box is behind graba_ while it is not shown
 };
 
 }  // namespace kstr

@@ -1,6 +1,7 @@
 #include "platform/office/FormatoNumero.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <QStringList>
 #include <cmath>
 
@@ -434,7 +435,7 @@ QString FormateaNumero(double v, const QString& formato) {
     }
     if (porcentaje) valor *= 100;
     QString num = Numerico(std::fabs(valor), bloque);
-    const bool cero = QString(num).remove(QRegularExpression(QStringLiteral("[^1-9]"))).isEmpty();
+    const bool cero = std::none_of(num.begin(), num.end(), [](QChar c) { return c >= '1' && c <= '9'; });
     if ((signo || (valor < 0 && s.size() < 2)) && !cero) num.prepend('-');
     return antes + num + despues;
 }

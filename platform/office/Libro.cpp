@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <pugixml.hpp>
@@ -113,6 +114,19 @@ std::pair<int, int> TamanoPng(const QByteArray& png) {
     return {int(be(16)), int(be(20))};
 }
 
+// A cell's own reference as the file writes it ("AB12", no "$"): a sheet of many cells is
+// read without a pattern match per cell. A reference it cannot read leaves `fila` and `col`.
+void RefCelda(const char* r, int& fila, int& col) {
+    int c = 0, f = 0, letras = 0, cifras = 0;
+    for (; *r >= 'A' && *r <= 'Z'; ++r, ++letras) c = c * 26 + (*r - 'A' + 1);
+    for (; *r >= '0' && *r <= '9' && cifras < 8; ++r, ++cifras) f = f * 10 + (*r - '0');
+    if (*r || letras < 1 || letras > 3 || cifras < 1 || f < 1 || f > 1048576 || c > 16384) {
+        if (!LeeReferencia(QString::fromUtf8(r - letras - cifras), f, c)) return;
+    }
+    fila = f;
+    col = c;
+}
+
 }  // namespace
 
 bool LeeReferencia(const QString& ref, int& fila, int& col) {
@@ -168,7 +182,35 @@ struct Libro::HojaXml {
     pugi::xml_node datos;                                  // sheetData
     std::map<int, pugi::xml_node> filas;
     bool tocada = false;
-    std::map<std::pair<int, int>, pugi::xml_node> celdas;  // (row, column)
+    // The cells by (row, column), in that order: a sheet of many cells is indexed without an
+    // allocation per cell.
+    struct Celdas {
+        using Clave = std::pair<int, int>;
+        using Par = std::pair<Clave, pugi::xml_node>;
+        std::vector<Par> v;
+        std::vector<Par>::iterator lower_bound(const Clave& k) {
+            return std::lower_bound(v.begin(), v.end(), k, [](const Par& p, const Clave& x) { return p.first < x; });
+        }
+        std::vector<Par>::iterator find(const Clave& k) {
+            const auto it = lower_bound(k);
+            return it != v.end() && it->first == k ? it : v.end();
+        }
+        std::vector<Par>::iterator end() { return v.end(); }
+        void emplace_hint(std::vector<Par>::iterator it, const Clave& k, pugi::xml_node n) { v.insert(it, Par{k, n}); }
+        // After loading in file order: sorted, a cell named twice keeping its last node.
+        void Ordena() {
+            if (std::is_sorted(v.begin(), v.end(), [](const Par& a, const Par& b) { return a.first < b.first; }) &&
+                std::adjacent_find(v.begin(), v.end(), [](const Par& a, const Par& b) { return a.first == b.first; }) == v.end())
+                return;
+            std::stable_sort(v.begin(), v.end(), [](const Par& a, const Par& b) { return a.first < b.first; });
+            std::vector<Par> u;
+            for (const Par& p : v) {
+                if (!u.empty() && u.back().first == p.first) u.back() = p;
+                else u.push_back(p);
+            }
+            v.swap(u);
+        }
+    } celdas;
 };
 
 struct Libro::Partes {
@@ -379,11 +421,12 @@ Libro::HojaXml& Libro::Hoja(const QString& nombre) const {
         int colImplicita = 0;
         for (pugi::xml_node c : fila.children("c")) {
             int f = nf, col = colImplicita + 1;
-            if (c.attribute("r")) LeeReferencia(Q(c.attribute("r").value()), f, col);
+            if (pugi::xml_attribute r = c.attribute("r")) RefCelda(r.value(), f, col);
             colImplicita = col;
-            h->celdas[{nf, col}] = c;
+            h->celdas.v.push_back({{nf, col}, c});
         }
     }
+    h->celdas.Ordena();
     return *h;
 }
 
@@ -759,6 +802,10 @@ void Libro::GuardaComo(const QString& ruta) {
     zip_source_free(memoria);
     zip_error_fini(&ze);
     if (!ok) Falla(kstr::err::SinNumero, QStringLiteral("No se pudo componer el libro %1").arg(ruta), ruta);
+    // A file marked read-only is not replaced, though its folder would let a new one in.
+    const QFileInfo destino(BuscaArchivo(ruta));
+    if (destino.exists() && (!(destino.permissions() & QFileDevice::WriteOwner) || !destino.isWritable()))
+        Falla(kstr::err::AccesoDenegado, QStringLiteral("Path/File access error: %1 is read-only. The file was not changed.").arg(destino.absoluteFilePath()), ruta);
     GrabaArchivo(ruta, salida);
     modificado_ = false;
 }

@@ -90,8 +90,9 @@ public:
     void AnclaImagen(const Rango& r, const QByteArray& png);
 
     bool Modificado() const { return modificado_; }
-    // Writes the workbook to `ruta` through a temporary file renamed over it; on failure the
-    // file that stood there is kept. Saving over the file it was read from is allowed.
+    // Writes the workbook to `ruta` through a temporary file renamed over it; on failure (a
+    // file marked read-only, a folder that takes no file, a full disk) the file that stood
+    // there is kept and the error names it. Saving over the file it was read from is allowed.
     void GuardaComo(const QString& ruta);
     void Guarda() { GuardaComo(ruta_); }
 

@@ -4,6 +4,7 @@
 #include "core/db/Esquema.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
+#include "routers/ApoyoLectores.h"
 #include "routers/ApoyoRuteador.h"
 #include "routers/LectorSQL.h"
 #include "routers/TavRuteador.h"
@@ -86,15 +87,7 @@ struct LeeSQL : ::testing::Test, test::PlantaRuteador {
         f.Execute("INSERT INTO LECTURAS VALUES ('9.5', 'M2', '2024-01-01 09:00')");
         f.Close();
         // A sheet F1/M1/P1 and F1/M2/P1 with the column DIAM.
-        for (const char* m : {"M1", "M2"}) {
-            const QString hoja = p.Dir() + "F1/" + m + "/P1.MDB";
-            QDir().mkpath(p.Dir() + "F1/" + m);
-            ado::CreaBaseArchivo(hoja, "");
-            ado::Connection c;
-            c.Open(ConnStr(ConexionRec{}, kJet4, hoja));
-            for (const QString& s : SentenciasModeloHoja()) c.Execute(s);
-            c.Execute("ALTER TABLE Datos ADD COLUMN [DIAM] DOUBLE");
-        }
+        test::HojasPrueba(p.Dir(), {"DIAM"});
         CreaBaseAdquisicion(TavConf(), "");
         tav.Open(ConnStr(ConexionRec{}, kJet4, TavConf()));
         tav.Execute("UPDATE SQLRELOJ SET INTER = 1");

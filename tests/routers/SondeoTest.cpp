@@ -188,7 +188,7 @@ TEST_F(Sondeo, StartAndStopChangeTheWindowsState) {
     EXPECT_EQ(w.Canales.FuenteDato.size(), 4u);
     // Three ticks, stop, start: it fires after two more.
     std::vector<int> leidos;
-    w.Lector = [&](int n) { leidos.push_back(n); };
+    w.Lector = [&](int n) { leidos.push_back(n); return true; };
     for (int t = 0; t < 3; ++t) w.Reloj_Timer(1);
     w.cmdAbre_Click();
     EXPECT_EQ(w.cmdAbre->text(), k->T(2));
@@ -249,6 +249,7 @@ TEST_F(Sondeo, OneClocksReadRunsAtATime) {
             w.bReloj_Click(1);
         }
         pasos << "-" + QString::number(n);
+        return true;
     };
     w.Reloj_Timer(1);
     EXPECT_EQ(pasos.join(" "), "+1 -1 +2 -2 +1 -1");
