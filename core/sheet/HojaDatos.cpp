@@ -13,6 +13,7 @@
 
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 #include <optional>
 
@@ -121,15 +122,21 @@ QString Definicion(const ado::InfoColumna& c, const QString& tipo) {
     return d;
 }
 
-const QString kDefinicionN = "[N] INTEGER CONSTRAINT [PKey_N] PRIMARY KEY AUTOINCREMENT";
+QString DefinicionN(const QString& clave) { return "[N] INTEGER CONSTRAINT [" + clave + "] PRIMARY KEY AUTOINCREMENT"; }
 
 // Rebuilds `tabla` of an embedded sheet in one transaction: a new table with the types of
 // `nuevosTipos` (upper-case column -> declared type) is filled from the old one, which is
-// dropped only then, and takes its name and indexes. With `renumera` N is made the counting
-// key and the rows get 1..n in (FECHA, N) order, fixed columns first. A text that does not
-// convert to a new number type throws the conversion error with `*columna` naming it.
+// dropped only then, and takes its name and indexes. Without `o` (the structure check) N
+// stays as it was; with `o` N is made the counting key and the table is renumbered,
+// re-indexed, reordered and logged as `o` says (`e` gives the change-log row's user and
+// clock). A text that does not convert to a new number type throws the conversion error
+// with `*columna` naming it.
 void RehaceJet(ado::Connection& cnx, Ejecutor& x, const QString& tabla, const QMap<QString, QString>& nuevosTipos,
-               bool renumera, QString* columna) {
+               const OpcionesRenumera* o, const EntornoHoja* e, QString* columna) {
+    const bool renumera = o && o->renumera;
+    const auto modo = o ? o->indices : OpcionesRenumera::Indices::Conserva;
+    const QString clave = modo == OpcionesRenumera::Indices::NFechaN ? "N" : "PKey_N";
+    const QString indiceFecha = modo == OpcionesRenumera::Indices::NFechaN ? "FechaN" : "Fecha_N";
     // Room for both tables in memory: the old one is read once, in date order, and freed.
     cnx.Execute("PRAGMA cache_size=-131072");
     EnTransaccion(cnx, [&] {
@@ -138,7 +145,7 @@ void RehaceJet(ado::Connection& cnx, Ejecutor& x, const QString& tabla, const QM
             ado::Lanza(ado::err::ObjetoNoExiste, "The database engine cannot find the input table or query '" + tabla + "'.",
                        ado::kFuenteSqlite);
         std::vector<ado::InfoColumna> cols = cnx.Columnas(nombre);
-        if (renumera) {   // N, FECHA, TURNO, OPERADOR, BITACORA, FLAGS, then the others in table order
+        if (o && o->fijasPrimero) {   // N, FECHA, TURNO, OPERADOR, BITACORA, FLAGS, then the others in table order
             std::vector<ado::InfoColumna> orden;
             for (const QString& f : CamposFijosHoja())
                 for (const auto& c : cols)
@@ -147,12 +154,12 @@ void RehaceJet(ado::Connection& cnx, Ejecutor& x, const QString& tabla, const QM
                 if (!EsFijo(c.nombre)) orden.push_back(c);
             cols = orden;
         }
-        const QString copia = nombre + "_Renum";
+        const QString copia = (o && !o->copia.isEmpty()) ? Desnudo(o->copia) : nombre + "_Renum";
         QStringList defs, destino, origen, numericas;
         for (const auto& c : cols) {
             const QString u = c.nombre.toUpper();
-            if (u == "N" && (renumera || c.autoIncremento)) {
-                defs << kDefinicionN;
+            if (u == "N" && (o || c.autoIncremento)) {
+                defs << DefinicionN(clave);
                 if (!renumera) destino << "[N]", origen << "[N]";
                 continue;
             }
@@ -173,14 +180,15 @@ void RehaceJet(ado::Connection& cnx, Ejecutor& x, const QString& tabla, const QM
             }
             origen << expr;
         }
-        // Indexes of the old table, made again on the new one under the same names.
+        // Indexes of the old table, made again on the new one under the same names (unless
+        // the caller asks for exactly the key and the date index).
         QStringList indices;
-        bool conFechaN = false;
+        bool conFechaN = modo != OpcionesRenumera::Indices::Conserva;
         {
             ado::Recordset rs;
             rs.Open("SELECT name, sql FROM sqlite_schema WHERE type='index' AND lower(tbl_name)=lower(?) AND sql IS NOT NULL",
                     cnx, {nombre});
-            for (; !rs.Eof(); rs.MoveNext()) {
+            for (; !rs.Eof() && modo == OpcionesRenumera::Indices::Conserva; rs.MoveNext()) {
                 indices << rs.Value(1).toString();
                 if (rs.Value(0).toString().compare("Fecha_N", Qt::CaseInsensitive) == 0) conFechaN = true;
             }
@@ -190,6 +198,7 @@ void RehaceJet(ado::Connection& cnx, Ejecutor& x, const QString& tabla, const QM
         QString llenado = "INSERT INTO [" + copia + "] (" + destino.join(", ") + ") SELECT " + origen.join(", ") +
                           " FROM [" + nombre + "]";
         if (renumera) llenado += " ORDER BY [FECHA], [N]";
+        else if (o) llenado += " ORDER BY [N]";
         x.Corre(llenado);
         for (const QString& c : numericas) {
             ado::Recordset rs;
@@ -202,7 +211,13 @@ void RehaceJet(ado::Connection& cnx, Ejecutor& x, const QString& tabla, const QM
         x.Corre("DROP TABLE [" + nombre + "]");
         x.Corre("ALTER TABLE [" + copia + "] RENAME TO [" + nombre + "]");
         for (const QString& s : indices) x.Corre(s);
-        if (renumera && !conFechaN) x.Corre("CREATE INDEX [Fecha_N] ON [" + nombre + "] ([FECHA], [N])");
+        if (o && (!conFechaN || modo != OpcionesRenumera::Indices::Conserva))
+            x.Corre("CREATE INDEX [" + indiceFecha + "] ON [" + nombre + "] ([FECHA], [N])");
+        if (o && !o->registro.isEmpty() && e) {
+            if (NombreGuardado(cnx, "Log").isEmpty()) x.Corre(SentenciaCreaLog(kJet4, "[Log]"));
+            x.Corre("INSERT INTO [Log] (Fecha, Usuario, Accion) VALUES (?, ?, ?)",
+                    {e->Hora().Ahora(), e->Usuario, o->registro.left(250)});
+        }
     });
 }
 
@@ -215,9 +230,10 @@ struct Paso {
     bool pasaSiFalta = false;
 };
 
-std::vector<Paso> PasosRenumera(const QString& tipo, const QString& tabla, const QStringList& otras, bool viejo) {
+std::vector<Paso> PasosRenumera(const QString& tipo, const QString& tabla, const QStringList& otras, bool viejo,
+                                const QString& copia = QString()) {
     const QString bare = Desnudo(tabla);
-    const QString r = TablaSQL(tipo, bare + "_Renum");
+    const QString r = TablaSQL(tipo, copia.isEmpty() ? bare + "_Renum" : Desnudo(copia));
     QStringList l1;
     for (const char* f : {"Fecha", "Turno", "Operador", "Bitacora", "Flags"}) l1 << CampoSQL(tipo, f);
     l1 << otras;
@@ -253,15 +269,17 @@ std::vector<Paso> PasosRenumera(const QString& tipo, const QString& tabla, const
     return p;
 }
 
-void RenumeraServidor(ado::Connection& cnx, Ejecutor& x, const QString& tipo, const QString& tabla, bool viejo) {
+void RenumeraServidor(ado::Connection& cnx, Ejecutor& x, const QString& tipo, const QString& tabla, bool viejo,
+                      const QString& copiaPedida) {
     const QString bare = Desnudo(tabla);
-    const bool hayTabla = TablaExiste(cnx, tipo, bare), hayCopia = TablaExiste(cnx, tipo, bare + "_Renum");
+    const QString copia = copiaPedida.isEmpty() ? bare + "_Renum" : Desnudo(copiaPedida);
+    const bool hayTabla = TablaExiste(cnx, tipo, bare), hayCopia = TablaExiste(cnx, tipo, copia);
     QStringList otras;
     // A copy left by a renumbering that stopped after dropping the table is put back first.
     const bool restaura = !hayTabla && hayCopia;
-    for (const auto& c : cnx.Columnas(restaura ? bare + "_Renum" : bare))
+    for (const auto& c : cnx.Columnas(restaura ? copia : bare))
         if (!EsFijo(c.nombre)) otras << CampoSQL(tipo, c.nombre);
-    const auto pasos = PasosRenumera(tipo, tabla, otras, viejo);
+    const auto pasos = PasosRenumera(tipo, tabla, otras, viejo, copiaPedida);
     // Sybase commits every change of structure at once: there the copy is the protection.
     const bool transaccion = tipo != kSybase9;
     if (transaccion) cnx.BeginTrans();
@@ -282,22 +300,24 @@ void RenumeraServidor(ado::Connection& cnx, Ejecutor& x, const QString& tipo, co
     }
 }
 
-bool Renumera(const QString& strCnx, const QString& tabla, const EntornoHoja& e, bool viejo) {
+bool Renumera(const QString& strCnx, const QString& tabla, const EntornoHoja& e, bool viejo, const OpcionesRenumera& o) {
     PunteroOcupado ocupado(*e.ui);
     const QString tipo = e.Cnx->TipoCnx;
-    const QString lugar = QString(viejo ? "Module1. RenumeraIndexaOLD(" : "Module1. RenumeraIndexa(") +
-                          MascaraClave(strCnx) + ", " + tabla + ")";
+    const QString lugar = !o.lugar.isEmpty() ? o.lugar
+                                             : QString(viejo ? "Module1. RenumeraIndexaOLD(" : "Module1. RenumeraIndexa(") +
+                                                   MascaraClave(strCnx) + ", " + tabla + ")";
     ado::Connection cnx;
     Ejecutor x(cnx, e, lugar);
     try {
         cnx.Open(strCnx);
-        if (tipo == kJet4) ReintentaEntero(cnx, e, lugar, [&] { RehaceJet(cnx, x, tabla, {}, true, nullptr); });
-        else RenumeraServidor(cnx, x, tipo, tabla, viejo);
+        if (tipo == kJet4) ReintentaEntero(cnx, e, lugar, [&] { RehaceJet(cnx, x, tabla, {}, &o, &e, nullptr); });
+        else RenumeraServidor(cnx, x, tipo, tabla, viejo, o.copia);
         cnx.Close();
         return true;
     } catch (const ErrorVB& err) {
         cnx.Close();
-        e.ui->Mensaje(TextoError(lugar, err, viejo ? QString() : x.Actual()), mb::Exclamation);
+        if (o.informe) o.informe(lugar, err, viejo ? QString() : x.Actual());
+        else e.ui->Mensaje(TextoError(lugar, err, viejo ? QString() : x.Actual()), mb::Exclamation);
         return false;
     }
 }
@@ -396,9 +416,22 @@ void UbicaHoja(EstadoHoja& h, ConexionRec& c, const QString& formato, const QStr
 
 bool VerifyStructOK(const QString& ruta, bool pregunta, bool muestra, EstadoHoja& h, ado::Connection& cnx,
                     const EntornoHoja& e) {
-    const QString lugar = "Module1. VerifyStructOK.";
+    OpcionesEstructura o;
+    o.pregunta = pregunta, o.muestra = muestra;
+    return VerifyStructOK(ruta, h, cnx, e, o);
+}
+
+bool VerifyStructOK(const QString& ruta, EstadoHoja& h, ado::Connection& cnx, const EntornoHoja& e,
+                    const OpcionesEstructura& o) {
+    const QString lugar = o.lugar.isEmpty() ? QString("Module1. VerifyStructOK.") : o.lugar;
+    const bool pregunta = o.pregunta, muestra = o.muestra;
     const QString tipo = e.Cnx->TipoCnx;
     Interaccion& ui = *e.ui;
+    // A failure text goes to the caller's report when it asked so, else into a box.
+    auto dice = [&](const QString& t, int estilo) {
+        if (o.informe) o.informe(t);
+        else ui.Mensaje(t, estilo);
+    };
     QString enCurso;   // key of the column being changed
     std::optional<PunteroOcupado> ocupado;
     try {
@@ -485,7 +518,7 @@ bool VerifyStructOK(const QString& ruta, bool pregunta, bool muestra, EstadoHoja
                         tipos.insert(k.toUpper(), TipoCampo(tipo, c->Anali, c->Largo));
                     }
                     enCurso.clear();
-                    RehaceJet(cnx, x, h.HojaDatos, tipos, false, &enCurso);
+                    RehaceJet(cnx, x, h.HojaDatos, tipos, nullptr, nullptr, &enCurso);
                     enCurso = enCurso.toUpper();
                 }
             });
@@ -506,14 +539,14 @@ bool VerifyStructOK(const QString& ruta, bool pregunta, bool muestra, EstadoHoja
         for (int k = 1; k <= h.NumColumnas(); ++k) {
             const ColCarac& c = h.Columnas[size_t(k)];
             if (despues.faltan.contains(c.Clave))
-                ui.Mensaje("VerifyStructOK. El campo " + c.Clave + " debería estar", mb::Exclamation);
+                dice("VerifyStructOK. El campo " + c.Clave + " debería estar", mb::Exclamation);
             else if (despues.tipoMal.contains(c.Clave) || despues.angostas.contains(c.Clave))
-                ui.Mensaje("VerifyStructOK. El campo " + c.Clave + " debería ser " + TipoCampo(tipo, c.Anali, c.Largo),
-                           mb::Exclamation);
+                dice("VerifyStructOK. El campo " + c.Clave + " debería ser " + TipoCampo(tipo, c.Anali, c.Largo),
+                     mb::Exclamation);
         }
         cnx.Close();
         ocupado.reset();
-        ContraPone(ruta, *e.Cnx, ui);
+        if (o.compacta) ContraPone(ruta, *e.Cnx, ui);
         return despues.EnOrden();
     } catch (const ErrorVB& x) {
         cnx.Close();
@@ -521,12 +554,14 @@ bool VerifyStructOK(const QString& ruta, bool pregunta, bool muestra, EstadoHoja
         const long n = x.Numero();
         if (n == ado::err::TablaEnUso || n == ado::err::ErrorEnComando) {
             if (muestra)
-                ui.Mensaje(TextoError(lugar, x, "Asegúrese de que nadie esté usando esta hoja, reinicie Kestrion y reintente."),
-                           mb::Exclamation);
+                dice(TextoError(lugar, x, "Asegúrese de que nadie esté usando esta hoja, reinicie Kestrion y reintente."),
+                     mb::Exclamation);
         } else if (n == ado::err::TipoNoCoincide) {
-            if (muestra) ui.Mensaje(TextoError(lugar, x, enCurso + "\n" + e.T(83, 0)), mb::Exclamation);
+            if (muestra)
+                dice(TextoError(lugar, x, enCurso + "\n" + (o.noNumerico.isEmpty() ? e.T(83, 0) : o.noNumerico)),
+                     mb::Exclamation);
         } else {
-            ui.Mensaje(TextoError(lugar, x), mb::Critical);
+            dice(TextoError(lugar, x), mb::Critical);
         }
         return false;
     }
@@ -546,11 +581,35 @@ QStringList SentenciasRenumera(const QString& tipo, const QString& tabla, const 
 }
 
 bool RenumeraIndexa(const QString& strCnx, const QString& tabla, const EntornoHoja& e) {
-    return Renumera(strCnx, tabla, e, false);
+    return Renumera(strCnx, tabla, e, false, OpcionesRenumera{});
+}
+
+bool RenumeraIndexa(const QString& strCnx, const QString& tabla, const EntornoHoja& e, const OpcionesRenumera& o) {
+    return Renumera(strCnx, tabla, e, false, o);
+}
+
+QStringList IndicesHoja(ado::Connection& cnx, const QString& tabla) {
+    const QString nombre = NombreGuardado(cnx, Desnudo(tabla));
+    if (nombre.isEmpty()) return {};
+    QString clave;
+    {
+        ado::Recordset rs;
+        rs.Open("SELECT sql FROM sqlite_schema WHERE type='table' AND name=?", cnx, {nombre});
+        static const QRegularExpression re(R"(CONSTRAINT\s+\[?([^\]\s]+)\]?\s+PRIMARY\s+KEY)",
+                                           QRegularExpression::CaseInsensitiveOption);
+        const auto m = re.match(rs.Value(0).toString());
+        if (m.hasMatch()) clave = m.captured(1);
+    }
+    QStringList r{clave};
+    ado::Recordset rs;
+    rs.Open("SELECT name FROM sqlite_schema WHERE type='index' AND tbl_name=? AND sql IS NOT NULL ORDER BY name", cnx,
+            {nombre});
+    for (; !rs.Eof(); rs.MoveNext()) r << rs.Value(0).toString();
+    return r;
 }
 
 bool RenumeraIndexaOLD(const QString& strCnx, const QString& tabla, const EntornoHoja& e) {
-    return Renumera(strCnx, tabla, e, true);
+    return Renumera(strCnx, tabla, e, true, OpcionesRenumera{});
 }
 
 // ---- audit copy and change log ----

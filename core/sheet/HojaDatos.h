@@ -9,8 +9,11 @@
 
 #include <QDateTime>
 #include <QVariantList>
+#include <functional>
 
 namespace kstr {
+
+class ErrorVB;
 
 namespace ado {
 class Connection;
@@ -42,16 +45,55 @@ QString CamposHojaDe(const QString& tipo, const EstadoHoja& h);
 bool VerifyStructOK(const QString& ruta, bool pregunta, bool muestra, EstadoHoja& h, ado::Connection& cnxDatos,
                     const EntornoHoja& e);
 
+// How VerifyStructOK works; the defaults are the main program's.
+struct OpcionesEstructura {
+    bool pregunta = true;   // ask before changing; name the extra columns in the change log
+    bool muestra = true;    // show the failures of a locked table or a text that is no number
+    bool compacta = true;   // a repaired embedded file is compacted with the database password
+    QString lugar;          // how failure texts begin; empty: "Module1. VerifyStructOK."
+    QString noNumerico;     // the line under the column of a text that is no number; empty: text 83 of table 0
+    // Receives each failure text in place of its box (and of the notes on columns still wrong).
+    std::function<void(const QString&)> informe;
+};
+bool VerifyStructOK(const QString& ruta, EstadoHoja& h, ado::Connection& cnxDatos, const EntornoHoja& e,
+                    const OpcionesEstructura& o);
+
 // The check above without changing anything: true when h.HojaDatos, on the open `cnxDatos`,
 // has a column of the right type and width for every column record (extra columns allowed);
 // false when one is missing, too narrow or of another type, or the table is missing. Asks,
 // logs, alters and compacts nothing.
 bool EstructuraEnOrden(ado::Connection& cnxDatos, const EstadoHoja& h);
 
+// How RenumeraIndexa works; the defaults are the main program's. The copy name, the index
+// names, the re-index-only mode, the change-log row and the column order apply to embedded
+// sheets; a server sheet takes only the copy name (its key and index are its kind's own).
+struct OpcionesRenumera {
+    enum class Indices {
+        Conserva,    // the table's indexes are made again, Fecha_N added when it has none; key PKey_N
+        PKeyFecha,   // exactly the key PKey_N on N and the index Fecha_N on (FECHA, N)
+        NFechaN,     // exactly the key N on N and the index FechaN on (FECHA, N)
+    };
+    bool renumera = true;         // false: every row keeps its N; only key and indexes are made anew
+    QString copia;                // work table of the rebuild; empty: the table's name + "_Renum"
+    Indices indices = Indices::Conserva;
+    bool fijasPrimero = true;     // N, FECHA, TURNO, OPERADOR, BITACORA, FLAGS first, the others in table order
+    QString registro;             // a change-log row written in the same transaction; empty: none
+    QString lugar;                // how a failure text begins; empty: "Module1. RenumeraIndexa(<masked>, <table>)"
+    // Receives a failure (where, the error, the statement under way) in place of the warning box.
+    std::function<void(const QString&, const ErrorVB&, const QString&)> informe;
+};
+
 // Renumbers N of `tabla` 1..n in (FECHA, N) order on its own connection opened with
-// `strCnx`; afterwards N counts on from n. The old table stays whole until the renumbered one
-// has replaced it. False after a warning when it could not.
+// `strCnx`; afterwards N counts on from n. The whole rebuild runs in one transaction (a work
+// table left by an earlier run is dropped first), so the old table stays whole until the
+// renumbered one has replaced it. A statement refused as locked is run again, from the start,
+// when the user agrees (at most e.ReintentosBloqueo times, Cancel gives up). False after a
+// warning (or o.informe) when it could not.
 bool RenumeraIndexa(const QString& strCnx, const QString& tabla, const EntornoHoja& e);
+bool RenumeraIndexa(const QString& strCnx, const QString& tabla, const EntornoHoja& e, const OpcionesRenumera& o);
+// The key (first, empty when the table has none) and then the other indexes of `tabla` of an
+// embedded sheet, in name order.
+QStringList IndicesHoja(ado::Connection& cnx, const QString& tabla);
 // The same, also making N an auto-increment column when it is not one.
 bool RenumeraIndexaOLD(const QString& strCnx, const QString& tabla, const EntornoHoja& e);
 

@@ -11,6 +11,7 @@
 #include "platform/ado/Error.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
 #include <optional>
@@ -36,12 +37,6 @@ Medidas MedidasDe(DisenoLegado d) {
     }
 }
 
-struct Descriptor {
-    int byte = 0;       // where the field stands in the records (from 1)
-    QString nombre;     // 6 characters, cleaned
-    int codigo = 0;     // width code
-};
-
 // Whole number of a run of digits, or nothing when the run holds anything else.
 std::optional<int> Cifras(const QByteArray& r, int desde1, int n) {
     if (desde1 < 1 || desde1 - 1 + n > r.size()) return std::nullopt;
@@ -52,22 +47,6 @@ std::optional<int> Cifras(const QByteArray& r, int desde1, int n) {
         v = v * 10 + (c - '0');
     }
     return v;
-}
-
-// The sample's date and time, built from its fields; invalid when they do not make one.
-QDateTime FechaRegistro(const QByteArray& r, DisenoLegado d) {
-    std::optional<int> dia, mes, anio, hora, minuto;
-    if (d == DisenoLegado::A) {
-        dia = Cifras(r, 1, 2), mes = Cifras(r, 3, 2), anio = Cifras(r, 5, 2), hora = Cifras(r, 7, 2), minuto = Cifras(r, 9, 2);
-        if (anio) anio = *anio < 80 ? 2000 + *anio : 1900 + *anio;
-    } else {
-        anio = Cifras(r, 1, 4), mes = Cifras(r, 5, 2), dia = Cifras(r, 7, 2), hora = Cifras(r, 9, 2), minuto = Cifras(r, 11, 2);
-    }
-    if (!dia || !mes || !anio || !hora || !minuto) return {};
-    const QDate f(*anio, *mes, *dia);
-    const QTime t(*hora, *minuto);
-    if (!f.isValid() || !t.isValid()) return {};
-    return QDateTime(f, t);
 }
 
 QString Campo(const QByteArray& r, int desde1, int n) {
@@ -130,6 +109,90 @@ int LonRegD(const ArchivoDat& f) {
     return a + 2;
 }
 
+DatosLegado::DatosLegado(const QString& ruta, const EntornoDat& dat) : f_(OpenDat(ruta, dat)) {
+    const QByteArray cabecera = f_.Lee(1, 12);
+    const QByteArray r = cabecera.left(6).trimmed();
+    cabeceraNumerica_ = !r.isEmpty() && std::all_of(r.begin(), r.end(), [](char c) { return c >= '0' && c <= '9'; });
+    registros_ = cabeceraNumerica_ ? long(ValCampo(cabecera.left(6))) : 0;
+    campos_ = int(ValCampo(cabecera.mid(6, 3)));
+    etiqueta_ = Desde1252(cabecera.mid(9, 3)).trimmed();
+    if (ruta.toUpper().contains("KALDORINA")) etiqueta_ = "KDR";
+    diseno_ = DisenoDe(etiqueta_);
+}
+
+void DatosLegado::Prepara(ReglaLimpia regla) {
+    const Medidas m = MedidasDe(diseno_);
+    const long largo = diseno_ == DisenoLegado::A   ? 7L * campos_ + 24
+                       : diseno_ == DisenoLegado::B ? LonRegD(f_)
+                                                    : 8L * campos_ + 26;
+    if (largo > 32767) throw ErrorVB(err::Desbordamiento, "Overflow", "kstr");
+    largo_ = int(largo);
+    ranuras_.clear();
+    const QByteArray cab = f_.Registro(1, largo_);
+    for (int i = 0, p = m.primerDescriptor; i < campos_; ++i) {
+        Ranura d;
+        d.byte = p;
+        d.clave = AjustaAncho(LimpiaCampo(Campo(cab, p, 6), regla), 6).toUpper();
+        const int codigo = int(ValCampo(cab.mid(p - 1 + 6, 1)));
+        d.ancho = codigo == 2 ? 14 : m.anchoValor;
+        ranuras_.push_back(d);
+        p += m.paso + (codigo > 1 ? 7 : 0);
+    }
+}
+
+int DatosLegado::LargoBitacora() const { return MedidasDe(diseno_).largoBitacora; }
+
+bool DatosLegado::Desborda() const {
+    for (const Ranura& s : ranuras_)
+        if (s.byte + s.ancho - 1 > largo_ - 2) return true;
+    return false;
+}
+
+const DatosLegado::Ranura* DatosLegado::RanuraDe(const QString& columna, bool seisPrimeros) const {
+    if (columna.size() > 6 && !seisPrimeros) return nullptr;
+    const QString clave = AjustaAncho(columna.left(6).toUpper(), 6);
+    for (const Ranura& s : ranuras_)
+        if (s.clave == clave) return &s;
+    return nullptr;
+}
+
+QDateTime DatosLegado::Fecha(const QByteArray& r) const {
+    std::optional<int> dia, mes, anio, hora, minuto;
+    if (diseno_ == DisenoLegado::A) {
+        dia = Cifras(r, 1, 2), mes = Cifras(r, 3, 2), anio = Cifras(r, 5, 2), hora = Cifras(r, 7, 2), minuto = Cifras(r, 9, 2);
+        if (anio) anio = *anio < 80 ? 2000 + *anio : 1900 + *anio;
+    } else {
+        anio = Cifras(r, 1, 4), mes = Cifras(r, 5, 2), dia = Cifras(r, 7, 2), hora = Cifras(r, 9, 2), minuto = Cifras(r, 11, 2);
+    }
+    if (!dia || !mes || !anio || !hora || !minuto) return {};
+    const QDate f(*anio, *mes, *dia);
+    const QTime t(*hora, *minuto);
+    if (!f.isValid() || !t.isValid()) return {};
+    return QDateTime(f, t);
+}
+
+int DatosLegado::Turno(const QByteArray& r) const {
+    if (diseno_ == DisenoLegado::A) return int(ValCampo(r.mid(10, 1)));
+    const char s = r.size() > 12 ? r[12] : ' ';
+    return s == 'D' ? 1 : s == 'N' ? 2 : int(ValCampo(r.mid(12, 1)));
+}
+
+QString DatosLegado::Operador(const QByteArray& r) const { return Campo(r, diseno_ == DisenoLegado::A ? 12 : 14, 6); }
+
+long DatosLegado::Nota(const QByteArray& r) const { return long(ValCampo(r.mid(diseno_ == DisenoLegado::A ? 17 : 19, 5))); }
+
+QString DatosLegado::Valor(const QByteArray& r, const Ranura& s) const { return Campo(r, s.byte, s.ancho).trimmed(); }
+
+std::optional<QString> DatosLegado::TextoNota(const ArchivoDat& bitacora, long n) const {
+    const int k = LargoBitacora();
+    const QByteArray b = bitacora.Registro(n, k);
+    if (diseno_ == DisenoLegado::A)
+        return b.startsWith('*') ? "(" + Campo(b, 2, 49).trimmed() + ")" : Campo(b, 1, 50).trimmed();
+    const QString t = Campo(b, 1, k - 2).trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    return t;
+}
+
 QString NombreImportado(const QString& ruta, const QString& viejo, const QString& nuevo) {
     const qsizetype barra = ruta.lastIndexOf('/');
     const QString carpeta = ruta.left(barra + 1), nombre = ruta.mid(barra + 1);
@@ -173,29 +236,23 @@ bool Version2012OK(const QString& destino, const QString& archivoDatos, const QS
             if (ui.Mensaje(destino + "\n\n" + e.T(40, 0), mb::OKCancel | mb::Question) != Respuesta::OK) return false;
             return vacia();
         }
-        std::optional<ArchivoDat> datos(OpenDat(rutaDatos, e.Dat));
-        const QByteArray cabecera = datos->Lee(1, 12);
-        const long registros = long(ValCampo(cabecera.left(6)));
+        std::optional<DatosLegado> datos(std::in_place, rutaDatos, e.Dat);
+        const long registros = datos->Registros();
         if (registros <= 0) {
             datos.reset();
             return vacia();
         }
-        const int campos = int(ValCampo(cabecera.mid(6, 3)));
-        QString etiqueta = Desde1252(cabecera.mid(9, 3)).trimmed();
-        if (rutaDatos.toUpper().contains("KALDORINA")) etiqueta = "KDR";
+        const QString etiqueta = datos->Etiqueta();
         const QString q = archivoDatos + "\n" + archivoBitacora + "\n\n" + e.T(56, 0) + " " + etiqueta + "\n\n" + e.T(57, 0);
         if (ui.Mensaje(q, mb::OKCancel | mb::Question, e.T(5, 0)) != Respuesta::OK) return false;
         if (!vacia()) return false;
 
         ocupado.emplace(ui);
-        const DisenoLegado diseno = DisenoDe(etiqueta);
+        const DisenoLegado diseno = datos->Diseno();
         long valoresOmitidos = 0, filasOmitidas = 0;
         QStringList ejemplos;
         if (diseno != DisenoLegado::Ninguno) {
-            const Medidas m = MedidasDe(diseno);
-            const int largo = diseno == DisenoLegado::A   ? 7 * campos + 24
-                              : diseno == DisenoLegado::B ? LonRegD(*datos)
-                                                          : 8 * campos + 26;
+            datos->Prepara(ReglaLimpia::CampoHoja);
             std::optional<ArchivoDat> notas;
             long numNotas = 0;
             const QString rutaNotas = BuscaArchivo(archivoBitacora);
@@ -207,75 +264,45 @@ bool Version2012OK(const QString& destino, const QString& archivoDatos, const QS
                 deshaz();
                 return false;
             }
-            // Descriptors, their names cleaned as the columns were named.
-            std::vector<Descriptor> desc;
-            const QByteArray cab = datos->Registro(1, largo);
-            for (int i = 0, p = m.primerDescriptor; i < campos; ++i) {
-                Descriptor d;
-                d.byte = p;
-                d.nombre = AjustaAncho(LimpiaCampo(Campo(cab, p, 6)), 6).toUpper();
-                d.codigo = int(ValCampo(cab.mid(p - 1 + 6, 1)));
-                desc.push_back(d);
-                p += m.paso + (d.codigo > 1 ? 7 : 0);
-            }
             // The characteristic columns and where their values stand.
             struct Destino {
                 QString nombre;
                 bool numerico;
-                int byte, ancho;
+                DatosLegado::Ranura ranura;
             };
             std::vector<Destino> destinos;
             const auto cols = cnx.Columnas(TablaSQLReverse(h.HojaDatos));
             for (size_t i = 6; i < cols.size(); ++i) {
-                const QString n = cols[i].nombre;
-                if (n.size() > 6) continue;
-                const QString clave = AjustaAncho(n.toUpper(), 6);
-                for (const Descriptor& d : desc) {
-                    if (d.nombre != clave) continue;
-                    const bool num = cols[i].tipo == ado::adDouble || cols[i].tipo == ado::adSingle ||
-                                     cols[i].tipo == ado::adInteger || cols[i].tipo == ado::adSmallInt;
-                    destinos.push_back({n, num, d.byte, d.codigo == 2 ? 14 : m.anchoValor});
-                    break;
-                }
+                const DatosLegado::Ranura* s = datos->RanuraDe(cols[i].nombre, false);
+                if (!s) continue;
+                const bool num = cols[i].tipo == ado::adDouble || cols[i].tipo == ado::adSingle ||
+                                 cols[i].tipo == ado::adInteger || cols[i].tipo == ado::adSmallInt;
+                destinos.push_back({cols[i].nombre, num, *s});
             }
             QString sql = "INSERT INTO " + h.HojaDatos + " ([FECHA], [TURNO], [OPERADOR], [BITACORA], [FLAGS]";
             QString marcas = "?, ?, ?, ?, ?";
             for (const auto& d : destinos) sql += ", " + CampoSQL(kJet4, d.nombre), marcas += ", ?";
             sql += ") VALUES (" + marcas + ")";
 
-            const bool a = diseno == DisenoLegado::A;
             cnx.BeginTrans();
             for (registro = 2; registro <= registros; ++registro) {
                 if (e.Avance && registro % 500 == 0) e.Avance(QString::number(registro));
-                const QByteArray r = datos->Registro(registro, largo);
-                const QDateTime fecha = FechaRegistro(r, diseno);
+                const QByteArray r = datos->Registro(registro);
+                const QDateTime fecha = datos->Fecha(r);
                 if (!fecha.isValid()) {
                     ++filasOmitidas;
                     if (ejemplos.size() < kEjemplosOmitidos)
                         ejemplos << "Row " + QString::number(registro) + "\n" + Desde1252(r).trimmed();
                     continue;
                 }
-                int turno = 0;
-                if (a) {
-                    turno = int(ValCampo(r.mid(10, 1)));
-                } else {
-                    const char s = r.size() > 12 ? r[12] : ' ';
-                    turno = s == 'D' ? 1 : s == 'N' ? 2 : int(ValCampo(r.mid(12, 1)));
-                }
-                const QString operador = Campo(r, a ? 12 : 14, 6).trimmed();
-                const long indice = long(ValCampo(r.mid(a ? 17 : 19, 5)));
+                const long indice = datos->Nota(r);
                 QVariant nota;
-                if (notas && indice >= 1 && indice <= numNotas) {
-                    const QByteArray n = notas->Registro(indice, m.largoBitacora);
-                    QString t;
-                    if (a) t = n.startsWith('*') ? "(" + Campo(n, 2, 49).trimmed() + ")" : Campo(n, 1, 50).trimmed();
-                    else t = Desde1252(n).trimmed().left(998);
-                    if (!t.trimmed().isEmpty()) nota = t;
-                }
-                QVariantList v{fecha, turno, operador, nota, 0};
+                if (notas && indice >= 1 && indice <= numNotas)
+                    if (const auto t = datos->TextoNota(*notas, indice); t && !t->isEmpty()) nota = *t;
+                QVariantList v{fecha, datos->Turno(r), datos->Operador(r).trimmed(), nota, 0};
                 bool omitido = false;
                 for (const auto& d : destinos) {
-                    const QString t = Campo(r, d.byte, d.ancho).trimmed();
+                    const QString t = datos->Valor(r, d.ranura);
                     if (t.isEmpty()) {
                         v << QVariant();
                     } else if (!d.numerico) {
@@ -296,7 +323,7 @@ bool Version2012OK(const QString& destino, const QString& archivoDatos, const QS
             cnx.Close();
             datos.reset();
             notas.reset();
-            const QString sufijo = a ? ".11" : ".15";
+            const QString sufijo = diseno == DisenoLegado::A ? ".11" : ".15";
             Renombra(archivoDatos, ".D", sufijo + "D");
             Renombra(archivoBitacora, ".B", sufijo + "B");
         }

@@ -9,10 +9,12 @@
 #include "core/sheet/MarcasBitacora.h"
 
 #include "core/base/Reloj.h"
+#include "core/db/Dialecto.h"
 #include "platform/ado/Error.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <array>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -487,4 +489,203 @@ TEST_F(Registros, TheMarkOfAPointIsStoredInItsRowAtOnce) {
     EXPECT_EQ(t.Filas("SELECT N, BITACORA FROM Datos ORDER BY N"), QStringList({"1|~", "2|*DIAM", "3|~"}));
     BitaGrabaML(rs, 2, "*DIAM");
     EXPECT_EQ(t.Filas("SELECT N, BITACORA FROM Datos ORDER BY N"), QStringList({"1|~", "2|~", "3|~"}));
+}
+
+// ---- renumbering options ----
+
+namespace {
+
+struct CasoRenumera {
+    const char* nombre;
+    OpcionesRenumera o;
+    QStringList numeros;     // N of the rows ordered by OPERADOR (a, b, c, d)
+    QStringList columnas;    // the table's columns in order
+    QStringList indices;     // key, then the other indexes
+    QStringList tablas;      // work tables still in the file
+    QStringList log;         // change-log actions written
+};
+
+OpcionesRenumera Opciones(bool renumera, const QString& copia, OpcionesRenumera::Indices ind, bool fijas,
+                          const QString& registro) {
+    OpcionesRenumera o;
+    o.renumera = renumera, o.copia = copia, o.indices = ind, o.fijasPrimero = fijas, o.registro = registro;
+    return o;
+}
+
+const QStringList kFijasPrimero = {"N", "FECHA", "TURNO", "OPERADOR", "BITACORA", "FLAGS", "DIAM", "NOTA"};
+const QStringList kComoEstaban = {"N", "DIAM", "FECHA", "TURNO", "OPERADOR", "BITACORA", "FLAGS", "NOTA"};
+
+// A sheet whose characteristic DIAM stands before the fixed columns, with an extra index and
+// the work tables of earlier stopped runs.
+QString HojaDesordenada(HojaPrueba& t) {
+    return t.CreaHoja({"DROP TABLE Datos",
+                       "CREATE TABLE Datos ([N] INTEGER PRIMARY KEY AUTOINCREMENT, [DIAM] DOUBLE, [FECHA] DATETIME NOT NULL, "
+                       "[TURNO] SMALLINT NOT NULL, [OPERADOR] TEXT(10) NOT NULL, [BITACORA] MEMO, [FLAGS] SMALLINT, "
+                       "[NOTA] TEXT(30))",
+                       "CREATE INDEX Por_Turno ON Datos (TURNO)", "CREATE TABLE DatosRenum2 (x INTEGER)",
+                       "CREATE TABLE DatosRenum (x INTEGER)", SentenciaCreaLog(kJet4, "[Log]")});
+}
+
+}  // namespace
+
+TEST(RenumeraOpciones, EachProgramsWayGivesItsNumbersColumnsIndexesAndLog) {
+    using I = OpcionesRenumera::Indices;
+    const std::vector<CasoRenumera> casos = {
+        {"main program", OpcionesRenumera{}, {"1", "3", "4", "2"}, kFijasPrimero, {"PKey_N", "Fecha_N", "Por_Turno"},
+         {"DatosRenum", "DatosRenum2"}, {}},
+        {"converter", Opciones(true, "[DatosRenum2]", I::PKeyFecha, true, ""), {"1", "3", "4", "2"}, kFijasPrimero,
+         {"PKey_N", "Fecha_N"}, {"DatosRenum"}, {}},
+        {"repair renumbering", Opciones(true, "DatosRenum", I::PKeyFecha, true, "Renumerada"), {"1", "3", "4", "2"},
+         kFijasPrimero, {"PKey_N", "Fecha_N"}, {"DatosRenum2"}, {"Renumerada"}},
+        {"repair re-index", Opciones(false, "DatosRenum", I::NFechaN, false, ""), {"3", "7", "9", "5"}, kComoEstaban,
+         {"N", "FechaN"}, {"DatosRenum2"}, {}},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nombre);
+        HojaPrueba t;
+        HojaDesordenada(t);
+        {
+            auto x = t.Abre();
+            // N 7, 3, 9 for d2, d1, d3, and N 5 on d2 again: the tie keeps the old N order.
+            const QString q = "INSERT INTO Datos (N, FECHA, TURNO, OPERADOR, DIAM, NOTA) VALUES (?, ?, 1, ?, ?, ?)";
+            x->Execute(q, {7, "2024-03-02 08:00:00", "b", 2.0, "nb"});
+            x->Execute(q, {3, "2024-03-01 08:00:00", "a", 1.0, "na"});
+            x->Execute(q, {9, "2024-03-03 08:00:00", "c", 3.0, "nc"});
+            x->Execute(q, {5, "2024-03-02 08:00:00", "d", 4.0, "nd"});
+        }
+        const QStringList logAntes = t.Filas("SELECT ACCION FROM Log");
+        ASSERT_TRUE(RenumeraIndexa(t.c.StrCnxDatos, "[Datos]", t.e, k.o));
+        EXPECT_TRUE(t.ui.Mostrados.empty());
+        EXPECT_EQ(t.Filas("SELECT N FROM Datos ORDER BY OPERADOR"), k.numeros);
+        EXPECT_EQ(t.Filas("SELECT OPERADOR, DIAM, NOTA FROM Datos ORDER BY N").join(","),
+                  "a|1|na,d|4|nd,b|2|nb,c|3|nc");
+        QStringList cols;
+        for (const QString& c : t.Estructura("Datos")) cols << c.section(':', 0, 0);
+        EXPECT_EQ(cols, k.columnas);
+        auto x = t.Abre();
+        EXPECT_EQ(IndicesHoja(*x, "Datos"), k.indices);
+        EXPECT_TRUE(x->Columnas("Datos")[0].autoIncremento);
+        QStringList trabajo;
+        for (const QString& n : x->Tablas())
+            if (n.startsWith("Datos") && n != "Datos") trabajo << n;
+        EXPECT_EQ(trabajo, k.tablas);
+        EXPECT_EQ(t.Filas("SELECT ACCION FROM Log").mid(logAntes.size()), k.log);
+        // The next row counts on from the highest number.
+        x->Execute("INSERT INTO Datos (FECHA, TURNO, OPERADOR) VALUES ('2024-03-04 08:00:00', 1, 'e')");
+        EXPECT_EQ(t.Filas("SELECT N FROM Datos WHERE OPERADOR='e'"), QStringList({k.o.renumera ? "5" : "10"}));
+    }
+}
+
+TEST(RenumeraOpciones, AnEmptyTableGetsBothIndexesInEveryWay) {
+    using I = OpcionesRenumera::Indices;
+    for (const auto& o : {OpcionesRenumera{}, Opciones(true, "DatosRenum2", I::PKeyFecha, true, ""),
+                          Opciones(false, "DatosRenum", I::NFechaN, false, "")}) {
+        HojaPrueba t;
+        HojaDesordenada(t);
+        ASSERT_TRUE(RenumeraIndexa(t.c.StrCnxDatos, "Datos", t.e, o));
+        auto x = t.Abre();
+        const QStringList ind = IndicesHoja(*x, "Datos");
+        EXPECT_EQ(ind.mid(0, 2), o.indices == I::NFechaN ? QStringList({"N", "FechaN"}) : QStringList({"PKey_N", "Fecha_N"}));
+        EXPECT_EQ(t.Filas("SELECT count(*) FROM Datos"), QStringList({"0"}));
+    }
+}
+
+TEST(RenumeraOpciones, AFailureGoesToTheCallersReportWithItsPlaceAndNoBox) {
+    HojaPrueba t;
+    t.CreaHoja();
+    OpcionesRenumera o;
+    o.lugar = "Repair. RenumeraIndexa(/x.mdb)";
+    QString lugar, sentencia;
+    long numero = 0;
+    o.informe = [&](const QString& l, const ErrorVB& x, const QString& s) { lugar = l, numero = x.Numero(), sentencia = s; };
+    int n = 0;
+    t.e.Avance = [&](const QString&) {
+        if (++n == 2) throw ErrorVB(ado::err::FalloNoEspecificado, "Disk full", "SQLite database engine");
+    };
+    EXPECT_FALSE(RenumeraIndexa(t.c.StrCnxDatos, "Datos", t.e, o));
+    EXPECT_TRUE(t.ui.Mostrados.empty());
+    EXPECT_EQ(lugar, o.lugar);
+    EXPECT_EQ(numero, ado::err::FalloNoEspecificado);
+    EXPECT_TRUE(sentencia.startsWith("CREATE TABLE [Datos_Renum]")) << sentencia.toStdString();
+    EXPECT_EQ(t.ui.nivelOcupado, 0);
+}
+
+// ---- the structure check without questions, its failures reported ----
+
+namespace {
+
+OpcionesEstructura SinPreguntas(QStringList& informes) {
+    OpcionesEstructura o;
+    o.pregunta = false;
+    o.compacta = false;
+    o.lugar = "Conver. VerifyStructOK.";
+    o.noNumerico = "Field has non-numeric data";
+    o.informe = [&informes](const QString& t) { informes << t; };
+    return o;
+}
+
+}  // namespace
+
+TEST(EstructuraSinPreguntas, EachColumnAndEntryGivesItsStatementOrNothing) {
+    struct Caso {
+        const char* antes;      // declared type of K in Datos and Audit; empty: no column
+        const char* anali;
+        int largo;
+        QStringList datos;      // "K:TYPE" of Datos afterwards
+        QStringList audit;
+        bool cambia;            // some statement ran
+    } casos[] = {
+        {"", "V", 9, {"PESO:DOUBLE"}, {"PESO:DOUBLE"}, true},
+        {"", "L", 14, {"PESO:TEXT(14)"}, {"PESO:TEXT(14)"}, true},
+        {"", "D", 30, {"PESO:TEXT(30)"}, {"PESO:TEXT(30)"}, true},
+        {"", "A", 30, {"PESO:DOUBLE"}, {"PESO:DOUBLE"}, true},
+        {"TEXT(14)", "D", 9, {"peso:TEXT(14)"}, {"peso:TEXT(14)"}, false},
+        {"TEXT(14)", "D", 30, {"peso:TEXT(30)"}, {"peso:TEXT(14)"}, true},
+        {"TEXT(14)", "v", 14, {"peso:TEXT(14)"}, {"peso:TEXT(14)"}, false},
+        {"DOUBLE", "V", 9, {"peso:DOUBLE"}, {"peso:DOUBLE"}, false},
+        {"DOUBLE", "L", 14, {"peso:TEXT(14)"}, {"peso:DOUBLE"}, true},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(std::string(k.antes) + " " + k.anali + " " + std::to_string(k.largo));
+        HojaPrueba t;
+        QStringList extra = {"CREATE TABLE Audit ([FECHA] DATETIME, [TURNO] SMALLINT, [OPERADOR] TEXT(10), "
+                             "[BITACORA] MEMO, [FLAGS] SMALLINT, [N] INTEGER)"};
+        if (*k.antes)
+            extra << QString("ALTER TABLE Datos ADD [peso] ") + k.antes << QString("ALTER TABLE Audit ADD [peso] ") + k.antes;
+        const QString ruta = t.CreaHoja(extra);
+        t.Columnas({{"peso", k.anali, k.largo}});
+        QStringList informes, sentencias;
+        t.e.Avance = [&](const QString& s) { sentencias << s; };
+        EXPECT_TRUE(VerifyStructOK(ruta, t.h, t.datos, t.e, SinPreguntas(informes)));
+        EXPECT_TRUE(t.ui.Mostrados.empty());
+        EXPECT_TRUE(informes.isEmpty());
+        EXPECT_EQ(t.Estructura("Datos").mid(6), k.datos);
+        EXPECT_EQ(t.Estructura("Audit").filter(QRegularExpression("^PESO:", QRegularExpression::CaseInsensitiveOption)),
+                  k.audit);
+        EXPECT_EQ(!sentencias.isEmpty(), k.cambia) << sentencias.join("\n").toStdString();
+        if (!*k.antes) {
+            EXPECT_EQ(sentencias.mid(0, 2),
+                      QStringList({"ALTER TABLE Datos ADD [PESO] " + TipoCampo(kJet4, k.anali, k.largo),
+                                   "ALTER TABLE Audit ADD [PESO] " + TipoCampo(kJet4, k.anali, k.largo)}));
+        }
+        // A second call changes nothing.
+        sentencias.clear();
+        EXPECT_TRUE(VerifyStructOK(ruta, t.h, t.datos, t.e, SinPreguntas(informes)));
+        EXPECT_TRUE(sentencias.isEmpty());
+    }
+}
+
+TEST(EstructuraSinPreguntas, LettersInAColumnThatMustBecomeANumberLeaveTheTableAsItWas) {
+    HojaPrueba t;
+    const QString ruta = t.CreaHoja({"ALTER TABLE Datos ADD [LOTE] TEXT(14)",
+                                     "INSERT INTO Datos (FECHA, TURNO, OPERADOR, LOTE) VALUES ('2024-03-01 08:00:00', 1, 'A', 'abc')"});
+    t.Columnas({{"NUEVA", "V", 9}, {"lote", "V", 9}});
+    QStringList informes;
+    EXPECT_FALSE(VerifyStructOK(ruta, t.h, t.datos, t.e, SinPreguntas(informes)));
+    EXPECT_TRUE(t.ui.Mostrados.empty());
+    ASSERT_EQ(informes.size(), 1);
+    EXPECT_TRUE(informes[0].startsWith("Conver. VerifyStructOK.\n\n"));
+    EXPECT_TRUE(informes[0].endsWith("\n\nLOTE\nField has non-numeric data")) << informes[0].toStdString();
+    EXPECT_EQ(t.Estructura("Datos").mid(6), QStringList({"LOTE:TEXT(14)"}));
+    EXPECT_EQ(t.Filas("SELECT LOTE FROM Datos"), QStringList({"abc"}));
 }
