@@ -414,7 +414,8 @@ void RepairProc::Reintenta(const QString& lugar, const std::function<void()>& pa
     }
 }
 
-bool RepairProc::RenumeraHoja(const QString& ruta, const Aviso& aviso) {
+bool RepairProc::RenumeraHoja(const QString& ruta0, const Aviso& aviso) {
+    const QString ruta = BuscaArchivo(ruta0);
     const bool indexa = ctx_.Inst.NivelSeguridad == 2;
     aviso(Texto69(indexa ? 12 : 13, indexa ? "Indexando" : "Renumerando") + " " + ruta);
     EntornoHoja e;
@@ -422,7 +423,18 @@ bool RepairProc::RenumeraHoja(const QString& ruta, const Aviso& aviso) {
     e.Lang = &ctx_.Lang;
     e.Cnx = &ctx_.Cnx;
     e.DirPrograma = ctx_.DirPrograma;
-    const bool ok = kstr::RenumeraIndexa(ConnJet(BuscaArchivo(ruta)), "Datos", e);
+    e.ReintentosBloqueo = kReintentos - 1;
+    OpcionesRenumera o;
+    o.renumera = !indexa;
+    o.copia = "DatosRenum";
+    o.indices = indexa ? OpcionesRenumera::Indices::NFechaN : OpcionesRenumera::Indices::PKeyFecha;
+    o.lugar = QString(indexa ? "Repair. Indexa(" : "Repair. RenumeraIndexa(") + ruta + ")";
+    o.informe = [&](const QString& lugar, const ErrorVB& x, const QString& sentencia) {
+        QString t = TextoError(lugar, x, indexa ? QString() : sentencia);
+        if (!indexa && x.Numero() == ado::err::FalloNoEspecificado) t += "\n\n" + kVersion;
+        ctx_.ui->Mensaje(t, mb::Exclamation);
+    };
+    const bool ok = kstr::RenumeraIndexa(ConnJet(ruta), "Datos", e, o);
     if (ok) aviso(QString());
     return ok;
 }

@@ -4,11 +4,11 @@
 #include "repair/ApoyoRepair.h"
 
 #include "core/db/Esquema.h"
+#include "core/sheet/HojaDatos.h"
 #include "platform/ado/Connection.h"
 
 #include <QDir>
 #include <QLocale>
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace kstr;
@@ -61,15 +61,11 @@ struct Hojas : ::testing::Test, test::PlantaRepair {
     QStringList Muestras(const QString& ruta) const {
         return Filas(ruta, "SELECT N, FECHA, DIAM FROM Datos ORDER BY N");
     }
-    // The key and the indexes of Datos: the key's constraint name, then the index names.
+    // The key of Datos, then its other indexes.
     QStringList Indices(const QString& ruta) const {
-        QStringList r;
-        const QString sql = Filas(ruta, "SELECT sql FROM sqlite_schema WHERE type='table' AND name='Datos'").value(0);
-        QRegularExpressionMatch m = QRegularExpression(R"(CONSTRAINT \[?(\w+)\]? PRIMARY KEY)").match(sql);
-        r << (m.hasMatch() ? m.captured(1) : sql.contains("PRIMARY KEY") ? QString("(primary)") : QString("(none)"));
-        QStringList i = Filas(ruta, "SELECT name FROM sqlite_schema WHERE type='index' AND tbl_name='Datos' AND sql IS NOT NULL");
-        i.sort();
-        return r + i;
+        ado::Connection c;
+        c.Open(CadenaDe(ruta));
+        return IndicesHoja(c, "Datos");
     }
     QString Ultimo() const { return ui.Mostrados.empty() ? QString() : ui.Mostrados.back().texto; }
     QStringList Archivos(const QString& carpeta) const {
@@ -126,6 +122,36 @@ TEST_F(Hojas, RepairBacksUpRebuildsAndRenumbersEverySheetOfTheScope) {
     ado::Connection v;
     v.Open(CadenaDe(p.Ruta("MDBVACIA.MDB"), "cualquiera"));
     EXPECT_EQ(v.Tablas(), QStringList());
+}
+
+TEST_F(Hojas, TheStrictLevelOnlyRebuildsTheIndexesAndALeftoverCopyGoes) {
+    struct Caso {
+        int nivel;
+        QStringList numeros, indices;
+    } casos[] = {
+        {2, {"3", "7", "9"}, {"N", "FechaN"}},
+        {1, {"1", "2", "3"}, {"PKey_N", "Fecha_N"}},
+    };
+    const QString h = Hoja("F1/M1/P1.mdb");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nivel);
+        QDir(Hoja("F1/M1")).removeRecursively();
+        CreaHoja("F1/M1/P1.mdb", {{7, d2}, {3, d1}, {9, d3}});
+        {
+            ado::Connection k;
+            k.Open(CadenaDe(h));
+            k.Execute("CREATE INDEX Por_Turno ON Datos (TURNO)");
+            k.Execute("CREATE TABLE DatosRenum (N INTEGER, FECHA DATETIME)");
+            k.Execute("INSERT INTO DatosRenum VALUES (1, NULL)");
+        }
+        ctx->Inst.NivelSeguridad = c.nivel;
+        ui.Limpia();
+        EXPECT_EQ(proc->cmdMttoHD_Click(0, {}), 1);
+        EXPECT_EQ(ui.Textos(), QStringList{"1 " + T69(6)});
+        EXPECT_EQ(Filas(h, "SELECT N FROM Datos ORDER BY FECHA"), c.numeros);
+        EXPECT_EQ(Indices(h), c.indices);
+        EXPECT_EQ(Filas(h, "SELECT count(*) FROM sqlite_schema WHERE name = 'DatosRenum'"), QStringList{"0"});
+    }
 }
 
 TEST_F(Hojas, ASheetAnotherProgramHoldsIsToldAndLeftTheRunGoesOn) {
