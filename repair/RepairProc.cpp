@@ -30,6 +30,7 @@ namespace kstr {
 namespace {
 
 constexpr long kReconstruir = 3015;   // the handler rebuilds the database on this number
+const QString kVersion = "Maybe the file has not been updated to this version.";
 
 // Raised after a message that ends the start-up.
 struct FinArranque {};
@@ -44,23 +45,12 @@ QString Columna(const QString& calificada) { return calificada.section('.', 1); 
 // Copies `de` to the new file `a` (which must not exist) and makes it durable; a failure
 // leaves no file at `a`.
 void CopiaDurable(const QString& de, const QString& a) {
-    QFile f(de);
-    if (!f.open(QIODevice::ReadOnly))
-        throw ErrorVB(err::ArchivoNoEncontrado, "File not found: " + de, "Remendo2012");
-    const int fo = ::open(QFile::encodeName(a).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fo < 0) throw ErrorVB(err::AccesoDenegado, "Path/File access error: " + a, "Remendo2012");
-    int e = 0;   // errno of the first failure
-    while (e == 0 && !f.atEnd()) {
-        const QByteArray b = f.read(1 << 20);
-        if (b.isEmpty() && f.error() != QFile::NoError) e = EIO;
-        else if (!disco::EscribeTodo(fo, b.constData(), size_t(b.size()))) e = errno ? errno : EIO;
-    }
-    if (e == 0 && ::fsync(fo) != 0) e = errno;
-    if (::close(fo) != 0 && e == 0) e = errno;
+    const int e = disco::CopiaDurable(de, a);
     if (e == 0) return;
-    ::unlink(QFile::encodeName(a).constData());
-    if (e == ENOSPC || e == EDQUOT || e == EFBIG)
-        throw ErrorVB(err::DiscoLleno, "Disk full: " + a, "Remendo2012");
+    if (e == ENOENT) throw ErrorVB(err::ArchivoNoEncontrado, "File not found: " + de, "Remendo2012");
+    if (e == EEXIST || e == EACCES || e == EPERM)
+        throw ErrorVB(err::AccesoDenegado, "Path/File access error: " + a, "Remendo2012");
+    if (e == ENOSPC || e == EDQUOT || e == EFBIG) throw ErrorVB(err::DiscoLleno, "Disk full: " + a, "Remendo2012");
     throw ErrorVB(err::ErrorES, "Device I/O error: " + a, "Remendo2012");
 }
 
@@ -186,8 +176,10 @@ std::unique_ptr<ado::Connection> RepairProc::OpenDB(const QString& arch) {
             cn->Open(ConnJet(arch));
             return cn;
         } catch (const ErrorVB& e) {
-            ui.Mensaje("Repair. OpenDB.\n\n" + arch + "\n" + QString::number(e.Numero()) + ".- " + e.Descripcion(),
-                       mb::Exclamation);
+            QString t = "Repair. OpenDB.\n\n" + arch + "\n" + QString::number(e.Numero()) + ".- " + e.Descripcion();
+            // A file the engine does not take as a database of its kind.
+            if (e.Numero() == ado::err::FormatoNoReconocido) t += "\n\n" + kVersion;
+            ui.Mensaje(t, mb::Exclamation);
             if (e.Numero() == ado::err::ClaveIncorrecta) {
                 SolicitudEntrada s;
                 s.prompt = arch + "\n" +
@@ -363,7 +355,6 @@ long long RepairProc::CortaHoja(const QString& ruta, const QString& copia, const
 namespace {
 
 const QString kEspere = "O por favor espere 2 segundos y continue.";
-const QString kVersion = "Maybe the file has not been updated to this version.";
 
 QString Sello(const QDateTime& t) { return t.toString("yyMMdd_HHmmss"); }
 
@@ -560,7 +551,8 @@ int RepairProc::cmdMttoHD_Click(int indice, const Aviso& aviso0) {
                         t += "\n\n" + kVersion;
                     ui.Mensaje(t, mb::Exclamation);
                     if (e.Numero() == err::DiscoLleno || e.Numero() == ado::err::DiscoLleno ||
-                        e.Numero() == err::AccesoDenegado || e.Numero() == err::ErrorES)
+                        e.Numero() == err::AccesoDenegado || e.Numero() == err::ErrorES ||
+                        e.Numero() == err::RutaNoEncontrada)
                         return -1;
                 }
                 sentencia_.clear();

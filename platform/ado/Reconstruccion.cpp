@@ -146,18 +146,7 @@ void CopiaRetenida(const QString& ruta0, const QString& clave, const QString& de
                    QString::number(QRandomGenerator::global()->generate(), 16);
     } while (QFileInfo::exists(temporal));
     const QByteArray t = QFile::encodeName(temporal);
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly)) Lanza(err::FalloNoEspecificado, "Could not read '" + ruta + "'.", kFuenteSqlite);
-    const int fo = ::open(t.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fo < 0) Lanza(kstr::err::AccesoDenegado, "Path/File access error: " + destino, kFuenteSqlite);
-    int e = 0;
-    while (e == 0 && !f.atEnd()) {
-        const QByteArray b = f.read(1 << 20);
-        if (b.isEmpty() && f.error() != QFile::NoError) e = EIO;
-        else if (!disco::EscribeTodo(fo, b.constData(), size_t(b.size()))) e = errno ? errno : EIO;
-    }
-    if (e == 0 && ::fsync(fo) != 0) e = errno;
-    if (::close(fo) != 0 && e == 0) e = errno;
+    int e = disco::CopiaDurable(ruta, temporal);
     if (e == 0 && ::link(t.constData(), QFile::encodeName(destino).constData()) != 0) e = errno ? errno : EIO;
     ::unlink(t.constData());
     if (e == 0) {
@@ -165,6 +154,7 @@ void CopiaRetenida(const QString& ruta0, const QString& clave, const QString& de
         return;
     }
     if (e == EEXIST) Lanza(kstr::err::AccesoDenegado, "Path/File access error: " + destino + " exists.", kFuenteSqlite);
+    if (e == ENOENT) Lanza(kstr::err::RutaNoEncontrada, "Path not found: " + destino, kFuenteSqlite);
     if (e == ENOSPC || e == EDQUOT || e == EFBIG) Lanza(err::DiscoLleno, "Disk full: " + destino, kFuenteSqlite);
     Lanza(kstr::err::ErrorES, "Device I/O error: " + destino, kFuenteSqlite);
 }

@@ -28,7 +28,7 @@ void ReemplazaPorCopia(const QString& ruta, const QString& clave, const QString&
 // `destino` while the file is held against every other connection, its log written into it
 // first. The copy appears under `destino` whole or not at all; a file already there is never
 // written over (75). Failures: 3045 while another connection has `ruta` open, 3031 a wrong
-// password, 3026 a full disk.
+// password, 3026 a full disk, 76 a folder of `destino` missing.
 void CopiaRetenida(const QString& ruta, const QString& clave, const QString& destino);
 
 }  // namespace kstr::ado

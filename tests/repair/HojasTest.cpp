@@ -193,7 +193,9 @@ TEST_F(Hojas, ADamagedSheetIsReportedAndTheRunGoesOn) {
     f.close();
     EXPECT_EQ(proc->cmdMttoHD_Click(0, {}), 2);
     EXPECT_EQ(Ultimo(), "2 " + T69(6));
-    EXPECT_GE(ui.Mostrados.size(), 2u);
+    ASSERT_EQ(ui.Mostrados.size(), 2u) << ui.Textos().join("|").toStdString();
+    EXPECT_TRUE(ui.Mostrados[0].texto.startsWith("Repair. OpenDB.\n\n" + h1 + "\n"));
+    EXPECT_TRUE(ui.Mostrados[0].texto.endsWith("\n\nMaybe the file has not been updated to this version."));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), antes);
     EXPECT_EQ(Muestras(Hoja("F1/M2/P2.MDB")).value(0).left(2), "1|");

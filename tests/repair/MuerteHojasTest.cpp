@@ -7,10 +7,7 @@
 
 #include <QDir>
 #include <gtest/gtest.h>
-#include <csignal>
 #include <random>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace kstr;
 
@@ -60,21 +57,12 @@ struct MuerteHojas : ::testing::Test, test::PlantaRepair {
     // Runs action `accion` in a child process killed at its progress text number `paso`
     // (0: `microsegundos` after its start).
     void MataEn(int accion, int paso, int microsegundos) {
-        const pid_t hijo = ::fork();
-        if (hijo == 0) {
-            Respuestas(accion);
-            int n = 0;
-            proc->cmdMttoHD_Click(accion, [&](const QString&) {
-                if (++n == paso) ::raise(SIGKILL);
-            });
-            ::_exit(0);
-        }
-        if (paso == 0) {
-            ::usleep(useconds_t(microsegundos));
-            ::kill(hijo, SIGKILL);
-        }
-        int estado = 0;
-        ::waitpid(hijo, &estado, 0);
+        test::MataHijo(
+            [&](const RepairProc::Aviso& a) {
+                Respuestas(accion);
+                proc->cmdMttoHD_Click(accion, a);
+            },
+            paso, microsegundos);
     }
     // Rows of Datos and Log of the sheet, and of those the rows before the cut day.
     std::array<int, 4> Cuentas(const QString& ruta) const {
