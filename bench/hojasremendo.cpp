@@ -4,6 +4,7 @@
 // plus one compaction of the layer, and the cut of half of the rows against one file copy
 // plus one plain DELETE of those rows.
 #include "bench/Banco.h"
+#include "bench/RemendoBanco.h"
 #include "core/db/Esquema.h"
 #include "platform/ado/Connection.h"
 #include "repair/RepairProc.h"
@@ -20,14 +21,8 @@ namespace {
 
 const QDate kCorte(2011, 3, 5);
 
-QTemporaryDir& Dir() {
-    static QTemporaryDir d;
-    return d;
-}
-QString Carpeta() { return Dir().path() + "/"; }
-QString Cadena(const QString& ruta) {
-    return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + ruta + ";Jet OLEDB:Database Password=;";
-}
+using banco::Cadena;
+using banco::Carpeta;
 QString Hoja() { return Carpeta() + "Datos/F1/M1/P1.MDB"; }
 
 // The sheet of `filas` rows (half before the cut day), made once per size.
