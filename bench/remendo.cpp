@@ -3,6 +3,7 @@
 // plus one compaction of the layer, and button 3 (rebuild) against one attached
 // INSERT ... SELECT of the sixteen tables into a copy of the empty template.
 #include "bench/Banco.h"
+#include "bench/RemendoBanco.h"
 #include "core/db/Esquema.h"
 #include "core/db/PlantaEjemplo.h"
 #include "platform/ado/Connection.h"
@@ -20,14 +21,8 @@ namespace {
 
 constexpr int kFilasCxp = 100000;
 
-QTemporaryDir& Dir() {
-    static QTemporaryDir d;
-    return d;
-}
-QString Carpeta() { return Dir().path() + "/"; }
-QString Cadena(const QString& ruta) {
-    return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + ruta + ";Jet OLEDB:Database Password=;";
-}
+using banco::Cadena;
+using banco::Carpeta;
 
 // The catalog to work on, made once and copied into place before each run.
 const QString& Original() {

@@ -1,7 +1,6 @@
 #pragma once
-// What the shared list and message windows and the two small settings dialogs compute,
-// without widgets: the catalog rows the multi-selection list shows and how its filter cells
-// match, the reaction texts of a characteristic, the cells of a table message, the shift
+// What the shared message windows and the two small settings dialogs compute, without
+// widgets: the reaction texts of a characteristic, the cells of a table message, the shift
 // table built from four start times and the grid's status colours.
 #include "mainwin/Contexto.h"
 #include "platform/ado/Connection.h"
@@ -14,27 +13,6 @@
 #include <vector>
 
 namespace kstr {
-
-// ---- multi-selection list ----
-
-struct ConsultaSeleccion {
-    QString Sql;           // key and description of the current language, sorted by key
-    QString Titulo;        // window caption
-    QString TituloClave;   // header of the key column (the description's is empty)
-    double AnchoClave = 1500, AnchoDescripcion = 5000;   // twips
-};
-// What `tipo` ("FORMA", "MAQUI", "PRODU") lists in language `idioma` (1..7); none for any
-// other kind. Machines and products leave out the any-machine / any-product row '***'.
-std::optional<ConsultaSeleccion> ConsultaDeTipo(const QString& tipo, int idioma, const TablaIdioma& lang);
-
-// True when every filter cell that holds more than blanks or "%" is the start of its column's
-// value (compared case aside, as plain characters: no character of the typed text is a
-// wildcard or quote).
-bool CumpleFiltros(const std::vector<QVariant>& fila, const QStringList& filtros);
-
-// The shared key list of `tipo` (ListaFormatos, ListaMaquinas or ListaProductos); nullptr for
-// another kind.
-QStringList* ListaDeTipo(KstrContexto& ctx, const QString& tipo);
 
 // ---- reaction texts ----
 

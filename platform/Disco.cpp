@@ -1,8 +1,11 @@
 #include "platform/Disco.h"
 
+#include <QFile>
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace kstr::disco {
@@ -46,6 +49,24 @@ bool ConsumeEscritura(qint64 n) {
         if (restante.compare_exchange_weak(r, r - n)) return true;
     }
     return true;
+}
+
+int CopiaDurable(const QString& de, const QString& a) {
+    QFile f(de);
+    if (!f.open(QIODevice::ReadOnly)) return ENOENT;
+    const QByteArray destino = QFile::encodeName(a);
+    const int fo = ::open(destino.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fo < 0) return errno ? errno : EIO;
+    int e = 0;
+    while (e == 0 && !f.atEnd()) {
+        const QByteArray b = f.read(1 << 20);
+        if (b.isEmpty() && f.error() != QFile::NoError) e = EIO;
+        else if (!EscribeTodo(fo, b.constData(), size_t(b.size()))) e = errno ? errno : EIO;
+    }
+    if (e == 0 && ::fsync(fo) != 0) e = errno;
+    if (::close(fo) != 0 && e == 0) e = errno;
+    if (e != 0) ::unlink(destino.constData());
+    return e;
 }
 
 }  // namespace kstr::disco

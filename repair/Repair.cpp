@@ -1,5 +1,8 @@
 #include "repair/Repair.h"
 
+#include "common/SelForm.h"
+#include "platform/ErrorVB.h"
+
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -38,8 +41,6 @@ Repair::Repair(ReparaContexto& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx
     auto boton = [&](const char* nombre, const char* texto) {
         auto* b = new QPushButton(QString::fromUtf8(texto), Frame2);
         b->setObjectName(nombre);
-        // The data-sheet actions are not part of this build.
-        b->setEnabled(false);
         return b;
     };
     bFormato = boton("bFormato", "Formatos");
@@ -53,6 +54,11 @@ Repair::Repair(ReparaContexto& ctx, QWidget* parent) : QWidget(parent), ctx_(ctx
     cmdMttoHD[1] = boton("cmdMttoHD_1", "Respaldo y Corte de Período");
     l2->addWidget(cmdMttoHD[0]);
     l2->addWidget(cmdMttoHD[1]);
+    connect(bFormato, &QPushButton::clicked, this, &Repair::bFormato_Click);
+    connect(bMaquina, &QPushButton::clicked, this, &Repair::bMaquina_Click);
+    connect(bProceso, &QPushButton::clicked, this, &Repair::bProceso_Click);
+    for (int i = 0; i < 2; ++i)
+        connect(cmdMttoHD[size_t(i)], &QPushButton::clicked, this, [this, i] { cmdMttoHD_Click(i); });
     raiz->addWidget(Frame2);
 
     Label2 = new QLabel(this);
@@ -90,14 +96,44 @@ std::optional<int> Repair::TrasMostrar() {
     return salidaRepair::Error;
 }
 
+void Repair::Botones(bool activos) {
+    for (int i = 1; i <= 3; ++i) cmdRepar[size_t(i)]->setEnabled(activos);
+    for (QPushButton* b : {bFormato, bMaquina, bProceso, cmdMttoHD[0], cmdMttoHD[1]}) b->setEnabled(activos);
+}
+
 void Repair::cmdRepar_Click(int indice) {
     // One action at a time: the buttons wait until it ends; the keyboard then comes back to
     // where it was.
     QPointer<QWidget> foco = focusWidget();
-    for (int i = 1; i <= 3; ++i) cmdRepar[size_t(i)]->setEnabled(false);
+    Botones(false);
     proc_.cmdRepar_Click(indice, [this](const QString& t) { Label2->setText(t); });
-    for (int i = 1; i <= 3; ++i) cmdRepar[size_t(i)]->setEnabled(true);
+    Botones(true);
     if (foco) foco->setFocus();
 }
+
+void Repair::cmdMttoHD_Click(int indice) {
+    QPointer<QWidget> foco = focusWidget();
+    Botones(false);
+    proc_.cmdMttoHD_Click(indice, [this](const QString& t) { Label2->setText(t); });
+    Botones(true);
+    if (foco) foco->setFocus();
+}
+
+void Repair::EligeAmbito(const QString& tipo, QStringList& lista, QPushButton* boton, int texto, const char* porDefecto) {
+    try {
+        auto conf = proc_.OpenDB(ctx_.RutaConf());
+        SelForm f(*conf, ctx_.Lang, *ctx_.ui, lista, this);
+        f.Tipo = tipo;
+        f.exec();
+    } catch (const AccionDetenida&) {
+    } catch (const std::exception& e) {
+        ctx_.ui->Mensaje(TextoError("Repair. SelForm.", e), mb::Exclamation);
+    }
+    boton->setText(RepairProc::RotuloAmbito(ctx_.TextoO(texto, 36, QString::fromUtf8(porDefecto)), lista));
+}
+
+void Repair::bFormato_Click() { EligeAmbito("FORMA", ctx_.ListaFormatos, bFormato, 4, "Formatos"); }
+void Repair::bMaquina_Click() { EligeAmbito("MAQUI", ctx_.ListaMaquinas, bMaquina, 5, "Máquinas"); }
+void Repair::bProceso_Click() { EligeAmbito("PRODU", ctx_.ListaProductos, bProceso, 6, "Procesos"); }
 
 }  // namespace kstr

@@ -37,8 +37,16 @@ public:
     QLabel* Label2;
 
     void cmdRepar_Click(int indice);
+    // The scope buttons: the selection list of their kind, then the count in the caption.
+    void bFormato_Click();
+    void bMaquina_Click();
+    void bProceso_Click();
+    void cmdMttoHD_Click(int indice);
 
 private:
+    void Botones(bool activos);
+    void EligeAmbito(const QString& tipo, QStringList& lista, QPushButton* boton, int texto, const char* porDefecto);
+
     ReparaContexto& ctx_;
     RepairProc proc_;
     bool rechazada_ = false;

@@ -7,6 +7,7 @@
 #include "core/db/Esquema.h"
 #include "core/settings/InitIdioma.h"
 #include "core/settings/Instalacion.h"
+#include "core/sheet/HojaDatos.h"
 #include "platform/Disco.h"
 #include "platform/ErrorVB.h"
 #include "platform/Texto.h"
@@ -29,6 +30,7 @@ namespace kstr {
 namespace {
 
 constexpr long kReconstruir = 3015;   // the handler rebuilds the database on this number
+const QString kVersion = "Maybe the file has not been updated to this version.";
 
 // Raised after a message that ends the start-up.
 struct FinArranque {};
@@ -43,23 +45,12 @@ QString Columna(const QString& calificada) { return calificada.section('.', 1); 
 // Copies `de` to the new file `a` (which must not exist) and makes it durable; a failure
 // leaves no file at `a`.
 void CopiaDurable(const QString& de, const QString& a) {
-    QFile f(de);
-    if (!f.open(QIODevice::ReadOnly))
-        throw ErrorVB(err::ArchivoNoEncontrado, "File not found: " + de, "Remendo2012");
-    const int fo = ::open(QFile::encodeName(a).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fo < 0) throw ErrorVB(err::AccesoDenegado, "Path/File access error: " + a, "Remendo2012");
-    int e = 0;   // errno of the first failure
-    while (e == 0 && !f.atEnd()) {
-        const QByteArray b = f.read(1 << 20);
-        if (b.isEmpty() && f.error() != QFile::NoError) e = EIO;
-        else if (!disco::EscribeTodo(fo, b.constData(), size_t(b.size()))) e = errno ? errno : EIO;
-    }
-    if (e == 0 && ::fsync(fo) != 0) e = errno;
-    if (::close(fo) != 0 && e == 0) e = errno;
+    const int e = disco::CopiaDurable(de, a);
     if (e == 0) return;
-    ::unlink(QFile::encodeName(a).constData());
-    if (e == ENOSPC || e == EDQUOT || e == EFBIG)
-        throw ErrorVB(err::DiscoLleno, "Disk full: " + a, "Remendo2012");
+    if (e == ENOENT) throw ErrorVB(err::ArchivoNoEncontrado, "File not found: " + de, "Remendo2012");
+    if (e == EEXIST || e == EACCES || e == EPERM)
+        throw ErrorVB(err::AccesoDenegado, "Path/File access error: " + a, "Remendo2012");
+    if (e == ENOSPC || e == EDQUOT || e == EFBIG) throw ErrorVB(err::DiscoLleno, "Disk full: " + a, "Remendo2012");
     throw ErrorVB(err::ErrorES, "Device I/O error: " + a, "Remendo2012");
 }
 
@@ -185,8 +176,10 @@ std::unique_ptr<ado::Connection> RepairProc::OpenDB(const QString& arch) {
             cn->Open(ConnJet(arch));
             return cn;
         } catch (const ErrorVB& e) {
-            ui.Mensaje("Repair. OpenDB.\n\n" + arch + "\n" + QString::number(e.Numero()) + ".- " + e.Descripcion(),
-                       mb::Exclamation);
+            QString t = "Repair. OpenDB.\n\n" + arch + "\n" + QString::number(e.Numero()) + ".- " + e.Descripcion();
+            // A file the engine does not take as a database of its kind.
+            if (e.Numero() == ado::err::FormatoNoReconocido) t += "\n\n" + kVersion;
+            ui.Mensaje(t, mb::Exclamation);
             if (e.Numero() == ado::err::ClaveIncorrecta) {
                 SolicitudEntrada s;
                 s.prompt = arch + "\n" +
@@ -320,8 +313,11 @@ bool RepairProc::CreaDir(const QString& ruta0) const {
 
 long long RepairProc::CortaHoja(const QString& ruta, const QString& copia, const QDate& corte) {
     static const QStringList tablas{"Datos", "Log", "Audit"};
-    CopiaDurable(BuscaArchivo(ruta), copia);
+    // Opened first, so that a wrong password is asked for and a damaged file repaired.
     auto hoja = OpenDB(ruta);
+    hoja->Close();
+    ado::CopiaRetenida(BuscaArchivo(ruta), ctx_.Cnx.ClaveBD, copia);
+    hoja = OpenDB(ruta);
     {
         auto cortada = OpenDB(copia);
         for (const QString& t : tablas) {
@@ -336,18 +332,248 @@ long long RepairProc::CortaHoja(const QString& ruta, const QString& copia, const
         }
     }
     long long borradas = 0;
-    hoja->BeginTrans();
+    Reintenta("Repair. cmdMttoHD_Click.", [&] {
+        borradas = 0;
+        hoja->BeginTransEscritura();
+        try {
+            for (const QString& t : tablas)
+                if (hoja->ExisteTabla(t))
+                    borradas += hoja->Execute("DELETE FROM " + TablaSQL(kJet4, t) + " WHERE " + CampoSQL(kJet4, "Fecha") +
+                                                  " < ?",
+                                              {QDateTime(corte, QTime(0, 0))});
+            hoja->CommitTrans();
+        } catch (...) {
+            if (hoja->EnTransaccion()) hoja->RollbackTrans();
+            throw;
+        }
+    });
+    return borradas;
+}
+
+// ---- the data sheets of the scope ---------------------------------------------------------
+
+namespace {
+
+const QString kEspere = "O por favor espere 2 segundos y continue.";
+
+QString Sello(const QDateTime& t) { return t.toString("yyMMdd_HHmmss"); }
+
+// A copy refused because another program holds the file.
+bool EnUso(const ErrorVB& e) { return e.Numero() == err::PermisoDenegado || e.Numero() == ado::err::ArchivoEnUso; }
+
+// The first free name of `base` + `ext`, `base` + "_2" + `ext` ...
+QString Libre(const QString& base, const QString& ext) {
+    for (int n = 1;; ++n) {
+        const QString r = base + (n == 1 ? QString() : "_" + QString::number(n)) + ext;
+        if (!QFileInfo::exists(r)) return r;
+    }
+}
+
+// A hidden work name beside `ruta` that no other file has.
+QString Trabajo(const QString& ruta) {
+    const QFileInfo fi(ruta);
+    QString t;
+    do {
+        t = fi.absolutePath() + "/." + fi.fileName() + ".rehecha-" + QString::number(QRandomGenerator::global()->generate(), 16);
+    } while (QFileInfo::exists(t));
+    return t;
+}
+
+}  // namespace
+
+QString RepairProc::NombreRespaldoHoja(const QString& ruta, const QDateTime& t) {
+    return ruta.left(ruta.size() - 4) + "_BackUp_" + Sello(t) + ".MDB";
+}
+
+QString RepairProc::PlantillaVacia() const {
+    const QString r = ctx_.DirPrograma + "MDBVACIA.MDB";
+    if (QFileInfo::exists(BuscaArchivo(r))) return BuscaArchivo(r);
+    ado::CreaBaseArchivo(r, QString());
+    return r;
+}
+
+void RepairProc::Reintenta(const QString& lugar, const std::function<void()>& paso) {
+    for (int vez = 1;; ++vez) {
+        try {
+            paso();
+            return;
+        } catch (const ErrorVB& e) {
+            if (e.Numero() != ado::err::Bloqueado || vez >= kReintentos) throw;
+            if (ctx_.ui->Mensaje(TextoError(lugar, e) + "\n" + kEspere, mb::OKCancel | mb::Information) != Respuesta::OK)
+                throw;
+        }
+    }
+}
+
+bool RepairProc::RenumeraHoja(const QString& ruta0, const Aviso& aviso) {
+    const QString ruta = BuscaArchivo(ruta0);
+    const bool indexa = ctx_.Inst.NivelSeguridad == 2;
+    aviso(Texto69(indexa ? 12 : 13, indexa ? "Indexando" : "Renumerando") + " " + ruta);
+    EntornoHoja e;
+    e.ui = ctx_.ui;
+    e.Lang = &ctx_.Lang;
+    e.Cnx = &ctx_.Cnx;
+    e.DirPrograma = ctx_.DirPrograma;
+    e.ReintentosBloqueo = kReintentos - 1;
+    OpcionesRenumera o;
+    o.renumera = !indexa;
+    o.copia = "DatosRenum";
+    o.indices = indexa ? OpcionesRenumera::Indices::NFechaN : OpcionesRenumera::Indices::PKeyFecha;
+    o.lugar = QString(indexa ? "Repair. Indexa(" : "Repair. RenumeraIndexa(") + ruta + ")";
+    o.informe = [&](const QString& lugar, const ErrorVB& x, const QString& sentencia) {
+        QString t = TextoError(lugar, x, indexa ? QString() : sentencia);
+        if (!indexa && x.Numero() == ado::err::FalloNoEspecificado) t += "\n\n" + kVersion;
+        ctx_.ui->Mensaje(t, mb::Exclamation);
+    };
+    const bool ok = kstr::RenumeraIndexa(ConnJet(ruta), "Datos", e, o);
+    if (ok) aviso(QString());
+    return ok;
+}
+
+void RepairProc::CompactaHoja(const QString& ruta, const QString& blancos, const Aviso& aviso) {
+    aviso(Texto69(7, "Compactando") + blancos + ruta);
+    Reintenta("Repair. cmdMttoHD_Click.", [&] { ado::CompactaArchivo(ruta, ctx_.Cnx.ClaveBD, ctx_.Cnx.ClaveBD); });
+    aviso(Texto69(8, "Retirando el archivo anterior") + " " + ruta);
+    aviso(Texto69(9, "Poniendo en su lugar el archivo nuevo") + " " + ruta);
+}
+
+void RepairProc::ReparaHoja(const HojaAmbito& h, const Aviso& aviso) {
+    Interaccion& ui = *ctx_.ui;
+    const QString s = h.Ruta;
+    PunteroOcupado ocupado(ui);
+    aviso(Texto69(10, "Respaldando") + " " + s);
+    // Opened first, so that a wrong password is asked for and a damaged file repaired.
+    QStringList tablas;
+    {
+        auto cn = OpenDB(s);
+        for (const char* t : {"Datos", "Log", "Audit"})
+            if (cn->ExisteTabla(t)) tablas << t;
+    }
+    const QString sello = Sello(ctx_.Hora().Ahora());
+    const QString base = s.left(s.size() - 4) + "_BackUp_" + sello;
     try {
-        for (const QString& t : tablas)
-            if (hoja->ExisteTabla(t))
-                borradas += hoja->Execute("DELETE FROM " + TablaSQL(kJet4, t) + " WHERE " + CampoSQL(kJet4, "Fecha") + " < ?",
-                                          {QDateTime(corte, QTime(0, 0))});
-        hoja->CommitTrans();
+        ado::CopiaRetenida(s, ctx_.Cnx.ClaveBD, Libre(base, ".MDB"));
+    } catch (const ErrorVB& e) {
+        if (!EnUso(e)) throw;
+        ui.Mensaje(TextoError("Repair. cmdMttoHD_Click.", e), mb::Exclamation);
+        return;   // left as it was, not renumbered
+    }
+    CompactaHoja(s, " ", aviso);
+    const QString plantilla = PlantillaVacia();
+    const QString t = Trabajo(s);
+    try {
+        Reintenta("Repair. cmdMttoHD_Click.", [&] {
+            ado::ReemplazaPorCopia(
+                s, ctx_.Cnx.ClaveBD, plantilla, t, tablas,
+                [&](const QString& tabla) {
+                    sentencia_ = "Select * into " + tabla + " in '" + t + "' from " + tabla;
+                    aviso(Texto69(11, "Copiando la tabla") + " " + tabla);
+                },
+                [&] {
+                    aviso(Texto69(8, "Retirando el archivo anterior") + " " + s);
+                    aviso(Texto69(9, "Poniendo en su lugar el archivo nuevo") + " " + s);
+                },
+                true);
+        });
     } catch (...) {
-        if (hoja->EnTransaccion()) hoja->RollbackTrans();
+        for (const char* x : {"", "-wal", "-shm", "-journal"}) QFile::remove(t + x);
         throw;
     }
-    return borradas;
+    sentencia_.clear();
+    aviso(QString());
+    if (!RenumeraHoja(s, aviso)) return;
+    CompactaHoja(s, "  ", aviso);
+    aviso(QString());
+}
+
+void RepairProc::CortaEnCarpeta(const HojaAmbito& h, const QDate& corte, const Aviso& aviso) {
+    Interaccion& ui = *ctx_.ui;
+    PunteroOcupado ocupado(ui);
+    aviso(Texto69(10, "Respaldando") + " " + h.Ruta);
+    CreaDir(corte_ + h.Formato);
+    CreaDir(corte_ + h.Formato + "/" + h.Maquina);
+    try {
+        aviso(Texto69(23, "Borrando las filas anteriores al corte en") + " " + h.Ruta);
+        CortaHoja(h.Ruta, corte_ + h.Relativa, corte);
+    } catch (const ErrorVB& e) {
+        if (!EnUso(e)) throw;
+        ui.Mensaje(TextoError("Repair. cmdMttoHD_Click.", e), mb::Exclamation);
+        return;   // left as it was, not renumbered
+    }
+    RenumeraHoja(h.Ruta, aviso);
+}
+
+int RepairProc::cmdMttoHD_Click(int indice, const Aviso& aviso0) {
+    Interaccion& ui = *ctx_.ui;
+    const Aviso aviso = [&](const QString& t) {
+        if (aviso0) aviso0(t);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    const QString lugar = "Repair. cmdMttoHD_Click.";
+    if (const QString falta = FaltaAmbito(); !falta.isEmpty()) {
+        ui.Mensaje(falta, mb::Exclamation);
+        return -1;
+    }
+    sentencia_.clear();
+    std::optional<QDate> corte;
+    try {
+        if (indice == 1) {
+            corte = PideFechaCorte();
+            if (!corte) return -1;
+            corte_ = Libre(ctx_.Cnx.DirDatos + "Cut_" + Sello(ctx_.Hora().Ahora()), QString()) + "/";
+            if (!CreaDir(corte_)) return -1;
+            const QString d = ctx_.RutaConf();
+            aviso(Texto69(10, "Respaldando") + " " + d);
+            try {
+                ado::CopiaRetenida(d, ctx_.Cnx.ClaveBD, corte_ + "KSTR2012.MDB");
+            } catch (const ErrorVB& e) {
+                if (!EnUso(e)) throw;
+                ui.Mensaje(TextoError(lugar, e), mb::Exclamation);
+            }
+        }
+        auto conf = OpenDB(ctx_.RutaConf());
+        const std::vector<HojaAmbito> hojas = HojasDelAmbito(*conf);
+        int cuenta = 0;
+        for (const HojaAmbito& h : hojas) {
+            aviso(ctx_.TextoO(23, 0, "Procesando") + ".. " + h.Relativa);
+            if (h.Existe) {
+                ++cuenta;
+                try {
+                    if (indice == 0) ReparaHoja(h, aviso);
+                    else CortaEnCarpeta(h, *corte, aviso);
+                } catch (const AccionDetenida&) {
+                    // Told by the opening; the sheet is as it was.
+                } catch (const ErrorVB& e) {
+                    // A copy that cannot be made (disk full, a folder missing) would fail for
+                    // every further sheet: the run ends. Anything else stays with this sheet.
+                    QString t = TextoError(lugar, e, sentencia_);
+                    if (e.Numero() == ado::err::FalloNoEspecificado || e.Numero() == ado::err::FormatoNoReconocido)
+                        t += "\n\n" + kVersion;
+                    ui.Mensaje(t, mb::Exclamation);
+                    if (e.Numero() == err::DiscoLleno || e.Numero() == ado::err::DiscoLleno ||
+                        e.Numero() == err::AccesoDenegado || e.Numero() == err::ErrorES ||
+                        e.Numero() == err::RutaNoEncontrada)
+                        return -1;
+                }
+                sentencia_.clear();
+            }
+            aviso(QString());
+        }
+        conf->Close();
+        Fin(aviso);
+        if (indice == 0)
+            ui.Mensaje(QString::number(cuenta) + " " + Texto69(6, "hojas de datos reparadas."), mb::Information);
+        else
+            ui.Mensaje(QString::number(cuenta) + " " + Texto69(21, "hojas de datos cortadas.") + "\n\n" +
+                           Texto69(22, "Las copias anteriores al corte están en") + " " + corte_,
+                       mb::Information);
+        return cuenta;
+    } catch (const AccionDetenida&) {
+        return -1;
+    } catch (const std::exception& e) {
+        ui.Mensaje(TextoError(lugar, e, sentencia_), mb::Exclamation);
+        return -1;
+    }
 }
 
 // ---- the actions --------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "platform/ado/Connection.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -133,12 +134,38 @@ public:
     // a failure is told and false answered.
     bool CreaDir(const QString& ruta) const;
 
-    // The period cut of one sheet: copies the sheet `ruta` to `copia` (which must not exist),
-    // checks that the copy opens and holds as many rows in `Datos`, `Log` and `Audit` as the
-    // sheet, and only then deletes from the sheet's tables (those it has) the rows dated before
-    // `corte` at 00:00, in one transaction. Answers the rows deleted. Throws after its message
-    // (AccionDetenida) or with the error; the sheet is then as it was.
+    // The period cut of one sheet: copies the sheet `ruta` to `copia` (which must not exist)
+    // while no other program has it open, checks that the copy opens and holds as many rows in
+    // `Datos`, `Log` and `Audit` as the sheet, and only then deletes from the sheet's tables
+    // (those it has) the rows dated before `corte` at 00:00, in one transaction. Answers the
+    // rows deleted. Throws after its message (AccionDetenida) or with the error; the sheet is
+    // then as it was.
     long long CortaHoja(const QString& ruta, const QString& copia, const QDate& corte);
+
+    // The data-sheet action of button `indice` over the scope: 0 backs up, compacts, rebuilds,
+    // renumbers (or re-indexes at the strict security level) and compacts again each sheet;
+    // 1 asks for a cut date, copies the configuration database and each sheet into a new cut
+    // folder and cuts each sheet at that date. A sheet another program holds, or one that
+    // fails after its copy, is reported and left as it was; the run goes on. Never throws;
+    // `aviso` receives each progress text. Answers the sheets found, or -1 when the run did
+    // not reach its end.
+    int cmdMttoHD_Click(int indice, const Aviso& aviso);
+    // The cut folder of the last period cut (ends in "/"), empty before one.
+    const QString& CarpetaCorte() const { return corte_; }
+    // The backup name of sheet `ruta` at the moment `t`: beside it, "_BackUp_yymmdd_hhmmss".
+    static QString NombreRespaldoHoja(const QString& ruta, const QDateTime& t);
+    // Makes `DirPrograma` + "MDBVACIA.MDB" (an empty database, no password) when missing;
+    // answers its path.
+    QString PlantillaVacia() const;
+    // Renumbers N of the sheet's `Datos` in date order with key `PKey_N` and index `Fecha_N`,
+    // or at the strict security level only rebuilds its indexes (`N` primary, `FechaN`).
+    // False after its message.
+    bool RenumeraHoja(const QString& ruta, const Aviso& aviso);
+    // Runs `paso`; a lock another program holds (0x80040E21) is told under `lugar` and the
+    // step run again while the user answers OK, kReintentos times at most; then, or after
+    // Cancel, the error reaches the caller.
+    static constexpr int kReintentos = 5;
+    void Reintenta(const QString& lugar, const std::function<void()>& paso);
 
     // Copies D beside itself as KSTR2012_BackUp_yymmdd_hhmmss.MDB (a further suffix when that
     // name is taken: no backup is overwritten); the copy appears whole or not at all. Answers
@@ -151,9 +178,13 @@ private:
     void Compacta(const Aviso& aviso);
     void Reconstruye(const Aviso& aviso);
     void Fin(const Aviso& aviso);
+    void ReparaHoja(const HojaAmbito& h, const Aviso& aviso);
+    void CortaEnCarpeta(const HojaAmbito& h, const QDate& corte, const Aviso& aviso);
+    void CompactaHoja(const QString& ruta, const QString& blancos, const Aviso& aviso);
 
     ReparaContexto& ctx_;
     QString sentencia_;   // the last table copy of the click, without any password
+    QString corte_;
 };
 
 }  // namespace kstr

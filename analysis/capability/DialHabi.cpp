@@ -4,7 +4,7 @@
 #include "charts/ControlesOpciones.h"
 #include "charts/Weco.h"
 #include "mainwin/RutinasVentana.h"
-#include "mainwin/SelForm.h"
+#include "common/SelForm.h"
 #include "mainwin/SeleDato.h"
 
 #include <QCheckBox>
@@ -122,7 +122,7 @@ void EligeAlcance(KstrContexto& ctx, QWidget* padre, const QString& tipo, const 
     const QString& actual = tipo == "FORMA" ? ctx.Formato : tipo == "MAQUI" ? ctx.Maquina : ctx.Producto;
     AjustaAlcance(lista, actual);
     try {
-        SelForm f(ctx, padre);
+        SelForm f(ctx.CnxConf, ctx.Lang, *ctx.ui, lista, padre);
         f.Tipo = tipo;
         f.exec();
     } catch (const std::exception& e) {

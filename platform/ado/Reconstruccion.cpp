@@ -1,5 +1,6 @@
 #include "platform/ado/Reconstruccion.h"
 
+#include "platform/Disco.h"
 #include "platform/Texto.h"
 #include "platform/ado/Error.h"
 #include "platform/ado/Exclusivo.h"
@@ -7,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <cstdio>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -56,7 +58,7 @@ void SincronizaCarpeta(const QString& carpeta) {
 void ReemplazaPorCopia(const QString& ruta0, const QString& clave, const QString& plantilla, const QString& nuevo0,
                        const QStringList& tablas,
                        const std::function<void(const QString&)>& antesDeTabla,
-                       const std::function<void()>& antesDeReemplazar) {
+                       const std::function<void()>& antesDeReemplazar, bool creaFaltantes) {
     const QString ruta = BuscaArchivo(ruta0);
     MotorSqlite viejo(ruta, clave);
     detalle::TomaExclusivo(viejo, 0);
@@ -73,6 +75,13 @@ void ReemplazaPorCopia(const QString& ruta0, const QString& clave, const QString
         MotorSqlite n(nuevo, QString());
         n.PonClave(clave);
         n.Ejecuta("PRAGMA journal_mode=DELETE", {});
+        if (creaFaltantes)
+            for (const QString& t : tablas) {
+                if (!ColumnasDe(n, "main", t).isEmpty()) continue;
+                auto c = viejo.Abre("SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = ? COLLATE NOCASE", {t});
+                QVariant v[1];
+                if (c->Siguiente(v) && !v[0].toString().isEmpty()) Corre(n, v[0].toString());
+            }
     }
     Corre(viejo, "ATTACH DATABASE ? AS nueva", nuevo);
     // Locks on the new file end with the transaction, so it can be opened on its own after.
@@ -123,6 +132,31 @@ void ReemplazaPorCopia(const QString& ruta0, const QString& clave, const QString
     if (std::rename(QFile::encodeName(nuevo).constData(), QFile::encodeName(ruta).constData()) != 0)
         Lanza(err::FalloNoEspecificado, "Could not put '" + nuevo + "' in the place of '" + ruta + "'.", kFuenteSqlite);
     SincronizaCarpeta(QFileInfo(ruta).absolutePath());
+}
+
+void CopiaRetenida(const QString& ruta0, const QString& clave, const QString& destino) {
+    const QString ruta = BuscaArchivo(ruta0);
+    MotorSqlite m(ruta, clave);
+    // Held, the log is back in the file: the bytes are the whole database.
+    detalle::TomaExclusivo(m, 0);
+    const QFileInfo fd(destino);
+    QString temporal;
+    do {
+        temporal = fd.absolutePath() + "/." + fd.fileName() + ".copia-" +
+                   QString::number(QRandomGenerator::global()->generate(), 16);
+    } while (QFileInfo::exists(temporal));
+    const QByteArray t = QFile::encodeName(temporal);
+    int e = disco::CopiaDurable(ruta, temporal);
+    if (e == 0 && ::link(t.constData(), QFile::encodeName(destino).constData()) != 0) e = errno ? errno : EIO;
+    ::unlink(t.constData());
+    if (e == 0) {
+        SincronizaCarpeta(fd.absolutePath());
+        return;
+    }
+    if (e == EEXIST) Lanza(kstr::err::AccesoDenegado, "Path/File access error: " + destino + " exists.", kFuenteSqlite);
+    if (e == ENOENT) Lanza(kstr::err::RutaNoEncontrada, "Path not found: " + destino, kFuenteSqlite);
+    if (e == ENOSPC || e == EDQUOT || e == EFBIG) Lanza(err::DiscoLleno, "Disk full: " + destino, kFuenteSqlite);
+    Lanza(kstr::err::ErrorES, "Device I/O error: " + destino, kFuenteSqlite);
 }
 
 }  // namespace kstr::ado

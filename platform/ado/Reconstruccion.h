@@ -20,6 +20,15 @@ namespace kstr::ado {
 void ReemplazaPorCopia(const QString& ruta, const QString& clave, const QString& plantilla, const QString& nuevo,
                        const QStringList& tablas,
                        const std::function<void(const QString&)>& antesDeTabla = {},
-                       const std::function<void()>& antesDeReemplazar = {});
+                       const std::function<void()>& antesDeReemplazar = {}, bool creaFaltantes = false);
+// With `creaFaltantes`, a table of `tablas` that `plantilla` lacks is made in `nuevo` with the
+// definition it has in `ruta` (columns and keys; its indexes are not copied).
+
+// Copies the embedded database at `ruta` (password `clave`) byte for byte to the new file
+// `destino` while the file is held against every other connection, its log written into it
+// first. The copy appears under `destino` whole or not at all; a file already there is never
+// written over (75). Failures: 3045 while another connection has `ruta` open, 3031 a wrong
+// password, 3026 a full disk, 76 a folder of `destino` missing.
+void CopiaRetenida(const QString& ruta, const QString& clave, const QString& destino);
 
 }  // namespace kstr::ado

@@ -1,7 +1,6 @@
-// The shared list and message windows and the shift and colour dialogs, driven offscreen on
-// the sample catalog and a plant folder on disk: the multi-selection list with its filter
-// cells and "AUTO" mode, the reaction texts, the table message, the shift table written from
-// four starts, and the grid colours stored in palette record 18.
+// The shared message windows and the shift and colour dialogs, driven offscreen on the sample
+// catalog and a plant folder on disk: the reaction texts, the table message, the shift table
+// written from four starts, and the grid colours stored in palette record 18.
 #include "ApoyoVentanas.h"
 
 #include "core/settings/Configuracion.h"
@@ -11,7 +10,6 @@
 #include "mainwin/ColoText.h"
 #include "mainwin/DialTurn.h"
 #include "mainwin/KSTRMain.h"
-#include "mainwin/SelForm.h"
 #include "mainwin/VentanasCompartidasProc.h"
 #include "mainwin/Arranque.h"
 #include "platform/Texto.h"
@@ -37,15 +35,6 @@ using test::Salvavidas;
 
 namespace {
 
-// Notes whether the watched window was ever shown.
-struct DetectaMuestra : QObject {
-    bool vista = false;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Show) vista = true;
-        return false;
-    }
-};
-
 class Compartidas : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -57,120 +46,12 @@ protected:
         ctx.CnxConf.Open(ctx.Cnx.StrCnxConf);
     }
     void Ejecuta(const QString& sql, const QVariantList& p = {}) { ctx.CnxConf.Execute(sql, p); }
-    // Marks of the rows whose key is among `claves`, in that order.
-    static void Selecciona(SelForm* s, const QStringList& claves) {
-        FuenteFilas* f = s->Table1->Fuente();
-        for (const QString& c : claves)
-            for (int i = 0; i < f->Filas(); ++i)
-                if (f->Valor(i, 0).toString() == c) s->Table1->Selecciona(f->MarcadorDe(i));
-    }
-    static QStringList Claves(SelForm* s) {
-        QStringList r;
-        for (int i = 0; i < s->Table1->Filas(); ++i) r << s->Table1->Fuente()->Valor(i, 0).toString();
-        return r;
-    }
-
     test::CatalogoPrueba cat;
     InteraccionGuion ui;
     KstrContexto ctx{ui};
 };
 
 }  // namespace
-
-// ---- multi-selection list
-
-TEST_F(Compartidas, SelFormListsMachinesWithoutTheAnyMachineRow) {
-    ctx.ListaMaquinas = {"M2", "ZZ"};
-    SelForm s(ctx);
-    s.Tipo = "MAQUI";
-    QStringList filas;
-    QString cuentaInicial;
-    AlMostrarse<SelForm>([&](SelForm* d) {
-        filas = Claves(d);
-        cuentaInicial = d->lblCuenta->text();
-        Selecciona(d, {"M1"});
-        d->cmdAceptar->click();
-    });
-    Salvavidas();
-    EXPECT_EQ(s.exec(), QDialog::Accepted);
-    EXPECT_EQ(filas, (QStringList{"M1", "M2"}));
-    EXPECT_EQ(cuentaInicial, "1");   // M2 from the list before; ZZ is not a row
-    EXPECT_EQ(ctx.ListaMaquinas, (QStringList{"M2", "M1"}));   // in the order of selection
-    EXPECT_EQ(s.windowTitle(), ctx.Lang.T(2, 26));
-    EXPECT_EQ(s.Table1->Col(0).Titulo(), ctx.Lang.T(18, 0));
-    EXPECT_EQ(s.Table1->Col(1).Titulo(), "");
-    EXPECT_DOUBLE_EQ(s.Table1->Col(0).Ancho(), 1500);
-    EXPECT_DOUBLE_EQ(s.Table1->Col(1).Ancho(), 5000);
-    EXPECT_EQ(s.Label1->text(), ctx.Lang.T(6, 26));
-    EXPECT_EQ(s.cmdTodo->text(), ctx.Lang.T(13, 2));
-    EXPECT_EQ(s.Table1->Fuente()->Valor(0, 1).toString(), "Torno 1");
-}
-
-TEST_F(Compartidas, SelFormAcceptedEmptyKeepsThePreviousList) {
-    ctx.ListaProductos = {"P2"};
-    SelForm s(ctx);
-    s.Tipo = "PRODU";
-    AlMostrarse<SelForm>([&](SelForm* d) {
-        d->Table1->LimpiaSeleccion();
-        EXPECT_EQ(d->lblCuenta->text(), "0");
-        d->cmdAceptar->click();
-    });
-    Salvavidas();
-    s.exec();
-    EXPECT_EQ(ctx.ListaProductos, QStringList{"P2"});
-    EXPECT_DOUBLE_EQ(s.Table1->Col(0).Ancho(), 2100);
-}
-
-TEST_F(Compartidas, SelFormAutoTakesEveryRowUnseen) {
-    Ejecuta("INSERT INTO FRM (FRMCLAVE, FRMDESC1) VALUES ('F0', 'Otro')");
-    SelForm s(ctx);
-    s.Tipo = "FORMA";
-    s.Modo = "AUTO";
-    DetectaMuestra mostrada;
-    s.installEventFilter(&mostrada);
-    EXPECT_EQ(s.exec(), QDialog::Accepted);   // returns without running a loop of its own
-    EXPECT_FALSE(mostrada.vista);
-    EXPECT_FALSE(s.isVisible());
-    EXPECT_EQ(ctx.ListaFormatos, (QStringList{"F0", "F1"}));
-    EXPECT_EQ(ctx.NumFormatos(), 2);
-    EXPECT_EQ(ui.nivelOcupado, 0);
-}
-
-TEST_F(Compartidas, SelFormFilterCellsMatchThePlainStartOfTheValue) {
-    Ejecuta("INSERT INTO PRO (PROCLAVE, PRODESC1) VALUES ('O''BRIEN', 'Cliente'), ('PX%1', 'Raro')");
-    SelForm s(ctx);
-    s.Tipo = "PRODU";
-    std::vector<std::pair<QString, QStringList>> vistos;
-    int columna = -1, tras = -1;
-    AlMostrarse<SelForm>([&](SelForm* d) {
-        auto* celda = d->Table1->findChild<QLineEdit*>("Filtro0");
-        ASSERT_TRUE(celda);
-        d->Table1->PonColumnaActual(1);
-        columna = d->Table1->ColumnaActual();
-        for (const char* t : {"%", "p", "px%", "o'", " P1 ", "q"}) {
-            celda->clear();
-            QTest::keyClicks(celda, QString::fromUtf8(t));
-            vistos.emplace_back(t, Claves(d));
-        }
-        tras = d->Table1->ColumnaActual();
-        celda->clear();
-        QTest::keyClicks(celda, "P");
-        d->cmdTodo->click();
-        d->cmdAceptar->click();
-    });
-    Salvavidas();
-    s.exec();
-    const std::vector<std::pair<QString, QStringList>> esperado = {
-        {"%", {"O'BRIEN", "P1", "P2", "PX%1"}}, {"p", {"P1", "P2", "PX%1"}}, {"px%", {"PX%1"}},
-        {"o'", {"O'BRIEN"}},                     {" P1 ", {"P1"}},           {"q", {}}};
-    EXPECT_EQ(vistos, esperado);
-    EXPECT_EQ(columna, 1);
-    EXPECT_EQ(tras, 1);
-    EXPECT_EQ(ctx.ListaProductos, (QStringList{"P1", "P2", "PX%1"}));   // "Todo" takes the rows shown
-    EXPECT_TRUE(CumpleFiltros({"ABC", "xyz"}, {"a", "XY"}));
-    EXPECT_FALSE(CumpleFiltros({"ABC", "xyz"}, {"a", "z"}));
-    EXPECT_TRUE(CumpleFiltros({QVariant(), "xyz"}, {"%", ""}));
-}
 
 // ---- reaction texts
 

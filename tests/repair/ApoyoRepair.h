@@ -14,7 +14,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <csignal>
+#include <functional>
 #include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace kstr::test {
 
@@ -65,6 +69,26 @@ struct PlantaRepair {
     std::unique_ptr<ReparaContexto> ctx;
     std::unique_ptr<RepairProc> proc;
 };
+
+// Runs `accion` in a child process with a progress sink that kills it at its text number
+// `paso` (0: killed `microsegundos` after its start); true when it was killed.
+inline bool MataHijo(const std::function<void(const RepairProc::Aviso&)>& accion, int paso, int microsegundos) {
+    const pid_t hijo = ::fork();
+    if (hijo == 0) {
+        int n = 0;
+        accion([&](const QString&) {
+            if (++n == paso) ::raise(SIGKILL);
+        });
+        ::_exit(0);
+    }
+    if (paso == 0) {
+        ::usleep(useconds_t(microsegundos));
+        ::kill(hijo, SIGKILL);
+    }
+    int estado = 0;
+    ::waitpid(hijo, &estado, 0);
+    return WIFSIGNALED(estado);
+}
 
 // Every row of the sixteen configuration tables, table by table in a fixed order.
 inline QStringList Contenido(const QString& cadena) {

@@ -4,9 +4,6 @@
 
 #include <QDir>
 #include <gtest/gtest.h>
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace kstr;
 
@@ -16,21 +13,7 @@ struct Muerte : ::testing::Test, test::PlantaRepair {
     // Runs button `boton` in a child process that is killed at its progress text number
     // `paso` (0: at a moment `microsegundos` after its start); true when it was killed.
     bool MataEn(int boton, int paso, int microsegundos) {
-        const pid_t hijo = ::fork();
-        if (hijo == 0) {
-            int n = 0;
-            proc->cmdRepar_Click(boton, [&](const QString&) {
-                if (++n == paso) ::raise(SIGKILL);
-            });
-            ::_exit(0);
-        }
-        if (paso == 0) {
-            ::usleep(useconds_t(microsegundos));
-            ::kill(hijo, SIGKILL);
-        }
-        int estado = 0;
-        ::waitpid(hijo, &estado, 0);
-        return WIFSIGNALED(estado);
+        return test::MataHijo([&](const RepairProc::Aviso& a) { proc->cmdRepar_Click(boton, a); }, paso, microsegundos);
     }
 };
 

@@ -1,7 +1,11 @@
 // The repair tool's window offscreen: its captions after the start-up, a click on each button
-// of the configuration database and the label that follows the action.
+// of the configuration database and the label that follows the action, the scope buttons
+// with their lists and counts.
 #include "repair/Repair.h"
 #include "repair/ApoyoRepair.h"
+
+#include "common/SelForm.h"
+#include "mainwin/ApoyoVentanas.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -30,8 +34,7 @@ TEST_F(VentanaRepair, ShowsItsCaptionsAndRunsEachButton) {
         EXPECT_EQ(w.findChild<QPushButton*>(QString("cmdRepar_%1").arg(i))->text(), T69(i));
     EXPECT_EQ(w.findChild<QPushButton*>("bMaquina")->text(), ctx->Lang.T(5, 36));
     EXPECT_EQ(w.findChild<QPushButton*>("cmdMttoHD_1")->text(), T69(15));
-    // The data-sheet actions are not built: their buttons stay disabled.
-    EXPECT_FALSE(w.findChild<QPushButton*>("cmdMttoHD_0")->isEnabled());
+    EXPECT_TRUE(w.findChild<QPushButton*>("cmdMttoHD_0")->isEnabled());
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     ASSERT_TRUE(w.grab().toImage().save(test::CarpetaArtefactos() + "/remendo.png"));
@@ -58,4 +61,37 @@ TEST_F(VentanaRepair, AServerKindIsRefusedOverTheShownWindow) {
     EXPECT_EQ(w.TrasMostrar(), salidaRepair::Error);
     ASSERT_EQ(ui.Mostrados.size(), 1u);
     EXPECT_EQ(ui.Mostrados[0].texto, T69(24) + " [SQLSERVER]");
+}
+
+TEST_F(VentanaRepair, TheScopeButtonsShowTheirListAndThenTheCount) {
+    Repair w(*ctx);
+    ASSERT_EQ(w.Form_Load(p.Dir()), std::nullopt) << ui.Textos().join("|").toStdString();
+    w.show();
+    struct Caso {
+        QPushButton* boton;
+        int texto;
+        QString titulo;
+        const QStringList* lista;
+        QStringList claves;
+    } casos[] = {
+        {w.bFormato, 4, ctx->Lang.T(0, 26), &ctx->ListaFormatos, {"F1"}},
+        {w.bMaquina, 5, ctx->Lang.T(2, 26), &ctx->ListaMaquinas, {"M1", "M2"}},
+        {w.bProceso, 6, ctx->Lang.T(4, 26), &ctx->ListaProductos, {"P1", "P2"}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        EXPECT_EQ(c.boton->text(), ctx->Lang.T(c.texto, 36));   // no count before a choice
+        QString titulo;
+        test::AlMostrarse<SelForm>([&](SelForm* f) {
+            titulo = f->windowTitle();
+            f->cmdTodo->click();
+            f->cmdAceptar->click();
+        });
+        test::Salvavidas();
+        QTest::mouseClick(c.boton, Qt::LeftButton);
+        EXPECT_EQ(titulo, c.titulo);
+        EXPECT_EQ(*c.lista, c.claves);
+        EXPECT_EQ(c.boton->text(), ctx->Lang.T(c.texto, 36) + " (" + QString::number(c.claves.size()) + ")");
+    }
+    EXPECT_TRUE(ui.Mostrados.empty()) << ui.Textos().join("|").toStdString();
 }

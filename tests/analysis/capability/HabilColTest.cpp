@@ -13,7 +13,7 @@
 #include "mainwin/Aviso2.h"
 #include "mainwin/GraficaSustituta.h"
 #include "mainwin/Lanzador.h"
-#include "mainwin/SelForm.h"
+#include "common/SelForm.h"
 #include "support/Planta.h"
 
 #include <QCheckBox>

@@ -1,9 +1,11 @@
 #pragma once
-// The multi-selection list of formats, machines or products: fills the shared key list of its
-// kind (ListaFormatos, ListaMaquinas, ListaProductos) with the rows the user selects, for the
-// database-wide reports and analyses. Set Tipo and Modo, then exec(); with Modo "AUTO" every
-// row is taken without showing anything.
-#include "mainwin/Contexto.h"
+// The multi-selection list of formats, machines or products over a configuration database:
+// fills the caller's key list of that kind with the rows the user selects (a list accepted
+// with no row selected stays as it was). Set Tipo and Modo, then exec(); with Modo "AUTO"
+// every row is taken without showing anything.
+#include "core/settings/Idioma.h"
+#include "platform/Interaccion.h"
+#include "platform/ado/Connection.h"
 #include "platform/widgets/grid/DBGrid.h"
 
 #include <QDialog>
@@ -18,7 +20,10 @@ namespace kstr {
 class SelForm : public QDialog {
     Q_OBJECT
 public:
-    explicit SelForm(KstrContexto& ctx, QWidget* parent = nullptr);
+    // `cnx`, `lang`, `ui` and `lista` outlive the window; `lista` holds the keys selected
+    // before (they start selected) and receives the new ones.
+    SelForm(ado::Connection& cnx, const TablaIdioma& lang, Interaccion& ui, QStringList& lista,
+            QWidget* parent = nullptr);
     ~SelForm() override;
 
     QString Tipo;   // "FORMA", "MAQUI" or "PRODU"
@@ -42,7 +47,10 @@ private:
     void Table1_FilterChange();
     void Cuenta();
 
-    KstrContexto& ctx_;
+    ado::Connection& cnx_;
+    const TablaIdioma& lang_;
+    Interaccion& ui_;
+    QStringList& lista_;
     std::unique_ptr<FuenteMemoria> filas_;
     QHash<Marcador, QString> claves_;
     QString campoClave_, campoDescripcion_;

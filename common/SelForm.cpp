@@ -1,7 +1,7 @@
-#include "mainwin/SelForm.h"
+#include "common/SelForm.h"
 
 #include "core/base/Rutinas.h"
-#include "mainwin/VentanasCompartidasProc.h"
+#include "common/SelFormProc.h"
 #include "platform/ErrorVB.h"
 #include "platform/ado/Recordset.h"
 
@@ -12,12 +12,13 @@
 
 namespace kstr {
 
-SelForm::SelForm(KstrContexto& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {
+SelForm::SelForm(ado::Connection& cnx, const TablaIdioma& lang, Interaccion& ui, QStringList& lista, QWidget* parent)
+    : QDialog(parent), cnx_(cnx), lang_(lang), ui_(ui), lista_(lista) {
     setObjectName("SelForm");
     setModal(true);
     Table1 = new DBGrid(this);
     Table1->setObjectName("Table1");
-    Table1->PonInteraccion(ctx_.ui);
+    Table1->PonInteraccion(&ui_);
     Label1 = new QLabel(this);
     Label1->setObjectName("Label1");
     lblCuenta = new QLabel("0", this);
@@ -50,10 +51,10 @@ SelForm::SelForm(KstrContexto& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx
 SelForm::~SelForm() { Table1->PonFuente(nullptr); }
 
 void SelForm::Carga() {
-    PunteroOcupado ocupado(*ctx_.ui);
-    Label1->setText(ctx_.Lang.T(6, 26).isEmpty() ? QString("Selected") : ctx_.Lang.T(6, 26));
-    cmdAceptar->setText(ctx_.Lang.T(0, 2));
-    cmdTodo->setText(ctx_.Lang.T(13, 2));
+    PunteroOcupado ocupado(ui_);
+    Label1->setText(lang_.T(6, 26).isEmpty() ? QString("Selected") : lang_.T(6, 26));
+    cmdAceptar->setText(lang_.T(0, 2));
+    cmdTodo->setText(lang_.T(13, 2));
     Table1->PonFiltrosVisibles(true);
     Table1->PonSeleccionMultiple(DBGrid::Seleccion::Simple);
     Table1->PonPermiteAgregar(false);
@@ -61,14 +62,14 @@ void SelForm::Carga() {
     Table1->CambioSeleccion = [this] { Cuenta(); };
     Table1->CambioFiltro = [this] { Table1_FilterChange(); };
 
-    const auto consulta = ConsultaDeTipo(Tipo, ctx_.Lang.Idioma, ctx_.Lang);
+    const auto consulta = ConsultaDeTipo(Tipo, lang_.Idioma, lang_);
     if (!consulta) {
         Cuenta();
         return;
     }
     setWindowTitle(consulta->Titulo);
     ado::Recordset rs;
-    rs.Open(consulta->Sql, ctx_.CnxConf);
+    rs.Open(consulta->Sql, cnx_);
     campoClave_ = rs.Fields(0).Name();
     campoDescripcion_ = rs.Fields(1).Name();
     filas_ = std::make_unique<FuenteMemoria>(std::initializer_list<QString>{campoClave_, campoDescripcion_});
@@ -84,13 +85,12 @@ void SelForm::Carga() {
     Table1->Col(1).PonTitulo(QString());
     Table1->Col(1).PonAncho(consulta->AnchoDescripcion);
 
-    if (const QStringList* previa = ListaDeTipo(ctx_, Tipo))
-        for (const QString& clave : *previa)
-            for (int f = 0; f < filas_->Filas(); ++f)
-                if (filas_->Valor(f, 0).toString().trimmed() == clave.trimmed()) {
-                    Table1->Selecciona(filas_->MarcadorDe(f));
-                    break;
-                }
+    for (const QString& clave : lista_)
+        for (int f = 0; f < filas_->Filas(); ++f)
+            if (filas_->Valor(f, 0).toString().trimmed() == clave.trimmed()) {
+                Table1->Selecciona(filas_->MarcadorDe(f));
+                break;
+            }
     Table1->PonFila(0);
     Cuenta();
     cmdAceptar->setFocus();
@@ -123,7 +123,7 @@ void SelForm::Table1_FilterChange() {
         if (columna >= 0) Table1->PonColumnaActual(columna);
     } catch (const std::exception& e) {
         const ErrorVB* v = dynamic_cast<const ErrorVB*>(&e);
-        ctx_.ui->Mensaje("SelForm. Table1_FilterChange\n\n" + (v ? v->Fuente() : QString("kstr")) + "\n" +
+        ui_.Mensaje("SelForm. Table1_FilterChange\n\n" + (v ? v->Fuente() : QString("kstr")) + "\n" +
                              condiciones.join(" AND ") + "\n" + QString::number(v ? v->Numero() : 0) + ".- " +
                              (v ? v->Descripcion() : QString::fromUtf8(e.what())),
                          mb::Exclamation);
@@ -133,19 +133,18 @@ void SelForm::Table1_FilterChange() {
 }
 
 void SelForm::cmdTodo_Click() {
-    PunteroOcupado ocupado(*ctx_.ui);
+    PunteroOcupado ocupado(ui_);
     if (filas_)
         for (int f = 0; f < filas_->Filas(); ++f) Table1->Selecciona(filas_->MarcadorDe(f));
     Cuenta();
 }
 
 void SelForm::cmdAceptar_Click() {
-    PunteroOcupado ocupado(*ctx_.ui);
-    QStringList* lista = ListaDeTipo(ctx_, Tipo);
-    if (lista && !Table1->Seleccionados().empty()) {
+    PunteroOcupado ocupado(ui_);
+    if (filas_ && !Table1->Seleccionados().empty()) {
         QStringList nueva;
         for (Marcador m : Table1->Seleccionados()) nueva << claves_.value(m);
-        *lista = nueva;
+        lista_ = nueva;
     }
     accept();
 }
