@@ -1,0 +1,605 @@
+#include "reports/CumplenProc.h"
+
+#include "core/base/Rutinas.h"
+#include "analysis/capability/HabilColProc.h"
+#include "core/db/BaseDatos.h"
+#include "core/db/Dialecto.h"
+#include "core/db/Esquema.h"
+#include "core/db/LecturaCatalogo.h"
+#include "core/sheet/AlmacenHoja.h"
+#include "core/sheet/ColumnaCarac.h"
+#include "core/sheet/FiltroHoja.h"
+#include "core/sheet/HojaDatos.h"
+#include "core/sheet/RangoAnalisis.h"
+#include "platform/ErrorVB.h"
+#include "platform/Texto.h"
+#include "platform/ado/Error.h"
+#include "core/sheet/HistoriaLimites.h"
+#include "core/stats/Divide.h"
+#include "core/stats/FactoresCarta.h"
+#include "core/stats/TablasEstadisticas.h"
+#include "platform/ado/Connection.h"
+#include "platform/ado/Recordset.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace kstr::cumplen {
+
+Carac Carac::De(const ColCarac& c, int col) {
+    Carac r;
+    r.Clave = c.Clave.trimmed();
+    const QString a = c.Anali.trimmed().toUpper(), l = c.Limit.trimmed().toUpper();
+    r.Anali = a.isEmpty() ? QChar(' ') : a[0];
+    r.Limit = l.isEmpty() ? QChar(' ') : l[0];
+    r.TSubG = std::max<int>(1, c.TSubG);
+    r.Col = col;
+    return r;
+}
+
+bool FueraEspecificacion(double x, QChar limite, double inferior, double superior) {
+    switch (limite.unicode()) {
+    case 'B': return x < inferior || x > superior;
+    case 'S': return x > superior;
+    case 'I': return x < inferior;
+    default: return false;
+    }
+}
+
+bool FueraControl(double x, double inferior, double superior) { return x < inferior || x > superior; }
+
+bool ValorRetirado(const QString& bitacora, const QString& clave) {
+    if (bitacora.isEmpty()) return false;
+    const QString marca = "@" + clave;
+    return bitacora.contains(marca + " <RA>") || bitacora.contains(marca + " <ME>");
+}
+
+double Numero(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong: return v.toDouble();
+    default: return ValNum(v.toString());
+    }
+}
+
+// ---- counts of a result
+
+double ResultadoTramo::pDC() const { return Ninguno() ? kNoAplica : pDentroControl; }
+double ResultadoTramo::DC() const { return Ninguno() ? kNoAplica : pDentroControl / 100 * n; }
+double ResultadoTramo::pDE_DC() const { return Ninguno() ? kNoAplica : pDentroEspec - pDentroControl; }
+double ResultadoTramo::DE_DC() const { return Ninguno() ? kNoAplica : (pDentroEspec - pDentroControl) / 100 * n; }
+double ResultadoTramo::pFE() const { return Ninguno() ? kNoAplica : 100 - pDentroEspec; }
+double ResultadoTramo::FE() const { return Ninguno() ? kNoAplica : (100 - pDentroEspec) / 100 * n; }
+
+// ---- stretches
+
+Tramos::Tramos(const Carac& c, const TablaSpecsRec& historia, double minimo, const ArchivoDat& ktacnt)
+    : c_(c), historia_(historia), minimo_(minimo), ktacnt_(ktacnt) {}
+
+void Tramos::Toma(const QDateTime& fecha, const QVariant& bitacora, const QVariant& valor) {
+    if (valor.isNull() || !valor.isValid()) return;
+    const QString texto = valor.toString();
+    if (texto.isEmpty()) return;
+    if (!bitacora.isNull() && ValorRetirado(bitacora.toString(), c_.Clave)) return;
+
+    Limites l;
+    l.infE = LInfE(historia_, c_.Col, fecha);
+    l.supE = LSupE(historia_, c_.Col, fecha);
+    l.infN = LInfN(historia_, c_.Col, fecha);
+    l.supN = LSupN(historia_, c_.Col, fecha);
+    if (!abierto_ || l.infE != lim_.infE || l.supE != lim_.supE || l.infN != lim_.infN || l.supN != lim_.supN) {
+        if (abierto_) Cierra();
+        abierto_ = true;
+    }
+    l.medE = LMedE(historia_, c_.Col, fecha);
+    l.medN = LMedN(historia_, c_.Col, fecha);
+    lim_ = l;
+
+    const double x = Numero(valor);
+    n_ += 1;
+    suma_ += x;
+    cuadrados_ += x * x;
+    min_ = std::min(min_, x);
+    max_ = std::max(max_, x);
+
+    if (c_.Anali == 'D') {
+        if (texto.contains('0')) fueraEspec_ += 1;
+        if (texto.contains('3') || texto.contains('0')) fueraControl_ += 1;
+    } else {
+        if (FueraEspecificacion(x, c_.Limit, l.infE, l.supE)) fueraEspec_ += 1;
+        if (FueraControl(x, l.infN, l.supN)) fueraControl_ += 1;
+    }
+
+    ++tomados_;
+    minSub_ = std::min(minSub_, x);
+    maxSub_ = std::max(maxSub_, x);
+    if (tomados_ % c_.TSubG == 0) {
+        ++k_;
+        if (c_.TSubG == 1) {
+            if (k_ >= 2) sumaRangos_ += std::abs(x - anterior_);
+            anterior_ = x;
+        } else {
+            sumaRangos_ += maxSub_ - minSub_;
+            minSub_ = 1e38;
+            maxSub_ = -1e38;
+        }
+    }
+}
+
+void Tramos::Cierra() {
+    const double n = n_;
+    const double media = Divide(suma_, n);
+    const double varianza = Divide(cuadrados_ - Divide(suma_ * suma_, n), n - 1);
+    const double s = varianza > 0 ? std::sqrt(varianza) : 0;
+    const double r = k_ == 0 ? 0 : c_.TSubG == 1 ? Divide(sumaRangos_, double(k_ - 1)) : Divide(sumaRangos_, double(k_));
+    const double sigmaCorto = r / Stat_d2f(c_.TSubG);
+    const Limites l = lim_;
+    const double pCtl = 100 * (1 - Divide(fueraControl_, n));
+    const double pEsp = 100 * (1 - Divide(fueraEspec_, n));
+    const QChar kind = c_.Limit;
+
+    const double minimo = std::exchange(min_, 1e38), maximo = std::exchange(max_, -1e38);
+    n_ = suma_ = cuadrados_ = 0;
+    fueraEspec_ = fueraControl_ = 0;
+    tomados_ = k_ = 0;
+    sumaRangos_ = 0;
+    minSub_ = 1e38, maxSub_ = -1e38, anterior_ = 0;
+
+    if (n < minimo_) return;
+    if (kind != 'B' && kind != 'S' && kind != 'I' && kind != 'N') return;
+
+    ResultadoTramo t;
+    t.n = n;
+    t.DatosP = c_.Anali == 'D' ? 0 : n;
+    t.Media = media;
+    t.DesvStd = s;
+    if (kind == 'N') {
+        t.SigmaCorto = t.EspInf = t.EspSup = t.CtlInf = t.CtlSup = t.Minimo = t.Maximo = kNoAplica;
+        t.pDentroControl = t.pDentroEspec = t.Conformidad = kNoAplica;
+        resultados_.push_back(t);
+        return;
+    }
+    t.SigmaCorto = sigmaCorto;
+    t.EspInf = kind == 'S' ? kNoAplica : l.infE;
+    t.EspSup = kind == 'I' ? kNoAplica : l.supE;
+    t.CtlInf = l.infN;
+    t.CtlSup = l.supN;
+    t.Minimo = minimo;
+    t.Maximo = maximo;
+    t.pDentroControl = pCtl;
+    t.pDentroEspec = pEsp;
+
+    const double zuC = Divide(l.supE - media, sigmaCorto), zlC = Divide(media - l.infE, sigmaCorto);
+    const double zuS = Divide(l.supE - media, s), zlS = Divide(media - l.infE, s);
+    auto area = [this](double z) { return AreaRedondeada(z, ktacnt_); };
+    auto menor = [](double zl, double zu) { return (std::abs(zl) < std::abs(zu) ? zl : zu) / 3; };
+    // Without spread there is no normal model to judge by: no conformance, no indices.
+    const bool conS = s > 0, conCorto = sigmaCorto > 0;
+    t.Conformidad = kNoAplica;
+    if (kind == 'B') {
+        if (conCorto) t.Cpk = menor(zlC, zuC);
+        if (conS) {
+            t.Ppk = menor(zlS, zuS);
+            t.Conformidad = 100 * (area(zlS) + area(zuS));
+        }
+    } else if (kind == 'I') {
+        if (conCorto) t.Cpk = zlC / 3;
+        if (conS) {
+            t.Ppk = zlS / 3;
+            t.Conformidad = 100 * (0.5 + area(zlS));
+        }
+    } else {
+        if (conCorto) t.Cpk = zuC / 3;
+        if (conS) {
+            t.Ppk = zuS / 3;
+            t.Conformidad = 100 * (0.5 + area(zuS));
+        }
+    }
+    resultados_.push_back(t);
+}
+
+std::vector<ResultadoTramo> Tramos::Termina() {
+    if (abierto_) Cierra();
+    abierto_ = false;
+    return std::move(resultados_);
+}
+
+// ---- rows of the table
+
+QString Corta(const QString& texto) { return texto.left(kLargoTexto).trimmed(); }
+
+QString TextoCaracteristica(int posicion, const QString& descripcion) {
+    return QString("%1 ").arg(posicion % 100, 2, 10, QChar('0')) + descripcion.trimmed();
+}
+
+QString TodasLasMaquinas() { return QStringLiteral("TODAS LAS MAQUINAS"); }
+
+QString TotalDeTipo(const QString& descripcionProducto) {
+    return QString(QChar(0xB7)) + "TOTAL " + descripcionProducto.trimmed();
+}
+
+std::vector<FilaBR5> FilasDe(const ResultadoTramo& r, const QString& formato, const QString& maquina,
+                             const QString& proceso, const QString& tipo, const QString& caracteristica,
+                             int maquinasEnAlcance, bool totalPorTipo) {
+    FilaBR5 f{Corta(formato), Corta(maquina), Corta(proceso), Corta(tipo), Corta(caracteristica), r};
+    std::vector<FilaBR5> filas{f};
+    if (maquinasEnAlcance >= 2) {
+        f.Maquina = TodasLasMaquinas();
+        filas.push_back(f);
+    }
+    if (totalPorTipo) {
+        f.Maquina = TodasLasMaquinas();
+        f.Proceso = Corta(TotalDeTipo(tipo));
+        filas.push_back(f);
+    }
+    return filas;
+}
+
+void PreparaBR5(ado::Connection& work, const QString& tipoCnx) {
+    if (!work.ExisteTabla("BR5")) work.Execute(SentenciaCreacion(tipoCnx, *TablaDelModelo("BR5")));
+    work.Execute("Delete from BR5");
+}
+
+void Grabar(ado::Recordset& rs, const FilaBR5& f) {
+    const ResultadoTramo& r = f.r;
+    rs.AddNew();
+    rs.SetValue("Formato", f.Formato);
+    rs.SetValue("Maquina", f.Maquina);
+    rs.SetValue("Proceso", f.Proceso);
+    rs.SetValue("Tipo", f.Tipo);
+    rs.SetValue("Caracteristica", f.Caracteristica);
+    const std::pair<const char*, double> cifras[] = {
+        {"Datos", r.n},         {"DatosP", r.DatosP},   {"Media", r.Media},   {"DesvStd", r.DesvStd},
+        {"EspInf", r.EspInf},   {"EspSup", r.EspSup},   {"CtlInf", r.CtlInf}, {"CtlSup", r.CtlSup},
+        {"Minimo", r.Minimo},   {"Maximo", r.Maximo},   {"DC", r.DC()},       {"pDC", r.pDC()},
+        {"DE_DC", r.DE_DC()},   {"pDE_DC", r.pDE_DC()}, {"FE", r.FE()},       {"pFE", r.pFE()},
+        {"Cnf", r.Conformidad}};
+    for (const auto& [campo, v] : cifras) rs.SetValue(campo, v);
+    if (r.Cpk && *r.Cpk != kNoAplica) rs.SetValue("CPK", *r.Cpk);
+    if (r.Ppk && *r.Ppk != kNoAplica) rs.SetValue("PPK", *r.Ppk);
+    rs.Update();
+}
+
+rep::Definicion DefinicionBR5() {
+    rep::Definicion d;
+    d.nombre = "BR5";
+    d.desde = "BR5";
+    d.encabezado = {"{@COMPA}", "Cumplimiento", "{@PERIODO}", "{@TITU3}"};
+    d.grupos = 3;
+    auto texto = [](const char* c, const char* t, int n) { return rep::Columna{QString("BR5.") + c, 'T', t, n, {}}; };
+    auto num = [](const char* c, const char* t, int dec) { return rep::Columna{QString("BR5.") + c, 'N', t, 7, {}, dec}; };
+    d.columnas = {texto("Formato", "Formato", 14),      texto("Maquina", "Máquina", 20),
+                  texto("Proceso", "Proceso", 20),      texto("Caracteristica", "Característica", 20),
+                  num("Datos", "Datos", 0),             num("Media", "Media", 4),
+                  num("DesvStd", "Desv. Std.", 4),      num("EspInf", "Esp. Inf.", 3),
+                  num("EspSup", "Esp. Sup.", 3),        num("CtlInf", "Ctl. Inf.", 3),
+                  num("CtlSup", "Ctl. Sup.", 3),        num("Minimo", "Mínimo", 3),
+                  num("Maximo", "Máximo", 3),           num("pDC", "% DC", 1),
+                  num("pDE_DC", "% DE-DC", 1),          num("pFE", "% FE", 1),
+                  num("Cnf", "% Conf.", 1),             num("CPK", "Cpk", 2),
+                  num("PPK", "Ppk", 2)};
+    return d;
+}
+
+void RegistraBR5() { rep::RegistraDefinicion(DefinicionBR5()); }
+
+}  // namespace kstr::cumplen
+
+namespace kstr::cumplen {
+
+QString TextoCaducidad(const QDate& d) { return d.toString("yyMMdd"); }
+
+bool CaducidadLegible(const QString& texto) {
+    static const QRegularExpression re("^\\d{6}$");
+    if (!re.match(texto).hasMatch()) return false;
+    return QDate::fromString("20" + texto, "yyyyMMdd").isValid();
+}
+
+namespace {
+
+// A step of the walk: a missing field or a null passes it over (false); anything else is
+// the caller's.
+template <class F>
+bool Paso(F&& f) {
+    try {
+        f();
+        return true;
+    } catch (const ado::ErrorSinColumna&) {
+    } catch (const ado::ErrorNulo&) {
+    }
+    return false;
+}
+
+// One walk on its own records.
+struct Recorrido {
+    const PedidoRecorrido& p;
+    const EntornoHoja& e0;
+    const Visita& v;
+    ResultadoRecorrido r;
+    ConexionRec cnx;
+    EntornoHoja eh;
+    EstadoHoja hoja;
+    ado::Connection datos;
+    int paso = 0;
+
+    Recorrido(const PedidoRecorrido& pe, const EntornoHoja& e, const Visita& vi) : p(pe), e0(e), v(vi), cnx(*e.Cnx), eh(e) {
+        eh.Cnx = &cnx;
+    }
+    QString T(int item, int tabla) const { return eh.T(item, tabla); }
+    QString Desc(const QString& campo) const { return campo + QString::number(std::clamp(p.Idioma, 1, 7)); }
+    void Avance(const QString& t) const {
+        if (v.Avance) v.Avance(t);
+    }
+    static bool EnLista(const QString& k, const QStringList& l) {
+        for (const QString& a : l)
+            if (a.trimmed().compare(k.trimmed(), Qt::CaseInsensitive) == 0) return true;
+        return false;
+    }
+    void Falla(const QString& lugar, const std::exception& x) {
+        r.Incompleto = true;
+        eh.ui->Mensaje(TextoError(p.Ventana + ". " + lugar, x), mb::Critical);
+    }
+
+    void Formatos() {
+        for (const QString& f : p.Formatos) {
+            const QString clave = f.trimmed();
+            QString desc;
+            bool existe = false;
+            Paso([&] {
+                ado::Recordset rs;
+                rs.Open("Select * from FRM where FRMCLAVE=?", *eh.CnxConf, {clave});
+                if (rs.Eof()) return;
+                existe = true;
+                const int i = rs.IndiceCampo(Desc("FRMDESC"));
+                if (i >= 0) desc = TextoCampo(rs.Value(i));
+            });
+            if (!existe) continue;
+            r.HayFormato = true;
+            if (LeeColumnasFormato(hoja, clave, eh) == 0) {
+                eh.ui->Mensaje(T(41, 0) + " " + clave + "\n" + T(36, 0), mb::Exclamation);
+                continue;
+            }
+            LeeDescripciones(hoja, eh);
+            if (v.Formato) v.Formato(clave, desc);
+            Detalle(clave);
+            if (r.Incompleto) return;
+        }
+    }
+
+    void Detalle(const QString& formato) {
+        // The format's column records as read, kept for every sheet of it.
+        const std::vector<ColCarac> columnas = hoja.Columnas;
+        try {
+            paso = 10;
+            struct Clave {
+                QString clave, desc;
+            };
+            std::vector<Clave> productos;
+            {
+                ado::Recordset rs;
+                rs.Open("Select FXPPRODU, " + Desc("PRODESC") + " from FXP left join PRO on FXPPRODU = PROCLAVE where FXPFORMA=? order by " +
+                            Desc("PRODESC") + ", FXPPRODU",
+                        *eh.CnxConf, {formato});
+                for (; !rs.Eof(); rs.MoveNext()) {
+                    const QString k = TextoCampo(rs.Value(0));
+                    if (!EnLista(k, p.Productos)) continue;
+                    const QString d = rs.Value(1).isNull() ? QString(40, '?') : TextoCampo(rs.Value(1));
+                    productos.push_back({k, d});
+                }
+            }
+            for (const Clave& pr : productos) {
+                paso = 20;
+                std::vector<Clave> maquinas;
+                {
+                    ado::Recordset rs;
+                    rs.Open("Select PXMMAQUI, " + Desc("MAQDESC") +
+                                " from PXM left join MAQ on PXMMAQUI = MAQCLAVE where PXMPRODU=? order by PXMMAQUI",
+                            *eh.CnxConf, {pr.clave});
+                    for (; !rs.Eof(); rs.MoveNext()) {
+                        const QString k = TextoCampo(rs.Value(0));
+                        if (!EnLista(k, p.Maquinas)) continue;
+                        const QString d = rs.Value(1).isNull() ? QString(25, '?') : TextoCampo(rs.Value(1));
+                        maquinas.push_back({k, d});
+                    }
+                }
+                paso = 30;
+                if (v.Producto) v.Producto(pr.clave, pr.desc, int(maquinas.size()));
+                paso = 40;
+                for (const Clave& m : maquinas) {
+                    hoja.Columnas = columnas;
+                    Hoja(formato, m.clave.toUpper(), m.desc, pr.clave.toUpper());
+                }
+                paso = 50;
+                if (v.FinProducto) v.FinProducto();
+            }
+        } catch (const std::exception& x) {
+            if (datos.IsOpen()) datos.Close();
+            Falla("HabiliProcDeta. Línea " + QString::number(paso) + ".", x);
+        }
+        Avance(QString());
+    }
+
+    void Hoja(const QString& formato, const QString& maquina, const QString& descMaquina, const QString& producto) {
+        Avance(T(23, 0) + ".. " + formato + "\\" + maquina + "\\" + producto);
+        const bool jet = cnx.TipoCnx == kJet4;
+        if (jet && !(ClaveEsNombre(formato) && ClaveEsNombre(maquina) && ClaveEsNombre(producto))) return;
+        paso = 41;
+        UbicaHoja(hoja, cnx, formato, maquina, producto);
+        if (jet && !QFileInfo::exists(BuscaArchivo(hoja.RutaHoja))) return;   // no sheet: nothing to read
+        LeeTablaSpecs(hoja, maquina, producto, true, eh);
+        for (int i = 1; i <= hoja.NumColumnas(); ++i) CargaCarac(hoja, i, producto, maquina, eh);
+        paso = 42;
+        if (!OpenDBOK(cnx.StrCnxDatos, datos, cnx, *eh.ui, *eh.Lang)) return;
+        struct Cierre {
+            ado::Connection& c;
+            ~Cierre() {
+                if (c.IsOpen()) c.Close();
+            }
+        } cierre{datos};
+        paso = 43;
+        if (!EstructuraEnOrden(datos, hoja)) return;
+
+        paso = 44;
+        QString sql = "Select " + hoja.CamposHoja + " from " + hoja.HojaDatos;
+        QVariantList params;
+        int iCaduci = -1;
+        if (p.Caducidad) {
+            for (int i = 1; i <= hoja.NumColumnas(); ++i)
+                if (hoja.Columnas[size_t(i)].Clave.trimmed().compare("CADUCI", Qt::CaseInsensitive) == 0) iCaduci = i;
+            if (iCaduci < 0) return;   // a sheet without expiry dates has none in the period
+            sql += " where 1=1";
+        } else {
+            sql += " where Fecha >= ? and Fecha <= ?";
+            params << p.Inicio << p.Fin;
+        }
+        const QString filtro = p.Filtro.trimmed();
+        if (!filtro.isEmpty()) {
+            const CondicionFiltro f = TraduceFiltro(filtro, ColumnasDeLista(hoja.CamposHoja), cnx.TipoCnx);
+            sql += " and (" + f.sql + ")";
+            params += f.params;
+        }
+        sql += " order by Fecha,N";
+        ado::Recordset rs;
+        rs.Open(sql, datos, params);
+        if (!rs.Eof()) ++r.Hojas;
+
+        paso = 45;
+        const QString elegidas = NombresColumnas(p.Columnas, hoja);
+        std::vector<ColumnaTomada> cols;
+        for (int i = 1; i <= hoja.NumColumnas(); ++i) {
+            const ColCarac& c = hoja.Columnas[size_t(i)];
+            const QString a = c.Anali.trimmed().toUpper();
+            if (a != "V" && a != "A" && a != "D") continue;
+            if (!elegidas.contains("?" + c.Clave + " ")) continue;
+            if (c.Criti < 1 || c.Criti > 3 || !p.Nivel[size_t(c.Criti)]) continue;
+            cols.push_back({i, i, c});
+        }
+        paso = 46;
+        if (v.Hoja) v.Hoja(maquina, descMaquina, hoja, cols);
+        const QString desde = TextoCaducidad(p.Inicio.date()), hasta = TextoCaducidad(p.Fin.date());
+        const int campoCaduci = iCaduci >= 0 ? rs.IndiceCampo(hoja.Columnas[size_t(iCaduci)].Clave.trimmed()) : -1;
+        long ilegibles = 0;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            if (campoCaduci >= 0) {
+                const QString c = rs.Value(campoCaduci).toString().trimmed();
+                if (!CaducidadLegible(c)) {
+                    ++ilegibles;
+                    continue;
+                }
+                if (c < desde || c > hasta) continue;
+            }
+            if (v.Fila) v.Fila(rs);
+        }
+        if (ilegibles > 0) {
+            r.CaduciIlegibles += ilegibles;
+            qWarning("%s: %ld rows of %s without a readable CADUCI left out", qPrintable(p.Ventana), ilegibles,
+                     qPrintable(hoja.RutaHoja));
+        }
+        paso = 49;
+        if (v.FinHoja) v.FinHoja();
+    }
+};
+
+}  // namespace
+
+ResultadoRecorrido Recorre(const PedidoRecorrido& p, const EntornoHoja& e, const Visita& v) {
+    Recorrido w(p, e, v);
+    try {
+        w.Formatos();
+    } catch (const std::exception& x) {
+        w.Falla("HabiliProc.", x);
+    }
+    w.Avance(QString());
+    if (!w.r.HayFormato) e.ui->MensajeTemporal(e.T(1, 26), mb::Exclamation, 3);
+    return w.r;
+}
+
+}  // namespace kstr::cumplen
+
+namespace kstr::cumplen {
+
+QString TextoIncompleto() {
+    return QString::fromUtf8("RESULTADOS INCOMPLETOS: un error interrumpió la preparación del reporte.");
+}
+
+QString FormulaPeriodo(const TablaIdioma& lang, int idioma, const QDateTime& inicio, const QDateTime& fin,
+                       Interaccion& ui) {
+    return "\"" + lang.Texto(idioma, 1, 10) + " " + FecLang(inicio, idioma, ui) + " " + lang.Texto(idioma, 2, 10) + " " +
+           FecLang(fin, idioma, ui) + "\"";
+}
+
+QDateTime FechaDe(const QVariant& v) {
+    return v.typeId() == QMetaType::QDateTime ? v.toDateTime() : FechaDeTexto(v.toString());
+}
+
+ResultadoCumplen Cumplimiento(const PedidoCumplen& p, const EntornoHoja& e, ado::Connection& work) {
+    ResultadoCumplen res;
+    PreparaBR5(work, kJet4);
+    ado::Recordset br5;
+    br5.Open("Select * from BR5", work);
+    const ArchivoDat ktacnt = AbreKTacnt(e.Dat);
+
+    QString formato, producto, tipo, maquina;
+    int maquinas = 0;
+    struct Abierta {
+        QString texto;
+        Tramos tramos;
+    };
+    std::vector<Abierta> abiertas;
+    std::vector<int> indices;
+    int iFecha = -1, iBitacora = -1;
+
+    Visita v;
+    v.Avance = e.Avance;
+    v.Formato = [&](const QString& k, const QString& d) { formato = k + " " + d; };
+    v.Producto = [&](const QString& k, const QString& d, int n) {
+        producto = k + " " + d;
+        tipo = d;
+        maquinas = n;
+    };
+    v.Hoja = [&](const QString& k, const QString& d, const EstadoHoja& h, const std::vector<ColumnaTomada>& cols) {
+        maquina = k + " " + d;
+        abiertas.clear();
+        indices.clear();
+        for (const ColumnaTomada& c : cols) {
+            abiertas.push_back({TextoCaracteristica(c.Posicion, c.Rec.Desc[size_t(std::clamp(p.Recorrido.Idioma, 1, 7))]),
+                                Tramos(Carac::De(c.Rec, c.Col), h.TablaSpecs, p.Minimo, ktacnt)});
+            indices.push_back(-2);
+        }
+        iFecha = iBitacora = -2;
+    };
+    v.Fila = [&](ado::Recordset& rs) {
+        if (iFecha == -2) {
+            iFecha = rs.IndiceCampo("FECHA");
+            iBitacora = rs.IndiceCampo("BITACORA");
+            for (size_t j = 0; j < abiertas.size(); ++j) indices[j] = -1;
+        }
+        const QVariant nulo;
+        const QDateTime fecha = iFecha >= 0 ? FechaDe(rs.Value(iFecha)) : QDateTime();
+        const QVariant& b = iBitacora >= 0 ? rs.Value(iBitacora) : nulo;
+        for (size_t j = 0; j < abiertas.size(); ++j) {
+            if (indices[j] == -1) indices[j] = rs.IndiceCampo(abiertas[j].tramos.Clave());
+            abiertas[j].tramos.Toma(fecha, b, indices[j] >= 0 ? rs.Value(indices[j]) : nulo);
+        }
+    };
+    v.FinHoja = [&] {
+        for (Abierta& a : abiertas)
+            for (const ResultadoTramo& r : a.tramos.Termina())
+                for (const FilaBR5& f : FilasDe(r, formato, maquina, producto, tipo, a.texto, maquinas, p.TotalTipo)) {
+                    Grabar(br5, f);
+                    ++res.Filas;
+                }
+        abiertas.clear();
+    };
+    res.Recorrido = Recorre(p.Recorrido, e, v);
+    br5.Close();
+    return res;
+}
+
+}  // namespace kstr::cumplen
