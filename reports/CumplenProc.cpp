@@ -79,8 +79,25 @@ double ResultadoTramo::FE() const { return Ninguno() ? kNoAplica : (100 - pDentr
 
 // ---- stretches
 
+namespace {
+// A moment as a number that orders like the local date and time it names.
+qint64 Momento(const QDateTime& d) {
+    return d.date().toJulianDay() * 86400000LL + d.time().msecsSinceStartOfDay();
+}
+}  // namespace
+
 Tramos::Tramos(const Carac& c, const TablaSpecsRec& historia, double minimo, const ArchivoDat& ktacnt)
-    : c_(c), historia_(historia), minimo_(minimo), ktacnt_(ktacnt) {}
+    : c_(c), minimo_(minimo), ktacnt_(ktacnt) {
+    if (c.Col >= 0 && c.Col < int(historia.Columna.size()))
+        for (const HistEsp& h : historia.Columna[size_t(c.Col)]) historia_.push_back({Momento(h.Fecha), &h});
+}
+
+Tramos::Limites Tramos::EnVigor(const QDateTime& fecha) const {
+    const qint64 m = Momento(fecha);
+    for (const auto& [desde, h] : historia_)
+        if (desde <= m) return {h->LimInfE, h->LimMedE, h->LimSupE, h->LimInfN, h->LimMedN, h->LimSupN};
+    return {0, 0.5, 1, 0, 0.5, 1};   // the defaults of a column without history
+}
 
 void Tramos::Toma(const QDateTime& fecha, const QVariant& bitacora, const QVariant& valor) {
     if (valor.isNull() || !valor.isValid()) return;
@@ -88,17 +105,11 @@ void Tramos::Toma(const QDateTime& fecha, const QVariant& bitacora, const QVaria
     if (texto.isEmpty()) return;
     if (!bitacora.isNull() && ValorRetirado(bitacora.toString(), c_.Clave)) return;
 
-    Limites l;
-    l.infE = LInfE(historia_, c_.Col, fecha);
-    l.supE = LSupE(historia_, c_.Col, fecha);
-    l.infN = LInfN(historia_, c_.Col, fecha);
-    l.supN = LSupN(historia_, c_.Col, fecha);
+    const Limites l = EnVigor(fecha);
     if (!abierto_ || l.infE != lim_.infE || l.supE != lim_.supE || l.infN != lim_.infN || l.supN != lim_.supN) {
         if (abierto_) Cierra();
         abierto_ = true;
     }
-    l.medE = LMedE(historia_, c_.Col, fecha);
-    l.medN = LMedN(historia_, c_.Col, fecha);
     lim_ = l;
 
     const double x = Numero(valor);
@@ -244,6 +255,10 @@ std::vector<FilaBR5> FilasDe(const ResultadoTramo& r, const QString& formato, co
 void PreparaBR5(ado::Connection& work, const QString& tipoCnx) {
     if (!work.ExisteTabla("BR5")) work.Execute(SentenciaCreacion(tipoCnx, *TablaDelModelo("BR5")));
     work.Execute("Delete from BR5");
+    // The report reads the table in the order of its groups and characteristic: with this
+    // index its first page costs what its own rows cost.
+    if (tipoCnx == kJet4)
+        work.Execute("CREATE INDEX IF NOT EXISTS BR5_Orden ON BR5 (Formato, Maquina, Proceso, Caracteristica)");
 }
 
 void Grabar(ado::Recordset& rs, const FilaBR5& f) {
@@ -535,7 +550,16 @@ QString FormulaPeriodo(const TablaIdioma& lang, int idioma, const QDateTime& ini
 }
 
 QDateTime FechaDe(const QVariant& v) {
-    return v.typeId() == QMetaType::QDateTime ? v.toDateTime() : FechaDeTexto(v.toString());
+    if (v.typeId() == QMetaType::QDateTime) return v.toDateTime();
+    const QString t = v.toString();
+    // The form the embedded engine keeps, read without the general parser.
+    if (t.size() == 19 && t[4] == '-' && t[7] == '-' && t[10] == ' ' && t[13] == ':' && t[16] == ':') {
+        auto n = [&t](int i, int k) { return QStringView(t).mid(i, k).toInt(); };
+        const QDate d(n(0, 4), n(5, 2), n(8, 2));
+        const QTime h(n(11, 2), n(14, 2), n(17, 2));
+        if (d.isValid() && h.isValid()) return QDateTime(d, h);
+    }
+    return FechaDeTexto(t);
 }
 
 ResultadoCumplen Cumplimiento(const PedidoCumplen& p, const EntornoHoja& e, ado::Connection& work) {

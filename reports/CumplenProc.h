@@ -89,8 +89,11 @@ private:
     struct Limites {
         double infE = 0, medE = 0, supE = 0, infN = 0, medN = 0, supN = 0;
     };
+    // The limits in force at `fecha`: the newest entry from that moment or before.
+    Limites EnVigor(const QDateTime& fecha) const;
     const Carac c_;
-    const TablaSpecsRec& historia_;
+    // The column's history, newest first, with each entry's moment as a number.
+    std::vector<std::pair<qint64, const HistEsp*>> historia_;
     const double minimo_;
     const ArchivoDat& ktacnt_;
     std::vector<ResultadoTramo> resultados_;
@@ -125,7 +128,8 @@ std::vector<FilaBR5> FilasDe(const ResultadoTramo& r, const QString& formato, co
                              const QString& proceso, const QString& tipo, const QString& caracteristica,
                              int maquinasEnAlcance, bool totalPorTipo);
 
-// The compliance table of the work database: made when the file lacks it, then emptied.
+// The compliance table of the work database: made when the file lacks it (with the index of
+// the report's order), then emptied.
 void PreparaBR5(ado::Connection& work, const QString& tipoCnx);
 // Appends one row through `rs` (open on "Select * from BR5" for appending). CPK and PPK are
 // written only when the result has them.
