@@ -9,6 +9,9 @@
 #include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace kstr {
@@ -121,6 +124,20 @@ print(json.dumps({c: h[c].value for c in ['B1', 'B2', 'B3', 'C3', 'B4', 'B5']}))
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), antes);
     f.close();
+
+    // A second independent reader, when the machine has one: the office suite, headless.
+    const QString soffice = QStandardPaths::findExecutable("soffice");
+    if (!soffice.isEmpty()) {
+        QTemporaryDir d;
+        QProcess q;
+        q.start(soffice, {"--headless", "-env:UserInstallation=file://" + d.path() + "/perfil", "--convert-to", "csv",
+                          "--outdir", d.path(), destino});
+        ASSERT_TRUE(q.waitForFinished(120000));
+        QFile csv(d.path() + "/Carta_240703.csv");
+        ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << q.readAllStandardError().toStdString();
+        const QString t = QString::fromUtf8(csv.readAll());
+        EXPECT_TRUE(t.contains("Acme") && t.contains("12") && t.contains("sin tocar")) << t.toStdString();
+    }
 
     // Never over the template; a legacy workbook is refused with its name.
     EXPECT_THROW(carta::LlenaCarta(plantilla, plantilla, {}, {}), ErrorVB);
