@@ -318,19 +318,6 @@ bool CaducidadLegible(const QString& texto) {
 
 namespace {
 
-// A step of the walk: a missing field or a null passes it over (false); anything else is
-// the caller's.
-template <class F>
-bool Paso(F&& f) {
-    try {
-        f();
-        return true;
-    } catch (const ado::ErrorSinColumna&) {
-    } catch (const ado::ErrorNulo&) {
-    }
-    return false;
-}
-
 // One walk on its own records.
 struct Recorrido {
     const PedidoRecorrido& p;
@@ -365,16 +352,13 @@ struct Recorrido {
         for (const QString& f : p.Formatos) {
             const QString clave = f.trimmed();
             QString desc;
-            bool existe = false;
-            Paso([&] {
+            {
                 ado::Recordset rs;
                 rs.Open("Select * from FRM where FRMCLAVE=?", *eh.CnxConf, {clave});
-                if (rs.Eof()) return;
-                existe = true;
+                if (rs.Eof()) continue;   // a key without its format row is passed over
                 const int i = rs.IndiceCampo(Desc("FRMDESC"));
-                if (i >= 0) desc = TextoCampo(rs.Value(i));
-            });
-            if (!existe) continue;
+                if (i >= 0 && !rs.Value(i).isNull()) desc = TextoCampo(rs.Value(i));
+            }
             r.HayFormato = true;
             if (LeeColumnasFormato(hoja, clave, eh) == 0) {
                 eh.ui->Mensaje(T(41, 0) + " " + clave + "\n" + T(36, 0), mb::Exclamation);
