@@ -10,6 +10,7 @@
 #include "core/sheet/ColumnaCarac.h"
 #include "core/sheet/FiltroHoja.h"
 #include "core/sheet/HojaDatos.h"
+#include "core/sheet/RecorridoAlcance.h"
 #include "core/sheet/RangoAnalisis.h"
 #include "platform/ErrorVB.h"
 #include "platform/Texto.h"
@@ -58,15 +59,7 @@ bool ValorRetirado(const QString& bitacora, const QString& clave) {
     return bitacora.contains(marca + " <RA>") || bitacora.contains(marca + " <ME>");
 }
 
-double Numero(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::LongLong: return v.toDouble();
-    default: return ValNum(v.toString());
-    }
-}
+double Numero(const QVariant& v) { return NumeroValor(v); }
 
 // ---- counts of a result
 
@@ -318,132 +311,72 @@ bool CaducidadLegible(const QString& texto) {
 
 namespace {
 
-// One walk on its own records.
-struct Recorrido {
+// The compliance and letter runs on the shared walk over the scope: what they need of each
+// format, product and sheet beyond it (descriptions, the product's machines in the scope, the
+// period's rows, the characteristics taken), and the step a failure is told with.
+struct Adaptador : VisitaAlcance {
     const PedidoRecorrido& p;
-    const EntornoHoja& e0;
+    const EntornoHoja& e;
     const Visita& v;
-    ResultadoRecorrido r;
-    ConexionRec cnx;
-    EntornoHoja eh;
-    EstadoHoja hoja;
-    ado::Connection datos;
+    ResultadoRecorrido& r;
     int paso = 0;
+    bool productoAbierto = false;
 
-    Recorrido(const PedidoRecorrido& pe, const EntornoHoja& e, const Visita& vi) : p(pe), e0(e), v(vi), cnx(*e.Cnx), eh(e) {
-        eh.Cnx = &cnx;
-    }
-    QString T(int item, int tabla) const { return eh.T(item, tabla); }
+    Adaptador(const PedidoRecorrido& pe, const EntornoHoja& en, const Visita& vi, ResultadoRecorrido& re)
+        : p(pe), e(en), v(vi), r(re) {}
+
+    QString T(int item, int tabla) const { return e.T(item, tabla); }
     QString Desc(const QString& campo) const { return campo + QString::number(std::clamp(p.Idioma, 1, 7)); }
-    void Avance(const QString& t) const {
-        if (v.Avance) v.Avance(t);
-    }
     static bool EnLista(const QString& k, const QStringList& l) {
         for (const QString& a : l)
             if (a.trimmed().compare(k.trimmed(), Qt::CaseInsensitive) == 0) return true;
         return false;
     }
-    void Falla(const QString& lugar, const std::exception& x) {
-        r.Incompleto = true;
-        eh.ui->Mensaje(TextoError(p.Ventana + ". " + lugar, x), mb::Critical);
+    // The description column `campo` of the catalog row of `tabla` whose key `clave` is; `falta`
+    // when there is none.
+    QString Descripcion(const QString& tabla, const QString& columnaClave, const QString& campo, const QString& clave,
+                        const QString& falta) const {
+        ado::Recordset rs;
+        rs.Open("Select * from " + tabla + " where " + columnaClave + "=?", *e.CnxConf, {clave});
+        if (rs.Eof()) return falta;
+        const int i = rs.IndiceCampo(Desc(campo));
+        return i >= 0 && !rs.Value(i).isNull() ? TextoCampo(rs.Value(i)) : QString();
+    }
+    void CierraProducto() {
+        if (productoAbierto && v.FinProducto) v.FinProducto();
+        productoAbierto = false;
     }
 
-    void Formatos() {
-        for (const QString& f : p.Formatos) {
-            const QString clave = f.trimmed();
-            QString desc;
-            {
-                ado::Recordset rs;
-                rs.Open("Select * from FRM where FRMCLAVE=?", *eh.CnxConf, {clave});
-                if (rs.Eof()) continue;   // a key without its format row is passed over
-                const int i = rs.IndiceCampo(Desc("FRMDESC"));
-                if (i >= 0 && !rs.Value(i).isNull()) desc = TextoCampo(rs.Value(i));
-            }
-            r.HayFormato = true;
-            if (LeeColumnasFormato(hoja, clave, eh) == 0) {
-                eh.ui->Mensaje(T(41, 0) + " " + clave + "\n" + T(36, 0), mb::Exclamation);
-                continue;
-            }
-            LeeDescripciones(hoja, eh);
-            if (v.Formato) v.Formato(clave, desc);
-            Detalle(clave);
-            if (r.Incompleto) return;
+    bool Formato(const QString& formato, EstadoHoja& h, int columnas) override {
+        r.HayFormato = true;
+        if (columnas == 0) {
+            e.ui->Mensaje(T(41, 0) + " " + formato + "\n" + T(36, 0), mb::Exclamation);
+            return false;
         }
+        LeeDescripciones(h, e);
+        if (v.Formato) v.Formato(formato, Descripcion("FRM", "FRMCLAVE", "FRMDESC", formato, QString()));
+        return true;
     }
 
-    void Detalle(const QString& formato) {
-        // The format's column records as read, kept for every sheet of it.
-        const std::vector<ColCarac> columnas = hoja.Columnas;
-        try {
-            paso = 10;
-            struct Clave {
-                QString clave, desc;
-            };
-            std::vector<Clave> productos;
-            {
-                ado::Recordset rs;
-                rs.Open("Select FXPPRODU, " + Desc("PRODESC") + " from FXP left join PRO on FXPPRODU = PROCLAVE where FXPFORMA=? order by " +
-                            Desc("PRODESC") + ", FXPPRODU",
-                        *eh.CnxConf, {formato});
-                for (; !rs.Eof(); rs.MoveNext()) {
-                    const QString k = TextoCampo(rs.Value(0));
-                    if (!EnLista(k, p.Productos)) continue;
-                    const QString d = rs.Value(1).isNull() ? QString(40, '?') : TextoCampo(rs.Value(1));
-                    productos.push_back({k, d});
-                }
-            }
-            for (const Clave& pr : productos) {
-                paso = 20;
-                std::vector<Clave> maquinas;
-                {
-                    ado::Recordset rs;
-                    rs.Open("Select PXMMAQUI, " + Desc("MAQDESC") +
-                                " from PXM left join MAQ on PXMMAQUI = MAQCLAVE where PXMPRODU=? order by PXMMAQUI",
-                            *eh.CnxConf, {pr.clave});
-                    for (; !rs.Eof(); rs.MoveNext()) {
-                        const QString k = TextoCampo(rs.Value(0));
-                        if (!EnLista(k, p.Maquinas)) continue;
-                        const QString d = rs.Value(1).isNull() ? QString(25, '?') : TextoCampo(rs.Value(1));
-                        maquinas.push_back({k, d});
-                    }
-                }
-                paso = 30;
-                if (v.Producto) v.Producto(pr.clave, pr.desc, int(maquinas.size()));
-                paso = 40;
-                for (const Clave& m : maquinas) {
-                    hoja.Columnas = columnas;
-                    Hoja(formato, m.clave.toUpper(), m.desc, pr.clave.toUpper());
-                }
-                paso = 50;
-                if (v.FinProducto) v.FinProducto();
-            }
-        } catch (const std::exception& x) {
-            if (datos.IsOpen()) datos.Close();
-            Falla("HabiliProcDeta. Línea " + QString::number(paso) + ".", x);
-        }
-        Avance(QString());
+    void Producto(const QString& producto) override {
+        CierraProducto();
+        paso = 20;
+        int maquinas = 0;
+        ado::Recordset rs;
+        rs.Open("Select PXMMAQUI from PXM where PXMPRODU=?", *e.CnxConf, {producto});
+        for (; !rs.Eof(); rs.MoveNext())
+            if (!rs.Value(0).isNull() && EnLista(TextoCampo(rs.Value(0)), p.Maquinas)) ++maquinas;
+        paso = 30;
+        productoAbierto = true;
+        if (v.Producto) v.Producto(producto, Descripcion("PRO", "PROCLAVE", "PRODESC", producto, QString(40, '?')), maquinas);
+        paso = 40;
     }
 
-    void Hoja(const QString& formato, const QString& maquina, const QString& descMaquina, const QString& producto) {
-        Avance(T(23, 0) + ".. " + formato + "\\" + maquina + "\\" + producto);
-        const bool jet = cnx.TipoCnx == kJet4;
-        if (jet && !(ClaveEsNombre(formato) && ClaveEsNombre(maquina) && ClaveEsNombre(producto))) return;
+    void Hoja(HojaRecorrida& hr) override {
+        EstadoHoja& hoja = hr.Hoja;
+        // The walk loads the limit history quietly; this report warns of the columns without.
         paso = 41;
-        UbicaHoja(hoja, cnx, formato, maquina, producto);
-        if (jet && !QFileInfo::exists(BuscaArchivo(hoja.RutaHoja))) return;   // no sheet: nothing to read
-        LeeTablaSpecs(hoja, maquina, producto, true, eh);
-        for (int i = 1; i <= hoja.NumColumnas(); ++i) CargaCarac(hoja, i, producto, maquina, eh);
-        paso = 42;
-        if (!OpenDBOK(cnx.StrCnxDatos, datos, cnx, *eh.ui, *eh.Lang)) return;
-        struct Cierre {
-            ado::Connection& c;
-            ~Cierre() {
-                if (c.IsOpen()) c.Close();
-            }
-        } cierre{datos};
-        paso = 43;
-        if (!EstructuraEnOrden(datos, hoja)) return;
-
+        LeeTablaSpecs(hoja, hr.Maquina, hr.Producto, true, e);
         paso = 44;
         QString sql = "Select " + hoja.CamposHoja + " from " + hoja.HojaDatos;
         QVariantList params;
@@ -459,13 +392,13 @@ struct Recorrido {
         }
         const QString filtro = p.Filtro.trimmed();
         if (!filtro.isEmpty()) {
-            const CondicionFiltro f = TraduceFiltro(filtro, ColumnasDeLista(hoja.CamposHoja), cnx.TipoCnx);
+            const CondicionFiltro f = TraduceFiltro(filtro, ColumnasDeLista(hoja.CamposHoja), hr.Cnx.TipoCnx);
             sql += " and (" + f.sql + ")";
             params += f.params;
         }
         sql += " order by Fecha,N";
         ado::Recordset rs;
-        rs.Open(sql, datos, params);
+        rs.Open(sql, hr.Datos, params);
         if (!rs.Eof()) ++r.Hojas;
 
         paso = 45;
@@ -480,7 +413,8 @@ struct Recorrido {
             cols.push_back({i, i, c});
         }
         paso = 46;
-        if (v.Hoja) v.Hoja(maquina, descMaquina, hoja, cols);
+        if (v.Hoja)
+            v.Hoja(hr.Maquina, Descripcion("MAQ", "MAQCLAVE", "MAQDESC", hr.Maquina, QString(25, '?')), hoja, cols);
         const QString desde = TextoCaducidad(p.Inicio.date()), hasta = TextoCaducidad(p.Fin.date());
         const int campoCaduci = iCaduci >= 0 ? rs.IndiceCampo(hoja.Columnas[size_t(iCaduci)].Clave.trimmed()) : -1;
         long ilegibles = 0;
@@ -502,21 +436,32 @@ struct Recorrido {
         }
         paso = 49;
         if (v.FinHoja) v.FinHoja();
+        paso = 40;
+    }
+
+    void FinFormato(const QString&) override {
+        paso = 50;
+        CierraProducto();
     }
 };
 
 }  // namespace
 
 ResultadoRecorrido Recorre(const PedidoRecorrido& p, const EntornoHoja& e, const Visita& v) {
-    Recorrido w(p, e, v);
-    try {
-        w.Formatos();
-    } catch (const std::exception& x) {
-        w.Falla("HabiliProc.", x);
-    }
-    w.Avance(QString());
-    if (!w.r.HayFormato) e.ui->MensajeTemporal(e.T(1, 26), mb::Exclamation, 3);
-    return w.r;
+    ResultadoRecorrido r;
+    Adaptador w(p, e, v, r);
+    AlcanceRecorrido a;
+    a.Hoja = e;
+    a.Formatos = p.Formatos, a.Maquinas = p.Maquinas, a.Productos = p.Productos;
+    a.Avance = v.Avance;
+    RecorreAlcance(a, w, [&](const QString&, const std::exception& x) {
+        // A failure ends the format's pass; what was stored so far stays, marked incomplete.
+        r.Incompleto = true;
+        w.productoAbierto = false;
+        e.ui->Mensaje(TextoError(p.Ventana + ". HabiliProcDeta. Línea " + QString::number(w.paso) + ".", x), mb::Critical);
+    });
+    if (!r.HayFormato) e.ui->MensajeTemporal(e.T(1, 26), mb::Exclamation, 3);
+    return r;
 }
 
 }  // namespace kstr::cumplen

@@ -68,16 +68,17 @@ TEST_F(Cumplimiento, RowsPerMachineAllMachinesAndProductTotalCompareWhole) {
     const QString total = QString(QChar(0xB7)) + "TOTAL Tubo " + QString(48, 'x');
     // Values 4 and 6: mean 5, s = 1.4142, short sigma 2 / 1.128; Cpk = (10 - 5) / 1.7730 / 3.
     const QString cifras = "Car A1|2.0000|5.0000|100.0000|0.9400";
-    // Products in order of description: Barra (P2, one machine: no all-machines copy; 9 is out
-    // of control 3..7), then Tubo (P1) on three machines.
-    QStringList esperadas{"M1 Torno 1|P2 Barra|01 Car A1|2.0000|7.0000|50.0000|0.2820",
-                          "TODAS LAS MAQUINAS|" + QString(QChar(0xB7)) + "TOTAL Barra|01 Car A1|2.0000|7.0000|50.0000|0.2820"};
+    // Products in key order: P1 on three machines, then P2 (one machine: no all-machines
+    // copy; 9 is out of control 3..7).
+    QStringList esperadas;
     for (const QString m : {"M1 Torno 1", "M2 Torno 2", "M3 Prensa 3"})
         esperadas << m + "|" + tubo + "|01 " + cifras << "TODAS LAS MAQUINAS|" + tubo + "|01 " + cifras
                   << "TODAS LAS MAQUINAS|" + total + "|01 " + cifras;
+    esperadas << "M1 Torno 1|P2 Barra|01 Car A1|2.0000|7.0000|50.0000|0.2820"
+              << "TODAS LAS MAQUINAS|" + QString(QChar(0xB7)) + "TOTAL Barra|01 Car A1|2.0000|7.0000|50.0000|0.2820";
     EXPECT_EQ(Filas().join('\n').toStdString(), esperadas.join('\n').toStdString());
     EXPECT_EQ(r.Filas, esperadas.size());
-    for (const QString& f : Filas("Formato, Tipo, EspInf, EspSup, CtlInf, CtlSup, DesvStd, Cnf, PPK").mid(2, 1))
+    for (const QString& f : Filas("Formato, Tipo, EspInf, EspSup, CtlInf, CtlSup, DesvStd, Cnf, PPK").mid(0, 1))
         EXPECT_EQ(f.toStdString(), ("FA Formato FA|Tubo " + QString(55, 'x') + "|0.0000|10.0000|3.0000|7.0000|1.4142|99.9600|1.1785").toStdString());
 
     // A second run starts from an empty table; without product totals fewer rows.
