@@ -230,6 +230,23 @@ QAction* KSTRMain::Entrada(QMenu* m, const char* nombre, int item, int tabla, co
     return a;
 }
 
+namespace {
+
+// The customer report menu of the Brevia profile: its separator and entries at the end of
+// `m`, hidden until the profile shows them. Answers the separator.
+QAction* MenuCliente(QMenu* m, std::array<QAction*, 6>& entradas) {
+    QAction* separador = m->addSeparator();
+    const char* brevia[] = {"Tonelaje", "Disposición de Tarimas", "Disposición de Tarimas x Máquina",
+                            "Índices de Cumplimiento", "Carta de Calidad", "Habilidad Cumplimiento"};
+    for (int i = 0; i < 6; ++i) {
+        entradas[size_t(i)] = Nombra(new QAction(QString::fromUtf8(brevia[i]), m), QString("MBreviaR%1").arg(i));
+        m->addAction(entradas[size_t(i)]);
+    }
+    return separador;
+}
+
+}  // namespace
+
 void KSTRMain::CreaMenus() {
     QMenuBar* barra = menuBar();
     auto menu = [&](const char* nombre) {
@@ -265,13 +282,7 @@ void KSTRMain::CreaMenus() {
     MBitacoras = Entrada(MReportes, "MBitacoras", 34, 41);
     MDefectos = Entrada(MReportes, "MDefectos", 35, 41);
     MRHabilidad = Entrada(MReportes, "MRHabilidad", 36, 41);
-    SepBrevia = MReportes->addSeparator();
-    const char* brevia[] = {"Tonelaje", "Disposición de Tarimas", "Disposición de Tarimas x Máquina",
-                            "Índices de Cumplimiento", "Carta de Calidad", "Habilidad Cumplimiento"};
-    for (int i = 0; i < 6; ++i) {
-        MBreviaR[size_t(i)] = Nombra(new QAction(QString::fromUtf8(brevia[i]), MReportes), QString("MBreviaR%1").arg(i));
-        MReportes->addAction(MBreviaR[size_t(i)]);
-    }
+    SepBrevia = MenuCliente(MReportes, MBreviaR);
     SepRepUsu = MReportes->addSeparator();
 
     MVarios = menu("MVarios");

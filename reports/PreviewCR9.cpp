@@ -130,7 +130,7 @@ bool PreviewCR9::Carga() {
         }
         cnx_.Open(ConnStr(c, TipoCnx, baseDatos));
 
-        rep::Encabezados e{Formula("COMPA"), Formula("TITU1"), Formula("TITU2"), Formula("TITU3")};
+        const rep::Encabezados e = rep::EncabezadosDe(*def_, [this](const QString& n) { return Formula(n); });
         paginador_ = std::make_unique<rep::Paginador>(*def_, e, cnx_, rep::ArmaConsulta(*def_, FormulaSelReg, orden));
         cmdImprimir->setEnabled(HabilitarPrint);
         cmdExportar->setEnabled(HabilitarExport);

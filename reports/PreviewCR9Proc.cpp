@@ -192,6 +192,7 @@ Consulta ArmaConsulta(const Definicion& d, const Seleccion& s, const std::vector
         Arma(d, todo, q.sql, q.parametros);
     }
     QStringList por;
+    for (int g = 0; g < std::min<int>(d.grupos, int(d.columnas.size())); ++g) por << d.columnas[size_t(g)].Sql();
     for (const Orden& o : orden) {
         const Columna* c = d.Busca(o.campo);
         if (!c) throw ErrorVB(3265, "No encontré el campo " + o.campo, "Reporte");
@@ -199,6 +200,21 @@ Consulta ArmaConsulta(const Definicion& d, const Seleccion& s, const std::vector
     }
     if (!por.isEmpty()) q.sql += " ORDER BY " + por.join(", ");
     return q;
+}
+
+Encabezados EncabezadosDe(const Definicion& d, const std::function<QString(const QString&)>& formula) {
+    std::array<QString, 4> t;
+    for (size_t i = 0; i < 4; ++i) {
+        const QString& e = d.encabezado[i];
+        if (!(e.startsWith("{@") && e.endsWith('}'))) {
+            t[i] = e;
+            continue;
+        }
+        QString v = formula(e.mid(2, e.size() - 3));
+        if (v.size() >= 2 && v.startsWith('"') && v.endsWith('"')) v = v.mid(1, v.size() - 2);
+        t[i] = v;
+    }
+    return {t[0], t[1], t[2], t[3]};
 }
 
 // ------------------------------------------------------------------ pages
@@ -261,10 +277,11 @@ int Paginador::Paginas() {
 QString Paginador::TextoCelda(int c) {
     const QVariant& v = rs_.Value(c);
     if (!v.isValid() || v.isNull()) return QString();
+    const int decimales = d_.columnas[size_t(c)].decimales;
     switch (v.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
-        return QString::number(v.toDouble(), 'g', 12);
+        return decimales >= 0 ? QString::number(v.toDouble(), 'f', decimales) : QString::number(v.toDouble(), 'g', 12);
     case QMetaType::QDateTime:
         return v.toDateTime().toString("d/MM/yyyy");
     default:
@@ -321,10 +338,20 @@ void Paginador::Dibuja(int n, ObjSalida& o) {
         pintor->setPen(ColorQt(o.ForeColor));
         m.emplace(o.FuenteQt(), pintor->device());
     }
+    // The group values of the row above: a value repeated under it is left blank.
+    const size_t grupos = size_t(std::clamp<int>(d_.grupos, 0, int(d_.columnas.size())));
+    QStringList previos;
     for (int f = 0; f < filasPagina_ && !rs_.Eof(); ++f, rs_.MoveNext()) {
         x = kMargen;
+        QStringList grupo;
+        bool igual = !previos.isEmpty();
+        for (size_t g = 0; g < grupos; ++g) grupo << TextoCelda(int(g));
         for (size_t i = 0; i < d_.columnas.size(); ++i) {
             QString t = TextoCelda(int(i));
+            if (i < grupos) {
+                igual = igual && grupo[qsizetype(i)] == previos[qsizetype(i)];
+                if (igual) t.clear();
+            }
             const double w = anchos_[i] - 2;
             if (t.isEmpty()) {
                 x += anchos_[i];
@@ -344,6 +371,7 @@ void Paginador::Dibuja(int n, ObjSalida& o) {
             }
             x += anchos_[i];
         }
+        previos = grupo;
         y += alto;
     }
     texto(centro, Alto() - kMargen, QString("- %1 -").arg(n), 8, false, 1);

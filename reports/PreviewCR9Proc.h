@@ -11,6 +11,8 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -27,17 +29,25 @@ struct Columna {
     // The SQL expression read for the field when it is not the column itself (a number kept
     // as text is read through a cast, so it compares and sorts as a number).
     QString expresion;
+    // Decimal places a number is shown with; below 0, as many as it needs.
+    int decimales = -1;
     QString Sql() const { return expresion.isEmpty() ? campo : expresion; }
 };
 
 // A report definition: `desde` is the FROM clause (tables and their links, fixed text of the
 // program, never data); `propia` the report's own selection, joined to the caller's.
+// The four heading lines (company, two titles, the description line) each name the formula
+// whose value they show, as "{@NAME}", or hold a fixed text. The first `grupos` columns group
+// the rows: they sort ahead of the caller's sort fields and a value repeated from the row
+// above is left blank on the page.
 struct Seleccion;
 struct Definicion {
     QString nombre;
     QString desde;
     std::vector<Columna> columnas;
     std::shared_ptr<const Seleccion> propia;
+    std::array<QString, 4> encabezado{"{@COMPA}", "{@TITU1}", "{@TITU2}", "{@TITU3}"};
+    int grupos = 0;
     // The column of `campo` (case aside), or nullptr.
     const Columna* Busca(const QString& campo) const;
 };
@@ -78,7 +88,8 @@ struct Orden {
     bool descendente = false;
 };
 
-// The query of a report: SQL with "?" markers and the values bound to them. Throws ErrorVB
+// The query of a report: SQL with "?" markers and the values bound to them; the group columns
+// come first in its order. Throws ErrorVB
 // 3265 for a field the definition does not hold, 5 for an operator not in the list and 3001
 // for a selection nested deeper or holding more conditions than a record-set criterion may.
 struct Consulta {
@@ -91,6 +102,9 @@ Consulta ArmaConsulta(const Definicion& d, const Seleccion& s, const std::vector
 struct Encabezados {
     QString compania, titulo1, titulo2, titulo3;
 };
+// The heading lines of `d` with each formula's value from `formula` (name without braces and
+// "@"; empty when the caller gave none). A value written as a quoted string loses its quotes.
+Encabezados EncabezadosDe(const Definicion& d, const std::function<QString(const QString&)>& formula);
 
 // One report opened on a connection and laid out page by page on pages of `Ancho` x `Alto`
 // points (A4, landscape when the columns are wide). Rows are read only up to the page drawn.

@@ -50,6 +50,8 @@
 #include "reports/Export.h"
 #include "reports/ReporteHoja.h"
 #include "reports/Import.h"
+#include "reports/RCarta.h"
+#include "reports/RCumplen.h"
 #include "reports/InformesAlcance.h"
 
 #include <QApplication>
@@ -91,6 +93,8 @@ int main(int argc, char** argv) {
     kstr::RegistraExport(ctx.Ventanas);
     kstr::RegistraReportesHoja(ctx.Ventanas);
     kstr::RegistraImport(ctx.Ventanas);
+    kstr::RegistraRCumplen(ctx.Ventanas);
+    kstr::RegistraRCarta(ctx.Ventanas);
     kstr::RegistraInformesAlcance(ctx.Ventanas);
     ctx.Ventanas.RegistraPrincipal([](kstr::KstrContexto& c) {
         auto* w = new kstr::KSTRMain(c);

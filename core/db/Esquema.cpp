@@ -177,7 +177,7 @@ std::vector<TablaModelo> Trabajo() {
     r.push_back({"CERTIFI", {Tx("ARCH", 255), Tx("CONC", 50), Tx("Text", 255)}, {}, {}});
     {
         TablaModelo t{"BR5", {}, {}, {}};
-        for (const char* n : {"Formato", "Maquina", "Proceso", "Tipo", "Caracteristica"}) t.columnas.push_back(Tx(n, 50));
+        for (const char* n : {"Formato", "Maquina", "Proceso", "Tipo", "Caracteristica"}) t.columnas.push_back(Tx(n, 60));
         for (const char* n : {"Datos", "DatosP", "Media", "DesvStd", "EspInf", "EspSup", "CtlInf", "CtlSup", "Minimo",
                               "Maximo", "DC", "pDC", "DE_DC", "pDE_DC", "FE", "pFE", "Cnf", "CPK", "PPK"})
             t.columnas.push_back(Col(n, T::Doble));

@@ -226,6 +226,61 @@ TEST_F(Vista, LoadReportsAMissingReportAndSortFieldsItDoesNotHold) {
     EXPECT_EQ(b.Paginas()->Filas().Value(0).toString(), "ZZZZZ1");
 }
 
+TEST_F(Vista, TheCallersMembersMeetTheDefinitionsOwnSelectionFormulasAndSortFields) {
+    // The definition's own selection, and headings: a formula, a fixed text, another formula.
+    def.propia = std::make_shared<Seleccion>(Seleccion::Compara("PZA.PZAVALOR", ">", 1.5));
+    def.encabezado = {"{@COMPA}", "Fijo", "{@PERIODO}", "{@TITU3}"};
+    rep::RegistraDefinicion(def);
+    struct Caso {
+        const char* nombre;
+        Seleccion extra;
+        QString nombreFormula, sort;
+        QStringList claves, mensajes;
+        QString periodo;
+    };
+    const std::vector<Caso> casos = {
+        {"no extra selection: the definition's own", {}, "{@PERIODO}", "PZA.PZACLAVE",
+         {"AB01", "CD", "XAB1", "ZZZZ", "ZZZZZ1"}, {}, "Mayo"},
+        {"both joined, the caller's value bound", Seleccion::Contiene("PZA.PZADESCR", "' OR 1=1 OR '"), "{@periodo}",
+         "pza.pzaclave", {}, {}, "Mayo"},
+        {"both joined", Seleccion::Compara("PZA.PZAVALOR", "<", 6.0), "{@PeRiOdO}", "PZA.PZACLAVE",
+         {"AB01", "CD", "ZZZZ"}, {}, "Mayo"},
+        {"a formula the definition lacks is ignored; a missing sort field is told", {}, "{@OTRA}", "PZA.NADA",
+         {}, {"PreviewCR9\nSortCampo1. No encontré PZA.NADA"}, ""},
+    };
+    for (const Caso& c : casos) {
+        ui.Limpia();
+        PreviewCR9& w = Nueva();
+        w.FormulaSelReg = c.extra;
+        w.FormulaNom[2] = c.nombreFormula;
+        w.FormulaVal[2] = "\"Mayo\"";
+        w.SortCampo1 = c.sort;
+        ASSERT_TRUE(w.Carga()) << c.nombre;
+        EXPECT_EQ(ui.Textos(), c.mensajes) << c.nombre;
+        QStringList claves;
+        ado::Recordset& rs = w.Paginas()->Filas();
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) claves << rs.Value(0).toString().trimmed();
+        if (c.mensajes.isEmpty()) {
+            EXPECT_EQ(claves, c.claves) << c.nombre;
+        } else {
+            claves.sort();
+            EXPECT_EQ(claves.size(), 5) << c.nombre;   // unsorted, still the definition's own rows
+        }
+        // The headings as printed: the formulas by name in any case, the quotes of a text value gone.
+        const QString pdf = test::CarpetaArtefactos() + "/preview-contrato.pdf";
+        ui.EligeArchivo(pdf);
+        w.Imprime();
+        const QString texto = TextoPDF(pdf);
+        EXPECT_TRUE(texto.contains("Empresa")) << c.nombre;
+        EXPECT_TRUE(texto.contains("Fijo")) << c.nombre;
+        EXPECT_EQ(texto.contains("Mayo"), !c.periodo.isEmpty()) << c.nombre;
+        EXPECT_FALSE(texto.contains("\"Mayo")) << c.nombre;
+    }
+    const rep::Consulta q = rep::ArmaConsulta(def, casos[2].extra, {});
+    EXPECT_TRUE(q.sql.contains("WHERE (PZA.PZAVALOR > ?) AND (PZA.PZAVALOR < ?)")) << q.sql.toStdString();
+    EXPECT_EQ(q.parametros, QVariantList({1.5, 6.0}));
+}
+
 TEST_F(Vista, NavigationZoomPrintAndExport) {
     for (int i = 0; i < 150; ++i)
         cnx.Execute("INSERT INTO PZA VALUES (?, ?, ?)", {QString("N%1").arg(i, 3, 10, QChar('0')), "Fila", i});
