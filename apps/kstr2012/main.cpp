@@ -38,6 +38,7 @@
 #include "mainwin/InteraccionKstr.h"
 #include "mainwin/KSTRMain.h"
 #include "mainwin/Lanzador.h"
+#include "reports/InformesCliente.h"
 #include "mainwin/MapaPlanta.h"
 #include "mainwin/VentanasPrograma.h"
 #include "platform/Disco.h"
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
     kstr::RegistraExport(ctx.Ventanas);
     kstr::RegistraReportesHoja(ctx.Ventanas);
     kstr::RegistraImport(ctx.Ventanas);
+    kstr::RegistraInformesCliente(ctx.Ventanas);
     ctx.Ventanas.RegistraPrincipal([](kstr::KstrContexto& c) {
         auto* w = new kstr::KSTRMain(c);
         kstr::HojaVentana::Adjunta(*w, c);
