@@ -60,7 +60,10 @@ MedidasPagina MedidasVista(const FuenteVentana& f, int paso) {
     const QSizeF p = hoja.size(QPageSize::Point);
     rep::ImagenPagina(p.width(), p.height(), 100, [&](ObjSalida& o) {
         rep::PreparaSalida(o);
-        FuenteImpresora(f, o);
+        o.FontName = f.FuenteFont;
+        o.FontSize = f.FuentePtos;
+        o.FontBold = f.FuenteNegr;
+        o.FontItalic = f.FuenteItal;
         m = MedidasHoja(&o, paso, 5);
     });
     return m;

@@ -120,8 +120,9 @@ TEST_F(Clientes, TonnageOfAWeekAddsEachValueToEveryPeriodThatHoldsIt) {
     EXPECT_EQ(l.join("\n").toStdString(), esperadas.join("\n").toStdString());
     EXPECT_FALSE(QFile::exists(archivo)) << "deleted when the preview closes";
     EXPECT_TRUE(archivo.startsWith(ctx.Cnx.DirDatos + "ADM36001"));
-    EXPECT_GT(cxh, 20);
-    EXPECT_GT(rxh, 20);
+    // Arial of 8 points on a letter page.
+    EXPECT_TRUE(cxh >= 80 && cxh <= 160 && cxh % 10 == 0) << cxh;
+    EXPECT_TRUE(rxh >= 50 && rxh <= 100) << rxh;
     EXPECT_TRUE(ui.Mostrados.empty()) << ui.Textos().join("\n").toStdString();
 
     // Monthly from week 1: January's weeks; the month before is December.
