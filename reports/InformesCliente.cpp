@@ -1,13 +1,13 @@
 #include "reports/InformesCliente.h"
 
 #include "analysis/capability/DialHabi.h"
-#include "analysis/capability/HabilColProc.h"
 #include "core/output/FuenteImpresion.h"
 #include "mainwin/Contexto.h"
 #include "mainwin/RutinasVentana.h"
 #include "mainwin/VentanasPrograma.h"
 #include "platform/ErrorVB.h"
 #include "reports/CalendarioCliente.h"
+#include "reports/MarcoAlcance.h"
 #include "reports/PaginaVista.h"
 #include "reports/Preview.h"
 #include "reports/RIndicesProc.h"
@@ -102,9 +102,9 @@ InformeCliente::InformeCliente(KstrContexto& ctx, Tipo tipo, const QString& orde
             ca->addWidget(b);
         }
         capa->addWidget(ambito);
-        connect(bFormato, &QPushButton::clicked, this, [this] { Alcance("FORMA"); });
-        connect(bMaquina, &QPushButton::clicked, this, [this] { Alcance("MAQUI"); });
-        connect(bProceso, &QPushButton::clicked, this, [this] { Alcance("PRODU"); });
+        connect(bFormato, &QPushButton::clicked, this, [this] { EligeAmbito("FORMA"); });
+        connect(bMaquina, &QPushButton::clicked, this, [this] { EligeAmbito("MAQUI"); });
+        connect(bProceso, &QPushButton::clicked, this, [this] { EligeAmbito("PRODU"); });
     }
     auto* periodo = Con(new QGroupBox(tipo == Tipo::Tarimas ? T(6, 0, "Fechas") : QString::fromUtf8("Período"), this),
                         "FramePeriodo");
@@ -204,7 +204,7 @@ void InformeCliente::Captions() {
     boton(bProceso, 6, "Productos", ctx_.ListaProductos.size());
 }
 
-void InformeCliente::Alcance(const QString& tipo) {
+void InformeCliente::EligeAmbito(const QString& tipo) {
     EligeAlcance(ctx_, this, tipo, QString(objectName()) + ".");
     Captions();
 }
@@ -217,6 +217,11 @@ void InformeCliente::Letra_Click() {
         ctx_.ui->Mensaje(TextoError(objectName() + ". Letra_Click.", e), mb::Exclamation);
     }
     MuestraFuente(Fuente, *Letra);
+}
+
+AlcanceInforme InformeCliente::Alcance() const {
+    return AlcanceDe(ctx_.ListaFormatos, ctx_.ListaMaquinas, ctx_.ListaProductos, ctx_.Formato, ctx_.Maquina,
+                     ctx_.Producto);
 }
 
 QStringList InformeCliente::Apertura() const { return cli::LineasApertura(Fuente, ctx_.NombreEmpresa); }
@@ -250,10 +255,8 @@ bool InformeCliente::Escribe() {
     } else if (Clase == Tipo::Indices) {
         const cli::PasoTonelaje t = cli::PasaTonelaje(e, periodos, idioma, objectName());
         cli::PedidoIndices p;
-        p.Formatos = ctx_.ListaFormatos, p.Maquinas = ctx_.ListaMaquinas, p.Productos = ctx_.ListaProductos;
-        AjustaAlcance(p.Formatos, ctx_.Formato);
-        AjustaAlcance(p.Maquinas, ctx_.Maquina);
-        AjustaAlcance(p.Productos, ctx_.Producto);
+        const AlcanceInforme a = Alcance();
+        p.Formatos = a.Formatos, p.Maquinas = a.Maquinas, p.Productos = a.Productos;
         p.Periodos = periodos;
         p.Mensual = mensual;
         p.Caducidad = opCaducidad->isChecked();
@@ -270,10 +273,8 @@ bool InformeCliente::Escribe() {
         if (!r.HayFormato) ctx_.ui->MensajeTemporal(l.T(1, 26), mb::Exclamation, 3);
     } else {
         cli::PedidoTarimas p;
-        p.Formatos = ctx_.ListaFormatos, p.Maquinas = ctx_.ListaMaquinas, p.Productos = ctx_.ListaProductos;
-        AjustaAlcance(p.Formatos, ctx_.Formato);
-        AjustaAlcance(p.Maquinas, ctx_.Maquina);
-        AjustaAlcance(p.Productos, ctx_.Producto);
+        const AlcanceInforme a = Alcance();
+        p.Formatos = a.Formatos, p.Maquinas = a.Maquinas, p.Productos = a.Productos;
         p.Desde = ctx_.SeleData.FechaIni, p.Hasta = ctx_.SeleData.FechaFin;
         p.Caducidad = opCaducidad->isChecked();
         p.Orden = cli::OrdenDe(Ordenado);

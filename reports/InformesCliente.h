@@ -18,6 +18,7 @@ class QRadioButton;
 
 namespace kstr {
 
+struct AlcanceInforme;
 struct KstrContexto;
 class Preview;
 class VentanasPrograma;
@@ -58,7 +59,8 @@ private:
     bool Escribe();
     QStringList Apertura() const;
     QString Fecha(const QDateTime& d) const;
-    void Alcance(const QString& tipo);
+    void EligeAmbito(const QString& tipo);
+    AlcanceInforme Alcance() const;
     void Captions();
     void MuestraVista();
 

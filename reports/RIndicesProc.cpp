@@ -5,6 +5,7 @@
 #include "core/stats/Evalua.h"
 #include "core/sheet/HistoriaLimites.h"
 #include "platform/ErrorVB.h"
+#include "reports/MarcoAlcance.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,16 +14,6 @@
 namespace kstr::cli {
 
 namespace {
-
-double Numero(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Float: return v.toDouble();
-    default: return ValNum(v.toString());
-    }
-}
 
 const QString kBlanco = QStringLiteral("       .   ");
 
@@ -36,7 +27,7 @@ bool NoConforme(const QString& anali, const QString& limite, LimitesIndice l, co
         return t.startsWith('R') || t.startsWith('r');
     }
     if (a != "V" && a != "A") return false;
-    const double x = Numero(valor);
+    const double x = NumeroValor(valor);
     if (l == LimitesIndice::Control) return x < inferior || x > superior;
     const QString k = limite.trimmed().toUpper();
     if (k == "B") return x < inferior || x > superior;
@@ -193,115 +184,119 @@ QString LineaBitacora(const QString& maquina, const QString& producto, const QVa
 
 namespace {
 
-QString Descripcion(ado::Connection& conf, const QString& tabla, const QString& clave, int idioma, int relleno) {
-    ado::Recordset rs;
-    rs.Open("Select * from " + tabla + " where " + tabla + "CLAVE=?", conf, {clave});
-    if (rs.Eof()) return QString(relleno, '?');
-    const int i = rs.IndiceCampo(tabla + "DESC" + QString::number(idioma));
-    return i >= 0 ? NullVacio(rs.Value(i)).trimmed() : QString();
-}
-
 QVariant Campo(const ado::Recordset& rs, int i) { return i >= 0 ? rs.Value(i) : QVariant(); }
 
-// One format's section into `r`.
-void Seccion(const EntornoCliente& e, const PedidoIndices& p, const TablaTonelaje& t, const QString& formato,
-             const QString& descripcion, ResultadoIndices& r) {
-    const EntornoHoja& eh = e.Hoja;
-    const int P = int(p.Periodos.size());
-    HojaCliente hc(e);
-    if (hc.Formato(formato) == 0) eh.ui->Mensaje(eh.T(41, 0) + " " + formato + "\n" + eh.T(36, 0), mb::Exclamation);
-    const SeleDataRec vacia;
-    const SeleDataRec& s = e.SeleData ? *e.SeleData : vacia;
-    r.Lineas << EncabezadoIndices({formato, descripcion, s.Filtro.trimmed(), s.Columnas.trimmed(), p.Mensual}, p.Periodos);
-
-    std::vector<bool> conLegado(size_t(P + 1), false);
-    bool antiguo = false;
-    for (int k = 1; k <= P; ++k) antiguo = antiguo || PeriodoLegado(p.Periodos[size_t(k - 1)]);
+// The sections of the formats of the scope, one product at a time.
+struct VisitaIndices : VisitaAlcance {
+    const EntornoCliente& e;
+    const PedidoIndices& p;
+    const TablaTonelaje& t;
+    ResultadoIndices& r;
+    const int P;
+    QString filtro;
+    std::vector<bool> conLegado;
     std::optional<LegadoSemestre> legado;
-    if (antiguo) {
-        const QString ruta = p.DirDatos + formato + "ENEJUN06.TXT";
-        legado = LeeLegado(ruta);
-        if (legado)
-            for (int k = 1; k <= P; ++k) conLegado[size_t(k)] = PeriodoLegado(p.Periodos[size_t(k - 1)]);
-        else
-            r.Lineas << QString::fromUtf8("Sin archivo semestral %1: los periodos se leen de las hojas.").arg(ruta);
-    }
-
-    TotalesIndices tot(P);
+    std::optional<TotalesIndices> tot;
     QStringList bitacora;
-    const QStringList productos =
-        EnAlcance(*eh.CnxConf, "Select FXPPRODU from FXP where FXPFORMA=? order by FXPPRODU", formato, p.Productos);
-    for (const QString& producto : productos) {
-        const QString descProducto = Descripcion(*eh.CnxConf, "PRO", producto, p.Idioma, 40);
-        CuentaIndices cuenta;
-        cuenta.Prepara(P, hc.Hoja().NumColumnas());
-        const QStringList maquinas =
-            EnAlcance(*eh.CnxConf, "Select PXMMAQUI from PXM where PXMPRODU=? order by PXMMAQUI", producto, p.Maquinas);
-        for (const QString& maquina : maquinas) {
-            const QString descMaquina = Descripcion(*eh.CnxConf, "MAQ", maquina, p.Idioma, 25);
-            if (eh.Avance) eh.Avance(eh.T(23, 0) + ".. " + formato + "\\" + maquina + "\\" + producto);
-            if (!hc.Abre(maquina, producto)) continue;
-            const EstadoHoja& h = hc.Hoja();
-            std::vector<int> tomadas;
-            for (int c : hc.Elegidas())
-                if (Critica(h.Columnas[size_t(c)].Anali, h.Columnas[size_t(c)].Criti)) tomadas.push_back(c);
-            for (int k = 1; k <= P; ++k) {
-                const Ventana& v = p.Periodos[size_t(k - 1)];
-                const QDateTime desde = conLegado[size_t(k)] ? std::max(v.Inicio, InicioTrasLegado()) : v.Inicio;
-                ado::Recordset rs = hc.Consulta(desde, v.Fin, p.Caducidad);
-                const int iF = rs.IndiceCampo("FECHA"), iB = rs.IndiceCampo("BITACORA");
-                const int iCod = rs.IndiceCampo("CODIGO"), iCad = rs.IndiceCampo("CADUCI");
-                std::vector<int> campos;
-                for (int c : tomadas) campos.push_back(rs.IndiceCampo(h.Columnas[size_t(c)].Clave));
-                for (; !rs.Eof(); rs.MoveNext()) {
-                    const QVariant b = Campo(rs, iB);
-                    if (k == 1 && !NullVacio(b).isEmpty())
-                        bitacora << LineaBitacora(descMaquina, descProducto, Campo(rs, iCod), Campo(rs, iCad), b);
-                    const QDateTime fecha = Campo(rs, iF).toDateTime();
-                    for (size_t j = 0; j < tomadas.size(); ++j) {
-                        const QVariant x = Campo(rs, campos[j]);
-                        const ColCarac& col = h.Columnas[size_t(tomadas[j])];
-                        if (x.isNull() || Retirado(b, col.Clave)) continue;
-                        const int c = tomadas[j];
-                        const bool control = p.Limites == LimitesIndice::Control;
-                        const double inf = control ? LInfN(h.TablaSpecs, c, fecha) : LInfE(h.TablaSpecs, c, fecha);
-                        const double sup = control ? LSupN(h.TablaSpecs, c, fecha) : LSupE(h.TablaSpecs, c, fecha);
-                        cuenta.Prueba(k, c, NoConforme(col.Anali, col.Limit, p.Limites, x, inf, sup));
-                    }
-                }
-                rs.Close();
-            }
-            hc.Cierra();
-        }
-        if (!cuenta.HayPruebas()) continue;
-        r.Lineas << LineaProducto(producto, descProducto, cuenta, legado ? &*legado : nullptr, conLegado, t, tot,
-                                  r.Avisos);
+    QString producto, descProducto;
+    CuentaIndices cuenta;
+    int columnas = 0;
+
+    VisitaIndices(const EntornoCliente& en, const PedidoIndices& pe, const TablaTonelaje& ta, ResultadoIndices& re)
+        : e(en), p(pe), t(ta), r(re), P(int(pe.Periodos.size())), filtro(en.SeleData ? en.SeleData->Filtro : QString()) {}
+
+    QString Descripcion(const QString& tabla, const QString& clave, int relleno) const {
+        return DescripcionCatalogo(*e.Hoja.CnxConf, tabla, tabla, clave, p.Idioma).value_or(QString(relleno, '?')).trimmed();
     }
-    if (eh.Avance) eh.Avance(QString());
-    r.Lineas << CierreIndices(tot, bitacora, p.Mensual);
-}
+    // The line of the product whose sheets have been read.
+    void Cierra() {
+        if (!producto.isEmpty() && cuenta.HayPruebas())
+            r.Lineas << LineaProducto(producto, descProducto, cuenta, legado ? &*legado : nullptr, conLegado, t, *tot,
+                                      r.Avisos);
+        producto.clear();
+    }
+    bool Formato(const QString& formato, EstadoHoja&, int n) override {
+        const EntornoHoja& eh = e.Hoja;
+        if (n == 0) eh.ui->Mensaje(eh.T(41, 0) + " " + formato + "\n" + eh.T(36, 0), mb::Exclamation);
+        if (r.HayFormato) r.Lineas << "&";
+        r.HayFormato = true;
+        columnas = n;
+        const SeleDataRec vacia;
+        const SeleDataRec& s = e.SeleData ? *e.SeleData : vacia;
+        r.Lineas << EncabezadoIndices({formato, Descripcion("FRM", formato, 0), s.Filtro.trimmed(), s.Columnas.trimmed(),
+                                       p.Mensual},
+                                      p.Periodos);
+        conLegado.assign(size_t(P + 1), false);
+        legado.reset();
+        bool antiguo = false;
+        for (int k = 1; k <= P; ++k) antiguo = antiguo || PeriodoLegado(p.Periodos[size_t(k - 1)]);
+        if (antiguo) {
+            const QString ruta = p.DirDatos + formato + "ENEJUN06.TXT";
+            legado = LeeLegado(ruta);
+            if (legado)
+                for (int k = 1; k <= P; ++k) conLegado[size_t(k)] = PeriodoLegado(p.Periodos[size_t(k - 1)]);
+            else
+                r.Lineas << QString::fromUtf8("Sin archivo semestral %1: los periodos se leen de las hojas.").arg(ruta);
+        }
+        tot.emplace(P);
+        bitacora.clear();
+        producto.clear();
+        return true;
+    }
+    void Producto(const QString& clave) override {
+        Cierra();
+        producto = clave;
+        descProducto = Descripcion("PRO", clave, 40);
+        cuenta.Prepara(P, columnas);
+    }
+    void Hoja(HojaRecorrida& s) override {
+        const EstadoHoja& h = s.Hoja;
+        const QString descMaquina = Descripcion("MAQ", s.Maquina, 25);
+        std::vector<int> tomadas;
+        for (int c : ElegidasCliente(h, e.SeleData ? e.SeleData->Columnas : QString()))
+            if (Critica(h.Columnas[size_t(c)].Anali, h.Columnas[size_t(c)].Criti)) tomadas.push_back(c);
+        for (int k = 1; k <= P; ++k) {
+            const Ventana& v = p.Periodos[size_t(k - 1)];
+            const QDateTime desde = conLegado[size_t(k)] ? std::max(v.Inicio, InicioTrasLegado()) : v.Inicio;
+            ado::Recordset rs = ConsultaCliente(s, desde, v.Fin, p.Caducidad, filtro);
+            const int iF = rs.IndiceCampo("FECHA"), iB = rs.IndiceCampo("BITACORA");
+            const int iCod = rs.IndiceCampo("CODIGO"), iCad = rs.IndiceCampo("CADUCI");
+            std::vector<int> campos;
+            for (int c : tomadas) campos.push_back(rs.IndiceCampo(h.Columnas[size_t(c)].Clave));
+            for (; !rs.Eof(); rs.MoveNext()) {
+                const QVariant b = Campo(rs, iB);
+                if (k == 1 && !NullVacio(b).isEmpty())
+                    bitacora << LineaBitacora(descMaquina, descProducto, Campo(rs, iCod), Campo(rs, iCad), b);
+                const QDateTime fecha = Campo(rs, iF).toDateTime();
+                for (size_t j = 0; j < tomadas.size(); ++j) {
+                    const QVariant x = Campo(rs, campos[j]);
+                    const int c = tomadas[j];
+                    const ColCarac& col = h.Columnas[size_t(c)];
+                    if (x.isNull() || Retirado(b, col.Clave)) continue;
+                    const bool control = p.Limites == LimitesIndice::Control;
+                    const double inf = control ? LInfN(h.TablaSpecs, c, fecha) : LInfE(h.TablaSpecs, c, fecha);
+                    const double sup = control ? LSupN(h.TablaSpecs, c, fecha) : LSupE(h.TablaSpecs, c, fecha);
+                    cuenta.Prueba(k, c, NoConforme(col.Anali, col.Limit, p.Limites, x, inf, sup));
+                }
+            }
+            rs.Close();
+        }
+    }
+    void FinFormato(const QString&) override {
+        Cierra();
+        r.Lineas << CierreIndices(*tot, bitacora, p.Mensual);
+    }
+};
 
 }  // namespace
 
 ResultadoIndices HabiliProc(const EntornoCliente& e, const PedidoIndices& p, const TablaTonelaje& t) {
     ResultadoIndices r;
-    const EntornoHoja& eh = e.Hoja;
-    for (const QString& f : p.Formatos) {
-        const QString formato = f.trimmed();
-        try {
-            ado::Recordset frm;
-            frm.Open("Select * from FRM where FRMCLAVE=?", *eh.CnxConf, {formato});
-            if (frm.Eof()) continue;
-            const int d = frm.IndiceCampo("FRMDESC" + QString::number(p.Idioma));
-            const QString desc = d >= 0 ? NullVacio(frm.Value(d)).trimmed() : QString();
-            frm.Close();
-            if (r.HayFormato) r.Lineas << "&";
-            r.HayFormato = true;
-            Seccion(e, p, t, formato, desc, r);
-        } catch (const std::exception& x) {
-            eh.ui->Mensaje(TextoError(p.Lugar + ". HabiliProcDeta.", x), mb::Critical);
-        }
-    }
+    VisitaIndices v(e, p, t, r);
+    RecorreAlcance(AlcanceCliente(e, p.Formatos, p.Maquinas, p.Productos), v,
+                   [&](const QString&, const std::exception& x) {
+                       e.Hoja.ui->Mensaje(TextoError(p.Lugar + ". HabiliProcDeta.", x), mb::Critical);
+                   });
     return r;
 }
 

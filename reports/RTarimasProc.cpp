@@ -3,6 +3,7 @@
 #include "core/base/Rutinas.h"
 #include "core/output/Salida.h"
 #include "platform/ErrorVB.h"
+#include "reports/MarcoAlcance.h"
 
 #include <algorithm>
 
@@ -60,53 +61,50 @@ QStringList CuerpoTarimas(const TextosTarimas& x, OrdenTarimas o, const QStringL
     return l;
 }
 
+namespace {
+
+struct VisitaTarimas : VisitaAlcance {
+    const EntornoCliente& e;
+    const PedidoTarimas& p;
+    ResultadoTarimas& r;
+    VisitaTarimas(const EntornoCliente& en, const PedidoTarimas& pe, ResultadoTarimas& re) : e(en), p(pe), r(re) {}
+
+    bool Formato(const QString& formato, EstadoHoja&, int n) override {
+        const EntornoHoja& eh = e.Hoja;
+        r.Formato = formato;
+        r.DescFormato = DescripcionCatalogo(*eh.CnxConf, "FRM", "FRM", formato, p.Idioma).value_or(QString()).trimmed();
+        r.HayFormato = true;
+        if (n == 0) eh.ui->Mensaje(eh.T(41, 0) + " " + formato + "\n" + eh.T(36, 0), mb::Exclamation);
+        return true;
+    }
+    void Hoja(HojaRecorrida& h) override {
+        // The chosen columns by this sheet's own format, whatever sheet the program has open.
+        const std::vector<int> elegidas = ElegidasCliente(h.Hoja, e.SeleData ? e.SeleData->Columnas : QString());
+        ado::Recordset rs = ConsultaCliente(h, p.Desde, p.Hasta, p.Caducidad, e.SeleData ? e.SeleData->Filtro : QString());
+        const int iF = rs.IndiceCampo("FECHA"), iB = rs.IndiceCampo("BITACORA");
+        std::vector<int> campos;
+        for (int c : elegidas) campos.push_back(rs.IndiceCampo(h.Hoja.Columnas[size_t(c)].Clave));
+        for (; !rs.Eof(); rs.MoveNext()) {
+            Tarima t;
+            for (int i : campos) t.Valores << (i >= 0 ? rs.Value(i) : QVariant());
+            t.Maquina = h.Maquina, t.Producto = h.Producto;
+            t.Fecha = iF >= 0 ? rs.Value(iF).toDateTime() : QDateTime();
+            t.Bitacora = iB >= 0 ? rs.Value(iB) : QVariant();
+            r.Lineas << LineaTarima(t, p.Orden);
+        }
+        rs.Close();
+    }
+};
+
+}  // namespace
+
 ResultadoTarimas BitacoProc(const EntornoCliente& e, const PedidoTarimas& p) {
     ResultadoTarimas r;
-    const EntornoHoja& eh = e.Hoja;
-    for (const QString& f : p.Formatos) {
-        const QString formato = f.trimmed();
-        try {
-            ado::Recordset frm;
-            frm.Open("Select * from FRM where FRMCLAVE=?", *eh.CnxConf, {formato});
-            if (frm.Eof()) continue;
-            const int d = frm.IndiceCampo("FRMDESC" + QString::number(p.Idioma));
-            r.Formato = formato;
-            r.DescFormato = d >= 0 ? NullVacio(frm.Value(d)).trimmed() : QString();
-            r.HayFormato = true;
-            frm.Close();
-            HojaCliente hc(e);
-            if (hc.Formato(formato) == 0)
-                eh.ui->Mensaje(eh.T(41, 0) + " " + formato + "\n" + eh.T(36, 0), mb::Exclamation);
-            const QStringList productos =
-                EnAlcance(*eh.CnxConf, "Select FXPPRODU from FXP where FXPFORMA=? order by FXPPRODU", formato, p.Productos);
-            for (const QString& producto : productos) {
-                const QStringList maquinas = EnAlcance(
-                    *eh.CnxConf, "Select PXMMAQUI from PXM where PXMPRODU=? order by PXMMAQUI", producto, p.Maquinas);
-                for (const QString& maquina : maquinas) {
-                    if (eh.Avance) eh.Avance(eh.T(23, 0) + ".. " + formato + "\\" + maquina + "\\" + producto);
-                    if (!hc.Abre(maquina, producto)) continue;
-                    const std::vector<int> elegidas = hc.Elegidas();
-                    ado::Recordset rs = hc.Consulta(p.Desde, p.Hasta, p.Caducidad);
-                    const int iF = rs.IndiceCampo("FECHA"), iB = rs.IndiceCampo("BITACORA");
-                    std::vector<int> campos;
-                    for (int c : elegidas) campos.push_back(rs.IndiceCampo(hc.Hoja().Columnas[size_t(c)].Clave));
-                    for (; !rs.Eof(); rs.MoveNext()) {
-                        Tarima t;
-                        for (int i : campos) t.Valores << (i >= 0 ? rs.Value(i) : QVariant());
-                        t.Maquina = maquina, t.Producto = producto;
-                        t.Fecha = iF >= 0 ? rs.Value(iF).toDateTime() : QDateTime();
-                        t.Bitacora = iB >= 0 ? rs.Value(iB) : QVariant();
-                        r.Lineas << LineaTarima(t, p.Orden);
-                    }
-                    rs.Close();
-                    hc.Cierra();
-                }
-            }
-        } catch (const std::exception& x) {
-            eh.ui->Mensaje(TextoError(p.Lugar + ". BitacoProcDeta.", x), mb::Critical);
-        }
-    }
-    if (eh.Avance) eh.Avance(QString());
+    VisitaTarimas v(e, p, r);
+    RecorreAlcance(AlcanceCliente(e, p.Formatos, p.Maquinas, p.Productos), v,
+                   [&](const QString&, const std::exception& x) {
+                       e.Hoja.ui->Mensaje(TextoError(p.Lugar + ". BitacoProcDeta.", x), mb::Critical);
+                   });
     OrdenaTarimas(r.Lineas);
     return r;
 }

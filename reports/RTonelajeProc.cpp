@@ -5,6 +5,7 @@
 #include "core/stats/Evalua.h"
 #include "platform/ErrorVB.h"
 #include "platform/ado/Error.h"
+#include "reports/MarcoAlcance.h"
 
 namespace kstr::cli {
 
@@ -88,75 +89,71 @@ QStringList SeccionTonelaje(const TextosTonelaje& x, const std::vector<Ventana>&
     return l;
 }
 
-double ValorNum(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Float: return v.toDouble();
-    default: return ValNum(v.toString());
+namespace {
+
+// The tonnage sheet's pass: its columns, then per period the chosen columns' values.
+struct VisitaTonelaje : VisitaAlcance {
+    const EntornoCliente& e;
+    const std::vector<Ventana>& periodos;
+    PasoTonelaje& r;
+    VisitaTonelaje(const EntornoCliente& en, const std::vector<Ventana>& p, PasoTonelaje& re) : e(en), periodos(p), r(re) {}
+
+    std::vector<ColumnaTonelaje> Columnas(const EstadoHoja& h) const {
+        std::vector<ColumnaTonelaje> c;
+        for (int i = 1; i <= h.NumColumnas(); ++i) {
+            const ColCarac& x = h.Columnas[size_t(i)];
+            ado::Recordset car;
+            car.Open("Select CARDESC1 from CAR where CARCLAVE=?", *e.Hoja.CnxConf, {x.Clave.trimmed()});
+            const QString desc = car.Eof() ? QString(40, '?') : NullVacio(car.Value(0));
+            c.push_back({x.Clave.trimmed(), desc, x.Formu.trimmed().toUpper()});
+        }
+        return c;
     }
-}
+    bool Formato(const QString& formato, EstadoHoja& h, int columnas) override {
+        if (columnas == 0) e.Hoja.ui->Mensaje(e.Hoja.T(41, 0) + " " + formato + "\n" + e.Hoja.T(36, 0), mb::Exclamation);
+        r.Tabla.Prepara(int(periodos.size()), Columnas(h));
+        return true;
+    }
+    void Hoja(HojaRecorrida& h) override {
+        r.ConMaquina = true;
+        r.Tabla.Prepara(int(periodos.size()), Columnas(h.Hoja));
+        const QString filtro = e.SeleData ? e.SeleData->Filtro : QString();
+        const std::vector<int> elegidas = ElegidasCliente(h.Hoja, e.SeleData ? e.SeleData->Columnas : QString());
+        for (size_t k = 1; k <= periodos.size(); ++k) {
+            ado::Recordset rs = ConsultaCliente(h, periodos[k - 1].Inicio, periodos[k - 1].Fin, false, filtro);
+            std::vector<int> campos;
+            for (int c : elegidas) campos.push_back(rs.IndiceCampo(h.Hoja.Columnas[size_t(c)].Clave));
+            for (; !rs.Eof(); rs.MoveNext())
+                for (size_t j = 0; j < elegidas.size(); ++j)
+                    if (campos[j] >= 0 && !rs.Value(campos[j]).isNull())
+                        r.Tabla.Suma(int(k), elegidas[j], NumeroValor(rs.Value(campos[j])));
+            rs.Close();
+        }
+    }
+};
+
+}  // namespace
 
 PasoTonelaje PasaTonelaje(const EntornoCliente& e, const std::vector<Ventana>& periodos, int idioma,
                           const QString& ventana) {
     PasoTonelaje r;
     const EntornoHoja& eh = e.Hoja;
-    const int K = int(periodos.size());
-    r.Tabla.Prepara(K, {});
-    QString lugar = ventana + ". TonelajeProc.";
+    r.Tabla.Prepara(int(periodos.size()), {});
     try {
-        ado::Recordset frm;
-        frm.Open("Select * from FRM where FRMCLAVE=?", *eh.CnxConf, {kTonelaje});
-        if (frm.Eof()) {
+        VisitaTonelaje v(e, periodos, r);
+        const ResultadoRecorrido w =
+            RecorreAlcance(AlcanceCliente(e, {kTonelaje}, {kTonelaje}, {kTonelaje}), v, [&](const QString&, const std::exception& x) {
+                eh.ui->Mensaje(TextoError(ventana + ". TonelajeProcDeta.", x), mb::Critical);
+            });
+        r.HayFormato = w.Formatos > 0;
+        if (!r.HayFormato) {
             eh.ui->MensajeTemporal(eh.T(1, 26), mb::Exclamation, 3);
             return r;
         }
-        r.HayFormato = true;
-        const int d = frm.IndiceCampo("FRMDESC" + QString::number(idioma));
-        r.Descripcion = d >= 0 ? NullVacio(frm.Value(d)).trimmed() : QString();
-        frm.Close();
-        HojaCliente hc(e);
-        if (hc.Formato(kTonelaje) == 0)
-            eh.ui->Mensaje(eh.T(41, 0) + " " + kTonelaje + "\n" + eh.T(36, 0), mb::Exclamation);
-        auto columnas = [&] {
-            std::vector<ColumnaTonelaje> c;
-            const EstadoHoja& h = hc.Hoja();
-            for (int i = 1; i <= h.NumColumnas(); ++i) {
-                const ColCarac& x = h.Columnas[size_t(i)];
-                ado::Recordset car;
-                car.Open("Select CARDESC1 from CAR where CARCLAVE=?", *eh.CnxConf, {x.Clave.trimmed()});
-                const QString desc = car.Eof() ? QString(40, '?') : NullVacio(car.Value(0));
-                c.push_back({x.Clave.trimmed(), desc, x.Formu.trimmed().toUpper()});
-            }
-            return c;
-        };
-        r.Tabla.Prepara(K, columnas());
-        lugar = ventana + ". TonelajeProcDeta.";
-        const QStringList maquinas =
-            EnAlcance(*eh.CnxConf, "Select PXMMAQUI from PXM where PXMPRODU=? order by PXMMAQUI", kTonelaje, {kTonelaje});
-        for (const QString& m : maquinas) {
-            r.ConMaquina = true;
-            if (eh.Avance) eh.Avance(eh.T(23, 0) + ".. " + kTonelaje + "\\" + m + "\\" + kTonelaje);
-            if (!hc.Abre(m, kTonelaje)) continue;
-            r.Tabla.Prepara(K, columnas());
-            const std::vector<int> elegidas = hc.Elegidas();
-            for (int k = 1; k <= K; ++k) {
-                ado::Recordset rs = hc.Consulta(periodos[size_t(k - 1)].Inicio, periodos[size_t(k - 1)].Fin, false);
-                std::vector<int> campos;
-                for (int c : elegidas) campos.push_back(rs.IndiceCampo(hc.Hoja().Columnas[size_t(c)].Clave));
-                for (; !rs.Eof(); rs.MoveNext())
-                    for (size_t j = 0; j < elegidas.size(); ++j)
-                        if (campos[j] >= 0 && !rs.Value(campos[j]).isNull())
-                            r.Tabla.Suma(k, elegidas[j], ValorNum(rs.Value(campos[j])));
-                rs.Close();
-            }
-            hc.Cierra();
-        }
+        r.Descripcion = DescripcionCatalogo(*eh.CnxConf, "FRM", "FRM", kTonelaje, idioma).value_or(QString()).trimmed();
     } catch (const std::exception& x) {
-        eh.ui->Mensaje(TextoError(lugar, x), mb::Critical);
+        eh.ui->Mensaje(TextoError(ventana + ". TonelajeProc.", x), mb::Critical);
     }
-    if (eh.Avance) eh.Avance(QString());
     return r;
 }
 

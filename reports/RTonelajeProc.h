@@ -55,9 +55,6 @@ struct TextosTonelaje {
 QStringList SeccionTonelaje(const TextosTonelaje& x, const std::vector<Ventana>& periodos, const TablaTonelaje& t,
                             bool conMaquina);
 
-// A field's number: numbers as they are, texts by their leading number.
-double ValorNum(const QVariant& v);
-
 // The tonnage pass over the periods.
 struct PasoTonelaje {
     bool HayFormato = false;   // the format "TONELAJE" has its row
