@@ -37,6 +37,8 @@ struct PlantaClientes {
         conf.Execute("INSERT INTO FRM (FRMCLAVE, FRMDESC1) VALUES ('PAL', 'Tarimas')");
         const char* cols[] = {"SSCC", "CADUCI", "CODIGO", "DISPO", "PESO"};
         for (int k = 0; k < 5; ++k) {
+            for (const char* t : {"CAR WHERE CARCLAVE", "CXP WHERE CXPCARAC", "ESP WHERE ESPCARAC"})
+                conf.Execute(QString("DELETE FROM %1 = ?").arg(t), {cols[k]});   // the sample plant's own
             conf.Execute("INSERT INTO CAR (CARCLAVE, CARDESC1, CARUNIDM) VALUES (?, ?, '')", {cols[k], cols[k]});
             conf.Execute("INSERT INTO CXF (CXFFORMA, CXFCARAC, CXFPOSIC, CXFANCHO) VALUES ('PAL', ?, ?, 2)", {cols[k], k + 1});
             conf.Execute("INSERT INTO CXP (CXPMAQUI, CXPPRODU, CXPCARAC, CXPANALI, CXPCRITI) VALUES ('***', '***', ?, ?, '3')",
@@ -120,7 +122,9 @@ void BM_LecturaPlana(benchmark::State& st) {
                 h.Open(ConnStr(ConexionRec{}, kJet4, p.cnx.DirDatos + "PAL/" + m + "/" + q + ".mdb"));
                 ado::Recordset rs;
                 rs.Open("Select * from Datos order by Fecha,N", h);
-                for (; !rs.Eof(); rs.MoveNext()) n += rs.Value(6).toString().size();
+                const int campos = rs.FieldCount();
+                for (; !rs.Eof(); rs.MoveNext())
+                    for (int i = 0; i < campos; ++i) n += rs.Value(i).toString().size();
                 rs.Close();
                 h.Close();
             }

@@ -19,15 +19,26 @@ QString LineaTarima(const Tarima& t, OrdenTarimas o) {
     if (o == OrdenTarimas::Ninguno) return QString();
     QString columnas;
     for (const QVariant& v : t.Valores) columnas += AjustaAncho(v.isNull() ? QString() : v.toString(), 14) + " ";
-    QString cola = AjustaAncho(t.Producto, 16) + "    " + t.Fecha.toString("dd/MM/yyyy hh:mm:ss") + " ";
+    const QDate d = t.Fecha.date();
+    const QTime h = t.Fecha.time();
+    QString cola = AjustaAncho(t.Producto, 16) + "    " +
+                   QString::asprintf("%02d/%02d/%04d %02d:%02d:%02d ", d.day(), d.month(), d.year(), h.hour(), h.minute(),
+                                     h.second());
     if (!t.Bitacora.isNull()) cola += AjustaRenglon(LimpiaTexto(t.Bitacora.toString()).trimmed(), 50).left(50);
     const QString maquina = AjustaAncho(t.Maquina, 8) + " ";
     return o == OrdenTarimas::SSCC ? columnas + maquina + cola : maquina + columnas + cola;
 }
 
 void OrdenaTarimas(QStringList& lineas) {
-    std::stable_sort(lineas.begin(), lineas.end(),
-                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    // Each line folded once; the sort compares the folded texts.
+    std::vector<std::pair<QString, qsizetype>> claves;
+    claves.reserve(size_t(lineas.size()));
+    for (qsizetype i = 0; i < lineas.size(); ++i) claves.emplace_back(lineas[i].toCaseFolded(), i);
+    std::stable_sort(claves.begin(), claves.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QStringList r;
+    r.reserve(lineas.size());
+    for (const auto& c : claves) r << lineas[c.second];
+    lineas.swap(r);
 }
 
 QStringList CuerpoTarimas(const TextosTarimas& x, OrdenTarimas o, const QStringList& ordenadas) {
