@@ -2,6 +2,7 @@
 // tonnage, indices and pallet lines compared whole with their column templates, and the
 // verdicts of the indices.
 #include "core/settings/Registros.h"
+#include "platform/ErrorVB.h"
 #include "platform/Interaccion.h"
 #include "platform/Texto.h"
 #include "reports/CalendarioCliente.h"
@@ -241,6 +242,37 @@ TEST(Indices, VerdictsByKindLimitChoiceAndMarks) {
     EXPECT_TRUE(cli::Critica("v", 4));
     EXPECT_FALSE(cli::Critica("V", 2));
     EXPECT_FALSE(cli::Critica("L", 3));
+}
+
+TEST(Indices, LegacyHalfYearFileIsReadWholeOrReportedNeverTakenAsZeros) {
+    QTemporaryDir dir;
+    const QString ruta = dir.path() + "/FXENEJUN06.TXT";
+    EXPECT_FALSE(cli::LeeLegado(ruta).has_value());   // missing: skipped
+    GrabaArchivo(ruta, "\"p1\",90,100\r\n\"P2\",5,8\r\n\"FIN\"\r\n");
+    const auto l = cli::LeeLegado(ruta);
+    ASSERT_TRUE(l.has_value());
+    EXPECT_EQ(l->Productos.value("P1").Conformes, 90);
+    EXPECT_EQ(l->Productos.value("P1").Total, 100);
+    EXPECT_EQ(l->Productos.value("P2").Total, 8);
+    const struct {
+        const char* texto;
+        const char* lugar;
+    } danados[] = {{"\"P1\",90,100\r\n\"P2\",x,8\r\n\"FIN\"\r\n", "línea 2"},
+                   {"\"P1\",90,100\r\n\"P2\",5\r\n", "línea 2"},
+                   {"\"P1\",90,100\r\n", "línea 1"}};
+    for (const auto& d : danados) {
+        GrabaArchivo(ruta, d.texto);
+        try {
+            cli::LeeLegado(ruta);
+            ADD_FAILURE() << "read as good: " << d.texto;
+        } catch (const ErrorVB& e) {
+            EXPECT_TRUE(e.Descripcion().contains(ruta) && e.Descripcion().contains(QString::fromUtf8(d.lugar)))
+                << e.Descripcion().toStdString();
+        }
+    }
+    // Only periods starting by 30 June 2006 take the file's counts.
+    EXPECT_TRUE(cli::PeriodoLegado({D(2006, 1, 1), D(2006, 12, 31, true)}));
+    EXPECT_FALSE(cli::PeriodoLegado({D(2006, 7, 8), D(2006, 7, 14, true)}));
 }
 
 TEST(Tarimas, LinesSortIgnoringCaseUnderTheHeadOfTheirOrder) {
