@@ -242,6 +242,22 @@ TEST(Indices, VerdictsByKindLimitChoiceAndMarks) {
     EXPECT_TRUE(cli::Critica("v", 4));
     EXPECT_FALSE(cli::Critica("V", 2));
     EXPECT_FALSE(cli::Critica("L", 3));
+
+    // Periods without tests: blank marks in the product line, 100.00 as the global index.
+    cli::TotalesIndices tot(4);
+    cli::CuentaIndices c;
+    c.Prepara(4, 2);
+    c.Prueba(3, 2, true);
+    c.Prueba(3, 2, false);
+    cli::TablaTonelaje t;
+    QStringList avisos;
+    EXPECT_EQ(cli::LineaProducto("P1", "Uno", c, nullptr, {}, t, tot, avisos),
+              "P1               Uno                                            .          .         50.00       .   ");
+    const QStringList fin = cli::CierreIndices(tot, {}, true);
+    ASSERT_EQ(fin.size(), 13);
+    EXPECT_EQ(fin[7], "                 Indice Global                                100.00     100.00      50.00     100.00");
+    EXPECT_EQ(fin[9], "                 Indice Global Ponderado                        0.00       0.00       0.00       0.00");
+    EXPECT_EQ(avisos, QStringList{QString::fromUtf8("P1 no tiene tonelaje en el periodo 3 pero sí tiene muestras (2).")});
 }
 
 TEST(Indices, LegacyHalfYearFileIsReadWholeOrReportedNeverTakenAsZeros) {
