@@ -39,6 +39,7 @@
 #include "mainwin/InteraccionKstr.h"
 #include "mainwin/KSTRMain.h"
 #include "mainwin/Lanzador.h"
+#include "reports/InformesCliente.h"
 #include "mainwin/MapaPlanta.h"
 #include "mainwin/VentanasPrograma.h"
 #include "platform/Disco.h"
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
     kstr::RegistraImport(ctx.Ventanas);
     kstr::RegistraRCumplen(ctx.Ventanas);
     kstr::RegistraRCarta(ctx.Ventanas);
+    kstr::RegistraInformesCliente(ctx.Ventanas);
     kstr::RegistraInformesAlcance(ctx.Ventanas);
     ctx.Ventanas.RegistraPrincipal([](kstr::KstrContexto& c) {
         auto* w = new kstr::KSTRMain(c);

@@ -462,7 +462,13 @@ void RolSemanas(const QString& ruta, const QString& anio, const QString& semana,
     if (!rol) return;
     const std::vector<QStringList>& lineas = *rol;
     int a = int(ValNum(anio)), w = int(ValNum(semana)) - 1;
-    if (w < 1) --a, w = 52;
+    if (w < 1) {
+        // The last week of the year before: 52, or 53 when the calendar has one.
+        --a, w = 0;
+        for (const QStringList& l : lineas)
+            if (NumItem(l, 1) == a) w = std::max(w, NumItem(l, 3));
+        if (w < 1) w = 52;
+    }
     bool previa = false, propia = false;
     for (const QStringList& l : lineas) {
         if (!previa && NumItem(l, 1) == a && NumItem(l, 3) == w) {
