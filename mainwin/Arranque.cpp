@@ -248,8 +248,9 @@ int Arranque::Despacha(ModoComando modo) {
             const auto* reporte = ctx_.Ventanas.Busca(nombre);
             if (!reporte) return NoEnEstaVersion(nombre);
             if (!LeeConf(ctx_)) return salida::Error;
+            ctx_.EstadoModo = salida::Normal;
             (*reporte)(ctx_, "AUTO");
-            return salida::Normal;
+            return ctx_.EstadoModo;
         }
     }
     return -1;

@@ -115,6 +115,8 @@ struct KstrContexto {
     QDateTime FechaCambioMonitor{QDate(2999, 12, 31), QTime(0, 0)};
     // Hands an exported report to the mail window; empty when the build has none.
     std::function<void(const QString& archivo)> AbreMail;
+    // Exit status a command-line mode leaves: 0 unless it failed.
+    int EstadoModo = 0;
 };
 
 // The settings files of the context's settings folder (see the core readers): LeeConf also

@@ -11,6 +11,7 @@
 #include "core/sheet/HojaDatos.h"
 #include "core/sheet/MarcasBitacora.h"
 #include "core/sheet/RangoAnalisis.h"
+#include "core/sheet/RecorridoAlcance.h"
 #include "core/stats/Divide.h"
 #include "core/stats/FactoresCarta.h"
 #include "platform/Texto.h"
@@ -18,7 +19,6 @@
 #include "platform/ado/Error.h"
 #include "platform/ado/Recordset.h"
 
-#include <QFileInfo>
 #include <cmath>
 #include <vector>
 
@@ -27,30 +27,6 @@ namespace kstr {
 namespace {
 
 const QString kLugarDeta = QStringLiteral("HabilCol. HabiliProcDeta.");
-
-// Runs one step; a missing name or a null passes the step over (false), anything else
-// reaches the caller.
-template <class F>
-bool Paso(F&& f) {
-    try {
-        f();
-        return true;
-    } catch (const ado::ErrorSinColumna&) {
-    } catch (const ado::ErrorNulo&) {
-    }
-    return false;
-}
-
-double Valor(const QVariant& v) {
-    if (v.metaType() == QMetaType::fromType<double>()) return *static_cast<const double*>(v.constData());
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Float: return v.toDouble();
-    default: return ValNum(v.toString());
-    }
-}
 
 // The excuse of an out-of-limit point: "CAP" in the text in parentheses of the column's
 // entry in the row's log text.
@@ -95,7 +71,7 @@ PeriodosHabil PeriodosDe(const SeleDataRec& s) {
 void AcumulaHabil(SumasHabil& a, const LimitesHabil& l, const QVariant& bitacora, const QVariant& valor) {
     if (!bitacora.isNull() && TieneMarca(bitacora.toString(), "*" + l.Clave)) a.FueraControl = false;
     if (valor.isNull()) return;
-    const double x = Valor(valor);
+    const double x = NumeroValor(valor);
     a.n += 1;
     a.Suma += x;
     a.Cuadrados += x * x;
@@ -185,86 +161,34 @@ void CuentaHabil(ResultadoHabil& r, int p, const ClasesHabil& c, const QString& 
     cuenta(r.CuentaCpk, r.DetalleCpk, c.Cpk, c.ValorCpk);
 }
 
-void AjustaAlcance(QStringList& lista, const QString& actual) {
-    if (lista.size() <= 1) lista = QStringList{actual.trimmed()};
-}
-
 // ---------------------------------------------------------------------------------------
 // The walk
 
 namespace {
 
-// One format's walk on its own records.
-struct Recorrido {
+// The capability's work on each sheet of the walk.
+struct VisitaHabil : VisitaAlcance {
     const EntornoHabil& e;
     ResultadoHabil& r;
-    QString formato;
-    ConexionRec cnx;
-    EntornoHoja eh;
-    EstadoHoja hoja;
-    ado::Connection datos;
     OpcionesHabil o;
 
-    Recorrido(const EntornoHabil& en, ResultadoHabil& res, const QString& f)
-        : e(en), r(res), formato(f), cnx(*en.Hoja.Cnx), eh(en.Hoja), o(OpcionesHabil::De(*en.GrafParm)) {
-        eh.Cnx = &cnx;
-    }
+    VisitaHabil(const EntornoHabil& en, ResultadoHabil& res) : e(en), r(res), o(OpcionesHabil::De(*en.GrafParm)) {}
 
-    QString T(int item, int tabla) const { return eh.T(item, tabla); }
+    QString T(int item, int tabla) const { return e.Hoja.T(item, tabla); }
     void Avance(const QString& t) const {
         if (e.Avance) e.Avance(t);
     }
 
-    // Keys of `sql` (one bound key) kept by the scope list: trimmed, case aside; the key as the
-    // catalog holds it (for the next query) and upper-cased.
-    struct Clave {
-        QString leida, mayus;
-    };
-    std::vector<Clave> EnAlcance(const QString& sql, const QString& clave, const QStringList& alcance) {
-        std::vector<Clave> r;
-        ado::Recordset rs;
-        rs.Open(sql, *eh.CnxConf, {clave});
-        for (; !rs.Eof(); rs.MoveNext()) {
-            Paso([&] {
-                const QString k = TextoCampo(ado::Requerido(rs.Value(0), rs.Fields(0).Name()));
-                for (const QString& a : alcance)
-                    if (a.trimmed().compare(k, Qt::CaseInsensitive) == 0) {
-                        r.push_back({k, k.toUpper()});
-                        return;
-                    }
-            });
-        }
-        return r;
+    bool Formato(const QString& formato, EstadoHoja&, int columnas) override {
+        r.HayFormato = true;
+        if (columnas > 0) return true;
+        e.Hoja.ui->Mensaje(T(41, 0) + " " + formato + "\n" + T(36, 0), mb::Exclamation);
+        return false;
     }
 
-    void Corre() {
-        if (LeeColumnasFormato(hoja, formato, eh) == 0) {
-            eh.ui->Mensaje(T(41, 0) + " " + formato + "\n" + T(36, 0), mb::Exclamation);
-            return;
-        }
-        for (const Clave& p : EnAlcance("Select FXPPRODU from FXP where FXPFORMA=? order by FXPPRODU", formato, e.Productos))
-            for (const Clave& m : EnAlcance("Select PXMMAQUI from PXM where PXMPRODU=? order by PXMMAQUI", p.leida, e.Maquinas))
-                Paso([&] { Hoja(m.mayus, p.mayus); });
-    }
-
-    void Hoja(const QString& maquina, const QString& producto) {
-        Avance(T(23, 0) + ".. " + formato + "\\" + maquina + "\\" + producto);
-        const bool jet = cnx.TipoCnx == kJet4;
-        if (jet && !(ClaveEsNombre(formato) && ClaveEsNombre(maquina) && ClaveEsNombre(producto))) return;
-        UbicaHoja(hoja, cnx, formato, maquina, producto);
-        if (jet && !QFileInfo::exists(BuscaArchivo(hoja.RutaHoja))) return;   // no sheet: nothing to count
-        LeeTablaSpecsDeUnaVez(hoja, maquina, producto, false, eh);
-        CargaCaracDeUnaVez(hoja, producto, maquina, eh);
-        if (!OpenDBOK(cnx.StrCnxDatos, datos, cnx, *eh.ui, *eh.Lang)) return;
-        struct Cierre {
-            ado::Connection& c;
-            ~Cierre() {
-                if (c.IsOpen()) c.Close();
-            }
-        } cierre{datos};
-        if (!EstructuraEnOrden(datos, hoja)) return;
+    void Hoja(HojaRecorrida& w) override {
         ++r.Hojas;
-
+        const EstadoHoja& hoja = w.Hoja;
         // The chosen numeric columns, in column order.
         const QString elegidas = NombresColumnas(e.SeleData->Columnas, hoja);
         std::vector<int> cols;
@@ -280,29 +204,35 @@ struct Recorrido {
         const PeriodosHabil periodos = PeriodosDe(*e.SeleData);
         for (int p = 1; p <= kPeriodosHabil; ++p) {
             if (!periodos[size_t(p)].Activo()) continue;
-            Avance(T(23, 0) + ".. " + formato + "\\" + maquina + "\\" + producto + "  " +
+            Avance(T(23, 0) + ".. " + w.Formato + "\\" + w.Maquina + "\\" + w.Producto + "  " +
                    FechaCorta(periodos[size_t(p)].Inicio) + " - " + FechaCorta(periodos[size_t(p)].Fin));
-            Paso([&] { Periodo(p, periodos[size_t(p)], cols, nombres, maquina, producto); });
+            try {
+                Periodo(w, p, periodos[size_t(p)], cols, nombres);
+            } catch (const ado::ErrorSinColumna&) {
+            } catch (const ado::ErrorNulo&) {
+            }
         }
     }
 
-    void Periodo(int p, const PeriodoHabil& per, const std::vector<int>& cols, const QStringList& nombres,
-                 const QString& maquina, const QString& producto) {
+    void Periodo(HojaRecorrida& w, int p, const PeriodoHabil& per, const std::vector<int>& cols,
+                 const QStringList& nombres) {
+        const EstadoHoja& hoja = w.Hoja;
+        const QString tipo = w.Cnx.TipoCnx;
         // The log text and the chosen columns only, by the date index; the filter as a
         // checked condition over the sheet's own columns, its constants bound.
         QString sql = "Select BITACORA";
-        for (const QString& n : nombres) sql += "," + CampoSQL(cnx.TipoCnx, n);
+        for (const QString& n : nombres) sql += "," + CampoSQL(tipo, n);
         sql += " from " + hoja.HojaDatos + " where Fecha >= ? and Fecha <= ?";
         QVariantList params{per.Desde(), per.Hasta()};
         const QString filtro = e.SeleData->Filtro.trimmed();
         if (!filtro.isEmpty()) {
             try {
-                const CondicionFiltro f = TraduceFiltro(filtro, ColumnasDeLista(hoja.CamposHoja), cnx.TipoCnx);
+                const CondicionFiltro f = TraduceFiltro(filtro, ColumnasDeLista(hoja.CamposHoja), tipo);
                 sql += " and (" + f.sql + ")";
                 params += f.params;
             } catch (const ErrorVB& x) {
                 // A filter the sheet cannot take: told once, the sheet's period passed over.
-                if (!r.FiltroAvisado) eh.ui->Mensaje(filtro + "\n" + TextoError(kLugarDeta, x), mb::Exclamation);
+                if (!r.FiltroAvisado) e.Hoja.ui->Mensaje(filtro + "\n" + TextoError(kLugarDeta, x), mb::Exclamation);
                 r.FiltroAvisado = true;
                 return;
             }
@@ -324,7 +254,7 @@ struct Recorrido {
             lim.push_back(l);
         }
         ado::Recordset rs;
-        rs.Open(sql, datos, params);
+        rs.Open(sql, w.Datos, params);
         const int iB = rs.IndiceCampo("BITACORA");
         std::vector<int> iv;
         for (const QString& n : nombres) iv.push_back(rs.IndiceCampo(n));
@@ -341,40 +271,35 @@ struct Recorrido {
         for (size_t j = 0; j < cols.size(); ++j) {
             const int criti = hoja.Columnas[size_t(cols[j])].Criti;
             if (criti < 1 || criti > 3 || !o.Criticidad[size_t(criti)]) continue;
-            const QString linea = formato + "\t" + maquina + "\t" + producto + "\t" + lim[j].Clave + "\t" +
+            const QString linea = w.Formato + "\t" + w.Maquina + "\t" + w.Producto + "\t" + lim[j].Clave + "\t" +
                                   QString::number(sumas[j].n) + "\t";
             CuentaHabil(r, p, ClasificaHabil(sumas[j], lim[j], o), linea, fuera);
         }
     }
 };
 
+ResultadoRecorrido Recorre(const QStringList& formatos, const EntornoHabil& e, ResultadoHabil& r) {
+    AlcanceRecorrido a;
+    a.Hoja = e.Hoja;
+    a.Formatos = formatos;
+    a.Maquinas = e.Maquinas;
+    a.Productos = e.Productos;
+    a.Avance = e.Avance;
+    VisitaHabil v(e, r);
+    return RecorreAlcance(a, v, [&](const QString&, const std::exception& x) {
+        e.Hoja.ui->Mensaje(TextoError(kLugarDeta, x), mb::Critical);
+    });
+}
+
 }  // namespace
 
 void HabiliProcDeta(const QString& formato, const EntornoHabil& e, ResultadoHabil& r) {
-    Recorrido w(e, r, formato.trimmed());
-    try {
-        w.Corre();
-    } catch (const ErrorVB& x) {
-        if (w.datos.IsOpen()) w.datos.Close();
-        e.Hoja.ui->Mensaje(TextoError(kLugarDeta, x), mb::Critical);
-    }
+    Recorre({formato.trimmed()}, e, r);
 }
 
 ResultadoHabil CalculaHabil(const EntornoHabil& e) {
     ResultadoHabil r;
-    for (const QString& f : e.Formatos) {
-        const QString clave = f.trimmed();
-        bool existe = false;
-        Paso([&] {
-            ado::Recordset rs;
-            rs.Open("Select FRMCLAVE from FRM where FRMCLAVE=?", *e.Hoja.CnxConf, {clave});
-            existe = !rs.Eof();
-        });
-        if (!existe) continue;
-        r.HayFormato = true;
-        HabiliProcDeta(clave, e, r);
-    }
-    if (e.Avance) e.Avance(QString());
+    Recorre(e.Formatos, e, r);
     if (!r.HayFormato) e.Hoja.ui->Mensaje(e.Hoja.T(1, 26), mb::Exclamation);
     return r;
 }

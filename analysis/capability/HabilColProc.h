@@ -4,14 +4,13 @@
 // active period, the within (Cp, Cpk) or overall (Pp, Ppk) indices sorted into seven classes,
 // and the page that shows them as two 100 % stacked-bar charts with their tables.
 //
-// The walk keeps its own column records, limit history, connection settings and sheet names:
-// the sheet a program has open, its connection and its chosen columns are never touched. It
-// reads each sheet once per period, row by row with running sums (no value is kept), and
-// changes nothing in any sheet: a sheet whose columns are not in line with its format is
-// passed over.
+// The walk over the scope (RecorreAlcance) keeps its own column records, limit history,
+// connection settings and sheet names: the sheet a program has open is never touched. Each
+// sheet is read once per period, row by row with running sums (no value is kept).
 #include "core/output/Salida.h"
 #include "core/settings/Registros.h"
 #include "core/sheet/EstadoHoja.h"
+#include "core/sheet/RecorridoAlcance.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -97,9 +96,6 @@ struct ResultadoHabil {
 // Adds one characteristic's classes to `r` under period `p` with the line head `linea`
 // (format, machine, product, key and values, each followed by TAB).
 void CuentaHabil(ResultadoHabil& r, int p, const ClasesHabil& c, const QString& linea, const QString& textoFuera);
-
-// A scope list with at most one key becomes the current key alone.
-void AjustaAlcance(QStringList& lista, const QString& actual);
 
 // What the walk needs. `Hoja` gives ui, Lang, the configuration connection, the document
 // folders and the program folder; its Cnx is copied, never changed.

@@ -29,6 +29,7 @@
 #include "core/base/Rutinas.h"
 #include "core/sheet/RangoAnalisis.h"
 #include "mainwin/Arranque.h"
+#include "mainwin/ArranqueDesatendido.h"
 #include "mainwin/CapturaDirecta.h"
 #include "mainwin/Caratula.h"
 #include "mainwin/GraficaSustituta.h"
@@ -49,6 +50,7 @@
 #include "reports/Export.h"
 #include "reports/ReporteHoja.h"
 #include "reports/Import.h"
+#include "reports/InformesAlcance.h"
 
 #include <QApplication>
 
@@ -60,9 +62,13 @@ int main(int argc, char** argv) {
     app.setQuitOnLastWindowClosed(false);
 
     kstr::InteraccionKstr ui;
-    kstr::KstrContexto ctx(ui);
+    // An unattended report shows no box: its messages go to standard error.
+    kstr::InteraccionDesatendida consola;
+    const QStringList argumentos = app.arguments().mid(1);
+    const bool desatendido = kstr::ModoDesatendido(kstr::ModoDeComando(argumentos));
+    kstr::KstrContexto ctx(desatendido ? static_cast<kstr::Interaccion&>(consola) : ui);
     ui.PonIdioma(&ctx.Lang);
-    ctx.Argumentos = app.arguments().mid(1);
+    ctx.Argumentos = argumentos;
 
     ctx.ExpandeColumnas = [](kstr::KstrContexto& c) { c.ListaColumnas = kstr::NombresColumnas(c.SeleData.Columnas, c.Hoja); };
     kstr::RegistraHojaDatos(ctx.Ventanas);
@@ -85,6 +91,7 @@ int main(int argc, char** argv) {
     kstr::RegistraExport(ctx.Ventanas);
     kstr::RegistraReportesHoja(ctx.Ventanas);
     kstr::RegistraImport(ctx.Ventanas);
+    kstr::RegistraInformesAlcance(ctx.Ventanas);
     ctx.Ventanas.RegistraPrincipal([](kstr::KstrContexto& c) {
         auto* w = new kstr::KSTRMain(c);
         kstr::HojaVentana::Adjunta(*w, c);

@@ -154,14 +154,7 @@ QString CeldaHTM(const QString& valor, const QString& atributos) {
     return "<td" + (atributos.isEmpty() ? QString() : " " + atributos) + ">" + valor + "</td>";
 }
 
-bool HeadRepo(QTextStream& f, const FuenteVentana& ventana, const QString& titulo, bool conColumna,
-              const QString& archivoReporte, const SeleccionEncabezado& sel, const ColumnaEncabezado& col,
-              const SeleDataRec& sd, const TablaIdioma& lang, int idiomaGraf, Interaccion& ui) {
-    if (!archivoReporte.endsWith("HTM")) {
-        ui.Mensaje("Salida.HeadRepo\n" + titulo + "\n" + archivoReporte + " debe ser tipo HTM", mb::OK);
-        return false;
-    }
-    const size_t L = size_t(IdiomaValido(idiomaGraf));
+void CabezaHTM(QTextStream& f, const FuenteVentana& ventana, const QStringList& estilos) {
     const QString fuente = FuenteCSS(ventana.FuenteFont);
     const QString pts = QString::number(ventana.FuentePtos);
     auto linea = [&](const QString& s) { f << s << "\r\n"; };
@@ -175,10 +168,23 @@ bool HeadRepo(QTextStream& f, const FuenteVentana& ventana, const QString& titul
     linea("td {font-family: " + fuente + "; font-size:" + pts + "pt; text-align: center;}");
     linea(".left {text-align: left}");
     linea(".right {text-align: right}");
+    for (const QString& e : estilos) linea(e);
     linea("</style>");
     linea("</head>");
     linea("<body>");
     linea("<p></p>");
+}
+
+bool HeadRepo(QTextStream& f, const FuenteVentana& ventana, const QString& titulo, bool conColumna,
+              const QString& archivoReporte, const SeleccionEncabezado& sel, const ColumnaEncabezado& col,
+              const SeleDataRec& sd, const TablaIdioma& lang, int idiomaGraf, Interaccion& ui) {
+    if (!archivoReporte.endsWith("HTM")) {
+        ui.Mensaje("Salida.HeadRepo\n" + titulo + "\n" + archivoReporte + " debe ser tipo HTM", mb::OK);
+        return false;
+    }
+    const size_t L = size_t(IdiomaValido(idiomaGraf));
+    auto linea = [&](const QString& s) { f << s << "\r\n"; };
+    CabezaHTM(f, ventana);
     linea("<p>" + Esc(sel.NombreEmpresa) + "</p>");
     linea("<h1>" + Esc(titulo) + "</h1>");
     QString claves = sel.Estacion.trimmed() + "/" + sel.Formato.trimmed() + "/" + sel.Maquina.trimmed() + "/" + sel.Producto;

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <array>
 
 class QTextStream;
@@ -52,6 +53,10 @@ void HeadGraf(Salida& s, const FuenteVentana& ventana, const SeleccionEncabezado
 
 // "<td" attributes ">" value "</td>"; `valor` is markup (escape plain text first).
 QString CeldaHTM(const QString& valor, const QString& atributos = QString());
+
+// The start of every HTML report page: "<html>", the style sheet in the window's font (with the
+// report's own style lines `estilos` before its end), "<body>" and "<p></p>".
+void CabezaHTM(QTextStream& salida, const FuenteVentana& ventana, const QStringList& estilos = {});
 
 // Writes the HTML head of a report into `salida` unless `archivoReporte` does not end in
 // "HTM" (then a message and nothing written; answers false). Every text is escaped.
