@@ -3,6 +3,7 @@
 #include "core/base/Rutinas.h"
 #include "core/sheet/HistoriaLimites.h"
 #include "core/sheet/MarcasBitacora.h"
+#include "core/sheet/RecorridoAlcance.h"
 #include "core/stats/Divide.h"
 #include "core/stats/TablasEstadisticas.h"
 
@@ -60,16 +61,6 @@ std::optional<double> IndiceMostrado(double indice, bool calculable, const BaseH
 }
 
 namespace {
-
-double Numero(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Float: return v.toDouble();
-    default: return ValNum(v.toString());
-    }
-}
 
 double SigmaDe(const SumasHabilidad& s, const BaseHabilid& b) { return b.Global ? s.SigmaN1() : s.SigmaW(); }
 
@@ -150,7 +141,7 @@ void HojaHabilid::Agrega(size_t j, const QDateTime& fecha, const QString& bitaco
         return;
     }
     Cuenta& a = cuentas_[j];
-    const double x = Numero(valor);
+    const double x = NumeroValor(valor);
     a.Sumas.Agrega(x);
     a.Ultima = fecha;
     ++total_;

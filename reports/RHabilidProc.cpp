@@ -2,6 +2,7 @@
 
 #include "core/output/Encabezado.h"
 #include "core/output/Salida.h"
+#include "core/sheet/RangoAnalisis.h"
 #include "platform/ado/Recordset.h"
 
 namespace kstr {
@@ -156,15 +157,6 @@ QString TituloHabilid(const PaginaHabilid& p) {
     }
 }
 
-void CabeceraFormatoHabilid(QTextStream& f, const QString& formato, const QString& descripcion, const QString& filtro,
-                            const QString& columnas) {
-    f << "<p></p>\r\n<table border=1 cellpadding=5>\r\n<tr>" << Celda(formato.trimmed() + " " + descripcion.trimmed())
-      << "</tr>\r\n";
-    if (!filtro.trimmed().isEmpty() || !columnas.trimmed().isEmpty())
-        f << "<tr>" << Celda(filtro.trimmed() + " " + columnas.trimmed()) << "</tr>\r\n";
-    f << "</table>\r\n";
-}
-
 LugarHabilid LugarTodas(const PaginaHabilid& p, const QString& producto, const QString& descProducto) {
     LugarHabilid l;
     l.Producto = producto;
@@ -200,6 +192,52 @@ void SeccionHabilid(QTextStream& f, const PaginaHabilid& p, const LugarHabilid& 
     for (const FiguraHabilid& x : figuras)
         if (Pasa(x, p)) FilaCps(f, x, p, lugar, ++fila);
     f << "</table>\r\n";
+}
+
+InformeHabilid::InformeHabilid(OpcionesHabilid o) : o_(std::move(o)) {
+    p_.Tipo = o_.Tipo;
+    p_.Base = o_.Base;
+    p_.Minimo = o_.Minimo;
+    p_.Idioma = o_.Idioma;
+    p_.IdiomaPrograma = o_.IdiomaPrograma;
+    p_.Lang = o_.Lang;
+    p_.Inicio = o_.Desde;
+}
+
+void InformeHabilid::Formato(QTextStream& f, const FormatoInforme& formato) {
+    producto_ = ProductoHabilid();   // a format that failed before its end leaves no block behind
+    CabezaFormato(f, formato, o_.Filtro, o_.Columnas);
+    if (o_.Tipo == TipoHabilid::CpsTabla) AbreTablaHabilid(f, p_);
+}
+
+void InformeHabilid::CierraProducto(QTextStream& f) {
+    if (producto_.Maquinas() >= 2) SeccionHabilid(f, p_, LugarTodas(p_, clave_, descripcion_), producto_.Bloque(o_.Dat));
+    producto_ = ProductoHabilid();
+}
+
+void InformeHabilid::Producto(QTextStream& f, const QString& producto) {
+    CierraProducto(f);
+    clave_ = producto;
+    descripcion_ = DescripcionCatalogo(*o_.CnxConf, "PRO", "PRO", producto, o_.Idioma).value_or(QString(40, u'?'));
+}
+
+void InformeHabilid::Hoja(QTextStream& f, HojaInforme& h) {
+    EstadoHoja& hoja = h.Sheet.Hoja;
+    HojaHabilid cuenta(ColumnasHabilid(hoja, NombresColumnas(o_.Columnas, hoja), o_.Criticidad), o_.Tipo,
+                       hoja.TablaSpecs, o_.Desde);
+    LeeFilasHabilid(h.Muestras, cuenta);
+    if (cuenta.Total() == 0) return;
+    const std::vector<FiguraHabilid> figuras = cuenta.Figuras(o_.Base, o_.Dat);
+    const QString maquina = h.Sheet.Maquina;
+    const QString desc =
+        DescripcionCatalogo(*o_.CnxConf, "MAQ", "MAQ", maquina, o_.Idioma).value_or(QString(25, u'?'));
+    SeccionHabilid(f, p_, {clave_, descripcion_, maquina, desc}, figuras);
+    if (o_.Tipo != TipoHabilid::Semanal) producto_.Agrega(figuras);
+}
+
+void InformeHabilid::FinFormato(QTextStream& f, const FormatoInforme&) {
+    CierraProducto(f);
+    if (o_.Tipo == TipoHabilid::CpsTabla) CierraTablaHabilid(f);
 }
 
 }  // namespace kstr

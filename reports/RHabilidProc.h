@@ -1,19 +1,16 @@
 #pragma once
-// The capability report's page, without widgets: the format header, the sections of "Cp's",
-// "Cp's Tabla", "Cumple" and "Semanal" for one sheet or for all the machines of a product,
-// written from the figures of HabilidProc into an HTML page that the scope frame opened.
-// Every text from the catalog or the sheets is escaped.
+// The capability report (RHabilid) on the scope report frame, without widgets: the sections of
+// "Cp's", "Cp's Tabla", "Cumple" and "Semanal" for one sheet or for all the machines of a
+// product, written from the figures of HabilidProc into the page the frame opened. Every text
+// from the catalog or the sheets is escaped.
 #include "core/settings/Idioma.h"
 #include "reports/HabilidProc.h"
+#include "reports/MarcoAlcance.h"
 
 #include <QString>
 #include <QTextStream>
 
 namespace kstr {
-
-namespace ado {
-class Recordset;
-}
 
 // Feeds every row of the open sample query `rs` to `h`: its FECHA, its BITACORA and the value
 // of each chosen column under its key (a column the sheet lacks is passed over). Leaves `rs`
@@ -35,11 +32,6 @@ struct PaginaHabilid {
 // The page title text of the kind (in the report language).
 QString TituloHabilid(const PaginaHabilid& p);
 
-// The format's header table: key and description, and the filter and column list when they
-// are not both blank.
-void CabeceraFormatoHabilid(QTextStream& f, const QString& formato, const QString& descripcion, const QString& filtro,
-                            const QString& columnas);
-
 // The product and machine of a section; the machine given as key and description.
 struct LugarHabilid {
     QString Producto, DescProducto, Maquina, DescMaquina;
@@ -57,5 +49,43 @@ void CierraTablaHabilid(QTextStream& f);
 // format's table; the other kinds write a table of their own.
 void SeccionHabilid(QTextStream& f, const PaginaHabilid& p, const LugarHabilid& lugar,
                     const std::vector<FiguraHabilid>& figuras);
+
+// ---- the report on the scope frame
+
+struct OpcionesHabilid {
+    TipoHabilid Tipo = TipoHabilid::Cps;
+    BaseHabilid Base;
+    double Minimo = 1;
+    std::array<bool, 4> Criticidad{false, false, true, true};   // levels 1..3 included
+    QString Filtro, Columnas;          // the data selection's filter text and column list
+    int Idioma = 1, IdiomaPrograma = 1;
+    const TablaIdioma* Lang = nullptr;
+    ado::Connection* CnxConf = nullptr;
+    QDateTime Desde;                   // start of the date window
+    EntornoDat Dat;                    // the normal-area table
+};
+
+// HabiliProc and HabiliProcDeta: per format its header (and for "Cp's Tabla" its one table),
+// per sheet with counted values its section, after a product's machines its all-machines block
+// when two or more had data (not for "Semanal"). The chosen columns are resolved against each
+// sheet's columns from the data selection's column list.
+class InformeHabilid : public InformeAlcance {
+public:
+    explicit InformeHabilid(OpcionesHabilid o);
+    QString Nombre() const override { return "RHabilid"; }
+    QString Procedimiento() const override { return "HabiliProc"; }
+    QString Titulo() const override { return TituloHabilid(p_); }
+    void Formato(QTextStream& f, const FormatoInforme& formato) override;
+    void Producto(QTextStream& f, const QString& producto) override;
+    void Hoja(QTextStream& f, HojaInforme& h) override;
+    void FinFormato(QTextStream& f, const FormatoInforme& formato) override;
+
+private:
+    void CierraProducto(QTextStream& f);
+    OpcionesHabilid o_;
+    PaginaHabilid p_;
+    ProductoHabilid producto_;
+    QString clave_, descripcion_;      // the product being walked
+};
 
 }  // namespace kstr

@@ -51,6 +51,7 @@
 #include "reports/ReporteHoja.h"
 #include "reports/Import.h"
 #include "reports/InformesAlcance.h"
+#include "reports/RHabilid.h"
 
 #include <QApplication>
 
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
     kstr::RegistraReportesHoja(ctx.Ventanas);
     kstr::RegistraImport(ctx.Ventanas);
     kstr::RegistraInformesAlcance(ctx.Ventanas);
+    kstr::RegistraHabilid(ctx.Ventanas);
     ctx.Ventanas.RegistraPrincipal([](kstr::KstrContexto& c) {
         auto* w = new kstr::KSTRMain(c);
         kstr::HojaVentana::Adjunta(*w, c);

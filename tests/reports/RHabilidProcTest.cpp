@@ -218,18 +218,11 @@ TEST(RHabilidProc, WeekSectionStartsOnTheStartDay) {
     EXPECT_EQ(Filas(en.Escribe(f))[1][2], "Wednesday");
 }
 
-TEST(RHabilidProc, FormatHeaderAndTitles) {
+TEST(RHabilidProc, TitlesByKind) {
     Pagina g(TipoHabilid::Cumple);
-    QString s;
-    QTextStream o(&s);
-    CabeceraFormatoHabilid(o, "F1 ", "Tornillos & tuercas", "  ", "");
-    CabeceraFormatoHabilid(o, "F2", "Ejes", "DIAM > 3", "1-3");
-    o.flush();
-    const auto filas = Filas(s);
-    ASSERT_EQ(filas.size(), 3u);
-    EXPECT_EQ(filas[0][0], "F1 Tornillos &amp; tuercas");
-    EXPECT_EQ(filas[2][0], "DIAM &gt; 3 1-3");
     EXPECT_EQ(TituloHabilid(g.p), g.lang.Texto(1, 15, 37));
+    g.p.Tipo = TipoHabilid::Semanal;
+    EXPECT_EQ(TituloHabilid(g.p), g.lang.Texto(1, 16, 37));
     g.p.Tipo = TipoHabilid::CpsTabla;
     EXPECT_EQ(TituloHabilid(g.p), g.lang.Texto(1, 0, 37));
     EXPECT_FALSE(TituloHabilid(g.p).isEmpty());
