@@ -389,8 +389,10 @@ void KSTRMain::Enruta() {
     sobreHoja(MRPareto, "RPareto");
     sobreHoja(MExport, "Export");
     ventana(MRAuditoria, "Auditoria");
-    ventana(MBitacoras, kVentanaBitacoras, QString(), true);
-    ventana(MDefectos, kVentanaDefectos, QString(), true);
+    // The logbook and defects reports walk the plant on records of their own: the open sheet
+    // stays as it was, with nothing to open again.
+    ventana(MBitacoras, kVentanaBitacoras);
+    ventana(MDefectos, kVentanaDefectos);
     ventana(MRHabilidad, kVentanaHabilidad, "MANUAL", true);
     ventana(MBreviaR[0], "RTonelaje");
     ventana(MBreviaR[1], "RTarimas", "SSCC");

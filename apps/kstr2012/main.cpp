@@ -134,5 +134,7 @@ int main(int argc, char** argv) {
     if (!caratula.Carga()) return caratula.Estado().value_or(kstr::salida::Error);
     kstr::InstalaTraduccionQt(ctx.Lang.Idioma);
     caratula.show();
+    // A command-line mode may have run and ended while the form was being shown.
+    if (caratula.Estado()) return *caratula.Estado();
     return app.exec();
 }

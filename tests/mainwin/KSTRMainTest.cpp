@@ -390,8 +390,8 @@ TEST_F(Principal, EntriesOfOtherPartsRunThroughTheRegistry) {
     AbreHoja(w);
     w.MRHoja->trigger();   // on a clone of the sheet's rows, closed afterwards
     EXPECT_FALSE(ctx.RsHoja.IsOpen());
-    EXPECT_EQ(hechos, (QStringList{"Dialimpr", "RBitaco:", "reabre", "RHabilid:MANUAL", "reabre", "reabre",
-                                   "RHoja 12"}));
+    // The logbook report leaves the open sheet as it was: nothing is opened again after it.
+    EXPECT_EQ(hechos, (QStringList{"Dialimpr", "RBitaco:", "RHabilid:MANUAL", "reabre", "reabre", "RHoja 12"}));
 }
 
 TEST_F(Principal, CharacteristicSettingsOfAGeneralRow) {
