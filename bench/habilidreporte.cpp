@@ -2,7 +2,8 @@
 // in one week), read over the first 10,000 and over all 20,000 rows. Each sheet is read by
 // its sample query and written as a "Cp's" or a "Semanal" section, against one plain read of
 // the same rows summing each column in the same run. Targets: "Cp's" within 2.5 times the
-// plain read, "Semanal" within 3 times; twice the rows within 2.2 times the time.
+// plain read, "Semanal" within 3 times; twice the rows within 2.2 times the time (processor
+// time of the thread, counters "veces" and "doble").
 #include "bench/Banco.h"
 
 #include "core/db/Conexion.h"
@@ -13,9 +14,10 @@
 #include "reports/RHabilidProc.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -126,11 +128,18 @@ void Informe(Plant& p, int filas, TipoHabilid tipo) {
 std::map<int, double> plana;                         // seconds of one plain read by rows
 std::map<std::pair<int, int>, double> informe;       // seconds by (kind, rows)
 
+// Seconds of this thread's processor time: the machine may be shared, and the work runs on
+// this one thread.
+double Cpu() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 double Mide(const std::function<void()>& f, benchmark::State& st) {
-    QElapsedTimer t;
-    t.start();
+    const double t0 = Cpu();
     for (auto _ : st) f();
-    return t.nsecsElapsed() / 1e9 / double(std::max<int64_t>(1, st.iterations()));
+    return (Cpu() - t0) / double(std::max<int64_t>(1, st.iterations()));
 }
 
 void BM_LecturaPlana(benchmark::State& st) {
@@ -145,10 +154,9 @@ void BM_Informe(benchmark::State& st) {
     Plant& p = *LaPlanta();
     const int tipo = int(st.range(0)), filas = int(st.range(1));
     if (!plana.count(filas)) {
-        QElapsedTimer t;
-        t.start();
+        const double t0 = Cpu();
         LecturaPlana(p, filas);
-        plana[filas] = t.nsecsElapsed() / 1e9;
+        plana[filas] = Cpu() - t0;
     }
     const double una = Mide([&] { Informe(p, filas, TipoHabilid(tipo)); }, st);
     informe[{tipo, filas}] = una;
