@@ -268,7 +268,7 @@ TEST(HabilidProc, AllMachinesBlockWeightsByCount) {
 
 TEST(HabilidProc, ComplianceCountsAndTotals) {
     test::EntornoPrueba t;
-    // Spec 0..10, control 2..8. Values at a limit are inside.
+    // Specification 0..10, control 2..8. Values at a limit are inside.
     const TablaSpecsRec specs = Historia(3, 0, 10, 2, 8);
     HojaHabilid h(Columnas({Carac("A"), Carac("B"), Carac("COLOR", "N", 1, "D")}), TipoHabilid::Cumple, specs,
                   kInicio);
