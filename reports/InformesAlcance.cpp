@@ -12,10 +12,14 @@
 namespace kstr {
 
 namespace {
-std::array<bool, 4> Criticidad(const GrafParmRec& g) {
-    std::array<bool, 4> c{};
-    for (size_t i = 1; i <= 3; ++i) c[i] = g.NivelCritico[i] != 0;
-    return c;
+// The settings every scope report takes from the program.
+void Opciones(OpcionesInforme& o, KstrContexto& ctx, int idioma) {
+    for (size_t i = 1; i <= 3; ++i) o.Criticidad[i] = ctx.GrafParm.NivelCritico[i] != 0;
+    o.Filtro = ctx.SeleData.Filtro;
+    o.Columnas = ctx.SeleData.Columnas;
+    o.Idioma = idioma;
+    o.Lang = &ctx.Lang;
+    o.CnxConf = &ctx.CnxConf;
 }
 }  // namespace
 
@@ -59,12 +63,7 @@ std::unique_ptr<InformeAlcance> RBitaco::Informe() {
     OpcionesBitaco o;
     o.Incluir = {chkIncluir[1]->isChecked(), chkIncluir[2]->isChecked(), chkIncluir[3]->isChecked(),
                  chkIncluir[4]->isChecked()};
-    o.Criticidad = Criticidad(ctx_.GrafParm);
-    o.Filtro = ctx_.SeleData.Filtro;
-    o.Columnas = ctx_.SeleData.Columnas;
-    o.Idioma = IdiomaInforme();
-    o.Lang = &ctx_.Lang;
-    o.CnxConf = &ctx_.CnxConf;
+    Opciones(o, ctx_, IdiomaInforme());
     return std::make_unique<InformeBitaco>(o);
 }
 
@@ -72,12 +71,7 @@ RDefect::RDefect(KstrContexto& ctx, QWidget* padre) : VentanaAlcance(ctx, padre,
 
 std::unique_ptr<InformeAlcance> RDefect::Informe() {
     OpcionesDefect o;
-    o.Criticidad = Criticidad(ctx_.GrafParm);
-    o.Filtro = ctx_.SeleData.Filtro;
-    o.Columnas = ctx_.SeleData.Columnas;
-    o.Idioma = IdiomaInforme();
-    o.Lang = &ctx_.Lang;
-    o.CnxConf = &ctx_.CnxConf;
+    Opciones(o, ctx_, IdiomaInforme());
     return std::make_unique<InformeDefect>(o);
 }
 

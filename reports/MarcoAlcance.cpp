@@ -84,19 +84,31 @@ void CabezaFormato(QTextStream& f, const FormatoInforme& fo, const QString& filt
     f << "</table>\r\n";
 }
 
+namespace {
+// The first letter of a one-letter setting, upper-cased; a blank when there is none.
+QChar Letra(const QString& s) {
+    for (QChar c : s)
+        if (!c.isSpace()) return c.toUpper();
+    return ' ';
+}
+}  // namespace
+
 QChar MarcaValor(const ColCarac& c, const TablaSpecsRec& t, int col, const QVariant& valor, const QDateTime& fecha,
                  bool control, bool soloVA) {
     if (!valor.isValid() || valor.isNull()) return ' ';
-    const QString anali = c.Anali.trimmed().toUpper();
-    if (anali == "L") return ' ';
-    if (anali == "D") return valor.toString().left(1).toUpper() == "R" ? QChar('!') : QChar(' ');
-    if (soloVA && anali != "V" && anali != "A") return ' ';
+    const QChar anali = Letra(c.Anali);
+    if (anali == 'L') return ' ';
+    if (anali == 'D') {
+        const QString v = valor.toString();
+        return !v.isEmpty() && v[0].toUpper() == 'R' ? QChar('!') : QChar(' ');
+    }
+    if (soloVA && anali != 'V' && anali != 'A') return ' ';
     const double x = NumeroValor(valor);
     QChar m = ' ';
-    if (control && c.Etapa.trimmed().toUpper() == "C" && (x < LInfN(t, col, fecha) || x > LSupN(t, col, fecha))) m = '*';
-    const QString k = c.Limit.trimmed().toUpper();
-    const double lie = LInfE(t, col, fecha), lse = LSupE(t, col, fecha);
-    if ((k == "B" && (x < lie || x > lse)) || (k == "S" && x > lse) || (k == "I" && x < lie)) m = '!';
+    if (control && Letra(c.Etapa) == 'C' && (x < LInfN(t, col, fecha) || x > LSupN(t, col, fecha))) m = '*';
+    const QChar k = Letra(c.Limit);
+    const bool dos = k == 'B', arriba = dos || k == 'S', abajo = dos || k == 'I';
+    if ((arriba && x > LSupE(t, col, fecha)) || (abajo && x < LInfE(t, col, fecha))) m = '!';
     return m;
 }
 

@@ -22,6 +22,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -115,6 +116,15 @@ public:
     virtual void Hoja(QTextStream& f, HojaInforme& h) = 0;
     // After a format's sheets (its tables); not after a failure in the format.
     virtual void FinFormato(QTextStream& /*f*/, const FormatoInforme& /*formato*/) {}
+};
+
+// What a report takes of the program's settings.
+struct OpcionesInforme {
+    std::array<bool, 4> Criticidad{false, false, true, true};   // levels 1..3 included
+    QString Filtro, Columnas;     // the data selection's filter text and column list
+    int Idioma = 1;               // report language
+    const TablaIdioma* Lang = nullptr;
+    ado::Connection* CnxConf = nullptr;
 };
 
 // What a run needs of the program.

@@ -12,6 +12,10 @@
 
 namespace kstr {
 
+namespace {
+QString DosCifras(int n) { return QString::number(n).rightJustified(2, '0'); }
+}  // namespace
+
 bool Listada(const JuicioMuestra& j, const IncluirMuestras& i) {
     return (j.ConBitacora && i.Bitacora) || (j.Mala && i.Malas) || (!j.Mala && i.Buenas) || (j.Faltante && i.Faltantes);
 }
@@ -95,9 +99,12 @@ void InformeBitaco::Hoja(QTextStream& f, HojaInforme& h) {
         }
         if (!Listada(j, o_.Incluir)) continue;
         ++listadas;
-        f << (listadas % 2 == 1 ? "<tr class=alt>" : "<tr>") << CeldaHTM(Esc(valor(iN).toString()))
-          << CeldaHTM(Esc(fecha.toString("d/MM/yyyy hh:mm:ss"))) << CeldaHTM(Esc(valor(iT).toString()))
-          << CeldaHTM(Esc(valor(iO).toString()));
+        const QDate d = fecha.date();
+        const QTime t = fecha.time();
+        const QString cuando = QString::number(d.day()) + "/" + DosCifras(d.month()) + "/" + QString::number(d.year()) +
+                               " " + DosCifras(t.hour()) + ":" + DosCifras(t.minute()) + ":" + DosCifras(t.second());
+        f << (listadas % 2 == 1 ? "<tr class=alt>" : "<tr>") << CeldaHTM(valor(iN).toString()) << CeldaHTM(cuando)
+          << CeldaHTM(valor(iT).toString()) << CeldaHTM(Esc(valor(iO).toString()));
         for (size_t k = 0; k < cols.size(); ++k)
             f << SacaCampo(valor(cols[k].campo), hoja.Columnas[size_t(cols[k].i)], marcas[k]);
         if (!bitacora.isNull()) f << CeldaHTM(Esc(AjustaRenglon(LimpiaTexto(bitacora.toString()).trimmed(), 50)));

@@ -28,13 +28,8 @@ bool Listada(const JuicioMuestra& j, const IncluirMuestras& i);
 // mark, trimmed, with "class=rojo" for "!" and "class=amarillo" for "*".
 QString SacaCampo(const QVariant& valor, const ColCarac& c, QChar marca);
 
-struct OpcionesBitaco {
+struct OpcionesBitaco : OpcionesInforme {
     IncluirMuestras Incluir;
-    std::array<bool, 4> Criticidad{false, false, true, true};   // levels 1..3 included
-    QString Filtro, Columnas;     // the data selection's filter text and column list
-    int Idioma = 1;               // report language
-    const TablaIdioma* Lang = nullptr;
-    ado::Connection* CnxConf = nullptr;
 };
 
 class InformeBitaco : public InformeAlcance {

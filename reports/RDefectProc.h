@@ -13,13 +13,8 @@ namespace kstr {
 
 class TablaIdioma;
 
-struct OpcionesDefect {
-    std::array<bool, 4> Criticidad{false, false, true, true};   // levels 1..3 included
-    QString Filtro, Columnas;     // the data selection's filter text and column list
-    int Idioma = 1;               // report language
-    const TablaIdioma* Lang = nullptr;   // program language for the critical-level line
-    ado::Connection* CnxConf = nullptr;
-};
+// Lang also gives the critical-level line, in the program language.
+struct OpcionesDefect : OpcionesInforme {};
 
 // The counts of one format.
 struct CuentaDefectos {
