@@ -52,15 +52,11 @@ void SeccionHabilid(QTextStream& f, const PaginaHabilid& p, const LugarHabilid& 
 
 // ---- the report on the scope frame
 
-struct OpcionesHabilid {
+struct OpcionesHabilid : OpcionesInforme {
     TipoHabilid Tipo = TipoHabilid::Cps;
     BaseHabilid Base;
     double Minimo = 1;
-    std::array<bool, 4> Criticidad{false, false, true, true};   // levels 1..3 included
-    QString Filtro, Columnas;          // the data selection's filter text and column list
-    int Idioma = 1, IdiomaPrograma = 1;
-    const TablaIdioma* Lang = nullptr;
-    ado::Connection* CnxConf = nullptr;
+    int IdiomaPrograma = 1;            // labels of the all-machines block
     QDateTime Desde;                   // start of the date window
     EntornoDat Dat;                    // the normal-area table
 };
