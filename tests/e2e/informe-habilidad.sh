@@ -15,36 +15,10 @@ source "$(dirname "$0")/lib.sh"
 APOYO="$(cd "$(dirname "$0")/../support" && pwd)"
 
 e2e_inicio
-/usr/bin/python3 -c 'import aiosmtpd' 2>/dev/null || e2e_falla "python3-aiosmtpd is missing: run scripts/setup.sh"
-
 # ---- the test mail server, and the desktop's opener that only notes what it was given
-libre() { /usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
-PUERTO=$(libre)
-CERRADO=$(libre)
-BUZON="$E2E_RAIZ/buzon"
-mkfifo "$E2E_RAIZ/smtp.in"
-/usr/bin/python3 "$APOYO/servidor_smtp.py" --port "$PUERTO" --mailbox "$BUZON" \
-  <"$E2E_RAIZ/smtp.in" >"$E2E_RAIZ/smtp.out" 2>"$E2E_ARTEFACTOS/smtp.log" &
-E2E_PIDS+=($!)
-exec 9>"$E2E_RAIZ/smtp.in"
-smtp_listo() { grep -q READY "$E2E_RAIZ/smtp.out"; }
-n=0; until smtp_listo; do sleep 0.2; n=$((n + 1)); [ $n -lt 150 ] || e2e_falla "the SMTP server did not start"; done
+e2e_servidor_correo
 e2e_abridor_grabador "$E2E_RAIZ/abiertos.txt"
-
-correo_a() {   # the mail settings of the plant, to port $1
-  cat >"$E2E_PLANTA/ZUL/KTMail.xml" <<FIN
-<Content1>
-<Subject>Reporte de la planta</Subject>
-<Body>Se adjunta %1</Body>
-</Content1>
-<Method>SMTP</Method>
-<SmtpHost>127.0.0.1</SmtpHost>
-<SmtpPort>$1</SmtpPort>
-<SmtpTls>no</SmtpTls>
-<From>kstr@planta.test</From>
-FIN
-}
-ajustes() { correo_a "$PUERTO"; }
+ajustes() { e2e_correo_a "$E2E_PUERTO_CORREO"; }
 pagina_abierta() {   # the page the opener got last, as a path
   /usr/bin/python3 -c 'import sys, urllib.parse; print(urllib.parse.unquote(sys.argv[1].removeprefix("file://")))' \
     "$(tail -1 "$E2E_RAIZ/abiertos.txt")"
@@ -147,7 +121,7 @@ desatendido() {   # desatendido NOMBRE COMANDO [ENV=VALUE...]: runs it, ESTADO i
   set -e
   e2e_log "$nombre: status $ESTADO; $(tr '\n' '|' <"$E2E_ARTEFACTOS/$nombre.err" | cut -c1-300)"
 }
-correos() { /usr/bin/python3 "$APOYO/lee_buzon.py" "$BUZON" >"$E2E_RAIZ/buzon.json"; }
+correos() { /usr/bin/python3 "$APOYO/lee_buzon.py" "$E2E_BUZON" >"$E2E_RAIZ/buzon.json"; }
 sin_paginas() { ! ls "$E2E_PLANTA"/*.HTM >/dev/null 2>&1; }
 
 desatendido habilidad-auto "RHABILID,qa@example.test,M"
@@ -175,7 +149,7 @@ FIN
 e2e_log "ok: the unattended capability report mailed its page twice, ended with status 0 and left no page"
 
 # The mail refused (nothing listens on the port): a non-zero status, a line, no box, no page.
-correo_a "$CERRADO"
+e2e_correo_a "$E2E_PUERTO_CERRADO"
 desatendido habilidad-rechazado "RHABILID,qa@example.test,M" QT_QPA_PLATFORM=offscreen
 [ "$ESTADO" -ne 0 ] || e2e_falla "the refused mail ended with status 0"
 [ -s "$E2E_ARTEFACTOS/habilidad-rechazado.err" ] || e2e_falla "nothing on standard error when the mail is refused"
