@@ -404,7 +404,7 @@ void KSTRMain::Enruta() {
     // stays as it was, with nothing to open again.
     ventana(MBitacoras, kVentanaBitacoras);
     ventana(MDefectos, kVentanaDefectos);
-    ventana(MRHabilidad, kVentanaHabilidad, "MANUAL", true);
+    ventana(MRHabilidad, kVentanaHabilidad, "MANUAL");   // the same for the capability report
     ventana(MBreviaR[0], "RTonelaje");
     ventana(MBreviaR[1], "RTarimas", "SSCC");
     ventana(MBreviaR[2], "RTarimas", "MAQUINA");

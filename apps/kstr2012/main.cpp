@@ -54,6 +54,7 @@
 #include "reports/RCarta.h"
 #include "reports/RCumplen.h"
 #include "reports/InformesAlcance.h"
+#include "reports/RHabilid.h"
 
 #include <QApplication>
 
@@ -98,6 +99,7 @@ int main(int argc, char** argv) {
     kstr::RegistraRCarta(ctx.Ventanas);
     kstr::RegistraInformesCliente(ctx.Ventanas);
     kstr::RegistraInformesAlcance(ctx.Ventanas);
+    kstr::RegistraHabilid(ctx.Ventanas);
     ctx.Ventanas.RegistraPrincipal([](kstr::KstrContexto& c) {
         auto* w = new kstr::KSTRMain(c);
         kstr::HojaVentana::Adjunta(*w, c);

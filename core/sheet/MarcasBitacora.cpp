@@ -4,6 +4,16 @@
 
 namespace kstr {
 
+bool RetiraDeEstadistica(const QString& bitacora, const QString& clave, bool tambienME) {
+    if (bitacora.isEmpty() || !bitacora.contains(u'@')) return false;
+    const QString marca = u'@' + clave + QStringLiteral(" <");
+    for (qsizetype i = bitacora.indexOf(marca); i >= 0; i = bitacora.indexOf(marca, i + 1)) {
+        const QStringView resto = QStringView(bitacora).mid(i + marca.size(), 3);
+        if (resto == u"RA>" || (tambienME && resto == u"ME>")) return true;
+    }
+    return false;
+}
+
 qsizetype BuscaMarca(const QString& texto, const QString& marca) {
     if (marca.isEmpty()) return -1;
     for (qsizetype i = texto.indexOf(marca); i >= 0; i = texto.indexOf(marca, i + 1)) {

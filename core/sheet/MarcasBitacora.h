@@ -15,6 +15,11 @@ class Recordset;
 qsizetype BuscaMarca(const QString& texto, const QString& marca);
 inline bool TieneMarca(const QString& texto, const QString& marca) { return BuscaMarca(texto, marca) >= 0; }
 
+// True when the log text withdraws the value of column `clave` from a report's statistics:
+// it holds "@" + key + " <RA>", or, when `tambienME`, "@" + key + " <ME>" (the compliance
+// reports honour both). A null or empty text withdraws nothing.
+bool RetiraDeEstadistica(const QString& bitacora, const QString& clave, bool tambienME = false);
+
 // The log text with its first whole occurrence of `marca` removed (with the blank that
 // joined it), or with the mark appended after a blank to the trimmed text when it had none.
 // A null or empty text becomes the mark alone; an empty result is null.

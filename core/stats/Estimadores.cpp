@@ -13,13 +13,48 @@ namespace kstr {
 namespace {
 double RaizPositiva(double x) { return x > 0 ? std::sqrt(x) : 0.0; }
 
-struct Indices {
-    double P = 0, K = 0, zU = 0, zL = 0;
-};
+}  // namespace
 
-// Two-sided or one-sided index for one sigma; kinds other than B, S and I leave both at 0.
-Indices Indice(const QString& tipo, double lse, double lie, double media, double sigma) {
-    Indices r;
+void SumasHabilidad::Agrega(double x) {
+    if (n_ == 0) x0_ = x;
+    const double d = x - x0_;
+    ++n_;
+    minimo_ = std::min(minimo_, x);
+    maximo_ = std::max(maximo_, x);
+    sd_ += d;
+    sd2_ += d * d;
+    if (subgrupo_ == 1) {
+        if (n_ > 1) {
+            sumaRangos_ += std::abs(x - previo_);
+            ++rangos_;
+        }
+        previo_ = x;
+    } else if (subgrupo_ > 1) {
+        if (enSub_ == 0) minSub_ = maxSub_ = x;
+        minSub_ = std::min(minSub_, x);
+        maxSub_ = std::max(maxSub_, x);
+        if (++enSub_ == subgrupo_) {
+            sumaRangos_ += maxSub_ - minSub_;
+            ++rangos_;
+            enSub_ = 0;
+        }
+    }
+}
+
+double SumasHabilidad::Media() const { return x0_ + Divide(sd_, double(n_)); }
+double SumasHabilidad::SigmaN() const {
+    const double n = double(n_);
+    return RaizPositiva(Divide(sd2_ - Divide(sd_ * sd_, n), n));
+}
+double SumasHabilidad::SigmaN1() const {
+    const double n = double(n_);
+    return RaizPositiva(Divide(sd2_ - Divide(sd_ * sd_, n), n - 1));
+}
+double SumasHabilidad::RangoMedio() const { return Divide(sumaRangos_, double(rangos_)); }
+double SumasHabilidad::SigmaW() const { return Divide(RangoMedio(), Stat_d2f(subgrupo_)); }
+
+IndicesHabilidad Stat_Indices(const QString& tipo, double lse, double lie, double media, double sigma) {
+    IndicesHabilidad r;
     if (tipo == "B") {
         r.P = Divide(lse - lie, 6 * sigma);
         r.zU = Divide(lse - media, sigma);
@@ -34,61 +69,31 @@ Indices Indice(const QString& tipo, double lse, double lie, double media, double
     }
     return r;
 }
-}  // namespace
 
 ResultadoHabilidad Stat_Habilidad(std::span<const double> valores, const QString& tipoLimite, double lse, double lie,
                                   int subgrupo, const EntornoDat& e) {
+    SumasHabilidad a(subgrupo);
+    for (double x : valores) a.Agrega(x);
     ResultadoHabilidad r;
-    // Sums are taken about the first value: the same figures, without losing digits when
-    // the spread is small against the level.
-    const double x0 = valores.empty() ? 0.0 : valores[0];
-    double sd = 0, sd2 = 0, sumaRangos = 0;
-    long rangos = 0;
-    double previo = 0, minSub = 0, maxSub = 0;
-    long enSub = 0;
-    for (size_t i = 0; i < valores.size(); ++i) {
-        const double x = valores[i];
-        const double d = x - x0;
-        ++r.n;
-        r.Minimo = std::min(r.Minimo, x);
-        r.Maximo = std::max(r.Maximo, x);
-        sd += d;
-        sd2 += d * d;
-        if (subgrupo == 1) {
-            if (i > 0) {
-                sumaRangos += std::abs(x - previo);
-                ++rangos;
-            }
-            previo = x;
-        } else if (subgrupo > 1) {
-            if (enSub == 0) minSub = maxSub = x;
-            minSub = std::min(minSub, x);
-            maxSub = std::max(maxSub, x);
-            if (++enSub == subgrupo) {
-                sumaRangos += maxSub - minSub;
-                ++rangos;
-                enSub = 0;
-            }
-        }
-    }
-    const double n = double(r.n);
-    r.RangoMedio = Divide(sumaRangos, double(rangos));
-    r.Media = x0 + Divide(sd, n);
-    const double sxx = sd2 - Divide(sd * sd, n);
-    r.SigmaN = RaizPositiva(Divide(sxx, n));
-    r.SigmaN1 = RaizPositiva(Divide(sxx, n - 1));
-    r.SigmaW = Divide(r.RangoMedio, Stat_d2f(subgrupo));
+    r.n = a.n();
+    r.Minimo = a.Minimo();
+    r.Maximo = a.Maximo();
+    r.Media = a.Media();
+    r.SigmaN = a.SigmaN();
+    r.SigmaN1 = a.SigmaN1();
+    r.RangoMedio = a.RangoMedio();
+    r.SigmaW = a.SigmaW();
 
-    Indices total = Indice(tipoLimite, lse, lie, r.Media, r.SigmaN1);
-    Indices dentro = Indice(tipoLimite, lse, lie, r.Media, r.SigmaW);
+    IndicesHabilidad total = Stat_Indices(tipoLimite, lse, lie, r.Media, r.SigmaN1);
+    IndicesHabilidad dentro = Stat_Indices(tipoLimite, lse, lie, r.Media, r.SigmaW);
     r.Pp = total.P;
     r.Ppk = total.K;
     r.Cp = dentro.P;
     r.Cpk = dentro.K;
-    AreasNormales a = Stat_AreasZ(dentro.zL, dentro.zU, e);
-    r.Dentro = a.Dentro;
-    r.Abajo = a.ColaA;
-    r.Arriba = a.ColaB;
+    AreasNormales z = Stat_AreasZ(dentro.zL, dentro.zU, e);
+    r.Dentro = z.Dentro;
+    r.Abajo = z.ColaA;
+    r.Arriba = z.ColaB;
     return r;
 }
 

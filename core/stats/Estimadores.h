@@ -24,6 +24,42 @@ struct ResultadoHabilidad {
     double Dentro = 0, Abajo = 0, Arriba = 0;   // normal fractions inside, below LSL, above USL
 };
 
+// Running sums of one column's values taken in row order, from which Stat_Habilidad and the
+// capability reports take their figures; no value is kept. Subgroup size 1 uses moving
+// ranges, a larger size the ranges of complete subgroups (a trailing incomplete one is not
+// counted), a size below 1 no ranges. Sums are taken about the first value: the same
+// figures, without losing digits when the spread is small against the level.
+class SumasHabilidad {
+public:
+    SumasHabilidad() = default;
+    explicit SumasHabilidad(int subgrupo) : subgrupo_(subgrupo) {}
+    void Agrega(double x);
+    long n() const { return n_; }
+    double Minimo() const { return minimo_; }   // 1e39 without values
+    double Maximo() const { return maximo_; }   // -1e39 without values
+    double Media() const;
+    double SigmaN() const;       // divisor n
+    double SigmaN1() const;      // divisor n - 1; 0 when the variance is not positive
+    double RangoMedio() const;   // 0 without a range
+    double SigmaW() const;       // mean range / d2(subgroup size)
+
+private:
+    int subgrupo_ = 1;
+    long n_ = 0;
+    double x0_ = 0, sd_ = 0, sd2_ = 0;
+    double minimo_ = 1e39, maximo_ = -1e39;
+    double sumaRangos_ = 0, previo_ = 0, minSub_ = 0, maxSub_ = 0;
+    long rangos_ = 0, enSub_ = 0;
+};
+
+// The indices of one sigma: P = (USL - LSL) / 6 sigma for kind "B", zU = (USL - mean) / sigma
+// ("B", "S"), zL = (mean - LSL) / sigma ("B", "I"), K = the z of smaller size ("B"; zU when
+// both are equal in size), zU or zL, over 3. Every division through Divide; other kinds 0.
+struct IndicesHabilidad {
+    double P = 0, K = 0, zU = 0, zL = 0;
+};
+IndicesHabilidad Stat_Indices(const QString& tipoLimite, double lse, double lie, double media, double sigma);
+
 // Capability of the non-null values of a column, in row order. Subgroup size 1 uses moving
 // ranges; a larger size the ranges of complete subgroups (a trailing incomplete one is not
 // counted). Limit kind "B" both limits, "S" upper only, "I" lower only; any other kind leaves

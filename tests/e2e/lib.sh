@@ -667,3 +667,38 @@ FIN
   export PATH="$E2E_RAIZ/bin:$PATH"
   : >"$1"
 }
+
+# e2e_servidor_correo: the test mail server (aiosmtpd, tests/support/servidor_smtp.py) on a free
+# port of 127.0.0.1, E2E_PUERTO_CORREO, keeping what it receives in the maildir E2E_BUZON;
+# E2E_PUERTO_CERRADO is another free port on which nothing listens.
+e2e_puerto_libre() { /usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+e2e_servidor_correo() {
+  local apoyo n=0
+  apoyo="$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)"
+  /usr/bin/python3 -c 'import aiosmtpd' 2>/dev/null || e2e_falla "python3-aiosmtpd is missing: run scripts/setup.sh"
+  E2E_PUERTO_CORREO=$(e2e_puerto_libre)
+  E2E_PUERTO_CERRADO=$(e2e_puerto_libre)
+  E2E_BUZON="$E2E_RAIZ/buzon"
+  mkfifo "$E2E_RAIZ/smtp.in"
+  /usr/bin/python3 "$apoyo/servidor_smtp.py" --port "$E2E_PUERTO_CORREO" --mailbox "$E2E_BUZON" \
+    <"$E2E_RAIZ/smtp.in" >"$E2E_RAIZ/smtp.out" 2>"$E2E_ARTEFACTOS/smtp.log" &
+  E2E_PIDS+=($!)
+  exec 9>"$E2E_RAIZ/smtp.in"
+  until grep -q READY "$E2E_RAIZ/smtp.out"; do
+    sleep 0.2; n=$((n + 1)); [ $n -lt 150 ] || e2e_falla "the SMTP server did not start"
+  done
+}
+# e2e_correo_a PUERTO: the plant's mail settings (ZUL/KTMail.xml) send by SMTP to 127.0.0.1:PUERTO.
+e2e_correo_a() {
+  cat >"$E2E_PLANTA/ZUL/KTMail.xml" <<FIN
+<Content1>
+<Subject>Reporte de la planta</Subject>
+<Body>Se adjunta %1</Body>
+</Content1>
+<Method>SMTP</Method>
+<SmtpHost>127.0.0.1</SmtpHost>
+<SmtpPort>$1</SmtpPort>
+<SmtpTls>no</SmtpTls>
+<From>kstr@planta.test</From>
+FIN
+}

@@ -390,8 +390,9 @@ TEST_F(Principal, EntriesOfOtherPartsRunThroughTheRegistry) {
     AbreHoja(w);
     w.MRHoja->trigger();   // on a clone of the sheet's rows, closed afterwards
     EXPECT_FALSE(ctx.RsHoja.IsOpen());
-    // The logbook report leaves the open sheet as it was: nothing is opened again after it.
-    EXPECT_EQ(hechos, (QStringList{"Dialimpr", "RBitaco:", "RHabilid:MANUAL", "reabre", "reabre", "RHoja 12"}));
+    // The logbook and capability reports leave the open sheet as it was: nothing is opened
+    // again after them.
+    EXPECT_EQ(hechos, (QStringList{"Dialimpr", "RBitaco:", "RHabilid:MANUAL", "reabre", "RHoja 12"}));
 }
 
 TEST_F(Principal, CharacteristicSettingsOfAGeneralRow) {
