@@ -1,5 +1,6 @@
 #include "reports/VentanaAlcance.h"
 
+#include "common/SelForm.h"
 #include "core/base/Rutinas.h"
 #include "core/db/BaseDatos.h"
 #include "core/output/Encabezado.h"
@@ -7,7 +8,6 @@
 #include "mainwin/Arranque.h"
 #include "mainwin/RutinasVentana.h"
 #include "mainwin/SeleDato.h"
-#include "mainwin/SelForm.h"
 #include "platform/ErrorVB.h"
 #include "reports/Mail.h"
 #include "reports/ReportesHojaProc.h"
@@ -146,7 +146,7 @@ void VentanaAlcance::EligeAlcance(const QString& tipo) {
         AjustaAlcance(lista, actual);
     }
     try {
-        SelForm s(ctx_, this);
+        SelForm s(ctx_.CnxConf, ctx_.Lang, *ctx_.ui, lista, this);
         s.Tipo = tipo;
         s.Modo = Modo;
         s.exec();
