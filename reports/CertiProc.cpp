@@ -6,6 +6,7 @@
 #include "platform/ErrorVB.h"
 #include "platform/Texto.h"
 #include "reports/DialBuscGProc.h"
+#include "reports/ReportesHojaProc.h"
 
 #include "core/sheet/HistoriaLimites.h"
 
@@ -73,6 +74,25 @@ bool DosDigitos(const QString& l, qsizetype p) {
     return p + 1 < l.size() && l[p].isDigit() && l[p + 1].isDigit();
 }
 
+// The decimals of a pattern of "#"s, then "0" and as many "0" decimals ("##0.000"); -1 for
+// any other pattern.
+int DecimalesFijos(const QString& patron) {
+    qsizetype i = 0;
+    while (i < patron.size() && patron[i] == '#') ++i;
+    if (i >= patron.size() || patron[i] != '0') return -1;
+    if (++i == patron.size()) return 0;
+    if (patron[i] != '.' || patron.size() - i - 1 > 15) return -1;
+    for (qsizetype j = i + 1; j < patron.size(); ++j)
+        if (patron[j] != '0') return -1;
+    return int(patron.size() - i - 1);
+}
+
+// A value in `patron`: the fixed patterns written directly, as FormatoVB writes them.
+QString ValorFijo(double x, const QString& patron) {
+    const int d = DecimalesFijos(patron);
+    return d >= 0 ? FijoVB(x, d) : FormatoVB(x, patron);
+}
+
 // Column nn of a code, checked against the sheet's columns.
 int Columna(int nn, const QString& linea, const FuenteCert& f) {
     if (nn >= 1 && nn <= f.NumColumnas()) return nn;
@@ -125,7 +145,7 @@ QString ValorRegistro(int nn, const QString& linea, const FuenteCert& f) {
         bool ok = false;
         const double x = v.toDouble(&ok);
         if (v.isNull() || !ok) return QString(c.Ancho(), ' ');
-        return Derecha(FormatoVB(x, c.Formato()), c.Ancho());
+        return Derecha(ValorFijo(x, c.Formato()), c.Ancho());
     }
     return v.isNull() ? QString() : v.toString();
 }
