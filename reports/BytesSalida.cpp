@@ -4,14 +4,84 @@
 #include <QIODevice>
 #include <QTextStream>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace kstr {
 
+namespace {
+
+using U128 = unsigned __int128;
+
+constexpr std::array<U128, 33> Cincos() {
+    std::array<U128, 33> c{};
+    c[0] = 1;
+    for (size_t i = 1; i < c.size(); ++i) c[i] = c[i - 1] * 5;
+    return c;
+}
+constexpr std::array<U128, 33> kCinco = Cincos();
+constexpr uint64_t kDiez15 = 1000000000000000ULL, kDiez14 = 100000000000000ULL;
+
+// |valor| as N * 10^(expo - 14), N of exactly 15 digits, rounded to nearest with halves
+// upwards, in exact integer arithmetic; false outside the decimal exponents -18..14.
+bool Quince(double a, uint64_t& n, int& expo) {
+    if (!(a > 0) || !std::isfinite(a)) return false;
+    int b = 0;
+    const double f = std::frexp(a, &b);
+    const U128 m = U128(std::ldexp(f, 53));   // a = m * 2^(b - 53), m exact
+    const int e = b - 53;
+    expo = int(std::floor((b - 1) * 0.30102999566398120));
+    for (int vuelta = 0; vuelta < 3; ++vuelta) {
+        const int k = 14 - expo;
+        if (k < 0 || k > 32) return false;
+        U128 p = m * kCinco[size_t(k)];
+        const int s = e + k;
+        U128 q;
+        if (s >= 0) {
+            if (s > 60) return false;
+            q = p << s;
+        } else if (-s >= 127) {
+            q = 0;
+        } else {
+            q = p >> -s;
+            const U128 resto = p - (q << -s);
+            if (resto >= (U128(1) << (-s - 1))) ++q;
+        }
+        if (q >= U128(kDiez15)) {
+            if (q == U128(kDiez15) && vuelta > 0) {
+                n = kDiez14;
+                ++expo;
+                return true;
+            }
+            ++expo;
+            continue;
+        }
+        if (q < U128(kDiez14)) {
+            --expo;
+            continue;
+        }
+        n = uint64_t(q);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 int Cifras15(double valor, char cifras[20], int& expo) {
     const double a = std::fabs(valor);
+    uint64_t q = 0;
+    if (Quince(a, q, expo)) {
+        char t[24];
+        std::to_chars(t, t + sizeof t, q);
+        int n = 15;
+        while (n > 1 && t[n - 1] == '0') --n;
+        std::memcpy(cifras, t, size_t(n));
+        return n;
+    }
     char e[48];
     // The shortest form that reads back as the value is the correctly rounded one whenever it
     // has 15 digits or fewer. With 16 digits ending in 5 the value may lie exactly half-way,
@@ -44,6 +114,40 @@ int Cifras15(double valor, char cifras[20], int& expo) {
 
 int FijoVBBytes(double valor, int decimales, char* salida) {
     if (!std::isfinite(valor) || decimales < 0 || decimales > 15) return -1;
+    static constexpr uint64_t kDiez[20] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL,
+                                           100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL,
+                                           1000000000000ULL, 10000000000000ULL, 100000000000000ULL,
+                                           1000000000000000ULL, 10000000000000000ULL, 100000000000000000ULL,
+                                           1000000000000000000ULL, 10000000000000000000ULL};
+    uint64_t q15 = 0;
+    int e15 = 0;
+    if (Quince(std::fabs(valor), q15, e15) && e15 + decimales <= 17) {
+        // The 15 digits rounded at the decimals, halves upwards: r / 10^decimales.
+        const int corte = 14 - e15 - decimales;   // digits dropped (or zeros added when negative)
+        uint64_t r;
+        if (corte <= 0) r = q15 * kDiez[-corte];
+        else if (corte > 19) r = 0;
+        else r = q15 / kDiez[corte] + (q15 % kDiez[corte] * 2 >= kDiez[corte] ? 1 : 0);
+        char t[24];
+        int n = int(std::to_chars(t, t + sizeof t, r).ptr - t);
+        int m = 0;
+        if (valor < 0 && r != 0) salida[m++] = '-';
+        if (n <= decimales) {   // "0." and the zeros before the digits
+            salida[m++] = '0';
+            salida[m++] = '.';
+            for (int i = n; i < decimales; ++i) salida[m++] = '0';
+            std::memcpy(salida + m, t, size_t(n));
+            return m + n;
+        }
+        std::memcpy(salida + m, t, size_t(n - decimales));
+        m += n - decimales;
+        if (decimales > 0) {
+            salida[m++] = '.';
+            std::memcpy(salida + m, t + n - decimales, size_t(decimales));
+            m += decimales;
+        }
+        return m;
+    }
     // The 15 significant digits of the value, then rounded at the decimals, halves upwards.
     char cifras[20];
     int expo = 0;
