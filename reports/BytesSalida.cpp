@@ -270,3 +270,31 @@ void BytesSalida::Entero(qint64 n) {
 }
 
 }  // namespace kstr
+
+namespace kstr {
+
+void BytesSalida::FechaHora(const QDateTime& d, bool dia2) {
+    if (!d.isValid()) return;
+    const QDate f = d.date();
+    const QTime h = d.time();
+    auto dos = [&](int x) {
+        b_ += char('0' + x / 10 % 10);
+        b_ += char('0' + x % 10);
+    };
+    if (dia2 || f.day() >= 10) dos(f.day());
+    else b_ += char('0' + f.day());
+    b_ += '/';
+    dos(f.month());
+    b_ += '/';
+    const int y = f.year();
+    if (y < 0 || y > 9999) Entero(y);
+    else dos(y / 100), dos(y % 100);
+    b_ += ' ';
+    dos(h.hour());
+    b_ += ':';
+    dos(h.minute());
+    b_ += ':';
+    dos(h.second());
+}
+
+}  // namespace kstr

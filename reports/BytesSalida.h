@@ -1,6 +1,7 @@
 #pragma once
 // The rows of the long reports written as UTF-8 bytes into one reused buffer and from there
 // straight to the stream's file, rather than as many small texts through the stream.
+#include <QDateTime>
 #include <QString>
 #include <string>
 
@@ -40,6 +41,8 @@ public:
     void Bytes(const char* s, int n) { b_.append(s, size_t(n)); }
     void Html(const QString& s);                 // escaped as QString::toHtmlEscaped escapes
     void Entero(qint64 n);
+    // "d/MM/yyyy hh:mm:ss" ("dd/MM/.." with `dia2`); nothing for an invalid date and time.
+    void FechaHora(const QDateTime& d, bool dia2);
     // At the end of a row: writes out the buffer once it is large.
     void Fila() {
         if (b_.size() >= kTam) Vacia();

@@ -57,21 +57,16 @@ void EscribeTexto(BytesSalida& b, const QVariant& v, bool cita, bool recorta) {
     case QMetaType::LongLong:
         n = int(std::to_chars(t, t + sizeof t, v.toLongLong()).ptr - t);
         break;
-    case QMetaType::Double:
-        if (v.toDouble() != 0) n = NumeroGBytes(v.toDouble(), t);
-        break;
-    case QMetaType::QDateTime: {
-        const QDateTime d = v.toDateTime();
-        if (!d.isValid()) {
-            n = 0;
-            break;
-        }
-        const QDate f = d.date();
-        const QTime h = d.time();
-        n = std::snprintf(t, sizeof t, "%02d/%02d/%04d %02d:%02d:%02d", f.day(), f.month(), f.year(), h.hour(),
-                          h.minute(), h.second());
+    case QMetaType::Double: {
+        const double d = *static_cast<const double*>(v.constData());
+        if (d != 0) n = NumeroGBytes(d, t);
         break;
     }
+    case QMetaType::QDateTime:
+        if (cita) b << "\"";
+        b.FechaHora(*static_cast<const QDateTime*>(v.constData()), true);
+        if (cita) b << "\"";
+        return;
     default:
         break;
     }

@@ -126,17 +126,9 @@ void CeldaValor(BytesSalida& b, const QVariant& v, bool recorta) {
     case QMetaType::LongLong:
         b.Entero(v.toLongLong());
         break;
-    case QMetaType::QDateTime: {
-        const QDateTime d = v.toDateTime();
-        if (!d.isValid()) break;
-        const QDate f = d.date();
-        const QTime h = d.time();
-        char t[40];
-        const int n = std::snprintf(t, sizeof t, "%d/%02d/%04d %02d:%02d:%02d", f.day(), f.month(), f.year(), h.hour(),
-                                    h.minute(), h.second());
-        b.Bytes(t, n);
+    case QMetaType::QDateTime:
+        b.FechaHora(*static_cast<const QDateTime*>(v.constData()), false);
         break;
-    }
     case QMetaType::QString: {
         const QString& s = *static_cast<const QString*>(v.constData());
         b.Html(recorta ? s.trimmed() : s);
@@ -212,19 +204,28 @@ std::vector<ResumenColumna> CuerpoRHoja(QTextStream& f, ado::Recordset& rs, cons
                 Elegida& e = cols[q];
                 ResumenColumna& r = res[q];
                 const QVariant& v = valor(e.i);
-                const std::optional<double> x = e.numerica ? Numero(v) : std::nullopt;
+                const bool falta = Falta(v);
+                std::optional<double> x;
+                if (e.numerica && !falta) {
+                    if (v.typeId() == QMetaType::Double) {
+                        const double d = *static_cast<const double*>(v.constData());
+                        if (std::isfinite(d)) x = d;
+                    } else {
+                        x = Numero(v);
+                    }
+                }
                 if (o.Datos) {
                     if (x) {
                         b << "<td>";
                         e.formato.Escribe(b, *x);
                         b << "</td>";
-                    } else if (Falta(v)) {
+                    } else if (falta) {
                         b << "<td></td>";
                     } else {
                         CeldaValor(b, v, true);
                     }
                 }
-                if (Falta(v)) continue;
+                if (falta) continue;
                 ++r.n;
                 if (!x) continue;
                 r.Suma += *x;
