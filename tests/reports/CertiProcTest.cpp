@@ -153,6 +153,9 @@ TEST_F(Certificado, TemplateLinesBecomeCertificateLines) {
         {{"[repeat", "Fijo", "@00"}, {"Fijo", "ANA", "LUIS", "ANA"}},
         {{"|&02  @-4"}, {"|A-77 11 ", "|A-77 12 ", "|A-77 13 "}},
         {{"| sin codigo"}, {}},
+        // a longer value of one record covers the next code, a shorter one of another does not
+        {{"[REPEAT", "@00@-1"}, {"ANA1  ", "LUIS-1", "ANA3  "}},
+        {{"|@CU @-4"}, {"|ADMIN-4", "|ADMIN-4", "|ADMIN-4"}},
         // comments and markup pass
         {{"Remisión 1", "[BOX 1,2,3,4]", "!", "REM fin"}, {"[BOX 1,2,3,4]", "!"}},
     };
