@@ -6,6 +6,7 @@
 #include "platform/ErrorVB.h"
 #include "platform/Texto.h"
 #include "reports/DialBuscGProc.h"
+#include "reports/BytesSalida.h"
 #include "reports/ReportesHojaProc.h"
 
 #include "core/sheet/HistoriaLimites.h"
@@ -74,8 +75,8 @@ bool DosDigitos(const QString& l, qsizetype p) {
     return p + 1 < l.size() && l[p].isDigit() && l[p + 1].isDigit();
 }
 
-// The decimals of a pattern of "#"s, then "0" and as many "0" decimals ("##0.000"); -1 for
-// any other pattern.
+// The decimals of a pattern of "#"s, then "0" and as many "0" decimals ("##0.000"), which
+// FormatoVB writes as the fixed-decimal routine does; -1 for any other pattern.
 int DecimalesFijos(const QString& patron) {
     qsizetype i = 0;
     while (i < patron.size() && patron[i] == '#') ++i;
@@ -85,12 +86,6 @@ int DecimalesFijos(const QString& patron) {
     for (qsizetype j = i + 1; j < patron.size(); ++j)
         if (patron[j] != '0') return -1;
     return int(patron.size() - i - 1);
-}
-
-// A value in `patron`: the fixed patterns written directly, as FormatoVB writes them.
-QString ValorFijo(double x, const QString& patron) {
-    const int d = DecimalesFijos(patron);
-    return d >= 0 ? FijoVB(x, d) : FormatoVB(x, patron);
 }
 
 // Column nn of a code, checked against the sheet's columns.
@@ -158,7 +153,15 @@ QString ValorRegistro(int nn, const QString& linea, const FuenteCert& f) {
         bool ok = false;
         const double x = v.toDouble(&ok);
         if (v.isNull() || !ok) return QString(c.Ancho(), ' ');
-        return Derecha(ValorFijo(x, c.Formato()), c.Ancho());
+        const QString fmt = c.Formato();
+        const int w = c.Ancho(), d = DecimalesFijos(fmt);
+        char t[80];
+        const int n = d >= 0 ? FijoVBBytes(x, d, t) : -1;
+        if (n < 0) return Derecha(FormatoVB(x, fmt), w);
+        // Right-aligned in its width, as Derecha aligns it.
+        QString r(w, ' ');
+        for (int i = std::max(0, n - w); i < n; ++i) r[w - n + i] = QLatin1Char(t[i]);
+        return r;
     }
     return v.isNull() ? QString() : v.toString();
 }
