@@ -6,6 +6,8 @@
 #include "platform/ErrorVB.h"
 #include "platform/Texto.h"
 #include "reports/DialBuscGProc.h"
+#include "reports/BytesSalida.h"
+#include "reports/ReportesHojaProc.h"
 
 #include "core/sheet/HistoriaLimites.h"
 
@@ -73,6 +75,19 @@ bool DosDigitos(const QString& l, qsizetype p) {
     return p + 1 < l.size() && l[p].isDigit() && l[p + 1].isDigit();
 }
 
+// The decimals of a pattern of "#"s, then "0" and as many "0" decimals ("##0.000"), which
+// FormatoVB writes as the fixed-decimal routine does; -1 for any other pattern.
+int DecimalesFijos(const QString& patron) {
+    qsizetype i = 0;
+    while (i < patron.size() && patron[i] == '#') ++i;
+    if (i >= patron.size() || patron[i] != '0') return -1;
+    if (++i == patron.size()) return 0;
+    if (patron[i] != '.' || patron.size() - i - 1 > 15) return -1;
+    for (qsizetype j = i + 1; j < patron.size(); ++j)
+        if (patron[j] != '0') return -1;
+    return int(patron.size() - i - 1);
+}
+
 // Column nn of a code, checked against the sheet's columns.
 int Columna(int nn, const QString& linea, const FuenteCert& f) {
     if (nn >= 1 && nn <= f.NumColumnas()) return nn;
@@ -110,13 +125,26 @@ QString ValorRegistro(int nn, const QString& linea, const FuenteCert& f) {
     if (nn < -4) return QString();
     const QVariant v = f.Registros->Campo(nn);
     // Dates are written from their fields: a formatted conversion asks the time zone each time.
+    auto dos = [](char* t, int x) {
+        t[0] = char('0' + x / 10 % 10);
+        t[1] = char('0' + x % 10);
+    };
     if (nn == -2) {
         const QTime t = v.toDateTime().time();
-        return QString::asprintf("%02d:%02d:%02d", t.hour(), t.minute(), t.second());
+        if (!t.isValid()) return QString::asprintf("%02d:%02d:%02d", t.hour(), t.minute(), t.second());
+        char b[8] = {0, 0, ':', 0, 0, ':', 0, 0};
+        dos(b, t.hour()), dos(b + 3, t.minute()), dos(b + 6, t.second());
+        return QString::fromLatin1(b, 8);
     }
     if (nn == -3) {
         const QDate d = v.toDateTime().date();
-        return QString::asprintf("%04d-%02d-%d", d.year(), d.month(), d.day());
+        if (d.year() < 0 || d.year() > 9999) return QString::asprintf("%04d-%02d-%d", d.year(), d.month(), d.day());
+        char b[10] = {0, 0, 0, 0, '-', 0, 0, '-', 0, 0};
+        dos(b, d.year() / 100), dos(b + 2, d.year() % 100), dos(b + 5, d.month());
+        int n = 8;
+        if (d.day() >= 10) dos(b + 8, d.day()), n = 10;
+        else b[8] = char('0' + d.day()), n = 9;
+        return QString::fromLatin1(b, n);
     }
     if (nn <= 0) return v.isNull() ? QString() : v.toString();
     const ColumnaCert& c = f.Columnas[size_t(nn)];
@@ -125,35 +153,64 @@ QString ValorRegistro(int nn, const QString& linea, const FuenteCert& f) {
         bool ok = false;
         const double x = v.toDouble(&ok);
         if (v.isNull() || !ok) return QString(c.Ancho(), ' ');
-        return Derecha(FormatoVB(x, c.Formato()), c.Ancho());
+        const QString fmt = c.Formato();
+        const int w = c.Ancho(), d = DecimalesFijos(fmt);
+        char t[80];
+        const int n = d >= 0 ? FijoVBBytes(x, d, t) : -1;
+        if (n < 0) return Derecha(FormatoVB(x, fmt), w);
+        // Right-aligned in its width, as Derecha aligns it.
+        QString r(w, ' ');
+        for (int i = std::max(0, n - w); i < n; ++i) r[w - n + i] = QLatin1Char(t[i]);
+        return r;
     }
     return v.isNull() ? QString() : v.toString();
 }
 
-// The line with its "@" codes replaced from the current record.
-QString Codigos(QString l, const FuenteCert& f) {
-    const QString original = l;
-    qsizetype p = l.indexOf('@');
-    while (p >= 0) {
+// A code of a line as the line's own text decides it: where it stands, how many characters
+// it takes and what it reads. A line written once per record is read into these once.
+struct CodigoLinea {
+    enum Tipo { Seleccion, Columna, Registro };
+    qsizetype p;
+    int largo;
+    Tipo tipo;
+    QString letras, valor;   // the letters of a column code; the value of a selection code
+    int nn;
+};
+
+// Every "@" of `l` read as a code. Only the codes the replacement reaches are used: it looks
+// for the next one after what it wrote, so the text a code is read from is still the line's.
+std::vector<CodigoLinea> PlanCodigos(const QString& l, const FuenteCert& f) {
+    std::vector<CodigoLinea> plan;
+    for (qsizetype p = l.indexOf('@'); p >= 0; p = l.indexOf('@', p + 1)) {
         const QString letras = l.mid(p + 1, 2).toUpper();
-        QString v;
-        int largo = 3;
         QString sel;
-        if (EsCodigoSeleccion(letras) && CodigoSeleccion(letras, f.Seleccion, sel)) {
-            v = sel;
-        } else if (EsCodigoColumna(letras) && DosDigitos(l, p + 3)) {
-            largo = 5;
-            v = ValorColumna(letras, f.Columnas[size_t(Columna(Numero(l.mid(p + 3, 2)), original, f))]);
-        } else {
-            v = ValorRegistro(Numero(l.mid(p + 1, 2)), original, f);
-        }
-        if (v.size() < largo) v.append(QString(largo - v.size(), ' '));
-        Sobrescribe(l, p, v);
+        if (EsCodigoSeleccion(letras) && CodigoSeleccion(letras, f.Seleccion, sel))
+            plan.push_back({p, 3, CodigoLinea::Seleccion, QString(), sel, 0});
+        else if (EsCodigoColumna(letras) && DosDigitos(l, p + 3))
+            plan.push_back({p, 5, CodigoLinea::Columna, letras, QString(), Numero(l.mid(p + 3, 2))});
+        else
+            plan.push_back({p, 3, CodigoLinea::Registro, QString(), QString(), Numero(l.mid(p + 1, 2))});
+    }
+    return plan;
+}
+
+// The line with its "@" codes replaced from the current record.
+QString Codigos(const QString& original, const std::vector<CodigoLinea>& plan, const FuenteCert& f) {
+    QString l = original;
+    qsizetype desde = 0;
+    for (const CodigoLinea& c : plan) {
+        if (c.p < desde) continue;
+        QString v = c.tipo == CodigoLinea::Seleccion ? c.valor
+                    : c.tipo == CodigoLinea::Columna ? ValorColumna(c.letras, f.Columnas[size_t(Columna(c.nn, original, f))])
+                                                     : ValorRegistro(c.nn, original, f);
+        if (v.size() < c.largo) v.append(QString(c.largo - v.size(), ' '));
+        Sobrescribe(l, c.p, v);
         // The next code is looked for after what was written, so a value never holds one.
-        p = l.indexOf('@', p + std::max<qsizetype>(3, v.size()));
+        desde = c.p + std::max<qsizetype>(3, v.size());
     }
     return l;
 }
+QString Codigos(const QString& l, const FuenteCert& f) { return Codigos(l, PlanCodigos(l, f), f); }
 
 QString Variables(QString l, const QStringList& valores) {
     qsizetype p = l.indexOf('&');
@@ -299,7 +356,8 @@ ResultadoCert CertiProc(const QStringList& lineas, const FuenteCert& f) {
         if (marca) repite = true;
         if (l.contains('@')) {
             if (repite && f.Registros) {
-                for (f.Registros->Primero(); !f.Registros->Fin(); f.Registros->Siguiente()) r.Lineas << Codigos(l, f);
+                const std::vector<CodigoLinea> plan = PlanCodigos(l, f);
+                for (f.Registros->Primero(); !f.Registros->Fin(); f.Registros->Siguiente()) r.Lineas << Codigos(l, plan, f);
                 repite = false;
             } else {
                 r.Lineas << Codigos(l, f);

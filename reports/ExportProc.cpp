@@ -1,9 +1,11 @@
 #include "reports/ExportProc.h"
 
 #include "platform/ado/Recordset.h"
+#include "reports/BytesSalida.h"
 
 #include <QDateTime>
 #include <QTextStream>
+#include <charconv>
 #include <cstdio>
 
 namespace kstr {
@@ -46,14 +48,48 @@ QString Texto(const QVariant& v) {
     return v.toString();
 }
 
+// Writes Texto(v) (trimmed when asked), in quotes with the quotes doubled when asked.
+void EscribeTexto(BytesSalida& b, const QVariant& v, bool cita, bool recorta) {
+    char t[48];
+    int n = -1;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        n = int(std::to_chars(t, t + sizeof t, v.toLongLong()).ptr - t);
+        break;
+    case QMetaType::Double: {
+        const double d = *static_cast<const double*>(v.constData());
+        if (d != 0) n = NumeroGBytes(d, t);
+        break;
+    }
+    case QMetaType::QDateTime:
+        if (cita) b << "\"";
+        b.FechaHora(*static_cast<const QDateTime*>(v.constData()), true);
+        if (cita) b << "\"";
+        return;
+    default:
+        break;
+    }
+    if (cita) b << "\"";
+    if (n >= 0) {
+        b.Bytes(t, n);
+    } else {
+        const QString s = v.typeId() == QMetaType::QString ? *static_cast<const QString*>(v.constData()) : Texto(v);
+        const QString r = recorta ? s.trimmed() : s;
+        if (cita && r.contains(u'"')) b << QString(r).replace("\"", "\"\"");
+        else b << r;
+    }
+    if (cita) b << "\"";
+}
+
 }  // namespace
 
 long EscribeExport(QTextStream& salida, ado::Recordset& rs, const EstadoHoja& h, const QString& listaColumnas,
                    const OpcionesExport& o, const TextosExport& t) {
-    const QString sep = o.Separador == SeparadorExport::Tab     ? "\t"
-                        : o.Separador == SeparadorExport::Coma  ? ","
-                        : o.Separador == SeparadorExport::Espacio ? " "
-                                                               : "\r\n";
+    const char* sep = o.Separador == SeparadorExport::Tab       ? "\t"
+                      : o.Separador == SeparadorExport::Coma    ? ","
+                      : o.Separador == SeparadorExport::Espacio ? " "
+                                                                : "\r\n";
     const bool archivo = o.Archivo;
     // The chosen characteristic columns in column order: field index and whether text.
     struct Col {
@@ -72,33 +108,27 @@ long EscribeExport(QTextStream& salida, ado::Recordset& rs, const EstadoHoja& h,
               iO = rs.IndiceCampo("OPERADOR"), iB = rs.IndiceCampo("BITACORA"), iX = rs.IndiceCampo("FLAGS");
     static const QVariant kNulo;
     auto valor = [&](int i) -> const QVariant& { return i < 0 ? kNulo : rs.Value(i); };
-    const QString vacio = archivo ? QStringLiteral("\"\"") : QString();
+    const char* vacio = archivo ? "\"\"" : "";
 
-    // The fields of the line being built, joined by the separator as they come.
-    struct Linea {
-        QString t;
-        const QString& sep;
-        bool primero = true;
-        Linea& operator<<(const QString& campo) {
-            if (!primero) t += sep;
-            t += campo;
-            primero = false;
-            return *this;
-        }
-    } f{QString(), sep};
-    f.t.reserve(512);
+    // The fields of a line, joined by the separator as they come.
+    BytesSalida b(salida);
+    bool primero = true;
+    auto campo = [&]() -> BytesSalida& {
+        if (!primero) b << sep;
+        primero = false;
+        return b;
+    };
     auto linea = [&] {
-        f.t += "\r\n";
-        salida << f.t;
-        f.t.clear();
-        f.primero = true;
+        b << "\r\n";
+        b.Fila();
+        primero = true;
     };
     if (o.Titulos) {
         for (const QString& d : t.Descripciones) {
-            f << (archivo ? CitaExport(d.trimmed()) : d.trimmed());
+            campo() << (archivo ? CitaExport(d.trimmed()) : d.trimmed());
             linea();
         }
-        auto titulo = [&](const QString& s) { f << (archivo ? CitaExport(s) : s); };
+        auto titulo = [&](const QString& s) { campo() << (archivo ? CitaExport(s) : s); };
         if (o.Numero) titulo(t.N);
         if (o.Identificacion) {
             titulo(t.Fecha);
@@ -114,29 +144,31 @@ long EscribeExport(QTextStream& salida, ado::Recordset& rs, const EstadoHoja& h,
     for (; !rs.Eof(); rs.MoveNext(), ++filas) {
         if (o.Numero) {
             const QVariant& n = valor(iN);
-            f << (Falta(n) ? vacio : Texto(n));
+            if (Falta(n)) campo() << vacio;
+            else EscribeTexto(campo(), n, false, false);
         }
         if (o.Identificacion) {
             for (int i : {iF, iT, iO}) {
                 const QVariant& v = valor(i);
-                QString s = Falta(v) ? QString() : Texto(v);
-                if (i == iO) s = s.trimmed();
-                f << (Falta(v) ? vacio : archivo ? CitaExport(s) : s);
+                if (Falta(v)) campo() << vacio;
+                else EscribeTexto(campo(), v, archivo, i == iO);
             }
-            if (!archivo) f << (Falta(valor(iX)) ? QString() : Texto(valor(iX)));
+            if (!archivo) {
+                if (Falta(valor(iX))) campo();
+                else EscribeTexto(campo(), valor(iX), false, false);
+            }
         }
         for (const Col& c : cols) {
             const QVariant& v = valor(c.i);
-            if (Falta(v)) f << vacio;
-            else if (!archivo) f << Texto(v);
-            else f << (c.texto || !EsNumero(v) ? CitaExport(Texto(v)) : Texto(v));
+            if (Falta(v)) campo() << vacio;
+            else EscribeTexto(campo(), v, archivo && (c.texto || !EsNumero(v)), false);
         }
         // The logbook keeps its place when the row has none, so that every row has a field
         // for every title.
         if (o.Identificacion) {
-            const QVariant& b = valor(iB);
-            if (Falta(b) || b.toString().trimmed().isEmpty()) f << vacio;
-            else f << CitaExport(archivo ? b.toString() : b.toString().trimmed());
+            const QVariant& bi = valor(iB);
+            if (Falta(bi) || bi.toString().trimmed().isEmpty()) campo() << vacio;
+            else campo() << CitaExport(archivo ? bi.toString() : bi.toString().trimmed());
         }
         linea();
     }

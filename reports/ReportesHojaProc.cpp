@@ -5,6 +5,7 @@
 #include "core/stats/Divide.h"
 #include "core/stats/FactoresCarta.h"
 #include "platform/ado/Recordset.h"
+#include "reports/BytesSalida.h"
 
 #include <QDir>
 #include <QFile>
@@ -109,71 +110,44 @@ struct Formato {
     int decimales;
     explicit Formato(const QString& p = "0") : patron(p), decimales(DecimalesFijos(p)) {}
     QString operator()(double x) const { return decimales >= 0 ? FijoVB(x, decimales) : FormatoVB(x, patron); }
+    void Escribe(BytesSalida& b, double x) const {
+        char t[80];
+        const int n = decimales >= 0 ? FijoVBBytes(x, decimales, t) : -1;
+        if (n >= 0) b.Bytes(t, n);
+        else b << (*this)(x);
+    }
 };
+
+// The cell of a value, as Celda(TextoValor(v)) writes it (the text trimmed when asked).
+void CeldaValor(BytesSalida& b, const QVariant& v, bool recorta) {
+    b << "<td>";
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        b.Entero(v.toLongLong());
+        break;
+    case QMetaType::QDateTime:
+        b.FechaHora(*static_cast<const QDateTime*>(v.constData()), false);
+        break;
+    case QMetaType::QString: {
+        const QString& s = *static_cast<const QString*>(v.constData());
+        b.Html(recorta ? s.trimmed() : s);
+        break;
+    }
+    default: {
+        const QString s = TextoValor(v);
+        b.Html(recorta ? s.trimmed() : s);
+    }
+    }
+    b << "</td>";
+}
 
 }  // namespace
 
 QString FijoVB(double valor, int decimales) {
-    if (!std::isfinite(valor) || decimales < 0 || decimales > 15) return FormatoVB(valor, PatronDecimales(decimales));
-    // The 15 significant digits of the value, then rounded at the decimals, halves upwards.
-    // (Qt's conversion, whose ties at the fifteenth digit go as FormatoVB's do.)
-    const QByteArray b = QByteArray::number(std::fabs(valor), 'e', 14);
-    const char* e = b.constData();
-    struct {
-        const char* ptr;
-    } r{e + b.size()};
-    const char* pe = std::find(e, r.ptr, 'e');
-    char cifras[16];
-    int n = 0;
-    for (const char* c = e; c < pe; ++c)
-        if (*c != '.') cifras[n++] = *c;
-    int expo = 0;
-    std::from_chars(pe + 1 + (pe[1] == '+' ? 1 : 0), r.ptr, expo);
-    const int punto = expo + 1;   // digits before the point
-    // Digits of the integer part and of the decimals, zero-padded as needed.
-    char todo[64];
-    int largo = 0, enteros;
-    if (punto <= 0) {
-        todo[largo++] = '0';
-        enteros = 1;
-        for (int i = 0; i < -punto && largo < 60; ++i) todo[largo++] = '0';
-        for (int i = 0; i < n && largo < 60; ++i) todo[largo++] = cifras[i];
-    } else {
-        for (int i = 0; i < std::max(punto, n) && largo < 60; ++i) todo[largo++] = i < n ? cifras[i] : '0';
-        enteros = std::min(punto, 60);
-    }
-    const int corte = std::min(enteros + decimales, 60);
-    const bool sube = largo > corte && todo[corte] >= '5';
-    for (int i = largo; i < corte; ++i) todo[i] = '0';
-    largo = corte;
-    int inicio = 0;
-    char salida[72];
-    int k = 0;
-    if (sube) {
-        int i = largo - 1;
-        for (; i >= 0; --i) {
-            if (todo[i] == '9') todo[i] = '0';
-            else {
-                ++todo[i];
-                break;
-            }
-        }
-        if (i < 0) salida[k++] = '1';
-    }
-    bool cero = k == 0;
-    for (int i = 0; i < largo; ++i) cero = cero && todo[i] == '0';
-    // The integer part keeps one digit at least; no sign for a value written as zero.
-    char cuerpo[72];
-    int m = 0;
-    for (int i = 0; i < k; ++i) cuerpo[m++] = salida[i];
-    while (inicio < enteros - 1 && todo[inicio] == '0' && k == 0) ++inicio;
-    for (int i = inicio; i < enteros; ++i) cuerpo[m++] = todo[i];
-    if (decimales > 0) {
-        cuerpo[m++] = '.';
-        for (int i = enteros; i < largo; ++i) cuerpo[m++] = todo[i];
-    }
-    QString t = QString::fromLatin1(cuerpo, m);
-    return valor < 0 && !cero ? "-" + t : t;
+    char b[80];
+    const int n = FijoVBBytes(valor, decimales, b);
+    return n < 0 ? FormatoVB(valor, PatronDecimales(decimales)) : QString::fromLatin1(b, n);
 }
 
 // ---------------------------------------------------------------- data-sheet report
@@ -215,51 +189,72 @@ std::vector<ResumenColumna> CuerpoRHoja(QTextStream& f, ado::Recordset& rs, cons
     static const QVariant kNulo;
     auto valor = [&](int i) -> const QVariant& { return i < 0 ? kNulo : rs.Value(i); };
     long fila = 0;
-    QString linea;
-    for (; !rs.Eof(); rs.MoveNext()) {
-        ++fila;
-        if (o.Datos) {
-            linea.clear();
-            linea += fila % 2 ? "<tr class=alt>" : "<tr>";
-            const QVariant& fe = valor(iF);
-            linea += Celda(TextoValor(valor(iN))) +
-                     Celda(TextoValor(fe)) +
-                     Celda(TextoValor(valor(iT)).trimmed()) + Celda(TextoValor(valor(iO)).trimmed());
-        }
-        for (size_t q = 0; q < cols.size(); ++q) {
-            Elegida& e = cols[q];
-            ResumenColumna& r = res[q];
-            const QVariant& v = valor(e.i);
-            const std::optional<double> x = e.numerica ? Numero(v) : std::nullopt;
+    {
+        BytesSalida b(f);
+        for (; !rs.Eof(); rs.MoveNext()) {
+            ++fila;
             if (o.Datos) {
-                if (x) linea += "<td>" + e.formato(*x) + "</td>";
-                else linea += Celda(Falta(v) ? QString() : TextoValor(v).trimmed());
+                b << (fila % 2 ? "<tr class=alt>" : "<tr>");
+                CeldaValor(b, valor(iN), false);
+                CeldaValor(b, valor(iF), false);
+                CeldaValor(b, valor(iT), true);
+                CeldaValor(b, valor(iO), true);
             }
-            if (Falta(v)) continue;
-            ++r.n;
-            if (!x) continue;
-            r.Suma += *x;
-            r.Suma2 += *x * *x;
-            if (r.n == 1) r.Max = r.Min = *x;
-            r.Max = std::max(r.Max, *x);
-            r.Min = std::min(r.Min, *x);
-            const bool primero = (r.n - 1) % e.k == 0;
-            e.subMax = primero ? *x : std::max(e.subMax, *x);
-            e.subMin = primero ? *x : std::min(e.subMin, *x);
-            if (r.n % e.k == 0) {
-                ++r.Subgrupos;
-                if (e.k == 1) {
-                    if (r.Subgrupos >= 2) r.SumaRangos += std::fabs(e.previo - *x);
-                    e.previo = *x;
-                } else {
-                    r.SumaRangos += e.subMax - e.subMin;
+            for (size_t q = 0; q < cols.size(); ++q) {
+                Elegida& e = cols[q];
+                ResumenColumna& r = res[q];
+                const QVariant& v = valor(e.i);
+                const bool falta = Falta(v);
+                std::optional<double> x;
+                if (e.numerica && !falta) {
+                    if (v.typeId() == QMetaType::Double) {
+                        const double d = *static_cast<const double*>(v.constData());
+                        if (std::isfinite(d)) x = d;
+                    } else {
+                        x = Numero(v);
+                    }
+                }
+                if (o.Datos) {
+                    if (x) {
+                        b << "<td>";
+                        e.formato.Escribe(b, *x);
+                        b << "</td>";
+                    } else if (falta) {
+                        b << "<td></td>";
+                    } else {
+                        CeldaValor(b, v, true);
+                    }
+                }
+                if (falta) continue;
+                ++r.n;
+                if (!x) continue;
+                r.Suma += *x;
+                r.Suma2 += *x * *x;
+                if (r.n == 1) r.Max = r.Min = *x;
+                r.Max = std::max(r.Max, *x);
+                r.Min = std::min(r.Min, *x);
+                const bool primero = (r.n - 1) % e.k == 0;
+                e.subMax = primero ? *x : std::max(e.subMax, *x);
+                e.subMin = primero ? *x : std::min(e.subMin, *x);
+                if (r.n % e.k == 0) {
+                    ++r.Subgrupos;
+                    if (e.k == 1) {
+                        if (r.Subgrupos >= 2) r.SumaRangos += std::fabs(e.previo - *x);
+                        e.previo = *x;
+                    } else {
+                        r.SumaRangos += e.subMax - e.subMin;
+                    }
                 }
             }
-        }
-        if (o.Datos) {
-            if (o.Bitacora && !Falta(valor(iB)))
-                linea += Celda(AjustaRenglon(LimpiaTexto(valor(iB).toString()).trimmed(), 50), "class=left");
-            f << linea << "</tr>\r\n";
+            if (o.Datos) {
+                if (o.Bitacora && !Falta(valor(iB))) {
+                    b << "<td class=left>";
+                    b.Html(AjustaRenglon(LimpiaTexto(valor(iB).toString()).trimmed(), 50));
+                    b << "</td>";
+                }
+                b << "</tr>\r\n";
+                b.Fila();
+            }
         }
     }
     f << "<tr>" << (o.Datos ? titulo : claves) << "</tr>\r\n<tr>" << unidades << "</tr>\r\n";

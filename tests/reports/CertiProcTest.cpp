@@ -2,9 +2,13 @@
 // and figures turned into certificate lines, and a table of alarm rules (true, false or
 // refused), on a comma locale too.
 #include "platform/ErrorVB.h"
+#include "core/output/Salida.h"
 #include "reports/CertiProc.h"
+#include "reports/ReportesHojaProc.h"
 
 #include <QLocale>
+#include <cmath>
+#include <random>
 #include <ostream>
 #include <gtest/gtest.h>
 
@@ -149,6 +153,9 @@ TEST_F(Certificado, TemplateLinesBecomeCertificateLines) {
         {{"[repeat", "Fijo", "@00"}, {"Fijo", "ANA", "LUIS", "ANA"}},
         {{"|&02  @-4"}, {"|A-77 11 ", "|A-77 12 ", "|A-77 13 "}},
         {{"| sin codigo"}, {}},
+        // a longer value of one record covers the next code, a shorter one of another does not
+        {{"[REPEAT", "@00@-1"}, {"ANA1  ", "LUIS-1", "ANA3  "}},
+        {{"|@CU @-4"}, {"|ADMIN-4", "|ADMIN-4", "|ADMIN-4"}},
         // comments and markup pass
         {{"Remisión 1", "[BOX 1,2,3,4]", "!", "REM fin"}, {"[BOX 1,2,3,4]", "!"}},
     };
@@ -226,6 +233,21 @@ TEST_F(Certificado, AlarmRulesHoldFailOrAreRefused) {
     } catch (const ErrorVB& e) {
         EXPECT_TRUE(e.Descripcion().contains("1.2<<1")) << e.what();
     }
+}
+
+// The record values are written by the fixed-decimal routine where the pattern allows: the
+// patterns of leading "#"s write what the plain ones write.
+TEST(PatronesFijos, LeadingHashesWriteWhatThePlainPatternWrites) {
+    std::vector<double> valores = {0, -0.0, 2.675, -2.5, 0.5, 9.9995, -0.0004, 1e14 + 0.5, 99.95, 1234.5678, 1e-9};
+    std::mt19937 azar(3);
+    std::uniform_real_distribution<double> exponente(-8, 12), signo(-1, 1);
+    for (int i = 0; i < 5000; ++i) valores.push_back((signo(azar) < 0 ? -1 : 1) * std::pow(10.0, exponente(azar)));
+    for (double v : valores)
+        for (const char* p : {"##0.000", "#0", "###0.0", "0.00"}) {
+            const QString patron(p);
+            const int d = patron.contains('.') ? int(patron.size() - patron.indexOf('.') - 1) : 0;
+            ASSERT_EQ(FormatoVB(v, patron), FijoVB(v, d)) << v << " " << p;
+        }
 }
 
 TEST(ArchivoDelCertificado, UserKeyAndSecondsOfTheDay) {

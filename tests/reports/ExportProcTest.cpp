@@ -1,7 +1,12 @@
 // The export of sheet rows read from a real sheet file: one table of options against the
 // exact bytes of the clipboard and file layouts.
 #include "core/HojaPrueba.h"
+#include "reports/BytesSalida.h"
 #include "reports/ExportProc.h"
+
+#include <QTemporaryDir>
+#include <cmath>
+#include <random>
 
 #include <QTextStream>
 #include <gtest/gtest.h>
@@ -67,6 +72,57 @@ TEST_F(ExportFilas, OptionsGiveTheBytesOfEachLayout) {
         o.Titulos = c.titulos, o.Numero = c.numero, o.Identificacion = c.ident, o.Separador = c.sep, o.Archivo = c.archivo;
         EXPECT_EQ(Exporta(o), c.esperado) << c.nombre;
     }
+}
+
+// Written into a file (straight to the file) the export holds the bytes of the text layout.
+TEST_F(ExportFilas, AFileGetsTheBytesOfTheText) {
+    for (const bool archivo : {true, false}) {
+        OpcionesExport o;
+        o.Archivo = archivo;
+        const QString texto = Exporta(o);
+        QTemporaryDir d;
+        QFile f(d.path() + "/e.txt");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        {
+            auto c = hp.Abre();
+            ado::Recordset rs;
+            rs.Open("SELECT * FROM Datos ORDER BY FECHA, N", *c);
+            QTextStream s(&f);
+            s << "antes ñ\r\n";
+            EXPECT_EQ(EscribeExport(s, rs, hp.h, "?DIAM ?NOTA ?PESO ", o, t), 2);
+            s << "después";
+        }
+        f.close();
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), ("antes ñ\r\n" + texto + "después").toUtf8()) << archivo;
+    }
+}
+
+// The digits of a number written directly are those of QString::number(x, 'g', 15); the
+// routine declines the forms it does not write.
+TEST(NumeroGBytes, WritesWhatQStringNumberWrites) {
+    std::vector<double> valores = {1, -1, 12.5, 7, 10, 100.25, 1e14 + 0.5, 123456789012345.5, 999999999999999.9,
+                                   0.5, -0.001, 1e15, 1e16, 2.675, 9.9999999999999995, 1.00000000000000044};
+    std::mt19937 azar(11);
+    std::uniform_real_distribution<double> exponente(-6, 17), signo(-1, 1);
+    std::normal_distribution<double> medida(10, 0.05);
+    for (int i = 0; i < 20000; ++i) {
+        valores.push_back((signo(azar) < 0 ? -1 : 1) * std::pow(10.0, exponente(azar)));
+        valores.push_back(medida(azar));
+    }
+    int directos = 0;
+    for (double v : valores) {
+        char b[48];
+        const int n = NumeroGBytes(v, b);
+        if (n < 0) continue;
+        ++directos;
+        ASSERT_EQ(QString::fromLatin1(b, n), QString::number(v, 'g', 15)) << v;
+    }
+    EXPECT_GT(directos, 20000);
+    char b[48];
+    EXPECT_EQ(NumeroGBytes(0.5, b), -1);
+    EXPECT_EQ(NumeroGBytes(100, b), -1);
+    EXPECT_EQ(NumeroGBytes(std::nan(""), b), -1);
 }
 
 TEST(CitaExport, InnerQuotesAreDoubled) {

@@ -234,6 +234,41 @@ TEST_F(Paginas, FreeParetoGroupsByMonthAndListsEveryGroup) {
     EXPECT_TRUE(todas.contains("<td>2000</td><td class=left>K11 ")) << todas.right(600).toStdString();
 }
 
+// A page written into a file (straight to the file) holds the bytes of the same page written
+// into a text, around what the stream held before and writes after.
+TEST_F(Paginas, AFileGetsTheBytesOfThePageAsText) {
+    Hoja({5, 5.25, QVariant(), 7}, 2, "B",
+         {"UPDATE Datos SET BITACORA = 'bitácora <ñ> “x”', TXT = 'Ñandú & 😀', OPERADOR = ' Señor ' WHERE N = 2",
+          "UPDATE Datos SET TXT = '  ', TURNO = ' ' WHERE N = 3"});
+    OpcionesRHoja o;
+    o.Bitacora = o.Sumas = o.Cp = o.Pp = true;
+    TextosRHoja t;
+    t.N = "Nº", t.Bitacora = "Bitácora";
+    const std::vector<LimitesReporte> lim(3, LimitesReporte{9, 6, 3});
+    QString html;
+    {
+        QTextStream s(&html);
+        s << "<p>antes é</p>\r\n";
+        CuerpoRHoja(s, Filas(), hp.h, "?X ?TXT ", o, t, lim);
+        CierraPagina(s);
+    }
+    QTemporaryDir d;
+    QFile f(d.path() + "/p.htm");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    {
+        QTextStream s(&f);
+        s << "<p>antes é</p>\r\n";
+        CuerpoRHoja(s, Filas(), hp.h, "?X ?TXT ", o, t, lim);
+        CierraPagina(s);
+    }
+    f.close();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), html.toUtf8());
+    EXPECT_TRUE(html.contains("<td class=left>bitácora &lt;ñ&gt; “x”</td>")) << html.toStdString();
+    EXPECT_TRUE(html.contains("<td>Ñandú &amp; 😀</td>"));
+    EXPECT_TRUE(html.contains("<td>Señor</td>"));
+}
+
 TEST(FijoVB, WritesWhatFormatoVBWritesForFixedPatterns) {
     std::vector<double> valores = {0, -0.0, 2.675, -2.5, 0.5, 9.9995, -0.0004, 0.0005, 1e-9, 123456789.125, 99.95,
                                    -99.95, 1e14 + 0.5, 0.045, 1.005, -1.005, 7, 1234.5678};
