@@ -28,7 +28,7 @@ const QStringList kColumnas{"DIAM", "LARGO", "PESO", "RAYAS"};
 QString Clave(const char* letra, int i, int ancho) { return QString(letra) + QString("%1").arg(i, ancho, 10, QChar('0')); }
 
 // Format F1 of the sample catalog on `productos` products, product i on machine i % maquinas,
-// each sheet with `filas` samples a quarter of which are outside the specification.
+// each sheet with `filas` samples a quarter of which are outside their tolerance.
 struct Plant {
     Plant(int productos, int maquinas, int filas) {
         const QString raiz = dir.path() + "/";

@@ -111,7 +111,7 @@ int AgregaVariables(ado::Connection& cnx, const QString& plantilla, const QStrin
 QHash<QString, QString> ValoresGuardados(ado::Connection& cnx, const QString& plantilla);
 
 // The sheet's columns with the statistics of kinds "V" and "A" over the rows of `rsDatos` and
-// the specifications in force at `fin`; the record set is left on its first row.
+// the tolerance limits in force at `fin`; the record set is left on its first row.
 std::vector<ColumnaCert> ColumnasCert(const EstadoHoja& h, ado::Recordset& rsDatos, const QDateTime& fin,
                                       const EntornoDat& e);
 

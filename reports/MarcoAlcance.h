@@ -165,7 +165,7 @@ ResultadoInforme HazInforme(const EntornoInforme& e, InformeAlcance& informe);
 void CabezaFormato(QTextStream& f, const FormatoInforme& formato, const QString& filtro, const QString& columnas);
 
 // The mark of one value of column `col` (1-based) of a sheet, with the limits in force at
-// `fecha`: '!' outside the specification by the column's limit kind (B both, S upper, I lower,
+// `fecha`: '!' outside the tolerance by the column's limit kind (B both, S upper, I lower,
 // other none) or, for kind "D", a verdict whose first letter is R (either case); '*' outside the
 // control limits when `control` and the column's stage is "C" (fixed limits); ' ' otherwise.
 // A value on a limit is inside. Null values and kind "L" are never marked; with `soloVA`, only

@@ -2,7 +2,7 @@
 // The logbook report over a scope (RBitaco), without widgets: for every sheet with samples in
 // the date window, the samples the user asked for (with a logbook text, bad, good, with a
 // missing value), each with its number, date, shift and operator, the chosen columns' values
-// (outside the control limits "*" in dark yellow, outside the specification or a rejected
+// (outside the control limits "*" in dark yellow, outside the tolerance or a rejected
 // verdict "!" in red) and its logbook text. The chosen columns are resolved against each
 // format's own columns.
 #include "reports/MarcoAlcance.h"

@@ -113,7 +113,7 @@ informe() {   # informe LETRA TITULO NOMBRE: the report of the Reportes menu ent
 
 informe b 'Imprimir Bitácoras' bitacoras
 pagina="$E2E_ARTEFACTOS/bitacoras.htm"
-grep -q '<td class=rojo>1[45][.][0-9]*!</td>' "$pagina" || e2e_falla "the logbook page marks no value above the specification"
+grep -q '<td class=rojo>1[45][.][0-9]*!</td>' "$pagina" || e2e_falla "the logbook page marks no value above its upper tolerance"
 grep -q '<td>fuera de especificación</td>' "$pagina" || e2e_falla "the logbook page lacks the logbook text"
 grep -q '<tr><td>M1  Torno 1</td>' "$pagina" || e2e_falla "the logbook page lacks the sheet of M1"
 e2e_log "ok: the logbook page marks the bad values in red and shows the logbook text"

@@ -38,7 +38,7 @@ protected:
 };
 
 TEST_F(Carta, CountsByLimitChoiceSummedOverMachinesZeroWithoutSamples) {
-    // S1 is upper-only: 2 is below the lower control limit 3 but inside the specification.
+    // S1 is upper-only: 2 is below the lower control limit 3 but inside its tolerance.
     Hoja("FA", "M1", "P1", {{"2024-05-10 08:00:00", {{"S1", 2.0}, {"V1", "R"}}, {}},
                             {"2024-05-10 09:00:00", {{"S1", 11.0}, {"V1", "a"}}, {}}});
     Hoja("FA", "M2", "P1", {{"2024-05-11 08:00:00", {{"S1", 5.0}, {"V1", "rr"}}, {}},

@@ -177,7 +177,7 @@ TEST(RHabilidProc, ComplianceSectionAndTotalRow) {
     EXPECT_EQ(total[2], "42");
     EXPECT_EQ(total[11], g.lang.Texto(1, 13, 37));
     // T_ctl over the 42 values; T_spec: 10 at 100 and 30 at 90 beside 2 at 100.
-    // Control limits are those of the specification here; the column without limits is out
+    // Control limits equal the tolerance limits here; the column without limits is out
     // of control below 8 all the same.
     const double tEsp = (100.0 * 10 + 90 * 30 + 100 * 2) / 42, tCtl = (100.0 * 10 + 90 * 30) / 42;
     EXPECT_EQ(total[12], FormatoVB(tCtl, "###0.00"));

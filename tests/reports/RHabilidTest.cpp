@@ -78,7 +78,7 @@ TEST_F(Habilid, SectionsPerSheetTheLogbookMarkAndTheLimitsInForce) {
     Caracteristica("FA", {.clave = "LOTE", .anali = "L"});
     Caracteristica("FA", {.clave = "MENOR", .criti = 1});
     Caracteristica("FA", {.clave = "DB", .lie = 0, .lse = 100});
-    // From 15 May the specification of DA is 9..13.
+    // From 15 May the tolerance of DA is 9..13.
     Limites("DA", "2024-05-15 00:00:00", 9, 13, 9, 13);
     Hoja("FA", "M1", "P1",
          {F(10, 0, {{"DA", 10.0}, {"LOTE", "X"}, {"MENOR", 1.0}, {"DB", 50.0}}),
