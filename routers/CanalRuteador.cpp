@@ -205,13 +205,7 @@ void CanalRuteador::Elige(const QString& seccion) {
 void CanalRuteador::DBGrid1_RowColChange() {
     if (enlazando_ || DBGrid1->Fila() < 0 || !Data1.TieneRecordset()) return;
     try {
-        FuenteRecordset& fuente = Data1.Fuente();
-        const int fila = DBGrid1->Fila();
-        if (DBGrid1->EnFilaNueva() || fila >= fuente.Filas()) return;
-        const CanalProc::LectorFila valor = [&](const QString& campo) -> QVariant {
-            const int i = fuente.IndiceCampo(campo);
-            return i < 0 ? QVariant() : fuente.Valor(fila, i);
-        };
+        const CanalProc::LectorFila valor = LectorListaCatalogo(*DBGrid1, Data1);
         const ListaCanal l = proc_.Lista(SeccionActiva, Ficha());
         ado::Recordset& rs = Data1.Recordset();
         const int definido = rs.IndiceCampo(l.clave) >= 0 ? rs.Fields(l.clave).DefinedSize() : 0;

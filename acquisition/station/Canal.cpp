@@ -350,14 +350,16 @@ void Canal::Elige(const QString& seccion) {
     if (pos > 0) DBGrid1_EligeClave();
 }
 
-CanalProc::LectorFila Canal::Lector() {
-    return [this](const QString& campo) -> QVariant {
-        FuenteRecordset& f = Data1.Fuente();
-        const int fila = DBGrid1->Fila(), i = f.IndiceCampo(campo);
-        if (fila < 0 || i < 0 || DBGrid1->EnFilaNueva() || fila >= f.Filas()) return QVariant();
+CanalProc::LectorFila LectorListaCatalogo(DBGrid& grid, EnlaceDatos& data) {
+    return [&grid, &data](const QString& campo) -> QVariant {
+        FuenteRecordset& f = data.Fuente();
+        const int fila = grid.Fila(), i = f.IndiceCampo(campo);
+        if (fila < 0 || i < 0 || grid.EnFilaNueva() || fila >= f.Filas()) return QVariant();
         return f.Valor(fila, i);
     };
 }
+
+CanalProc::LectorFila Canal::Lector() { return LectorListaCatalogo(*DBGrid1, Data1); }
 
 void Canal::DBGrid1_EligeClave() {
     if (enlazando_ || DBGrid1->Fila() < 0 || !Data1.TieneRecordset()) return;

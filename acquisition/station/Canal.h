@@ -25,6 +25,8 @@ class VatProc;
 // row whose key equals the list's text, or on none. Answers that row (from 1), or -1. Throws
 // when the query fails.
 long MuestraListaCatalogo(DBGrid& grid, EnlaceDatos& data, const ListaCanal& l, const QString& cadena);
+// Reads a column of the pick grid's current row; an invalid value when there is none.
+CanalProc::LectorFila LectorListaCatalogo(DBGrid& grid, EnlaceDatos& data);
 
 class Canal : public QDialog {
     Q_OBJECT
