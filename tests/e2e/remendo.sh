@@ -44,7 +44,7 @@ e2e_foto remendo
 # other buttons and the five of the lower frame, once the action has ended (the buttons are
 # held back while it works).
 e2e_tecla space
-e2e_espera "the first backup" test "$(respaldos)" -eq 1
+e2e_espera "the first backup" eval '[ "$(respaldos)" -eq 1 ]'
 e2e_espera "the action to end" e2e_ociosa
 e2e_tecla Tab Tab Tab Tab Tab Tab Tab Tab
 e2e_espera "the closing text after the repair" terminada
@@ -55,7 +55,7 @@ e2e_igual "$antes" "$(filas)" "every row after the repair"
 # ---- button 2, with an orphan link row of a user that does not exist
 e2e_sql "$conf" "INSERT INTO EXU (EXUUSUAR, EXUESTAC) VALUES ('NADIE', 'E1')"
 e2e_tecla shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab space
-e2e_espera "the second backup" test "$(respaldos)" -eq 2
+e2e_espera "the second backup" eval '[ "$(respaldos)" -eq 2 ]'
 e2e_espera "the action to end" e2e_ociosa
 e2e_tecla Tab Tab Tab Tab Tab Tab Tab
 e2e_espera "the closing text after the clean-up" terminada
@@ -65,7 +65,7 @@ e2e_igual "$antes" "$(filas)" "every other row after the clean-up"
 
 # ---- button 3: the rebuild
 e2e_tecla shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab space
-e2e_espera "the third backup" test "$(respaldos)" -eq 3
+e2e_espera "the third backup" eval '[ "$(respaldos)" -eq 3 ]'
 e2e_espera "the action to end" e2e_ociosa
 e2e_tecla Tab Tab Tab Tab Tab Tab
 e2e_espera "the closing text after the rebuild" terminada
