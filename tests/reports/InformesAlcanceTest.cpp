@@ -8,17 +8,21 @@
 #include "core/base/Reloj.h"
 #include "core/sheet/AlmacenHoja.h"
 #include "mainwin/Contexto.h"
+#include "mainwin/SeleDato.h"
 #include "reports/InformesAlcance.h"
 #include "reports/RBitacoProc.h"
 #include "reports/RDefectProc.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTextStream>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace kstr;
@@ -351,6 +355,63 @@ TEST_F(Ventanas, ReportsLeaveTheOpenSheetAsItWasShowMailAndDeleteTheirPage) {
     EXPECT_TRUE(ui.Mostrados.empty()) << ui.Textos().join("|").toStdString();
 }
 
+TEST_F(Ventanas, TheLevelsOfTheDataSelectionDecideWhatBothReportsJudge) {
+    ctx.ListaFormatos = {"FA", "NOHAY"};
+    ctx.ListaMaquinas = {"M1", "M2"};
+    ctx.ListaProductos = {"P1", "P2"};
+    auto pagina = [](const QString& ruta) {
+        QFile f(ruta);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    auto informes = [&](QString& bitacoras, QString& defectos) {
+        RBitaco b(ctx, nullptr);
+        Prepara(b);
+        b.show();
+        b.chkIncluir[1]->setChecked(false);
+        b.chkIncluir[3]->setChecked(true);   // good and bad: every sample
+        ASSERT_TRUE(b.BPreparar_Click());
+        bitacoras = pagina(b.RutaReporte);
+        b.close();
+        RDefect d(ctx, nullptr);
+        Prepara(d);
+        d.show();
+        ASSERT_TRUE(d.BPreparar_Click());
+        defectos = pagina(d.RutaReporte);
+        d.close();
+    };
+    // At start-up major and critical are included: A1 (critical) is judged.
+    QString b, d;
+    informes(b, d);
+    EXPECT_TRUE(b.contains("<td class=rojo>7.000!</td>")) << b.toStdString();
+    EXPECT_TRUE(d.contains("<p>[37.22]: [37.23], [37.24]</p>"));
+    EXPECT_TRUE(d.contains("<td class=left>1 Car A1"));
+    // The data-range dialog: critical off, minor on (the column list typed empty again).
+    bool aceptado = false;
+    RDefect v(ctx, nullptr);
+    v.show();
+    QTimer::singleShot(0, &v, [&aceptado] {
+        auto* s = qobject_cast<SeleDato*>(QApplication::activeModalWidget());
+        if (!s) return;
+        s->chkNivel[3]->click();
+        s->chkNivel[1]->click();
+        s->txtColu->setText("");
+        s->bAceptar->click();
+        aceptado = true;
+    });
+    v.bSelDato->click();
+    v.close();
+    ASSERT_TRUE(aceptado);
+    EXPECT_EQ(ctx.GrafParm.NivelCritico, (std::array<int16_t, 4>{0, 1, 1, 0}));
+    // A1's bad value is now shown without colour, the sample is good, and no defect is counted.
+    informes(b, d);
+    EXPECT_TRUE(b.contains("<td>7.000</td>")) << b.toStdString();
+    EXPECT_FALSE(b.contains("class=rojo>7"));
+    EXPECT_TRUE(d.contains("<p>[37.22]: [37.24], [37.25]</p>")) << d.toStdString();
+    EXPECT_FALSE(d.contains("<td class=left>1 Car A1"));
+    EXPECT_EQ(d.count("<table border=1 cellspacing=1 cellpadding=5>"), 1);   // the summary only
+    EXPECT_TRUE(ui.Mostrados.empty()) << ui.Textos().join("|").toStdString();
+}
+
 TEST_F(Ventanas, UnattendedRunsChooseEverythingMailAndCloseAndAFailureSetsTheExitStatus) {
     struct Caso { const char* comando; bool correo; int estado; QStringList enviadas; } casos[] = {
         {"RDEFECT,qa@example.test,D", true, 0, {"|qa@example.test|AUTO"}},
@@ -387,6 +448,8 @@ TEST_F(Ventanas, UnattendedRunsChooseEverythingMailAndCloseAndAFailureSetsTheExi
         EXPECT_EQ(d.Hasta(), reloj.Ahora());
         EXPECT_TRUE(texto.contains("<tr><td>FA Formato FA</td></tr>") && texto.contains("<tr><td>FB Formato FB</td></tr>"));
         EXPECT_TRUE(texto.contains("<td>M1</td>") && texto.contains("<td>M2</td>")) << texto.toStdString();
+        // The start-up's levels: major and critical.
+        EXPECT_TRUE(texto.contains("<p>[37.22]: [37.23], [37.24]</p>"));
     }
 }
 
