@@ -13,34 +13,11 @@ APOYO="$(cd "$(dirname "$0")/../support" && pwd)"
 
 e2e_inicio
 for p in xclip /usr/bin/python3; do command -v "$p" >/dev/null || e2e_falla "$p is missing: run scripts/setup.sh"; done
-/usr/bin/python3 -c 'import aiosmtpd' 2>/dev/null || e2e_falla "python3-aiosmtpd is missing: run scripts/setup.sh"
 
 # ---- the test mail server, and the desktop's opener that only notes what it was given
-PUERTO=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-BUZON="$E2E_RAIZ/buzon"
-# It stops when its input closes: the road holds the writing end of a pipe until it ends.
-mkfifo "$E2E_RAIZ/smtp.in"
-/usr/bin/python3 "$APOYO/servidor_smtp.py" --port "$PUERTO" --mailbox "$BUZON" \
-  <"$E2E_RAIZ/smtp.in" >"$E2E_RAIZ/smtp.out" 2>"$E2E_ARTEFACTOS/smtp.log" &
-E2E_PIDS+=($!)
-exec 9>"$E2E_RAIZ/smtp.in"
-smtp_listo() { grep -q READY "$E2E_RAIZ/smtp.out"; }
-n=0; until smtp_listo; do sleep 0.2; n=$((n + 1)); [ $n -lt 150 ] || e2e_falla "the SMTP server did not start"; done
+e2e_servidor_correo
 e2e_abridor_grabador "$E2E_RAIZ/abiertos.txt"
-
-ajustes_correo() {
-  cat >"$E2E_PLANTA/ZUL/KTMail.xml" <<FIN
-<Content1>
-<Subject>Reporte de la planta</Subject>
-<Body>Se adjunta %1</Body>
-</Content1>
-<Method>SMTP</Method>
-<SmtpHost>127.0.0.1</SmtpHost>
-<SmtpPort>$PUERTO</SmtpPort>
-<SmtpTls>no</SmtpTls>
-<From>kstr@planta.test</From>
-FIN
-}
+ajustes_correo() { e2e_correo_a "$E2E_PUERTO_CORREO"; }
 e2e_entra_admin ajustes_correo
 e2e_abre_hoja_muestra
 e2e_clic 400 185                  # a row of the grid, column DIAM
@@ -75,7 +52,7 @@ e2e_espera_sin_ventana '^Hoja de datos$'
 e2e_espera "the page to be deleted" test ! -e "$pagina"
 
 # What the server holds, read by Python's own mail parser.
-/usr/bin/python3 "$APOYO/lee_buzon.py" "$BUZON" >"$E2E_RAIZ/buzon.json"
+/usr/bin/python3 "$APOYO/lee_buzon.py" "$E2E_BUZON" >"$E2E_RAIZ/buzon.json"
 /usr/bin/python3 - "$E2E_RAIZ/buzon.json" "$E2E_RAIZ/pagina.htm" <<'FIN' || e2e_falla "the mail the server holds"
 import base64, json, os, sys
 m = json.load(open(sys.argv[1]))

@@ -15,36 +15,12 @@ source "$(dirname "$0")/lib.sh"
 APOYO="$(cd "$(dirname "$0")/../support" && pwd)"
 
 e2e_inicio
-/usr/bin/python3 -c 'import aiosmtpd' 2>/dev/null || e2e_falla "python3-aiosmtpd is missing: run scripts/setup.sh"
-
 # ---- the test mail server, and the desktop's opener that only notes what it was given
-PUERTO=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-CERRADO=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-BUZON="$E2E_RAIZ/buzon"
-mkfifo "$E2E_RAIZ/smtp.in"
-/usr/bin/python3 "$APOYO/servidor_smtp.py" --port "$PUERTO" --mailbox "$BUZON" \
-  <"$E2E_RAIZ/smtp.in" >"$E2E_RAIZ/smtp.out" 2>"$E2E_ARTEFACTOS/smtp.log" &
-E2E_PIDS+=($!)
-exec 9>"$E2E_RAIZ/smtp.in"
-smtp_listo() { grep -q READY "$E2E_RAIZ/smtp.out"; }
-n=0; until smtp_listo; do sleep 0.2; n=$((n + 1)); [ $n -lt 150 ] || e2e_falla "the SMTP server did not start"; done
+e2e_servidor_correo
 e2e_abridor_grabador "$E2E_RAIZ/abiertos.txt"
 
-correo_a() {   # the mail settings of the plant, to port $1
-  cat >"$E2E_PLANTA/ZUL/KTMail.xml" <<FIN
-<Content1>
-<Subject>Reporte de la planta</Subject>
-<Body>Se adjunta %1</Body>
-</Content1>
-<Method>SMTP</Method>
-<SmtpHost>127.0.0.1</SmtpHost>
-<SmtpPort>$1</SmtpPort>
-<SmtpTls>no</SmtpTls>
-<From>kstr@planta.test</From>
-FIN
-}
 ajustes() {
-  correo_a "$PUERTO"
+  e2e_correo_a "$E2E_PUERTO_CORREO"
   # Values outside the control and the specification limits of DIAM in the sample sheet.
   e2e_sql "$E2E_HOJA" "UPDATE Datos SET DIAM = DIAM + 5, BITACORA = 'fuera de especificación' WHERE N IN (3, 4)"
 }
@@ -139,9 +115,9 @@ desatendido() {   # desatendido NOMBRE COMANDO [ENV=VALUE...]: runs it, ESTADO i
   DURACION=$((SECONDS - inicio))
   e2e_log "$nombre: status $ESTADO after ${DURACION} s; $(tr '\n' '|' <"$E2E_ARTEFACTOS/$nombre.err" | cut -c1-300)"
 }
-correos() { /usr/bin/python3 "$APOYO/lee_buzon.py" "$BUZON" >"$E2E_RAIZ/buzon.json"; }
+correos() { /usr/bin/python3 "$APOYO/lee_buzon.py" "$E2E_BUZON" >"$E2E_RAIZ/buzon.json"; }
 sin_paginas() { ! ls "$E2E_PLANTA"/*.HTM >/dev/null 2>&1; }
-antes=$(ls "$BUZON/new" 2>/dev/null | wc -l)
+antes=$(ls "$E2E_BUZON/new" 2>/dev/null | wc -l)
 
 # On this display (a real X server no one touches).
 desatendido defectos-auto "RDEFECT,qa@example.test,D"
@@ -182,13 +158,13 @@ e2e_igual 3 "$(/usr/bin/python3 -c 'import json, sys; print(len(json.load(open(s
 cp "$E2E_RAIZ/KSTR2012.MDB" "$E2E_PLANTA/KSTR2012.MDB"
 
 # The mail refused (nothing listens on the port): status 1, a line, no box, no page left.
-correo_a "$CERRADO"
+e2e_correo_a "$E2E_PUERTO_CERRADO"
 desatendido correo-rechazado "RDEFECT,qa@example.test,D" QT_QPA_PLATFORM=offscreen
 e2e_igual 1 "$ESTADO" "the exit status when the mail is refused"
 [ "$DURACION" -le 10 ] || e2e_falla "the failing run took $DURACION s"
 [ -s "$E2E_ARTEFACTOS/correo-rechazado.err" ] || e2e_falla "nothing on standard error when the mail is refused"
 sin_paginas || e2e_falla "a page was left in the data folder"
-correo_a "$PUERTO"
+e2e_correo_a "$E2E_PUERTO_CORREO"
 
 # No configuration database: status 1 within 10 s, its message on standard error, under X too.
 mv "$E2E_PLANTA/KSTR2012.MDB" "$E2E_RAIZ/KSTR2012.MDB"
