@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The scope reports as a user runs them and as the command line runs them with no one there.
 # With the sample sheet open, "Reportes", "Bitácoras": two machines chosen in the selection
-# list by clicks, the date window set in the data-range dialog, "Preparar": the desktop's opener
+# list by a click (the open sheet's machine is chosen already), the date window set in the data-range dialog, "Preparar": the desktop's opener
 # (a recording xdg-open first on PATH) gets the page, which marks the bad values in colour (its
 # picture drawn by headless Chromium), and the mail window opens; closing the report deletes
 # the page. "Reportes", "Defectos" the same way. Then the program started with
@@ -23,6 +23,8 @@ ajustes() {
   e2e_correo_a "$E2E_PUERTO_CORREO"
   # Values outside the control and the specification limits of DIAM in the sample sheet.
   e2e_sql "$E2E_HOJA" "UPDATE Datos SET DIAM = DIAM + 5, BITACORA = 'fuera de especificación' WHERE N IN (3, 4)"
+  # The same samples on machine M2, which only a scope of both machines reports.
+  mkdir -p "$E2E_PLANTA/F1/M2" && cp "$E2E_HOJA" "$E2E_PLANTA/F1/M2/P1.mdb"
 }
 pagina_abierta() {   # the page the opener got last, as a path
   /usr/bin/python3 -c 'import sys, urllib.parse; print(urllib.parse.unquote(sys.argv[1].removeprefix("file://")))' \
@@ -38,20 +40,20 @@ dibuja() {   # the page $1 as a browser draws it, into artefact $2
 e2e_entra_admin ajustes
 e2e_abre_hoja_muestra
 
-informe() {   # informe LETRA TITULO NOMBRE: the report of the Reportes menu entry LETRA
-  local letra="$1" titulo="$2" nombre="$3"
+informe() {   # informe LETRA TITULO NOMBRE [AÑADE]: the report of the Reportes menu entry LETRA
+  local letra="$1" titulo="$2" nombre="$3" anade="${4:-}"
   : >"$E2E_RAIZ/abiertos.txt"
   e2e_menu_letra 3 "$letra"
   e2e_espera_ventana "^$titulo\$"
   local ventana=$E2E_VENTANA
   e2e_sin_mensajes
   e2e_foto "$nombre-ventana"
-  # "Máquinas (1)": the selection list; the first row's selector clicked, the second's with Shift.
+  # The machines' selection list: the first time it shows the open sheet's machine M1 chosen
+  # and a click on the second row's selector adds M2; the next report offers both again.
   e2e_clic_en 67 81
   e2e_espera_ventana '^Selección de Máquinas$'
   e2e_foto "$nombre-maquinas"
-  e2e_clic_en 16 59
-  xdotool keydown shift; e2e_clic_en 16 79; xdotool keyup shift
+  [ -z "$anade" ] || e2e_clic_en 16 79
   e2e_foto "$nombre-maquinas-elegidas"
   e2e_clic_en 448 398                 # "Aceptar"
   e2e_espera_sin_ventana '^Selección de Máquinas$'
@@ -87,16 +89,17 @@ informe() {   # informe LETRA TITULO NOMBRE: the report of the Reportes menu ent
   e2e_espera "the page to be deleted" test ! -e "$PAGINA"
 }
 
-informe b 'Imprimir Bitácoras' bitacoras
+informe b 'Imprimir Bitácoras' bitacoras anade
 pagina="$E2E_ARTEFACTOS/bitacoras.htm"
 grep -q '<td class=rojo>1[45][.][0-9]*!</td>' "$pagina" || e2e_falla "the logbook page marks no value above its upper tolerance"
 grep -q '<td>fuera de especificación</td>' "$pagina" || e2e_falla "the logbook page lacks the logbook text"
 grep -q '<tr><td>M1  Torno 1</td>' "$pagina" || e2e_falla "the logbook page lacks the sheet of M1"
+grep -q '<tr><td>M2  Torno 2</td>' "$pagina" || e2e_falla "the logbook page lacks the sheet of M2: both machines were not chosen"
 e2e_log "ok: the logbook page marks the bad values in red and shows the logbook text"
 
 informe d 'Reporte de Defectos' defectos
 pagina="$E2E_ARTEFACTOS/defectos.htm"
-grep -q '<td>M1</td><td></td></tr>' "$pagina" || e2e_falla "the defects page lacks the column of M1"
+grep -q '<td>M1</td><td></td><td>M2</td><td></td></tr>' "$pagina" || e2e_falla "the defects page lacks the columns of M1 and M2"
 grep -q '<td class=left>1 Diámetro' "$pagina" || e2e_falla "the defects page lacks the defects of DIAM"
 e2e_log "ok: the defects page counts the defects of DIAM"
 e2e_cierra

@@ -684,7 +684,7 @@ e2e_servidor_correo() {
     <"$E2E_RAIZ/smtp.in" >"$E2E_RAIZ/smtp.out" 2>"$E2E_ARTEFACTOS/smtp.log" &
   E2E_PIDS+=($!)
   exec 9>"$E2E_RAIZ/smtp.in"
-  until grep -q READY "$E2E_RAIZ/smtp.out"; do
+  until grep -q READY "$E2E_RAIZ/smtp.out" 2>/dev/null; do
     sleep 0.2; n=$((n + 1)); [ $n -lt 150 ] || e2e_falla "the SMTP server did not start"
   done
 }
