@@ -4,8 +4,8 @@
 // the machine columns in first-appearance order; a conforming format; the critical-level line;
 // and the windows: the open sheet left as it was, the page shown, mailed and deleted.
 #include "analysis/capability/PlantaHabil.h"
+#include "reports/ContextoAlcance.h"
 
-#include "core/base/Reloj.h"
 #include "core/sheet/AlmacenHoja.h"
 #include "mainwin/Contexto.h"
 #include "mainwin/SeleDato.h"
@@ -259,16 +259,9 @@ namespace {
 
 // The windows on the same plant, with the program's context: an open sheet FA/M1/P1 that the
 // reports must leave as it was.
-class RelojMayo : public Reloj {
-public:
-    double SegundosDelDia() const override { return 10.5 * 3600; }
-    QDateTime Ahora() const override { return QDateTime(QDate(2024, 5, 10), QTime(10, 30)); }
-    void Pausa(double, bool) override {}
-};
-
 struct Ventanas : Alcance {
     KstrContexto ctx{ui};
-    RelojMayo reloj;
+    test::RelojFijo reloj;
     QStringList mostradas, enviadas;
 
     Ventanas() {
@@ -276,20 +269,8 @@ struct Ventanas : Alcance {
         Caracteristica("FB", {.clave = "B1", .lie = 4, .lse = 6, .criti = 3});
         Hoja("FA", "M1", "P1", {F(0, {{"A1", 5.0}}, "nota"), F(1, {{"A1", 7.0}})});
         Hoja("FB", "M2", "P2", {F(0, {{"B1", 3.0}})});
-        ctx.Lang = lang;
-        ctx.RelojPropio = &reloj;
-        ctx.Cnx = c;
-        ctx.CnxConf.Open(c.StrCnxConf);
-        ctx.Dir.DirPrograma = cat.Planta().Dir();
-        ctx.Dir.DirParam = cat.Planta().Zul();
-        ctx.Formato = "FA", ctx.Maquina = "M1", ctx.Producto = "P1";
-        ctx.SeleData.FechaIni = ei.Desde;
-        ctx.SeleData.FechaFin = ei.Hasta;
-        // The open sheet: FB's columns on another sheet, its own connection string.
-        LeeColumnasFormato(ctx.Hoja, "FB", EntornoHoja::De(ctx, ctx.CnxConf, "ADMIN"));
-        ctx.Hoja.HojaDatos = "Datos";
-        ctx.Cnx.StrCnxDatos = "la hoja abierta";
-        ctx.ListaColumnas = "?B1 ";
+        reloj.ahora = QDateTime(QDate(2024, 5, 10), QTime(10, 30));
+        test::AbreContextoAlcance(ctx, reloj, *this, ei.Desde, ei.Hasta);
     }
     template <class V>
     void Prepara(V& v) {
