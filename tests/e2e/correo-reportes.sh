@@ -31,8 +31,7 @@ e2e_foto reporte-hoja
 e2e_tecla Return                  # "Preparar"
 e2e_espera_ventana '^Enviar correo$'
 e2e_espera_archivo "$E2E_RAIZ/abiertos.txt"
-pagina=$(head -1 "$E2E_RAIZ/abiertos.txt")
-pagina=$(/usr/bin/python3 -c 'import sys, urllib.parse; print(urllib.parse.unquote(sys.argv[1].removeprefix("file://")))' "$pagina")
+pagina=$(e2e_abierto_ultimo "$E2E_RAIZ/abiertos.txt")
 [[ "$(basename "$pagina")" =~ ^Hoja\ de\ datos_[0-9]{6}_[0-9]{6}\.HTM$ ]] || e2e_falla "the page's name: $pagina"
 [ "$(dirname "$pagina")" = "$E2E_PLANTA" ] || e2e_falla "the page is not in the data folder: $pagina"
 cp "$pagina" "$E2E_RAIZ/pagina.htm"
@@ -66,11 +65,7 @@ assert base64.b64decode(a[0]["datos"]) == open(sys.argv[2], "rb").read(), "attac
 FIN
 e2e_log "ok: the server holds the mail with the page"
 # The page as a browser draws it.
-if command -v chromium >/dev/null; then
-  chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=1200,900 \
-    --user-data-dir="$E2E_RAIZ/chromium" --screenshot="$E2E_ARTEFACTOS/pagina.png" "file://$E2E_RAIZ/pagina.htm" \
-    >"$E2E_ARTEFACTOS/chromium.log" 2>&1 || e2e_log "chromium could not draw the page"
-fi
+e2e_dibuja_pagina "$E2E_RAIZ/pagina.htm" pagina
 
 # ---- "Datos" (sixth menu), "Copia al Portapapeles o a Archivo Externo": the clipboard, by keys
 e2e_menu_letra 6 c

@@ -26,16 +26,6 @@ ajustes() {
   # The same samples on machine M2, which only a scope of both machines reports.
   mkdir -p "$E2E_PLANTA/F1/M2" && cp "$E2E_HOJA" "$E2E_PLANTA/F1/M2/P1.mdb"
 }
-pagina_abierta() {   # the page the opener got last, as a path
-  /usr/bin/python3 -c 'import sys, urllib.parse; print(urllib.parse.unquote(sys.argv[1].removeprefix("file://")))' \
-    "$(tail -1 "$E2E_RAIZ/abiertos.txt")"
-}
-dibuja() {   # the page $1 as a browser draws it, into artefact $2
-  command -v chromium >/dev/null || return 0
-  chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=1400,900 \
-    --user-data-dir="$E2E_RAIZ/chromium" --screenshot="$E2E_ARTEFACTOS/$2.png" "file://$1" \
-    >>"$E2E_ARTEFACTOS/chromium.log" 2>&1 || e2e_log "chromium could not draw the page"
-}
 
 e2e_entra_admin ajustes
 e2e_abre_hoja_muestra
@@ -75,11 +65,11 @@ informe() {   # informe LETRA TITULO NOMBRE [AÑADE]: the report of the Reportes
   e2e_clic_en 521 $(( $(xwininfo -id "$E2E_VENTANA" | awk '/Height:/ {print $2}') - 23 ))   # "Preparar"
   e2e_espera_ventana '^Enviar correo$'
   e2e_espera_archivo "$E2E_RAIZ/abiertos.txt"
-  PAGINA=$(pagina_abierta)
+  PAGINA=$(e2e_abierto_ultimo "$E2E_RAIZ/abiertos.txt")
   [[ "$(basename "$PAGINA")" =~ ^$titulo\_[0-9]{6}_[0-9]{6}\.HTM$ ]] || e2e_falla "the page's name: $PAGINA"
   [ "$(dirname "$PAGINA")" = "$E2E_PLANTA" ] || e2e_falla "the page is not in the data folder: $PAGINA"
   cp "$PAGINA" "$E2E_ARTEFACTOS/$nombre.htm"
-  dibuja "$E2E_ARTEFACTOS/$nombre.htm" "$nombre-pagina"
+  e2e_dibuja_pagina "$E2E_ARTEFACTOS/$nombre.htm" "$nombre-pagina"
   e2e_foto "$nombre-correo"
   e2e_tecla Escape
   e2e_espera_sin_ventana '^Enviar correo$'
