@@ -393,6 +393,33 @@ TEST_F(Ventanas, TheLevelsOfTheDataSelectionDecideWhatBothReportsJudge) {
     EXPECT_TRUE(ui.Mostrados.empty()) << ui.Textos().join("|").toStdString();
 }
 
+TEST_F(Ventanas, AnUnattendedLogbookListsTextsAndBadSamplesJudgedByEachFormatsOwnColumns) {
+    const IncluirMuestras antes = RBitaco::Elegidas();
+    RBitaco::Elegidas() = {false, false, true, true};   // an earlier run's choices
+    ctx.Argumentos = QStringList{"RBITACO,qa@example.test,D"};
+    ctx.SeleData.Columnas = "1";                         // A1 of FA, B1 of FB
+    RBitaco v(ctx, nullptr);
+    Prepara(v);
+    QString texto;
+    v.Envia = [&](const QString& r, const QString&, bool automatico) {
+        QFile f(r);
+        if (f.open(QIODevice::ReadOnly)) texto = QString::fromUtf8(f.readAll());
+        return automatico;
+    };
+    v.Modo = "AUTO";
+    v.exec();
+    RBitaco::Elegidas() = antes;
+    EXPECT_EQ(ctx.EstadoModo, 0);
+    EXPECT_TRUE(v.chkIncluir[1]->isChecked() && v.chkIncluir[2]->isChecked());
+    EXPECT_FALSE(v.chkIncluir[3]->isChecked() || v.chkIncluir[4]->isChecked());
+    // FA: the sample with a text and the bad one; FB: its bad sample.
+    EXPECT_TRUE(texto.contains("<tr class=alt><td>1</td><td>10/05/2024 08:00:00</td><td>1</td><td>ANA</td><td>5.000</td><td>nota</td></tr>"))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains("<tr><td>2</td><td>10/05/2024 08:01:00</td><td>1</td><td>ANA</td><td class=rojo>7.000!</td></tr>"));
+    EXPECT_TRUE(texto.contains("<td width=200>B1</td>"));
+    EXPECT_TRUE(texto.contains("<td class=rojo>3.000!</td>"));
+}
+
 TEST_F(Ventanas, UnattendedRunsChooseEverythingMailAndCloseAndAFailureSetsTheExitStatus) {
     struct Caso { const char* comando; bool correo; int estado; QStringList enviadas; } casos[] = {
         {"RDEFECT,qa@example.test,D", true, 0, {"|qa@example.test|AUTO"}},
