@@ -1,7 +1,8 @@
 // The scope reports on generated plants, one sheet open at a time. The logbook report (samples
-// with a logbook text and bad samples, as the unattended run lists them) over 20 sheets of 5,000 samples, against one plain read of all those rows in
-// the same run: target within 3 times. The defects report over a format of 1,000 products on 50
-// machines, each sheet with n and then 2n samples: target twice the rows within 2.2 times.
+// with a logbook text and bad samples, as the unattended run lists them) over 20 sheets of 5,000
+// samples, each run followed by one plain read of all those rows: target within 3 times. The
+// defects report over a format of 1,000 products on 50 machines, each sheet with n and then 2n
+// samples: target twice the rows within 2.2 times.
 #include "bench/Banco.h"
 #include "bench/PlantaF1.h"
 
@@ -62,8 +63,6 @@ Plant& Bitacoras() {
     return *bitacoras;
 }
 
-double plana = 0;   // seconds of one plain read of every row, each of its values fetched
-
 void LecturaPlana(Plant& p) {
     for (const QString& hoja : p.hojas) {
         ado::Connection h;
@@ -76,40 +75,40 @@ void LecturaPlana(Plant& p) {
     }
 }
 
+// One plain read of every row, each of its values fetched: the logbook's baseline.
 void BM_LecturaPlana(benchmark::State& st) {
     Plant& p = Bitacoras();
-    QElapsedTimer t;
-    t.start();
     for (auto _ : st) LecturaPlana(p);
-    plana = t.nsecsElapsed() / 1e9 / double(std::max<int64_t>(1, st.iterations()));
 }
 BENCHMARK(BM_LecturaPlana)->Unit(benchmark::kMillisecond);
 
 void BM_Bitacoras(benchmark::State& st) {
     Plant& p = Bitacoras();
-    if (plana <= 0) {
-        QElapsedTimer t;
-        t.start();
-        LecturaPlana(p);
-        plana = t.nsecsElapsed() / 1e9;
-    }
     // The choices of an unattended run: samples with a logbook text and bad samples.
     OpcionesBitaco o;
     o.Incluir = {true, true, false, false};
     o.Lang = &p.lang;
     o.CnxConf = &p.conf;
-    QElapsedTimer t;
-    t.start();
+    // Each report is followed by one plain read of the same rows (not timed by the benchmark),
+    // so that both see the same load of the machine; the ratio is that of their sums.
+    double informe = 0, lectura = 0;
     int hojas = 0;
     for (auto _ : st) {
+        QElapsedTimer t;
+        t.start();
         InformeBitaco inf(o);
         const ResultadoInforme r = HazInforme(p.e, inf);
+        informe += t.nsecsElapsed() / 1e9;
         hojas = r.Hojas;
         p.e.RutaAnterior = r.Ruta;
+        st.PauseTiming();
+        t.restart();
+        LecturaPlana(p);
+        lectura += t.nsecsElapsed() / 1e9;
+        st.ResumeTiming();
     }
-    const double una = t.nsecsElapsed() / 1e9 / double(std::max<int64_t>(1, st.iterations()));
     st.counters["hojas"] = hojas;
-    st.counters["veces"] = una / plana;
+    st.counters["veces"] = informe / std::max(1e-9, lectura);
 }
 BENCHMARK(BM_Bitacoras)->Unit(benchmark::kMillisecond);
 

@@ -87,8 +87,12 @@ void CabezaFormato(QTextStream& f, const FormatoInforme& fo, const QString& filt
 namespace {
 // The first letter of a one-letter setting, upper-cased; a blank when there is none.
 QChar Letra(const QString& s) {
-    for (QChar c : s)
-        if (!c.isSpace()) return c.toUpper();
+    for (QChar c : s) {
+        if (c.isSpace()) continue;
+        const char16_t u = c.unicode();
+        if (u >= u'a' && u <= u'z') return QChar(char16_t(u - u'a' + u'A'));
+        return u < 128 ? c : c.toUpper();
+    }
     return ' ';
 }
 }  // namespace
