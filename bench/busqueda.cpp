@@ -4,19 +4,14 @@
 // Targets: the search within 3 times the plain read, the filling within 5 times the text;
 // both linear (twice the rows within 2.2 times).
 #include "bench/Banco.h"
+#include "bench/PlantaF1.h"
 
-#include "core/db/ClaveUsuario.h"
-#include "core/db/Esquema.h"
-#include "core/db/PlantaEjemplo.h"
-#include "platform/Interaccion.h"
-#include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "core/stats/TablasEstadisticas.h"
 #include "platform/office/Libro.h"
 #include "reports/DialBuscGProc.h"
 #include "reports/InformeLibro.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -33,40 +28,11 @@ constexpr int kProductos = 25;
 const QStringList kMaquinas{"M1", "M2"};
 QString Producto(int i) { return QString("Q%1").arg(i, 2, 10, QChar('0')); }
 
-struct Plant {
+struct Plant : banco::PlantaF1 {
     explicit Plant(int filas) {
-        const QString raiz = dir.path() + "/";
-        CosteHashReducido(true);
-        CreaPlantaEjemplo(raiz + "KSTR2012.MDB", raiz + "KSTRWORK.MDB", QString(), QString());
-        c.DirDatos = raiz + "Datos/";
-        c.StrCnxConf = ConnStr(c, kJet4, raiz + "KSTR2012.MDB");
-        conf.Open(c.StrCnxConf);
-        const QString modelo = raiz + "MDBBASICA.MDB";
-        CreaModeloHoja(modelo);
-        const QDateTime inicio(QDate(2024, 1, 1), QTime(0, 0));
-        for (int p = 1; p <= kProductos; ++p) {
-            conf.Execute("INSERT INTO PRO (PROCLAVE, PRODESC1) VALUES (?, 'Banco')", {Producto(p)});
-            conf.Execute("INSERT INTO FXP (FXPPRODU, FXPFORMA) VALUES (?, 'F1')", {Producto(p)});
-            for (const QString& m : kMaquinas) {
-                conf.Execute("INSERT INTO PXM (PXMMAQUI, PXMPRODU) VALUES (?, ?)", {m, Producto(p)});
-                QDir().mkpath(c.DirDatos + "F1/" + m);
-                const QString hoja = c.DirDatos + "F1/" + m + "/" + Producto(p) + ".mdb";
-                QFile::copy(modelo, hoja);
-                QFile::setPermissions(hoja, QFile::ReadOwner | QFile::WriteOwner);
-                ado::Connection h;
-                h.Open(ConnStr(ConexionRec{}, kJet4, hoja));
-                for (const char* k : {"DIAM", "LARGO", "PESO", "RAYAS"}) h.Execute(QString("ALTER TABLE Datos ADD [%1] DOUBLE").arg(k));
-                h.BeginTrans();
-                for (int i = 0; i < filas; ++i) {
-                    const double d = ((i * 7 + p) % 21 - 10) * 0.001;
-                    h.Execute("INSERT INTO Datos (FECHA, TURNO, OPERADOR, FLAGS, DIAM, LARGO, PESO, RAYAS) "
-                              "VALUES (?, 1, 'ADMIN', 0, ?, ?, ?, ?)",
-                              {inicio.addSecs(qint64(i) * 600), 10.0 + d, 50.0 + 3 * d, 30.0 + 10 * d, double(i % 3)});
-                }
-                h.CommitTrans();
-            }
-        }
-        lang.Dimensiona(1, 60, 80);
+        for (int p = 1; p <= kProductos; ++p)
+            for (const QString& hoja : Liga(Producto(p), kMaquinas))
+                Llena(hoja, filas, [p](int i) { return ((i * 7 + p) % 21 - 10) * 0.001; });
         e.Hoja.ui = &ui;
         e.Hoja.Lang = &lang;
         e.Hoja.Cnx = &c;
@@ -77,17 +43,12 @@ struct Plant {
             return AreasNormales{a(zl) + a(zu), 0.5 - a(zl), 0.5 - a(zu)};
         };
         p.Columna = "DIAM";
-        p.Desde = inicio;
-        p.Hasta = inicio.addYears(5);
+        p.Desde = QDateTime(QDate(2024, 1, 1), QTime(0, 0));
+        p.Hasta = p.Desde.addYears(5);
         p.Formatos = {"F1"};
         p.Maquinas = kMaquinas;
         for (int k = 1; k <= kProductos; ++k) p.Productos << Producto(k);
     }
-    QTemporaryDir dir;
-    ConexionRec c;
-    ado::Connection conf;
-    InteraccionGuion ui;
-    TablaIdioma lang;
     EntornoBusqueda e;
     ParamBusqueda p;
 };
@@ -105,7 +66,7 @@ void LecturaPlana(Plant& p) {
     for (const QString& m : kMaquinas)
         for (int k = 1; k <= kProductos; ++k) {
             ado::Connection h;
-            h.Open(ConnStr(p.c, kJet4, p.c.DirDatos + "F1/" + m + "/" + Producto(k) + ".mdb"));
+            h.Open(ConnStr(p.c, kJet4, p.Hoja(m, Producto(k))));
             ado::Recordset rs;
             rs.Open("SELECT * FROM Datos WHERE FECHA >= ? AND FECHA <= ?", h, {p.p.Desde, p.p.Hasta});
             double suma = 0;

@@ -1,21 +1,16 @@
 // The scope reports on generated plants, one sheet open at a time. The logbook report (samples
-// with a logbook text and bad samples, as the unattended run lists them) over 20 sheets of 5,000 samples, against one plain read of all those rows in
-// the same run: target within 3 times. The defects report over a format of 1,000 products on 50
-// machines, each sheet with n and then 2n samples: target twice the rows within 2.2 times.
+// with a logbook text and bad samples, as the unattended run lists them) over 20 sheets of 5,000
+// samples, each run followed by one plain read of all those rows: target within 3 times. The
+// defects report over a format of 1,000 products on 50 machines, each sheet with n and then 2n
+// samples: target twice the rows within 2.2 times.
 #include "bench/Banco.h"
+#include "bench/PlantaF1.h"
 
-#include "core/db/ClaveUsuario.h"
-#include "core/db/Esquema.h"
-#include "core/db/PlantaEjemplo.h"
-#include "platform/Interaccion.h"
-#include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 #include "reports/RBitacoProc.h"
 #include "reports/RDefectProc.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -23,38 +18,17 @@ using namespace kstr;
 
 namespace {
 
-const QStringList kColumnas{"DIAM", "LARGO", "PESO", "RAYAS"};
-
 QString Clave(const char* letra, int i, int ancho) { return QString(letra) + QString("%1").arg(i, ancho, 10, QChar('0')); }
 
 // Format F1 of the sample catalog on `productos` products, product i on machine i % maquinas,
-// each sheet with `filas` samples a quarter of which are outside their tolerance.
-struct Plant {
+// each sheet with `filas` samples a quarter of which are outside their tolerance, one in ten
+// with a logbook text.
+struct Plant : banco::PlantaF1 {
     Plant(int productos, int maquinas, int filas) {
-        const QString raiz = dir.path() + "/";
-        CosteHashReducido(true);
-        CreaPlantaEjemplo(raiz + "KSTR2012.MDB", raiz + "KSTRWORK.MDB", QString(), QString());
-        c.DirDatos = raiz + "Datos/";
-        c.StrCnxConf = ConnStr(c, kJet4, raiz + "KSTR2012.MDB");
-        conf.Open(c.StrCnxConf);
-        conf.Execute("DELETE FROM FXP");
-        conf.Execute("DELETE FROM PXM");
-        const QString modelo = raiz + "MDBBASICA.MDB";
-        CreaModeloHoja(modelo);
         conf.BeginTrans();
-        for (int m = 0; m < maquinas; ++m)
-            conf.Execute("INSERT INTO MAQ (MAQCLAVE, MAQDESC1) SELECT ?, 'Banco' WHERE NOT EXISTS (SELECT 1 FROM MAQ WHERE MAQCLAVE = ?)",
-                         {Clave("B", m, 2), Clave("B", m, 2)});
-        for (int p = 0; p < productos; ++p) {
-            const QString pr = Clave("Q", p, 4), ma = Clave("B", p % maquinas, 2);
-            conf.Execute("INSERT INTO PRO (PROCLAVE, PRODESC1) VALUES (?, 'Banco')", {pr});
-            conf.Execute("INSERT INTO FXP (FXPPRODU, FXPFORMA) VALUES (?, 'F1')", {pr});
-            conf.Execute("INSERT INTO PXM (PXMMAQUI, PXMPRODU) VALUES (?, ?)", {ma, pr});
-            hojas << c.DirDatos + "F1/" + ma + "/" + pr + ".mdb";
-        }
+        for (int p = 0; p < productos; ++p) hojas << Liga(Clave("Q", p, 4), {Clave("B", p % maquinas, 2)});
         conf.CommitTrans();
-        Filas(modelo, filas);
-        lang.Dimensiona(1, 60, 80);
+        Filas(filas);
         e.Hoja.ui = &ui;
         e.Hoja.Lang = &lang;
         e.Hoja.Cnx = &c;
@@ -72,33 +46,12 @@ struct Plant {
         if (e.Alcance.Maquinas.size() < 2) e.Alcance.Maquinas << "NOHAY";
         if (e.Alcance.Productos.size() < 2) e.Alcance.Productos << "NOHAY";
     }
-    // Every sheet made again from the model with `filas` samples.
-    void Filas(const QString& modelo, int filas) {
-        const QDateTime inicio(QDate(2024, 1, 1), QTime(0, 0));
-        for (const QString& hoja : hojas) {
-            QDir().mkpath(QFileInfo(hoja).path());
-            QFile::remove(hoja);
-            QFile::copy(modelo, hoja);
-            QFile::setPermissions(hoja, QFile::ReadOwner | QFile::WriteOwner);
-            ado::Connection h;
-            h.Open(ConnStr(ConexionRec{}, kJet4, hoja));
-            for (const QString& k : kColumnas) h.Execute("ALTER TABLE Datos ADD [" + k + "] " + "DOUBLE");
-            h.BeginTrans();
-            for (int i = 0; i < filas; ++i) {
-                const double d = (i % 4 == 0 ? 1 : 0) + ((i * 7) % 21 - 10) * 0.001;
-                h.Execute("INSERT INTO Datos (FECHA, TURNO, OPERADOR, FLAGS, BITACORA, DIAM, LARGO, PESO, RAYAS) "
-                          "VALUES (?, 1, 'ADMIN', 0, ?, ?, ?, ?, ?)",
-                          {inicio.addSecs(qint64(i) * 600), i % 10 == 0 ? QVariant("nota") : QVariant(), 10.0 + d,
-                           50.0 + 3 * d, 30.0 + 10 * d, double(i % 3)});
-            }
-            h.CommitTrans();
-        }
+    // Every sheet made again with `filas` samples.
+    void Filas(int filas) {
+        for (const QString& hoja : hojas)
+            Llena(hoja, filas, [](int i) { return (i % 4 == 0 ? 1 : 0) + ((i * 7) % 21 - 10) * 0.001; },
+                  [](int i) { return i % 10 == 0 ? QVariant("nota") : QVariant(); });
     }
-    QTemporaryDir dir;
-    ConexionRec c;
-    ado::Connection conf;
-    InteraccionGuion ui;
-    TablaIdioma lang;
     VisoresRec visores;
     EntornoInforme e;
     QStringList hojas;
@@ -109,8 +62,6 @@ Plant& Bitacoras() {
     if (!bitacoras) bitacoras = std::make_unique<Plant>(20, 2, 5000);
     return *bitacoras;
 }
-
-double plana = 0;   // seconds of one plain read of every row, each of its values fetched
 
 void LecturaPlana(Plant& p) {
     for (const QString& hoja : p.hojas) {
@@ -124,47 +75,47 @@ void LecturaPlana(Plant& p) {
     }
 }
 
+// One plain read of every row, each of its values fetched: the logbook's baseline.
 void BM_LecturaPlana(benchmark::State& st) {
     Plant& p = Bitacoras();
-    QElapsedTimer t;
-    t.start();
     for (auto _ : st) LecturaPlana(p);
-    plana = t.nsecsElapsed() / 1e9 / double(std::max<int64_t>(1, st.iterations()));
 }
 BENCHMARK(BM_LecturaPlana)->Unit(benchmark::kMillisecond);
 
 void BM_Bitacoras(benchmark::State& st) {
     Plant& p = Bitacoras();
-    if (plana <= 0) {
-        QElapsedTimer t;
-        t.start();
-        LecturaPlana(p);
-        plana = t.nsecsElapsed() / 1e9;
-    }
     // The choices of an unattended run: samples with a logbook text and bad samples.
     OpcionesBitaco o;
     o.Incluir = {true, true, false, false};
     o.Lang = &p.lang;
     o.CnxConf = &p.conf;
-    QElapsedTimer t;
-    t.start();
+    // Each report is followed by one plain read of the same rows (not timed by the benchmark),
+    // so that both see the same load of the machine; the ratio is that of their sums.
+    double informe = 0, lectura = 0;
     int hojas = 0;
     for (auto _ : st) {
+        QElapsedTimer t;
+        t.start();
         InformeBitaco inf(o);
         const ResultadoInforme r = HazInforme(p.e, inf);
+        informe += t.nsecsElapsed() / 1e9;
         hojas = r.Hojas;
         p.e.RutaAnterior = r.Ruta;
+        st.PauseTiming();
+        t.restart();
+        LecturaPlana(p);
+        lectura += t.nsecsElapsed() / 1e9;
+        st.ResumeTiming();
     }
-    const double una = t.nsecsElapsed() / 1e9 / double(std::max<int64_t>(1, st.iterations()));
     st.counters["hojas"] = hojas;
-    st.counters["veces"] = una / plana;
+    st.counters["veces"] = informe / std::max(1e-9, lectura);
 }
 BENCHMARK(BM_Bitacoras)->Unit(benchmark::kMillisecond);
 
 // The defects report at n and 2n samples a sheet.
 double Defectos(int filas) {
     if (!defectos) defectos = std::make_unique<Plant>(1000, 50, filas);
-    else defectos->Filas(defectos->dir.path() + "/MDBBASICA.MDB", filas);
+    else defectos->Filas(filas);
     Plant& p = *defectos;
     OpcionesDefect o;
     o.Lang = &p.lang;

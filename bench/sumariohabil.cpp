@@ -2,18 +2,12 @@
 // twenty products) of 5,000 samples each, over two periods, against one SUM query per sheet
 // and period over the same columns. Target: the summary within 3 times the plain queries.
 #include "bench/Banco.h"
+#include "bench/PlantaF1.h"
 
 #include "analysis/capability/HabilColProc.h"
-#include "core/db/ClaveUsuario.h"
-#include "core/db/Esquema.h"
-#include "core/db/PlantaEjemplo.h"
-#include "platform/Interaccion.h"
-#include "platform/ado/Connection.h"
 #include "platform/ado/Recordset.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -23,47 +17,14 @@ namespace {
 
 constexpr int kFilas = 5000, kProductos = 20;
 const QStringList kMaquinas{"M1", "M2"};
-const QStringList kColumnas{"DIAM", "LARGO", "PESO", "RAYAS"};
 
 QString Producto(int i) { return QString("P%1").arg(i, 2, 10, QChar('0')); }
 
-struct Plant {
+struct Plant : banco::PlantaF1 {
     Plant() {
-        const QString raiz = dir.path() + "/";
-        CosteHashReducido(true);
-        CreaPlantaEjemplo(raiz + "KSTR2012.MDB", raiz + "KSTRWORK.MDB", QString(), QString());
-        c.DirDatos = raiz + "Datos/";
-        c.StrCnxConf = ConnStr(c, kJet4, raiz + "KSTR2012.MDB");
-        conf.Open(c.StrCnxConf);
-        conf.Execute("DELETE FROM FXP");
-        conf.Execute("DELETE FROM PXM");
-        const QString modelo = raiz + "MDBBASICA.MDB";
-        CreaModeloHoja(modelo);
-        const QDateTime inicio(QDate(2024, 1, 1), QTime(0, 0));
-        for (int p = 1; p <= kProductos; ++p) {
-            conf.Execute("INSERT INTO PRO (PROCLAVE, PRODESC1) SELECT ?, 'Banco' WHERE NOT EXISTS (SELECT 1 FROM PRO WHERE PROCLAVE = ?)",
-                         {Producto(p), Producto(p)});
-            conf.Execute("INSERT INTO FXP (FXPPRODU, FXPFORMA) VALUES (?, 'F1')", {Producto(p)});
-            for (const QString& m : kMaquinas) {
-                conf.Execute("INSERT INTO PXM (PXMMAQUI, PXMPRODU) VALUES (?, ?)", {m, Producto(p)});
-                QDir().mkpath(c.DirDatos + "F1/" + m);
-                const QString hoja = c.DirDatos + "F1/" + m + "/" + Producto(p) + ".mdb";
-                QFile::copy(modelo, hoja);
-                QFile::setPermissions(hoja, QFile::ReadOwner | QFile::WriteOwner);
-                ado::Connection h;
-                h.Open(ConnStr(ConexionRec{}, kJet4, hoja));
-                for (const QString& k : kColumnas) h.Execute("ALTER TABLE Datos ADD [" + k + "] DOUBLE");
-                h.BeginTrans();
-                for (int i = 0; i < kFilas; ++i) {
-                    const double d = ((i * 7 + p) % 21 - 10) * 0.001;
-                    h.Execute("INSERT INTO Datos (FECHA, TURNO, OPERADOR, FLAGS, DIAM, LARGO, PESO, RAYAS) "
-                              "VALUES (?, 1, 'ADMIN', 0, ?, ?, ?, ?)",
-                              {inicio.addSecs(qint64(i) * 600), 10.0 + d, 50.0 + 3 * d, 30.0 + 10 * d, double(i % 3)});
-                }
-                h.CommitTrans();
-            }
-        }
-        lang.Dimensiona(1, 60, 80);
+        for (int p = 1; p <= kProductos; ++p)
+            for (const QString& hoja : Liga(Producto(p), kMaquinas))
+                Llena(hoja, kFilas, [p](int i) { return ((i * 7 + p) % 21 - 10) * 0.001; });
         e.Hoja.ui = &ui;
         e.Hoja.Lang = &lang;
         e.Hoja.Cnx = &c;
@@ -81,11 +42,6 @@ struct Plant {
         sd.FechaIni3 = sd.FechaFin3 = QDateTime(QDate(1900, 1, 1), QTime(0, 0));
         gp.HabFuera = 1;
     }
-    QTemporaryDir dir;
-    ConexionRec c;
-    ado::Connection conf;
-    InteraccionGuion ui;
-    TablaIdioma lang;
     VisoresRec visores;
     GrafParmRec gp;
     SeleDataRec sd;
@@ -105,7 +61,7 @@ void SumasPlanas(Plant& p) {
     for (const QString& m : kMaquinas)
         for (int k = 1; k <= kProductos; ++k) {
             ado::Connection h;
-            h.Open(ConnStr(p.c, kJet4, p.c.DirDatos + "F1/" + m + "/" + Producto(k) + ".mdb"));
+            h.Open(ConnStr(p.c, kJet4, p.Hoja(m, Producto(k))));
             for (int i : {1, 2}) {
                 ado::Recordset rs;
                 rs.Open("SELECT SUM(DIAM), SUM(LARGO), SUM(PESO), SUM(RAYAS) FROM Datos WHERE FECHA >= ? AND FECHA <= ?", h,

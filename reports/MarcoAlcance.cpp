@@ -87,8 +87,12 @@ void CabezaFormato(QTextStream& f, const FormatoInforme& fo, const QString& filt
 namespace {
 // The first letter of a one-letter setting, upper-cased; a blank when there is none.
 QChar Letra(const QString& s) {
-    for (QChar c : s)
-        if (!c.isSpace()) return c.toUpper();
+    for (QChar c : s) {
+        if (c.isSpace()) continue;
+        const char16_t u = c.unicode();
+        if (u >= u'a' && u <= u'z') return QChar(char16_t(u - u'a' + u'A'));
+        return u < 128 ? c : c.toUpper();
+    }
     return ' ';
 }
 }  // namespace
@@ -104,11 +108,15 @@ QChar MarcaValor(const ColCarac& c, const TablaSpecsRec& t, int col, const QVari
     }
     if (soloVA && anali != 'V' && anali != 'A') return ' ';
     const double x = NumeroValor(valor);
+    // The limits in force, or the defaults of an entry when none is.
+    static const HistEsp ninguna;
+    const HistEsp* v = Vigente(t, col, fecha);
+    const HistEsp& l = v ? *v : ninguna;
     QChar m = ' ';
-    if (control && Letra(c.Etapa) == 'C' && (x < LInfN(t, col, fecha) || x > LSupN(t, col, fecha))) m = '*';
+    if (control && Letra(c.Etapa) == 'C' && (x < l.LimInfN || x > l.LimSupN)) m = '*';
     const QChar k = Letra(c.Limit);
     const bool dos = k == 'B', arriba = dos || k == 'S', abajo = dos || k == 'I';
-    if ((arriba && x > LSupE(t, col, fecha)) || (abajo && x < LInfE(t, col, fecha))) m = '!';
+    if ((arriba && x > l.LimSupE) || (abajo && x < l.LimInfE)) m = '!';
     return m;
 }
 

@@ -13,7 +13,30 @@
 namespace kstr {
 
 namespace {
-QString DosCifras(int n) { return QString::number(n).rightJustified(2, '0'); }
+
+// `n` appended with at least two digits.
+void AgregaCifras(QString& t, int n) {
+    if (n >= 0 && n < 10) t += QLatin1Char('0');
+    t += QString::number(n);
+}
+
+// A value's cell appended to `fila`; `numerica` for kinds V and A, `formato` the column's
+// display format, trimmed.
+void AgregaCampo(QString& fila, const QVariant& valor, bool numerica, const QString& formato, QChar marca) {
+    QString t;
+    if (valor.isValid() && !valor.isNull()) {
+        t = numerica ? FormatoVB(NumeroValor(valor), formato) : valor.toString();
+        if (marca != u' ') t += marca;
+        t = t.trimmed();
+    }
+    AgregaCeldaHTM(fila, Esc(t), marca == u'!' ? u"class=rojo" : marca == u'*' ? u"class=amarillo" : QStringView());
+}
+
+bool Numerica(const ColCarac& c) {
+    const QString a = c.Anali.trimmed().toUpper();
+    return a == "V" || a == "A";
+}
+
 }  // namespace
 
 bool Listada(const JuicioMuestra& j, const IncluirMuestras& i) {
@@ -21,14 +44,9 @@ bool Listada(const JuicioMuestra& j, const IncluirMuestras& i) {
 }
 
 QString SacaCampo(const QVariant& valor, const ColCarac& c, QChar marca) {
-    QString t;
-    if (valor.isValid() && !valor.isNull()) {
-        const QString a = c.Anali.trimmed().toUpper();
-        t = (a == "V" || a == "A") ? FormatoVB(NumeroValor(valor), c.FmtDato.trimmed()) : valor.toString();
-        t = (t + marca).trimmed();
-    }
-    const QString clase = marca == '!' ? "class=rojo" : marca == '*' ? "class=amarillo" : QString();
-    return CeldaHTM(Esc(t), clase);
+    QString fila;
+    AgregaCampo(fila, valor, Numerica(c), c.FmtDato.trimmed(), marca);
+    return fila;
 }
 
 QString InformeBitaco::T(int item, int tabla) const { return o_.Lang ? o_.Lang->Texto(o_.Idioma, item, tabla) : QString(); }
@@ -48,14 +66,15 @@ void InformeBitaco::Hoja(QTextStream& f, HojaInforme& h) {
     // The chosen columns in position order, and which of them are judged.
     struct Col {
         int i, campo;
-        bool juzgada;
+        bool juzgada, numerica;
+        QString formato;
     };
     std::vector<Col> cols;
     for (int i = 1; i <= hoja.NumColumnas(); ++i) {
         const ColCarac& c = hoja.Columnas[size_t(i)];
         if (!elegidas_.contains("?" + c.Clave + " ")) continue;
         const bool nivel = c.Criti >= 1 && c.Criti <= 3 && o_.Criticidad[size_t(c.Criti)];
-        cols.push_back({i, rs.IndiceCampo(c.Clave.trimmed()), nivel});
+        cols.push_back({i, rs.IndiceCampo(c.Clave.trimmed()), nivel, Numerica(c), c.FmtDato.trimmed()});
     }
     const QString maquina = o_.CnxConf ? DescripcionCatalogo(*o_.CnxConf, "MAQ", "MAQ", h.Sheet.Maquina, o_.Idioma)
                                              .value_or(QString(25, '?'))
@@ -80,6 +99,9 @@ void InformeBitaco::Hoja(QTextStream& f, HojaInforme& h) {
     auto valor = [&](int i) -> const QVariant& { return i >= 0 ? rs.Value(i) : nulo; };
     std::vector<QChar> marcas(cols.size());
     int listadas = 0;
+    QString fila, cuando;
+    fila.reserve(512);
+    cuando.reserve(20);
     for (; !rs.Eof(); rs.MoveNext()) {
         const QVariant& bitacora = valor(iB);
         const QDateTime fecha = valor(iF).toDateTime();
@@ -99,16 +121,31 @@ void InformeBitaco::Hoja(QTextStream& f, HojaInforme& h) {
         }
         if (!Listada(j, o_.Incluir)) continue;
         ++listadas;
+        // The row is made in one text and written at once.
+        fila.clear();
+        fila += listadas % 2 == 1 ? QLatin1String("<tr class=alt>") : QLatin1String("<tr>");
+        AgregaCeldaHTM(fila, valor(iN).toString());
         const QDate d = fecha.date();
         const QTime t = fecha.time();
-        const QString cuando = QString::number(d.day()) + "/" + DosCifras(d.month()) + "/" + QString::number(d.year()) +
-                               " " + DosCifras(t.hour()) + ":" + DosCifras(t.minute()) + ":" + DosCifras(t.second());
-        f << (listadas % 2 == 1 ? "<tr class=alt>" : "<tr>") << CeldaHTM(valor(iN).toString()) << CeldaHTM(cuando)
-          << CeldaHTM(valor(iT).toString()) << CeldaHTM(Esc(valor(iO).toString()));
-        for (size_t k = 0; k < cols.size(); ++k)
-            f << SacaCampo(valor(cols[k].campo), hoja.Columnas[size_t(cols[k].i)], marcas[k]);
-        if (!bitacora.isNull()) f << CeldaHTM(Esc(AjustaRenglon(LimpiaTexto(bitacora.toString()).trimmed(), 50)));
-        f << "</tr>\r\n";
+        cuando.clear();
+        cuando += QString::number(d.day());
+        cuando += QLatin1Char('/');
+        AgregaCifras(cuando, d.month());
+        cuando += QLatin1Char('/');
+        cuando += QString::number(d.year());
+        cuando += QLatin1Char(' ');
+        AgregaCifras(cuando, t.hour());
+        cuando += QLatin1Char(':');
+        AgregaCifras(cuando, t.minute());
+        cuando += QLatin1Char(':');
+        AgregaCifras(cuando, t.second());
+        AgregaCeldaHTM(fila, cuando);
+        AgregaCeldaHTM(fila, valor(iT).toString());
+        AgregaCeldaHTM(fila, Esc(valor(iO).toString()));
+        for (size_t k = 0; k < cols.size(); ++k) AgregaCampo(fila, valor(cols[k].campo), cols[k].numerica, cols[k].formato, marcas[k]);
+        if (!bitacora.isNull()) AgregaCeldaHTM(fila, Esc(AjustaRenglon(LimpiaTexto(bitacora.toString()).trimmed(), 50)));
+        fila += QLatin1String("</tr>\r\n");
+        f << fila;
     }
     f << "</table>\r\n";
 }

@@ -29,7 +29,12 @@ void BorraReporte(const QString& ruta, const QString& dirDatos) {
     if (QDir(f.absolutePath()) == QDir(dirDatos) && f.isFile()) QFile::remove(ruta);
 }
 
-QString Esc(const QString& texto) { return texto.toHtmlEscaped(); }
+QString Esc(const QString& texto) {
+    // Most texts hold nothing to escape: they are answered as they are, without a copy.
+    for (QChar c : texto)
+        if (c == u'<' || c == u'>' || c == u'&' || c == u'"') return texto.toHtmlEscaped();
+    return texto;
+}
 
 void CierraPagina(QTextStream& f) { f << "</table>\r\n<p></p>\r\n</body></html>\r\n"; }
 

@@ -151,7 +151,18 @@ void HeadGraf(Salida& s, const FuenteVentana& ventana, const SeleccionEncabezado
 }
 
 QString CeldaHTM(const QString& valor, const QString& atributos) {
-    return "<td" + (atributos.isEmpty() ? QString() : " " + atributos) + ">" + valor + "</td>";
+    QString c;
+    c.reserve(valor.size() + atributos.size() + 10);
+    AgregaCeldaHTM(c, valor, atributos);
+    return c;
+}
+
+void AgregaCeldaHTM(QString& fila, QStringView valor, QStringView atributos) {
+    fila += QLatin1String("<td");
+    if (!atributos.isEmpty()) fila += QLatin1Char(' '), fila += atributos;
+    fila += QLatin1Char('>');
+    fila += valor;
+    fila += QLatin1String("</td>");
 }
 
 void CabezaHTM(QTextStream& f, const FuenteVentana& ventana, const QStringList& estilos) {

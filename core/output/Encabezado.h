@@ -53,6 +53,8 @@ void HeadGraf(Salida& s, const FuenteVentana& ventana, const SeleccionEncabezado
 
 // "<td" attributes ">" value "</td>"; `valor` is markup (escape plain text first).
 QString CeldaHTM(const QString& valor, const QString& atributos = QString());
+// The same cell appended to `fila`.
+void AgregaCeldaHTM(QString& fila, QStringView valor, QStringView atributos = {});
 
 // The start of every HTML report page: "<html>", the style sheet in the window's font (with the
 // report's own style lines `estilos` before its end), "<body>" and "<p></p>".

@@ -31,7 +31,8 @@ const std::vector<HistEsp>* Lista(const TablaSpecsRec& t, int col) {
     return &t.Columna[size_t(col)];
 }
 
-// The entry in force at `fecha`, or none.
+}  // namespace
+
 const HistEsp* Vigente(const TablaSpecsRec& t, int col, const QDateTime& fecha) {
     const auto* l = Lista(t, col);
     if (!l) return nullptr;
@@ -39,6 +40,8 @@ const HistEsp* Vigente(const TablaSpecsRec& t, int col, const QDateTime& fecha) 
         if (h.Fecha <= fecha) return &h;
     return nullptr;
 }
+
+namespace {
 
 template <class Campo>
 double EnVigor(const TablaSpecsRec& t, int col, const QDateTime& fecha, Campo campo, double defecto) {

@@ -41,6 +41,10 @@ void FilasCatalogo(ado::Connection& cnx, const QString& tabla, const EstadoHoja&
 // row added last first (the embedded engine knows the order rows were added in).
 QString OrdenHistoriaReciente(const ado::Connection& cnx);
 
+// The entry of column `col` in force at `fecha` (the newest not after it), or none (also when
+// the column is out of range).
+const HistEsp* Vigente(const TablaSpecsRec& t, int col, const QDateTime& fecha);
+
 // The value of the entry in force at `fecha` for column `col`; the defaults 0, 0.5, 1 when no
 // entry is (or the column is out of range).
 double LInfE(const TablaSpecsRec& t, int col, const QDateTime& fecha);

@@ -13,34 +13,11 @@ APOYO="$(cd "$(dirname "$0")/../support" && pwd)"
 
 e2e_inicio
 for p in xclip /usr/bin/python3; do command -v "$p" >/dev/null || e2e_falla "$p is missing: run scripts/setup.sh"; done
-/usr/bin/python3 -c 'import aiosmtpd' 2>/dev/null || e2e_falla "python3-aiosmtpd is missing: run scripts/setup.sh"
 
 # ---- the test mail server, and the desktop's opener that only notes what it was given
-PUERTO=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-BUZON="$E2E_RAIZ/buzon"
-# It stops when its input closes: the road holds the writing end of a pipe until it ends.
-mkfifo "$E2E_RAIZ/smtp.in"
-/usr/bin/python3 "$APOYO/servidor_smtp.py" --port "$PUERTO" --mailbox "$BUZON" \
-  <"$E2E_RAIZ/smtp.in" >"$E2E_RAIZ/smtp.out" 2>"$E2E_ARTEFACTOS/smtp.log" &
-E2E_PIDS+=($!)
-exec 9>"$E2E_RAIZ/smtp.in"
-smtp_listo() { grep -q READY "$E2E_RAIZ/smtp.out"; }
-n=0; until smtp_listo; do sleep 0.2; n=$((n + 1)); [ $n -lt 150 ] || e2e_falla "the SMTP server did not start"; done
+e2e_servidor_correo
 e2e_abridor_grabador "$E2E_RAIZ/abiertos.txt"
-
-ajustes_correo() {
-  cat >"$E2E_PLANTA/ZUL/KTMail.xml" <<FIN
-<Content1>
-<Subject>Reporte de la planta</Subject>
-<Body>Se adjunta %1</Body>
-</Content1>
-<Method>SMTP</Method>
-<SmtpHost>127.0.0.1</SmtpHost>
-<SmtpPort>$PUERTO</SmtpPort>
-<SmtpTls>no</SmtpTls>
-<From>kstr@planta.test</From>
-FIN
-}
+ajustes_correo() { e2e_correo_a "$E2E_PUERTO_CORREO"; }
 e2e_entra_admin ajustes_correo
 e2e_abre_hoja_muestra
 e2e_clic 400 185                  # a row of the grid, column DIAM
@@ -54,8 +31,7 @@ e2e_foto reporte-hoja
 e2e_tecla Return                  # "Preparar"
 e2e_espera_ventana '^Enviar correo$'
 e2e_espera_archivo "$E2E_RAIZ/abiertos.txt"
-pagina=$(head -1 "$E2E_RAIZ/abiertos.txt")
-pagina=$(/usr/bin/python3 -c 'import sys, urllib.parse; print(urllib.parse.unquote(sys.argv[1].removeprefix("file://")))' "$pagina")
+pagina=$(e2e_abierto_ultimo "$E2E_RAIZ/abiertos.txt")
 [[ "$(basename "$pagina")" =~ ^Hoja\ de\ datos_[0-9]{6}_[0-9]{6}\.HTM$ ]] || e2e_falla "the page's name: $pagina"
 [ "$(dirname "$pagina")" = "$E2E_PLANTA" ] || e2e_falla "the page is not in the data folder: $pagina"
 cp "$pagina" "$E2E_RAIZ/pagina.htm"
@@ -75,7 +51,7 @@ e2e_espera_sin_ventana '^Hoja de datos$'
 e2e_espera "the page to be deleted" test ! -e "$pagina"
 
 # What the server holds, read by Python's own mail parser.
-/usr/bin/python3 "$APOYO/lee_buzon.py" "$BUZON" >"$E2E_RAIZ/buzon.json"
+/usr/bin/python3 "$APOYO/lee_buzon.py" "$E2E_BUZON" >"$E2E_RAIZ/buzon.json"
 /usr/bin/python3 - "$E2E_RAIZ/buzon.json" "$E2E_RAIZ/pagina.htm" <<'FIN' || e2e_falla "the mail the server holds"
 import base64, json, os, sys
 m = json.load(open(sys.argv[1]))
@@ -89,11 +65,7 @@ assert base64.b64decode(a[0]["datos"]) == open(sys.argv[2], "rb").read(), "attac
 FIN
 e2e_log "ok: the server holds the mail with the page"
 # The page as a browser draws it.
-if command -v chromium >/dev/null; then
-  chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=1200,900 \
-    --user-data-dir="$E2E_RAIZ/chromium" --screenshot="$E2E_ARTEFACTOS/pagina.png" "file://$E2E_RAIZ/pagina.htm" \
-    >"$E2E_ARTEFACTOS/chromium.log" 2>&1 || e2e_log "chromium could not draw the page"
-fi
+e2e_dibuja_pagina "$E2E_RAIZ/pagina.htm" pagina
 
 # ---- "Datos" (sixth menu), "Copia al Portapapeles o a Archivo Externo": the clipboard, by keys
 e2e_menu_letra 6 c

@@ -19,16 +19,6 @@ e2e_inicio
 e2e_servidor_correo
 e2e_abridor_grabador "$E2E_RAIZ/abiertos.txt"
 ajustes() { e2e_correo_a "$E2E_PUERTO_CORREO"; }
-pagina_abierta() {   # the page the opener got last, as a path
-  /usr/bin/python3 -c 'import sys, urllib.parse; print(urllib.parse.unquote(sys.argv[1].removeprefix("file://")))' \
-    "$(tail -1 "$E2E_RAIZ/abiertos.txt")"
-}
-dibuja() {   # the page $1 as a browser draws it, into artefact $2
-  command -v chromium >/dev/null || return 0
-  chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=1400,900 \
-    --user-data-dir="$E2E_RAIZ/chromium" --screenshot="$E2E_ARTEFACTOS/$2.png" "file://$1" \
-    >>"$E2E_ARTEFACTOS/chromium.log" 2>&1 || e2e_log "chromium could not draw the page"
-}
 
 e2e_entra_admin ajustes
 e2e_abre_hoja_muestra
@@ -67,10 +57,10 @@ tipo() {
   e2e_tecla Return
   e2e_espera_ventana '^Enviar correo$'
   e2e_espera_archivo "$E2E_RAIZ/abiertos.txt"
-  PAGINA=$(pagina_abierta)
+  PAGINA=$(e2e_abierto_ultimo "$E2E_RAIZ/abiertos.txt")
   [[ "$(basename "$PAGINA")" =~ ^Imprimir\ Habilidades_[0-9]{6}_[0-9]{6}\.HTM$ ]] || e2e_falla "the page's name: $PAGINA"
   cp "$PAGINA" "$E2E_ARTEFACTOS/$nombre.htm"
-  dibuja "$E2E_ARTEFACTOS/$nombre.htm" "$nombre-pagina"
+  e2e_dibuja_pagina "$E2E_ARTEFACTOS/$nombre.htm" "$nombre-pagina"
   grep -qF "<h1>$titulo  Desde:" "$PAGINA" || e2e_falla "the $nombre page lacks its title [$titulo]"
   grep -qF '<tr><td>F1 Control dimensional</td></tr>' "$PAGINA" || e2e_falla "the $nombre page lacks the format"
   e2e_tecla Escape

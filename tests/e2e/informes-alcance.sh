@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The scope reports as a user runs them and as the command line runs them with no one there.
 # With the sample sheet open, "Reportes", "Bitácoras": two machines chosen in the selection
-# list by clicks, the date window set in the data-range dialog, "Preparar": the desktop's opener
+# list by a click (the open sheet's machine is chosen already), the date window set in the data-range dialog, "Preparar": the desktop's opener
 # (a recording xdg-open first on PATH) gets the page, which marks the bad values in colour (its
 # picture drawn by headless Chromium), and the mail window opens; closing the report deletes
 # the page. "Reportes", "Defectos" the same way. Then the program started with
@@ -15,67 +15,35 @@ source "$(dirname "$0")/lib.sh"
 APOYO="$(cd "$(dirname "$0")/../support" && pwd)"
 
 e2e_inicio
-/usr/bin/python3 -c 'import aiosmtpd' 2>/dev/null || e2e_falla "python3-aiosmtpd is missing: run scripts/setup.sh"
-
 # ---- the test mail server, and the desktop's opener that only notes what it was given
-PUERTO=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-CERRADO=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-BUZON="$E2E_RAIZ/buzon"
-mkfifo "$E2E_RAIZ/smtp.in"
-/usr/bin/python3 "$APOYO/servidor_smtp.py" --port "$PUERTO" --mailbox "$BUZON" \
-  <"$E2E_RAIZ/smtp.in" >"$E2E_RAIZ/smtp.out" 2>"$E2E_ARTEFACTOS/smtp.log" &
-E2E_PIDS+=($!)
-exec 9>"$E2E_RAIZ/smtp.in"
-smtp_listo() { grep -q READY "$E2E_RAIZ/smtp.out"; }
-n=0; until smtp_listo; do sleep 0.2; n=$((n + 1)); [ $n -lt 150 ] || e2e_falla "the SMTP server did not start"; done
+e2e_servidor_correo
 e2e_abridor_grabador "$E2E_RAIZ/abiertos.txt"
 
-correo_a() {   # the mail settings of the plant, to port $1
-  cat >"$E2E_PLANTA/ZUL/KTMail.xml" <<FIN
-<Content1>
-<Subject>Reporte de la planta</Subject>
-<Body>Se adjunta %1</Body>
-</Content1>
-<Method>SMTP</Method>
-<SmtpHost>127.0.0.1</SmtpHost>
-<SmtpPort>$1</SmtpPort>
-<SmtpTls>no</SmtpTls>
-<From>kstr@planta.test</From>
-FIN
-}
 ajustes() {
-  correo_a "$PUERTO"
+  e2e_correo_a "$E2E_PUERTO_CORREO"
   # Values outside the control and the specification limits of DIAM in the sample sheet.
   e2e_sql "$E2E_HOJA" "UPDATE Datos SET DIAM = DIAM + 5, BITACORA = 'fuera de especificación' WHERE N IN (3, 4)"
-}
-pagina_abierta() {   # the page the opener got last, as a path
-  /usr/bin/python3 -c 'import sys, urllib.parse; print(urllib.parse.unquote(sys.argv[1].removeprefix("file://")))' \
-    "$(tail -1 "$E2E_RAIZ/abiertos.txt")"
-}
-dibuja() {   # the page $1 as a browser draws it, into artefact $2
-  command -v chromium >/dev/null || return 0
-  chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=1400,900 \
-    --user-data-dir="$E2E_RAIZ/chromium" --screenshot="$E2E_ARTEFACTOS/$2.png" "file://$1" \
-    >>"$E2E_ARTEFACTOS/chromium.log" 2>&1 || e2e_log "chromium could not draw the page"
+  # The same samples on machine M2, which only a scope of both machines reports.
+  mkdir -p "$E2E_PLANTA/F1/M2" && cp "$E2E_HOJA" "$E2E_PLANTA/F1/M2/P1.mdb"
 }
 
 e2e_entra_admin ajustes
 e2e_abre_hoja_muestra
 
-informe() {   # informe LETRA TITULO NOMBRE: the report of the Reportes menu entry LETRA
-  local letra="$1" titulo="$2" nombre="$3"
+informe() {   # informe LETRA TITULO NOMBRE [AÑADE]: the report of the Reportes menu entry LETRA
+  local letra="$1" titulo="$2" nombre="$3" anade="${4:-}"
   : >"$E2E_RAIZ/abiertos.txt"
   e2e_menu_letra 3 "$letra"
   e2e_espera_ventana "^$titulo\$"
   local ventana=$E2E_VENTANA
   e2e_sin_mensajes
   e2e_foto "$nombre-ventana"
-  # "Máquinas (1)": the selection list; the first row's selector clicked, the second's with Shift.
+  # The machines' selection list: the first time it shows the open sheet's machine M1 chosen
+  # and a click on the second row's selector adds M2; the next report offers both again.
   e2e_clic_en 67 81
   e2e_espera_ventana '^Selección de Máquinas$'
   e2e_foto "$nombre-maquinas"
-  e2e_clic_en 16 59
-  xdotool keydown shift; e2e_clic_en 16 79; xdotool keyup shift
+  [ -z "$anade" ] || e2e_clic_en 16 79
   e2e_foto "$nombre-maquinas-elegidas"
   e2e_clic_en 448 398                 # "Aceptar"
   e2e_espera_sin_ventana '^Selección de Máquinas$'
@@ -97,11 +65,11 @@ informe() {   # informe LETRA TITULO NOMBRE: the report of the Reportes menu ent
   e2e_clic_en 521 $(( $(xwininfo -id "$E2E_VENTANA" | awk '/Height:/ {print $2}') - 23 ))   # "Preparar"
   e2e_espera_ventana '^Enviar correo$'
   e2e_espera_archivo "$E2E_RAIZ/abiertos.txt"
-  PAGINA=$(pagina_abierta)
+  PAGINA=$(e2e_abierto_ultimo "$E2E_RAIZ/abiertos.txt")
   [[ "$(basename "$PAGINA")" =~ ^$titulo\_[0-9]{6}_[0-9]{6}\.HTM$ ]] || e2e_falla "the page's name: $PAGINA"
   [ "$(dirname "$PAGINA")" = "$E2E_PLANTA" ] || e2e_falla "the page is not in the data folder: $PAGINA"
   cp "$PAGINA" "$E2E_ARTEFACTOS/$nombre.htm"
-  dibuja "$E2E_ARTEFACTOS/$nombre.htm" "$nombre-pagina"
+  e2e_dibuja_pagina "$E2E_ARTEFACTOS/$nombre.htm" "$nombre-pagina"
   e2e_foto "$nombre-correo"
   e2e_tecla Escape
   e2e_espera_sin_ventana '^Enviar correo$'
@@ -111,16 +79,17 @@ informe() {   # informe LETRA TITULO NOMBRE: the report of the Reportes menu ent
   e2e_espera "the page to be deleted" test ! -e "$PAGINA"
 }
 
-informe b 'Imprimir Bitácoras' bitacoras
+informe b 'Imprimir Bitácoras' bitacoras anade
 pagina="$E2E_ARTEFACTOS/bitacoras.htm"
 grep -q '<td class=rojo>1[45][.][0-9]*!</td>' "$pagina" || e2e_falla "the logbook page marks no value above its upper tolerance"
 grep -q '<td>fuera de especificación</td>' "$pagina" || e2e_falla "the logbook page lacks the logbook text"
 grep -q '<tr><td>M1  Torno 1</td>' "$pagina" || e2e_falla "the logbook page lacks the sheet of M1"
+grep -q '<tr><td>M2  Torno 2</td>' "$pagina" || e2e_falla "the logbook page lacks the sheet of M2: both machines were not chosen"
 e2e_log "ok: the logbook page marks the bad values in red and shows the logbook text"
 
 informe d 'Reporte de Defectos' defectos
 pagina="$E2E_ARTEFACTOS/defectos.htm"
-grep -q '<td>M1</td><td></td></tr>' "$pagina" || e2e_falla "the defects page lacks the column of M1"
+grep -q '<td>M1</td><td></td><td>M2</td><td></td></tr>' "$pagina" || e2e_falla "the defects page lacks the columns of M1 and M2"
 grep -q '<td class=left>1 Diámetro' "$pagina" || e2e_falla "the defects page lacks the defects of DIAM"
 e2e_log "ok: the defects page counts the defects of DIAM"
 e2e_cierra
@@ -139,9 +108,9 @@ desatendido() {   # desatendido NOMBRE COMANDO [ENV=VALUE...]: runs it, ESTADO i
   DURACION=$((SECONDS - inicio))
   e2e_log "$nombre: status $ESTADO after ${DURACION} s; $(tr '\n' '|' <"$E2E_ARTEFACTOS/$nombre.err" | cut -c1-300)"
 }
-correos() { /usr/bin/python3 "$APOYO/lee_buzon.py" "$BUZON" >"$E2E_RAIZ/buzon.json"; }
+correos() { /usr/bin/python3 "$APOYO/lee_buzon.py" "$E2E_BUZON" >"$E2E_RAIZ/buzon.json"; }
 sin_paginas() { ! ls "$E2E_PLANTA"/*.HTM >/dev/null 2>&1; }
-antes=$(ls "$BUZON/new" 2>/dev/null | wc -l)
+antes=$(ls "$E2E_BUZON/new" 2>/dev/null | wc -l)
 
 # On this display (a real X server no one touches).
 desatendido defectos-auto "RDEFECT,qa@example.test,D"
@@ -182,13 +151,13 @@ e2e_igual 3 "$(/usr/bin/python3 -c 'import json, sys; print(len(json.load(open(s
 cp "$E2E_RAIZ/KSTR2012.MDB" "$E2E_PLANTA/KSTR2012.MDB"
 
 # The mail refused (nothing listens on the port): status 1, a line, no box, no page left.
-correo_a "$CERRADO"
+e2e_correo_a "$E2E_PUERTO_CERRADO"
 desatendido correo-rechazado "RDEFECT,qa@example.test,D" QT_QPA_PLATFORM=offscreen
 e2e_igual 1 "$ESTADO" "the exit status when the mail is refused"
 [ "$DURACION" -le 10 ] || e2e_falla "the failing run took $DURACION s"
 [ -s "$E2E_ARTEFACTOS/correo-rechazado.err" ] || e2e_falla "nothing on standard error when the mail is refused"
 sin_paginas || e2e_falla "a page was left in the data folder"
-correo_a "$PUERTO"
+e2e_correo_a "$E2E_PUERTO_CORREO"
 
 # No configuration database: status 1 within 10 s, its message on standard error, under X too.
 mv "$E2E_PLANTA/KSTR2012.MDB" "$E2E_RAIZ/KSTR2012.MDB"

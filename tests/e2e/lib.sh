@@ -667,6 +667,19 @@ FIN
   export PATH="$E2E_RAIZ/bin:$PATH"
   : >"$1"
 }
+# e2e_abierto_ultimo FILE: the path of the last request the recording opener noted in FILE.
+e2e_abierto_ultimo() {
+  /usr/bin/python3 -c 'import sys, urllib.parse; print(urllib.parse.unquote(sys.argv[1].removeprefix("file://")))' \
+    "$(tail -1 "$1")"
+}
+# e2e_dibuja_pagina PAGE NAME: the HTML page as headless Chromium draws it, into the artefact
+# NAME.png (nothing when Chromium is missing).
+e2e_dibuja_pagina() {
+  command -v chromium >/dev/null || return 0
+  chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=1400,900 \
+    --user-data-dir="$E2E_RAIZ/chromium" --screenshot="$E2E_ARTEFACTOS/$2.png" "file://$1" \
+    >>"$E2E_ARTEFACTOS/chromium.log" 2>&1 || e2e_log "chromium could not draw the page"
+}
 
 # e2e_servidor_correo: the test mail server (aiosmtpd, tests/support/servidor_smtp.py) on a free
 # port of 127.0.0.1, E2E_PUERTO_CORREO, keeping what it receives in the maildir E2E_BUZON;
@@ -684,7 +697,7 @@ e2e_servidor_correo() {
     <"$E2E_RAIZ/smtp.in" >"$E2E_RAIZ/smtp.out" 2>"$E2E_ARTEFACTOS/smtp.log" &
   E2E_PIDS+=($!)
   exec 9>"$E2E_RAIZ/smtp.in"
-  until grep -q READY "$E2E_RAIZ/smtp.out"; do
+  until grep -q READY "$E2E_RAIZ/smtp.out" 2>/dev/null; do
     sleep 0.2; n=$((n + 1)); [ $n -lt 150 ] || e2e_falla "the SMTP server did not start"
   done
 }

@@ -4,21 +4,25 @@
 // the machine columns in first-appearance order; a conforming format; the critical-level line;
 // and the windows: the open sheet left as it was, the page shown, mailed and deleted.
 #include "analysis/capability/PlantaHabil.h"
+#include "reports/ContextoAlcance.h"
 
-#include "core/base/Reloj.h"
 #include "core/sheet/AlmacenHoja.h"
 #include "mainwin/Contexto.h"
+#include "mainwin/SeleDato.h"
 #include "reports/InformesAlcance.h"
 #include "reports/RBitacoProc.h"
 #include "reports/RDefectProc.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTextStream>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace kstr;
@@ -255,16 +259,9 @@ namespace {
 
 // The windows on the same plant, with the program's context: an open sheet FA/M1/P1 that the
 // reports must leave as it was.
-class RelojMayo : public Reloj {
-public:
-    double SegundosDelDia() const override { return 10.5 * 3600; }
-    QDateTime Ahora() const override { return QDateTime(QDate(2024, 5, 10), QTime(10, 30)); }
-    void Pausa(double, bool) override {}
-};
-
 struct Ventanas : Alcance {
     KstrContexto ctx{ui};
-    RelojMayo reloj;
+    test::RelojFijo reloj;
     QStringList mostradas, enviadas;
 
     Ventanas() {
@@ -272,20 +269,8 @@ struct Ventanas : Alcance {
         Caracteristica("FB", {.clave = "B1", .lie = 4, .lse = 6, .criti = 3});
         Hoja("FA", "M1", "P1", {F(0, {{"A1", 5.0}}, "nota"), F(1, {{"A1", 7.0}})});
         Hoja("FB", "M2", "P2", {F(0, {{"B1", 3.0}})});
-        ctx.Lang = lang;
-        ctx.RelojPropio = &reloj;
-        ctx.Cnx = c;
-        ctx.CnxConf.Open(c.StrCnxConf);
-        ctx.Dir.DirPrograma = cat.Planta().Dir();
-        ctx.Dir.DirParam = cat.Planta().Zul();
-        ctx.Formato = "FA", ctx.Maquina = "M1", ctx.Producto = "P1";
-        ctx.SeleData.FechaIni = ei.Desde;
-        ctx.SeleData.FechaFin = ei.Hasta;
-        // The open sheet: FB's columns on another sheet, its own connection string.
-        LeeColumnasFormato(ctx.Hoja, "FB", EntornoHoja::De(ctx, ctx.CnxConf, "ADMIN"));
-        ctx.Hoja.HojaDatos = "Datos";
-        ctx.Cnx.StrCnxDatos = "la hoja abierta";
-        ctx.ListaColumnas = "?B1 ";
+        reloj.ahora = QDateTime(QDate(2024, 5, 10), QTime(10, 30));
+        test::AbreContextoAlcance(ctx, reloj, *this, ei.Desde, ei.Hasta);
     }
     template <class V>
     void Prepara(V& v) {
@@ -351,6 +336,90 @@ TEST_F(Ventanas, ReportsLeaveTheOpenSheetAsItWasShowMailAndDeleteTheirPage) {
     EXPECT_TRUE(ui.Mostrados.empty()) << ui.Textos().join("|").toStdString();
 }
 
+TEST_F(Ventanas, TheLevelsOfTheDataSelectionDecideWhatBothReportsJudge) {
+    ctx.ListaFormatos = {"FA", "NOHAY"};
+    ctx.ListaMaquinas = {"M1", "M2"};
+    ctx.ListaProductos = {"P1", "P2"};
+    auto pagina = [](const QString& ruta) {
+        QFile f(ruta);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    };
+    auto informes = [&](QString& bitacoras, QString& defectos) {
+        RBitaco b(ctx, nullptr);
+        Prepara(b);
+        b.show();
+        b.chkIncluir[1]->setChecked(false);
+        b.chkIncluir[3]->setChecked(true);   // good and bad: every sample
+        ASSERT_TRUE(b.BPreparar_Click());
+        bitacoras = pagina(b.RutaReporte);
+        b.close();
+        RDefect d(ctx, nullptr);
+        Prepara(d);
+        d.show();
+        ASSERT_TRUE(d.BPreparar_Click());
+        defectos = pagina(d.RutaReporte);
+        d.close();
+    };
+    // At start-up major and critical are included: A1 (critical) is judged.
+    QString b, d;
+    informes(b, d);
+    EXPECT_TRUE(b.contains("<td class=rojo>7.000!</td>")) << b.toStdString();
+    EXPECT_TRUE(d.contains("<p>[37.22]: [37.23], [37.24]</p>"));
+    EXPECT_TRUE(d.contains("<td class=left>1 Car A1"));
+    // The data-range dialog: critical off, minor on (the column list typed empty again).
+    bool aceptado = false;
+    RDefect v(ctx, nullptr);
+    v.show();
+    QTimer::singleShot(0, &v, [&aceptado] {
+        auto* s = qobject_cast<SeleDato*>(QApplication::activeModalWidget());
+        if (!s) return;
+        s->chkNivel[3]->click();
+        s->chkNivel[1]->click();
+        s->txtColu->setText("");
+        s->bAceptar->click();
+        aceptado = true;
+    });
+    v.bSelDato->click();
+    v.close();
+    ASSERT_TRUE(aceptado);
+    EXPECT_EQ(ctx.GrafParm.NivelCritico, (std::array<int16_t, 4>{0, 1, 1, 0}));
+    // A1's bad value is now shown without colour, the sample is good, and no defect is counted.
+    informes(b, d);
+    EXPECT_TRUE(b.contains("<td>7.000</td>")) << b.toStdString();
+    EXPECT_FALSE(b.contains("class=rojo>7"));
+    EXPECT_TRUE(d.contains("<p>[37.22]: [37.24], [37.25]</p>")) << d.toStdString();
+    EXPECT_FALSE(d.contains("<td class=left>1 Car A1"));
+    EXPECT_EQ(d.count("<table border=1 cellspacing=1 cellpadding=5>"), 1);   // the summary only
+    EXPECT_TRUE(ui.Mostrados.empty()) << ui.Textos().join("|").toStdString();
+}
+
+TEST_F(Ventanas, AnUnattendedLogbookListsTextsAndBadSamplesJudgedByEachFormatsOwnColumns) {
+    const IncluirMuestras antes = RBitaco::Elegidas();
+    RBitaco::Elegidas() = {false, false, true, true};   // an earlier run's choices
+    ctx.Argumentos = QStringList{"RBITACO,qa@example.test,D"};
+    ctx.SeleData.Columnas = "1";                         // A1 of FA, B1 of FB
+    RBitaco v(ctx, nullptr);
+    Prepara(v);
+    QString texto;
+    v.Envia = [&](const QString& r, const QString&, bool automatico) {
+        QFile f(r);
+        if (f.open(QIODevice::ReadOnly)) texto = QString::fromUtf8(f.readAll());
+        return automatico;
+    };
+    v.Modo = "AUTO";
+    v.exec();
+    RBitaco::Elegidas() = antes;
+    EXPECT_EQ(ctx.EstadoModo, 0);
+    EXPECT_TRUE(v.chkIncluir[1]->isChecked() && v.chkIncluir[2]->isChecked());
+    EXPECT_FALSE(v.chkIncluir[3]->isChecked() || v.chkIncluir[4]->isChecked());
+    // FA: the sample with a text and the bad one; FB: its bad sample.
+    EXPECT_TRUE(texto.contains("<tr class=alt><td>1</td><td>10/05/2024 08:00:00</td><td>1</td><td>ANA</td><td>5.000</td><td>nota</td></tr>"))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains("<tr><td>2</td><td>10/05/2024 08:01:00</td><td>1</td><td>ANA</td><td class=rojo>7.000!</td></tr>"));
+    EXPECT_TRUE(texto.contains("<td width=200>B1</td>"));
+    EXPECT_TRUE(texto.contains("<td class=rojo>3.000!</td>"));
+}
+
 TEST_F(Ventanas, UnattendedRunsChooseEverythingMailAndCloseAndAFailureSetsTheExitStatus) {
     struct Caso { const char* comando; bool correo; int estado; QStringList enviadas; } casos[] = {
         {"RDEFECT,qa@example.test,D", true, 0, {"|qa@example.test|AUTO"}},
@@ -387,6 +456,8 @@ TEST_F(Ventanas, UnattendedRunsChooseEverythingMailAndCloseAndAFailureSetsTheExi
         EXPECT_EQ(d.Hasta(), reloj.Ahora());
         EXPECT_TRUE(texto.contains("<tr><td>FA Formato FA</td></tr>") && texto.contains("<tr><td>FB Formato FB</td></tr>"));
         EXPECT_TRUE(texto.contains("<td>M1</td>") && texto.contains("<td>M2</td>")) << texto.toStdString();
+        // The start-up's levels: major and critical.
+        EXPECT_TRUE(texto.contains("<p>[37.22]: [37.23], [37.24]</p>"));
     }
 }
 

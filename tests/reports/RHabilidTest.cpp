@@ -4,6 +4,7 @@
 // block; and the window: its kinds and minimum, the open sheet left as it was, the unattended
 // run mailing the page of the month.
 #include "analysis/capability/PlantaHabil.h"
+#include "reports/ContextoAlcance.h"
 
 #include "core/base/Reloj.h"
 #include "core/output/Salida.h"
@@ -167,16 +168,9 @@ TEST_F(Habilid, WeekFromTheWindowStart) {
 
 // The window on the same plant, with the program's context: an open sheet FA/M1/P1 that the
 // report must leave as it was.
-class RelojMayo : public Reloj {
-public:
-    double SegundosDelDia() const override { return 10.5 * 3600; }
-    QDateTime Ahora() const override { return QDateTime(QDate(2024, 5, 20), QTime(10, 30)); }
-    void Pausa(double, bool) override {}
-};
-
 struct VentanaHabilid : Habilid {
     KstrContexto ctx{ui};
-    RelojMayo reloj;
+    test::RelojFijo reloj;
     QStringList mostradas, enviadas;
     QString texto;
 
@@ -185,19 +179,8 @@ struct VentanaHabilid : Habilid {
         Caracteristica("FB", {.clave = "B1", .lie = 4, .lse = 6});
         Hoja("FA", "M1", "P1", Valores("DA", {10, 12, 11}, 2));
         Hoja("FA", "M2", "P1", Valores("DA", {20, 22, 21}, 12));
-        ctx.Lang = lang;
-        ctx.RelojPropio = &reloj;
-        ctx.Cnx = c;
-        ctx.CnxConf.Open(c.StrCnxConf);
-        ctx.Dir.DirPrograma = cat.Planta().Dir();
-        ctx.Dir.DirParam = cat.Planta().Zul();
-        ctx.Formato = "FA", ctx.Maquina = "M1", ctx.Producto = "P1";
-        ctx.SeleData.FechaIni = ei.Desde;
-        ctx.SeleData.FechaFin = ei.Hasta;
-        LeeColumnasFormato(ctx.Hoja, "FB", EntornoHoja::De(ctx, ctx.CnxConf, "ADMIN"));
-        ctx.Hoja.HojaDatos = "Datos";
-        ctx.Cnx.StrCnxDatos = "la hoja abierta";
-        ctx.ListaColumnas = "?B1 ";
+        reloj.ahora = QDateTime(QDate(2024, 5, 20), QTime(10, 30));
+        test::AbreContextoAlcance(ctx, reloj, *this, ei.Desde, ei.Hasta);
     }
     void Prepara(RHabilid& v, bool correo = true) {
         v.Muestra = [this](const QString& r) { mostradas << r; };
