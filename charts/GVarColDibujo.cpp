@@ -52,6 +52,11 @@ void DibujaPanelXR(Salida& s, int x1, int y1, int x2, int y2, const PanelXR& r, 
     const int t2 = Cercano(y1 + 0.65 * (y2 - y1)), u2 = y2;
     const double a1 = 0.005 * (u1 - t1), a2 = 0.005 * (u2 - t2);
     const double P = std::max(1, r.P);
+    if (std::all_of(r.Tramos.begin(), r.Tramos.end(), [](const TramoCol& g) { return g.Omitido; })) {
+        // Nothing to draw: the place says why, where the title would stand.
+        MotivoEnPanel(s, x1 - 20, y1 - 20, x2 + 25 - x1, col.Clave, MotivoPaginaVacia(r.Puntos, r.n));
+        return;
+    }
     for (size_t m = 0; m < r.Tramos.size(); ++m) {
         const TramoCol& g = r.Tramos[m];
         if (g.Omitido) continue;

@@ -3,6 +3,7 @@
 #include "charts/DialGVar.h"
 #include "charts/EstratoPropio.h"
 #include "charts/GVarColDibujo.h"
+#include "charts/GVarDibujo.h"
 #include "charts/MarcoGrafica.h"
 #include "core/db/BaseDatos.h"
 #include "core/db/Dialecto.h"
@@ -141,6 +142,11 @@ void GrVarCol::Dibuja(Salida& s) {
     Rejilla = RejillaDe(int(estratos.size()));
     const int top = Pagina(s, col, titulo);
     LineasRejilla(s, Rejilla, top);
+    if (estratos.empty()) {
+        s.O().ForeColor = s.Color(10);
+        s.TextoIzq(8, top + 8, col.Clave.trimmed() + ": " + MotivoSinEstratos(s, ce.Clave, std::max(2, tsubg)));
+        return;
+    }
     const QString columnas = ColumnasConEtiqueta(ctx_, col);
     const qsizetype coma = columnas.indexOf(',');
     int k = 0;
