@@ -162,7 +162,9 @@ void DibujaPanel(Salida& s, const Panel& q, int filas, int idioma) {
     o.ForeColor = s.Color(15);
     s.Escala("H", r.F, r.G, Redondea(x(r.F)), y2 + 4, Redondea(x(r.G)), y2 + 4, pasos);
     const double mayor = std::max(1.0, *std::max_element(r.Frecuencias.begin(), r.Frecuencias.end()));
-    s.EscalaEntera("V", 0, mayor, x1 - 10, y1 - 1, x1 - 10, y2 - 8, pasosCuenta);
+    // The counts end 10 units left of the plot, or further right when the widest would pass the cell.
+    const int xCuenta = std::max(x1 - 10, q.CeldaX1 + 2 + int(std::ceil(o.TextWidth(FormatoVB(mayor, "#######0")))));
+    s.EscalaEntera("V", 0, mayor, xCuenta, y1 - 1, xCuenta, y2 - 8, pasosCuenta);
     o.ForeColor = s.Color(10);
     s.TextoIzq(izq, d.yTitulo, d.titulo);
     s.TextoDer(der, d.yCapacidad, capacidad);
