@@ -298,6 +298,19 @@ void MotivoEnPanel(Salida& s, int x, int y, int ancho, const QString& clave, int
     if (!linea.isEmpty()) escribe();
 }
 
+QString TituloEnAncho(ObjSalida& o, const QString& texto, const QString& fijo, double ancho) {
+    if (o.TextWidth(texto) <= ancho) return texto;
+    const QString cola = !fijo.isEmpty() && texto.endsWith(fijo) ? fijo : QString();
+    QString parte = texto.left(texto.size() - cola.size()).trimmed();
+    const QString separa = cola.isEmpty() ? QString() : QStringLiteral(" ");
+    while (!parte.isEmpty()) {
+        parte.chop(1);
+        const QString t = parte.trimmed() + QChar(0x2026) + separa + cola;
+        if (o.TextWidth(t) <= ancho) return t;
+    }
+    return cola.isEmpty() ? QString(QChar(0x2026)) : cola;
+}
+
 QString MotivoSinEstratos(const Salida& s, const QString& columna, int valores) {
     return T27(s, 94).arg(columna.trimmed()).arg(valores);
 }

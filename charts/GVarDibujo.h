@@ -41,6 +41,9 @@ void LineaPaginaVacia(Salida& s, const QString& clave, int item);
 // The same reason in an empty panel of a grid, in colour 10 from (x, y), its words wrapped onto
 // as many lines as keep them within `ancho` units.
 void MotivoEnPanel(Salida& s, int x, int y, int ancho, const QString& clave, int item);
+// `texto` cut to `ancho` units: the end of what comes before `fijo` (its tail: a stratum's
+// value) gives way to "…"; `fijo` itself stays whole, however wide.
+QString TituloEnAncho(ObjSalida& o, const QString& texto, const QString& fijo, double ancho);
 // Why a page of strata of `columna` has no panel: none holds the `valores` values a panel needs.
 QString MotivoSinEstratos(const Salida& s, const QString& columna, int valores);
 

@@ -79,21 +79,6 @@ QString TextoCapacidad(const ResultadoHisto& r) {
 
 namespace {
 
-// `texto` cut to `ancho` units: the end of what comes before `fijo` gives way to "…"; `fijo`
-// itself stays whole.
-QString TituloEnAncho(ObjSalida& o, const QString& texto, const QString& fijo, double ancho) {
-    if (o.TextWidth(texto) <= ancho) return texto;
-    const QString cola = !fijo.isEmpty() && texto.endsWith(fijo) ? fijo : QString();
-    QString parte = texto.left(texto.size() - cola.size()).trimmed();
-    const QString separa = cola.isEmpty() ? QString() : QStringLiteral(" ");
-    while (!parte.isEmpty()) {
-        parte.chop(1);
-        const QString t = parte.trimmed() + QChar(0x2026) + separa + cola;
-        if (o.TextWidth(t) <= ancho) return t;
-    }
-    return cola.isEmpty() ? QString(QChar(0x2026)) : cola;
-}
-
 // Where a panel's plot and texts go within its cell, and the font size they take.
 struct Disposicion {
     int y1 = 0, y2 = 0;             // the plot

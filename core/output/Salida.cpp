@@ -1,5 +1,6 @@
 #include "core/output/Salida.h"
 
+#include "core/output/FormatoEscala.h"
 #include "core/output/HuecoEje.h"
 
 #include "core/stats/Divide.h"
@@ -228,19 +229,21 @@ private:
 
 }  // namespace
 
+QString FormatoEscala(double a, double b, int n) {
+    if (a == b) b = a * 1.02;
+    const double paso = std::fabs(b - a) / n;
+    if (paso >= 2 || (a == 0 && b == 0)) return QStringLiteral("#######0");
+    const int d = std::clamp(int(std::floor(1.7 - std::log10(paso))), 1, 6);
+    return QStringLiteral("#####0.000000").mid(d - 1, 8);
+}
+
 void Salida::Escala(const QString& orientacion, double a, double b, int x1, int y1, int x2, int y2, int n) {
     try {
         if (a == b) b = a * 1.02;
         if (a > b) std::swap(a, b);
         if (n == 0) throw ErrorVB(err::DivisionPorCero, "Division by zero", "kstr");
-        double paso = (b - a) / n;
-        if (!std::isfinite(paso)) throw ErrorVB(err::Desbordamiento, "Overflow", "kstr");
-        QString formato = "#######0";
-        if (!(paso >= 2 || (a == 0 && b == 0))) {
-            int d = int(std::floor(1.7 - std::log10(paso)));
-            d = std::clamp(d, 1, 6);
-            formato = QStringLiteral("#####0.000000").mid(d - 1, 8);
-        }
+        if (!std::isfinite((b - a) / n)) throw ErrorVB(err::Desbordamiento, "Overflow", "kstr");
+        const QString formato = FormatoEscala(a, b, n);
         ObjSalida& o = O();
         o.ForeColor = Color(15);
         EtiquetasEscala eje(o, orientacion, orientacion == "V" ? -1 : 1);

@@ -12,6 +12,7 @@
 #include "charts/DialGVar.h"
 
 #include <QGroupBox>
+#include <QRegularExpression>
 
 #include <QLabel>
 #include <numeric>
@@ -268,6 +269,18 @@ TEST_F(Colectivas, FortyStrataShowTheFirstTwentyFive) {
     EXPECT_EQ(g->Rejilla.Filas, 5);
     EXPECT_EQ(g->Titulos.front(), "OPERADOR OP00");
     EXPECT_EQ(g->Titulos.back(), "OPERADOR OP24");
+    // In cells of 128 units every text stays within its cell's sides, and every panel's title
+    // keeps its stratum's value whole.
+    const std::vector<Trazo> t = TextosDePagina(*g);
+    int titulos = 0;
+    for (const Trazo& x : t) {
+        if (x.y1 < 77) continue;
+        const int col = int(((x.x1 + x.x2) / 2) / 128);
+        EXPECT_GE(x.x1, col * 128 - 0.5) << x.texto.toStdString();
+        EXPECT_LE(x.x2, (col + 1) * 128 + 0.5) << x.texto.toStdString();
+        titulos += x.texto.startsWith("I-Rm") && QRegularExpression(" OP[0-9][0-9]$").match(x.texto).hasMatch();
+    }
+    EXPECT_EQ(titulos, 25);
     GuardaBase(*g, "colectiva-25-estratos.png");
 }
 
