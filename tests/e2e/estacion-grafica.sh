@@ -14,17 +14,6 @@ refresco() {
   [ "$(sed -n 80p "$ajustes" | tr -d '\r')" = 0,30000 ] || e2e_falla "GRAFPARM.ZUL has no refresh at item 80"
   sed -i '80s/.*/-1,5000\r/' "$ajustes"
 }
-# Window $1 stands above window $2 in the manager's stacking order.
-encima() {
-  local pila a b i=0 w
-  pila=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
-  for w in $pila; do
-    i=$((i + 1))
-    [ $((w)) -eq "$1" ] && a=$i
-    [ $((w)) -eq "$2" ] && b=$i
-  done
-  [ -n "${a:-}" ] && [ -n "${b:-}" ] && [ "$a" -gt "$b" ]
-}
 activa() { printf '%d' "$(xprop -root _NET_ACTIVE_WINDOW | awk '{print $NF}')"; }
 
 e2e_inicio
@@ -42,14 +31,14 @@ e2e_mensaje
 e2e_tecla Return
 e2e_espera_ventana '^Estación de Adquisición'
 estacion=$E2E_VENTANA
-e2e_espera "the station over the chart" encima "$estacion" "$grafica"
+e2e_espera "the station over the chart" e2e_encima "$estacion" "$grafica"
 e2e_foto estacion-activa
 e2e_log "ok: the station holds the keyboard, over the chart"
 
 # ---- the main program's next refresh shows the chart and the main window over the station:
 # the main window takes the keyboard and the chart stands in front of it
 delante() {
-  encima "$principal" "$estacion" && encima "$grafica" "$principal" && [ "$(activa)" -eq "$principal" ]
+  e2e_encima "$principal" "$estacion" && e2e_encima "$grafica" "$principal" && [ "$(activa)" -eq "$principal" ]
 }
 e2e_espera "the main program over the station at its refresh, its chart in front" delante
 e2e_foto refresco-delante
