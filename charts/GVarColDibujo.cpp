@@ -1,10 +1,12 @@
 #include "charts/GVarColDibujo.h"
 
 #include "charts/GVarDibujo.h"
+#include "core/output/FormatoEscala.h"
 #include "core/output/Series.h"
 #include "core/stats/Divide.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kstr {
 
@@ -23,6 +25,7 @@ RectPanel RectPanelXR(const RejillaPaneles& g, int top, int k, bool porColumnas)
     const int col = (k - 1) % std::max(1, g.Columnas), fila = (k - 1) / std::max(1, g.Columnas);
     const double w = 640.0 / std::max(1, g.Columnas), h = (480.0 - top) / std::max(1, g.Filas);
     RectPanel r{};
+    r.CeldaX1 = Cercano(col * w), r.CeldaX2 = Cercano((col + 1) * w);
     r.y1 = Cercano(top + 23 + fila * h);
     r.y2 = Cercano(r.y1 + h - 48 + 16);
     if (porColumnas) {
@@ -52,6 +55,22 @@ void DibujaPanelXR(Salida& s, int x1, int y1, int x2, int y2, const PanelXR& r, 
     const int t2 = Cercano(y1 + 0.65 * (y2 - y1)), u2 = y2;
     const double a1 = 0.005 * (u1 - t1), a2 = 0.005 * (u2 - t2);
     const double P = std::max(1, r.P);
+    if (std::all_of(r.Tramos.begin(), r.Tramos.end(), [](const TramoCol& g) { return g.Omitido; })) {
+        // Nothing to draw: the place says why, where the title would stand.
+        MotivoEnPanel(s, x1 - 20, y1 - 20, x2 + 25 - x1, col.Clave, MotivoPaginaVacia(r.Puntos, r.n));
+        return;
+    }
+    {
+        // Room for the value scales' widest labels, 8 units left of the plot, within the cell.
+        double etiquetas = 0;
+        const auto mide = [&](double a, double b, int n) {
+            const QString f = FormatoEscala(a, b, n);
+            etiquetas = std::max({etiquetas, o.TextWidth(FormatoVB(a, f)), o.TextWidth(FormatoVB(b, f))});
+        };
+        mide(r.MinX, r.MaxX, IntervalosX(d.FilasRejilla));
+        mide(r.MinR, r.MaxR, IntervalosR(d.FilasRejilla));
+        x1 = std::clamp(int(std::ceil(d.CeldaX1 + 2 + etiquetas + 8)), x1, std::max(x1, x2 - 20));
+    }
     for (size_t m = 0; m < r.Tramos.size(); ++m) {
         const TramoCol& g = r.Tramos[m];
         if (g.Omitido) continue;
@@ -73,10 +92,21 @@ void DibujaPanelXR(Salida& s, int x1, int y1, int x2, int y2, const PanelXR& r, 
             sg.BitsAlarma(i, 1) = g.BitsX[size_t(i)], sg.BitsAlarma(i, 2) = g.BitsR[size_t(i)];
         }
         if (ultimo && r.ConTitulo) {
+            const double fuente = o.FontSize;
+            const int izq = std::max(x1 - 20, d.CeldaX1 + 2), der = std::min(x2 + 5, d.CeldaX2 - 2);
+            const QString prefijo = r.n > 1 ? "X-R   " : "I-Rm   ";
+            QString titulo;
+            for (double f = 1;; f -= 0.05) {
+                o.FontSize = fuente * f;
+                titulo = prefijo + TituloEnAncho(o, d.Titulo, d.Fijo,
+                                                 der - izq - 6 - o.TextWidth(r.TextoCap) - o.TextWidth(prefijo));
+                if (o.TextWidth(titulo) + 6 + o.TextWidth(r.TextoCap) <= der - izq || f <= 0.7 + 1e-9) break;
+            }
             o.ForeColor = s.Color(10);
-            s.TextoIzq(x1 - 20, y1 - 20, QString(r.n > 1 ? "X-R   " : "I-Rm   ") + d.Titulo);
+            s.TextoIzq(izq, y1 - 20, titulo);
             o.ForeColor = s.Color(9);
-            s.TextoDer(x2 + 5, y1 - 20, r.TextoCap);
+            s.TextoDer(der, y1 - 20, r.TextoCap);
+            o.FontSize = fuente;
         }
         // X area.
         const auto yX = [&](double v) { return YValor(v, t1, u1, r.MaxX, r.MinX); };

@@ -275,7 +275,44 @@ int MotivoPaginaVacia(long valores, int m) { return valores == 0 ? 90 : m <= 1 ?
 
 void LineaPaginaVacia(Salida& s, const QString& clave, int item) {
     s.O().ForeColor = 0;
-    s.TextoIzq(0, 0, clave.trimmed() + ": " + T27(s, item));
+    s.TextoIzq(0, 0, clave.trimmed().isEmpty() ? T27(s, item) : clave.trimmed() + ": " + T27(s, item));
+}
+
+void MotivoEnPanel(Salida& s, int x, int y, int ancho, const QString& clave, int item) {
+    ObjSalida& o = s.O();
+    o.ForeColor = s.Color(10);
+    const QString texto = clave.trimmed().isEmpty() ? T27(s, item) : clave.trimmed() + ": " + T27(s, item);
+    const QStringList palabras = texto.split(' ', Qt::SkipEmptyParts);
+    QString linea;
+    double top = y;
+    auto escribe = [&] {
+        s.TextoIzq(x, int(std::lround(top)), linea);
+        top += o.TextHeight(linea);
+        linea.clear();
+    };
+    for (const QString& p : palabras) {
+        const QString mas = linea.isEmpty() ? p : linea + " " + p;
+        if (!linea.isEmpty() && o.TextWidth(mas) > ancho) escribe();
+        linea = linea.isEmpty() ? p : linea + " " + p;
+    }
+    if (!linea.isEmpty()) escribe();
+}
+
+QString TituloEnAncho(ObjSalida& o, const QString& texto, const QString& fijo, double ancho) {
+    if (o.TextWidth(texto) <= ancho) return texto;
+    const QString cola = !fijo.isEmpty() && texto.endsWith(fijo) ? fijo : QString();
+    QString parte = texto.left(texto.size() - cola.size()).trimmed();
+    const QString separa = cola.isEmpty() ? QString() : QStringLiteral(" ");
+    while (!parte.isEmpty()) {
+        parte.chop(1);
+        const QString t = parte.trimmed() + QChar(0x2026) + separa + cola;
+        if (o.TextWidth(t) <= ancho) return t;
+    }
+    return cola.isEmpty() ? QString(QChar(0x2026)) : cola;
+}
+
+QString MotivoSinEstratos(const Salida& s, const QString& columna, int valores) {
+    return T27(s, 94).arg(columna.trimmed()).arg(valores);
 }
 
 }  // namespace kstr

@@ -35,8 +35,17 @@ void DibujaGVar(Salida& s, const ResultadoGVar& r, const DibujoGVar& d, GrafParm
 // Why a page of `valores` values in subgroups of `m` has nothing to draw, as the item of table
 // 27 that says it: 90 no value, 91 a single value of individuals, 92 no complete subgroup.
 int MotivoPaginaVacia(long valores, int m);
-// That page: the key, ": " and text `item` of table 27 in the chart language, at the top left.
+// That page: the key and ": " (when there is a key) and text `item` of table 27 in the chart
+// language, at the top left.
 void LineaPaginaVacia(Salida& s, const QString& clave, int item);
+// The same reason in an empty panel of a grid, in colour 10 from (x, y), its words wrapped onto
+// as many lines as keep them within `ancho` units.
+void MotivoEnPanel(Salida& s, int x, int y, int ancho, const QString& clave, int item);
+// `texto` cut to `ancho` units: the end of what comes before `fijo` (its tail: a stratum's
+// value) gives way to "…"; `fijo` itself stays whole, however wide.
+QString TituloEnAncho(ObjSalida& o, const QString& texto, const QString& fijo, double ancho);
+// Why a page of strata of `columna` has no panel: none holds the `valores` values a panel needs.
+QString MotivoSinEstratos(const Salida& s, const QString& columna, int valores);
 
 // One block of a chart's side panel, in colour 10: `titulo` (when given) at (516, yTitulo), then line i
 // at y0 + paso i with its label from xEt, cut short of its value, and the value right-aligned

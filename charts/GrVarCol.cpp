@@ -3,6 +3,7 @@
 #include "charts/DialGVar.h"
 #include "charts/EstratoPropio.h"
 #include "charts/GVarColDibujo.h"
+#include "charts/GVarDibujo.h"
 #include "charts/MarcoGrafica.h"
 #include "core/db/BaseDatos.h"
 #include "core/db/Dialecto.h"
@@ -120,7 +121,7 @@ void GrVarCol::Dibuja(Salida& s) {
             Paneles.push_back(CalculaPanelXR(t, t.Valores[j], Parametros(cols[j]), gp));
             Titulos << c.Desc[size_t(std::clamp<int>(gp.IdiomaGraf, 1, 7))].trimmed();
             const RectPanel r = RectPanelXR(Rejilla, top, int(j) + 1, true);
-            DibujoPanel d{&t, &c, Rejilla.Filas, Titulos.back(), claves};
+            const DibujoPanel d{&t, &c, Rejilla.Filas, Titulos.back(), claves, QString(), r.CeldaX1, r.CeldaX2};
             DibujaPanelXR(s, r.x1, r.y1, r.x2, r.y2, Paneles.back(), d, gp);
         }
         return;
@@ -141,6 +142,11 @@ void GrVarCol::Dibuja(Salida& s) {
     Rejilla = RejillaDe(int(estratos.size()));
     const int top = Pagina(s, col, titulo);
     LineasRejilla(s, Rejilla, top);
+    if (estratos.empty()) {
+        s.O().ForeColor = s.Color(10);
+        s.TextoIzq(8, top + 8, col.Clave.trimmed() + ": " + MotivoSinEstratos(s, ce.Clave, std::max(2, tsubg)));
+        return;
+    }
     const QString columnas = ColumnasConEtiqueta(ctx_, col);
     const qsizetype coma = columnas.indexOf(',');
     int k = 0;
@@ -150,7 +156,7 @@ void GrVarCol::Dibuja(Salida& s) {
         Paneles.push_back(CalculaPanelXR(t, t.Valores[0], Parametros(ColAbs), gp));
         Titulos << gp.ColEstrato.trimmed() + " " + TextoEstrato(e.Valor);
         const RectPanel r = RectPanelXR(Rejilla, top, ++k, false);
-        DibujoPanel d{&t, &col, Rejilla.Filas, Titulos.back(), claves};
+        const DibujoPanel d{&t, &col, Rejilla.Filas, Titulos.back(), claves, TextoEstrato(e.Valor), r.CeldaX1, r.CeldaX2};
         DibujaPanelXR(s, r.x1, r.y1, r.x2, r.y2, Paneles.back(), d, gp);
     }
 }

@@ -24,6 +24,7 @@ protected:
     QString NombreDibujo() const override { return QStringLiteral("GVarColProc"); }
     bool AbreOpciones() override;
     bool ComparaConsigo() const override;
+    QString ClavePagina() const override { return TipGra == "XRCOL" ? windowTitle() : MarcoBase::ClavePagina(); }
 
 private:
     // The page background and header; answers the top of the grid.

@@ -31,7 +31,7 @@ bool Group::AbreConsultaGrupo() {
     Ren = RangoRenglones(ctx_.RsHoja, ColAbs, cursor, ctx_.Hoja, ctx_.SeleData, ctx_.ui);
     if (RsDatos.IsOpen()) RsDatos.Close();
     return IniDataProcOK(Columna().Clave.trimmed(), ColAbs, std::max<int>(1, Columna().TSubG), EntornoRangoDe(ctx_),
-                         CnxDatos, RsDatos);
+                         CnxDatos, RsDatos, &SinFilas);
 }
 
 void Group::Dibuja(Salida& s) {

@@ -29,6 +29,7 @@ protected:
     void Dibuja(Salida& s) override;
     QString NombreDibujo() const override { return QStringLiteral("ImageProc"); }
     bool AbreOpciones() override { return false; }
+    QString ClavePagina() const override { return windowTitle(); }
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:

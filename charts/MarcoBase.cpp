@@ -1,5 +1,6 @@
 #include "charts/MarcoBase.h"
 
+#include "charts/GVarDibujo.h"
 #include "core/output/FuenteImpresion.h"
 #include "core/settings/Configuracion.h"
 #include "mainwin/KSTRMain.h"
@@ -164,7 +165,7 @@ void MarcoBase::Redibuja() {
         Habilita();
         Salida s(ctx_);
         s.Obj = o.get();
-        Dibuja(s);
+        DibujaPagina(s);
         o->Termina();
     } catch (const ErrorInformado&) {
     } catch (const std::exception& e) {
@@ -187,7 +188,15 @@ bool MarcoBase::AbreConsulta(const QString& columnas) {
     CursorHoja cursor;
     if (auto* w = qobject_cast<KSTRMain*>(principal_)) cursor = CursorDeHoja(*w);
     Ren = RangoRenglones(ctx_.RsHoja, ColAbs, cursor, ctx_.Hoja, ctx_.SeleData, ctx_.ui);
-    return IniDataProcOK(columnas, ColAbs, 0, EntornoRangoDe(ctx_), CnxDatos, RsDatos);
+    return IniDataProcOK(columnas, ColAbs, 0, EntornoRangoDe(ctx_), CnxDatos, RsDatos, &SinFilas);
+}
+
+QString MarcoBase::ClavePagina() const { return Columna().Clave; }
+
+void MarcoBase::DibujaPagina(Salida& s) {
+    SinFilas = false;
+    Dibuja(s);
+    if (SinFilas) LineaPaginaVacia(s, ClavePagina(), MotivoPaginaVacia(0, 1));
 }
 
 void MarcoBase::CierraConsulta() {
@@ -292,7 +301,7 @@ void MarcoBase::BImpr_Click() {
         s.Obj = &o;
         s.Imprimiendo = true;
         try {
-            Dibuja(s);
+            DibujaPagina(s);
         } catch (...) {
             ctx_.Paleta = pantalla;
             ctx_.GrafParm.Degradado = brillo;

@@ -86,6 +86,9 @@ protected:
     // The stored choice compares the window's column with itself: the first showing, for a
     // user who may change the options, opens them before anything is drawn.
     virtual bool ComparaConsigo() const { return false; }
+    // The key an empty page is told under ("DIAM: no rows ..."): the window's column; a window
+    // of several columns answers its caption.
+    virtual QString ClavePagina() const;
     // A left click outside colour-edit mode.
     virtual void ClicEnPagina(double x, double y) { (void)x, (void)y; }
     // The palette of a black-and-white print (record 0 loaded) before it is used.
@@ -101,8 +104,10 @@ protected:
     void AgregaEnFila(QWidget* w, int ancho);
 
     // The slice and query of ColAbs reopened into CnxDatos/RsDatos; false when it fails
-    // (the user has been told) or has no rows.
+    // (the user has been told) or has no rows (SinFilas set: the page then says so).
     bool AbreConsulta(const QString& columnas);
+    // The last query of the draw ran and selected no row; reset before every draw.
+    bool SinFilas = false;
     void CierraConsulta();
     const ColCarac& Columna() const;
     QPointF Pagina(const QPointF& px) const;
@@ -117,6 +122,8 @@ private:
     // Form_Activate: the colour readout as the mode is, the print legend anew.
     void Activada();
     void ColocaMuestra();
+    // Dibuja, and the reason under the window's key when its query selected no row.
+    void DibujaPagina(Salida& s);
     QWidget* principal_;
     std::vector<QWidget*> fila_;   // the row under the picture, left to right
     int xFila_ = 0;

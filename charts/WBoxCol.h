@@ -31,6 +31,7 @@ protected:
     QString NombreDibujo() const override { return QStringLiteral("WBoxColProc"); }
     bool AbreOpciones() override;
     bool ComparaConsigo() const override;
+    QString ClavePagina() const override { return TipGra == "WBCOL" ? windowTitle() : MarcoBase::ClavePagina(); }
     void PaletaBlancoNegro(PaletaRec& p) override;
 
 private:

@@ -28,6 +28,7 @@ std::unique_ptr<ObjSalida> CuadroImagen::Salida(bool limpia) {
     if (imagen_.size() != size() && width() > 0 && height() > 0) resizeEvent(nullptr);
     auto o = std::make_unique<ObjSalida>(&imagen_);
     o->BackColor = BackColor;
+    o->Registro = Registro;
     if (limpia) {
         // Cleared by the first drawing call (not at all when that covers it); shown cleared
         // meanwhile, should a message come up before.

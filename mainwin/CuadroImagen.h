@@ -19,6 +19,8 @@ public:
     // cleared to the back colour; the picture is repainted when the surface is destroyed.
     std::unique_ptr<ObjSalida> Salida(bool limpia = true);
     uint32_t BackColor = RGBVB(255, 255, 255);
+    // When set, every surface also records its drawing calls here (what a page wrote, and where).
+    std::vector<Trazo>* Registro = nullptr;
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -40,9 +40,10 @@ void Lanzador::Refresca() {
 }
 
 void Lanzador::MuestraPrincipal() {
-    w_.show();
-    w_.raise();
-    w_.activateWindow();
+    AlFrente(&w_);
+    // The keyboard stays with the main window; the windows it shows stay in front of it.
+    for (QWidget* v : w_.VentanasAbiertas())
+        if (!v->isMinimized()) v->raise();
 }
 
 void ColocaBajoBarras(QWidget* v, QWidget* principal) {

@@ -54,6 +54,8 @@ public:
 private:
     Lanzador(KSTRMain& w, KstrContexto& ctx);
     void Refresca();
+    // The main window in front with the keyboard (shown again when minimised), its open
+    // windows raised over it.
     void MuestraPrincipal();
 
     KSTRMain& w_;

@@ -2,6 +2,7 @@
 
 #include "analysis/histogram/DialHCol.h"
 #include "charts/EstratoPropio.h"
+#include "charts/GVarDibujo.h"
 #include "charts/MarcoGrafica.h"
 #include "core/sheet/HistoriaLimites.h"
 
@@ -35,10 +36,10 @@ void HistoCol::Calcula(Panel& q, const PasoValores& paso, const ColCarac& c, int
             nom = LMedE(ctx_.Hoja.TablaSpecs, indice, fin);
             lse = LSupE(ctx_.Hoja.TablaSpecs, indice, fin);
         }
-        const QString titulo = q.Titulo;
-        const int x1 = q.x1, y1 = q.y1, x2 = q.x2, y2 = q.y2;
-        q = CalculaPanel(paso, c, lie, nom, lse, ctx_.GrafParm, EntornoDat::De(ctx_));
-        q.Titulo = titulo, q.x1 = x1, q.y1 = y1, q.x2 = x2, q.y2 = y2;
+        // The statistics only: the place and the titles stay.
+        Panel r = CalculaPanel(paso, c, lie, nom, lse, ctx_.GrafParm, EntornoDat::De(ctx_));
+        q.R = std::move(r.R);
+        q.Vacio = r.Vacio;
     } catch (const std::exception& e) {
         if (dynamic_cast<const ErrorInformado*>(&e)) return;
         const QString uni = c.Limit.trimmed() == "B" ? "HistoColBil(" : "HistoColUni(";
@@ -94,6 +95,7 @@ void HistoCol::Colectiva(Salida& s) {
         Panel q;
         LugarPanelColectivo(q, p, g, t);
         q.Titulo = c.Desc[size_t(std::clamp(idioma, 1, 7))].trimmed();
+        q.Clave = c.Clave.trimmed();
         Calcula(q, PasoRecordset(*rs, c.Clave.trimmed()), c, indice, g.Filas);
         Res.Celdas.push_back(std::move(q));
     }
@@ -124,6 +126,7 @@ void HistoCol::Estratificada(Salida& s) {
     for (const Estrato& e : estratos)
         if (e.Cuenta >= 2 && e.Cuenta >= m) validos.push_back(&e);
     Res.Paneles = std::min<int>(int(validos.size()), kMaxEstratos);
+    if (validos.empty()) Res.Motivo = clave + ": " + MotivoSinEstratos(s, columna, int(std::max(2L, m)));
     const Rejilla g = RejillaColectiva(Res.Paneles);
     const int t = TopeRejilla(ctx_.Poder.Monitor && !s.Imprimiendo);
     int p = 0;
@@ -142,6 +145,8 @@ void HistoCol::Estratificada(Salida& s) {
         Panel q;
         LugarPanelEstrato(q, p, g, t);
         q.Titulo = columna + " " + e->Valor.toString();
+        q.Fijo = e->Valor.toString();
+        q.Clave = q.Titulo;
         Calcula(q, PasoRecordset(RsDatos, clave), col, ColAbs, g.Filas);
         Res.Celdas.push_back(std::move(q));
     }

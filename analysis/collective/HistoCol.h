@@ -21,6 +21,7 @@ protected:
     QString NombreDibujo() const override { return QStringLiteral("DibujaHistoCol"); }
     bool AbreOpciones() override;
     bool ComparaConsigo() const override;
+    QString ClavePagina() const override { return Estratos() ? MarcoAnalisis::ClavePagina() : windowTitle(); }
     uint32_t GrisBarras() const override { return RGBVB(128, 128, 128); }
 
 private:

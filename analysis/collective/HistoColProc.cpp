@@ -1,5 +1,6 @@
 #include "analysis/collective/HistoColProc.h"
 
+#include "charts/GVarDibujo.h"
 #include "core/db/Dialecto.h"
 #include "core/output/Series.h"
 #include "core/sheet/FiltroHoja.h"
@@ -8,6 +9,7 @@
 #include "platform/ado/Recordset.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kstr {
 
@@ -29,6 +31,10 @@ Rejilla RejillaColectiva(int p) {
 
 void LugarPanelColectivo(Panel& q, int p, const Rejilla& g, int t) {
     const double ancho = 640.0 / g.Columnas, alto = (480.0 - t) / g.Filas;
+    q.CeldaX1 = Redondea(((p - 1) % g.Columnas) * ancho);
+    q.CeldaX2 = Redondea(q.CeldaX1 + ancho);
+    q.CeldaY1 = Redondea(t + ((p - 1) / g.Columnas) * alto);
+    q.CeldaY2 = Redondea(t + ((p - 1) / g.Columnas + 1) * alto);
     q.x1 = Redondea(35 + ((p - 1) % g.Columnas) * ancho);
     q.x2 = Redondea(q.x1 + (ancho - 47) - 2);
     q.y1 = Redondea(t + 14 + ((p - 1) / g.Columnas) * alto);
@@ -38,6 +44,7 @@ void LugarPanelColectivo(Panel& q, int p, const Rejilla& g, int t) {
 void LugarPanelEstrato(Panel& q, int p, const Rejilla& g, int t) {
     double x1 = ((p - 1) % g.Columnas) * 640.0 / g.Columnas, x2 = x1 + 640.0 / g.Columnas;
     double y1 = t + ((p - 1) / g.Columnas) * (480.0 - t) / g.Filas, y2 = y1 + (480.0 - t) / g.Filas;
+    q.CeldaX1 = Redondea(x1), q.CeldaX2 = Redondea(x2), q.CeldaY1 = Redondea(y1), q.CeldaY2 = Redondea(y2);
     const double dx = x2 - x1, dy = y2 - y1;
     x1 += 0.13 * dx, x2 -= 0.06 * dx;
     y1 += 0.17 * dy, y2 -= 0.3 * dy;
@@ -70,10 +77,51 @@ QString TextoCapacidad(const ResultadoHisto& r) {
     return uno + "=" + FormatoVB(r.ValorIndice1, "#0.00") + " : " + dos + "=" + FormatoVB(r.ValorIndice2, "#0.00");
 }
 
+namespace {
+
+// Where a panel's plot and texts go within its cell, and the font size they take.
+struct Disposicion {
+    int y1 = 0, y2 = 0;             // the plot
+    int yLimites = 0;               // top of the limit names above it
+    int yTitulo = 0, yCapacidad = 0;
+    QString titulo;
+};
+
+Disposicion Dispone(ObjSalida& o, const Panel& q, int izq, int der, const QString& capacidad) {
+    const double base = o.FontSize, celda = q.CeldaY2 - q.CeldaY1;
+    Disposicion d;
+    for (double f = 1;; f -= 0.05) {
+        o.FontSize = base * f;
+        const double alto = o.TextHeight(QStringLiteral("0"));
+        d.titulo = TituloEnAncho(o, q.Titulo, q.Fijo, der - izq);
+        const bool juntos = o.TextWidth(d.titulo) + 6 + o.TextWidth(capacidad) <= der - izq;
+        const double arriba = std::max(13.0, alto + 1), bajo = std::max(15.0, 4 + alto);
+        d.y1 = std::max(q.y1, int(std::ceil(q.CeldaY1 + 1 + arriba)));
+        d.y2 = std::min(q.y2, int(std::floor(q.CeldaY2 - 2 - bajo - (juntos ? 1 : 2) * alto)));
+        d.yLimites = int(std::lround(d.y1 - arriba));
+        d.yTitulo = int(std::ceil(d.y2 + bajo));
+        d.yCapacidad = juntos ? d.yTitulo : int(std::ceil(d.yTitulo + alto));
+        if (d.y2 - d.y1 >= 0.35 * celda || f <= 0.7 + 1e-9) break;
+    }
+    d.y2 = std::max(d.y2, d.y1 + 8);
+    return d;
+}
+
+}  // namespace
+
 void DibujaPanel(Salida& s, const Panel& q, int filas, int idioma) {
     const ResultadoHisto& r = q.R;
+    const int x1 = q.x1, x2 = q.x2;
+    // The title and capability span, kept within the cell.
+    const int izq = std::max(x1 - 15, q.CeldaX1 + 2), der = std::min(x2 + 5, q.CeldaX2 - 2);
+    if (!q.Vacio && r.Estado == EstadoHisto::SinSubgrupo)
+        MotivoEnPanel(s, izq, q.y1 - 13, der - izq, q.Clave, MotivoPaginaVacia(r.n, r.m));
     if (q.Vacio || r.Estado != EstadoHisto::Pagina) return;
-    const int x1 = q.x1, y1 = q.y1, x2 = q.x2, y2 = q.y2;
+    ObjSalida& o = s.O();
+    const double fuente = o.FontSize;
+    const QString capacidad = TextoCapacidad(r);
+    const Disposicion d = Dispone(o, q, izq, der, capacidad);
+    const int y1 = d.y1, y2 = d.y2;
     s.MarcoGraf(x1 - 2, y1, x2 + 2, y2, 10, 0);
     const int clases = 2 * r.N + 1;
     SeriesGraf g;
@@ -82,13 +130,12 @@ void DibujaPanel(Salida& s, const Panel& q, int filas, int idioma) {
     const int xm = Redondea((x1 + x2) / 2.0), h = Redondea(double(r.N) / clases * (x2 - x1));
     const double desde = r.F - r.L * r.E, hasta = r.G + r.L * r.E;
     auto x = [&](double v) { return xm - h + Divide(v - desde, hasta - desde) * 2 * h; };
-    ObjSalida& o = s.O();
     auto linea = [&](double v, int texto) {
         const double lx = x(v);
         if (!(lx > x1 && lx < x2)) return;
         o.Linea(lx, y1, lx, y2, s.Color(13));
         o.ForeColor = s.Color(15);
-        s.TextoCen(Redondea(lx), y1 - 13, s.Lang.Texto(idioma, texto, 29));
+        s.TextoCen(Redondea(lx), d.yLimites, s.Lang.Texto(idioma, texto, 29));
     };
     if (r.Lado != 'S') linea(r.LIE, 1);
     if (r.Lado != 'I') linea(r.LSE, 2);
@@ -100,10 +147,13 @@ void DibujaPanel(Salida& s, const Panel& q, int filas, int idioma) {
     o.ForeColor = s.Color(15);
     s.Escala("H", r.F, r.G, Redondea(x(r.F)), y2 + 4, Redondea(x(r.G)), y2 + 4, pasos);
     const double mayor = std::max(1.0, *std::max_element(r.Frecuencias.begin(), r.Frecuencias.end()));
-    s.EscalaEntera("V", 0, mayor, x1 - 10, y1 - 1, x1 - 10, y2 - 8, pasosCuenta);
+    // The counts end 10 units left of the plot, or further right when the widest would pass the cell.
+    const int xCuenta = std::max(x1 - 10, q.CeldaX1 + 2 + int(std::ceil(o.TextWidth(FormatoVB(mayor, "#######0")))));
+    s.EscalaEntera("V", 0, mayor, xCuenta, y1 - 1, xCuenta, y2 - 8, pasosCuenta);
     o.ForeColor = s.Color(10);
-    s.TextoIzq(x1 - 15, y2 + 15, q.Titulo);
-    s.TextoDer(x2 + 5, y2 + 15, TextoCapacidad(r));
+    s.TextoIzq(izq, d.yTitulo, d.titulo);
+    s.TextoDer(der, d.yCapacidad, capacidad);
+    o.FontSize = fuente;
 }
 
 void DibujaColectiva(Salida& s, const PaginaColectiva& p, bool monitor, const std::function<void()>& encabezado,
@@ -123,6 +173,10 @@ void DibujaColectiva(Salida& s, const PaginaColectiva& p, bool monitor, const st
         o.Linea(0, y, 639, y, s.Color(19));
     }
     for (const Panel& q : p.Celdas) DibujaPanel(s, q, g.Filas, idioma);
+    if (p.Celdas.empty() && !p.Motivo.isEmpty()) {
+        o.ForeColor = s.Color(10);
+        s.TextoIzq(8, t + 8, p.Motivo);
+    }
     if (p.Fuera > 0) {
         o.ForeColor = s.Color(10);
         s.TextoDer(636, 466, s.Lang.Texto(idioma, 5, 29) + " " + QString::number(p.Fuera));

@@ -26,7 +26,10 @@ Rejilla RejillaColectiva(int paneles);
 struct Panel {
     ResultadoHisto R;
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    int CeldaX1 = 0, CeldaX2 = 640, CeldaY1 = 0, CeldaY2 = 480;   // the cell its texts keep within
     QString Titulo;
+    QString Fijo;                    // the end of the title that is never cut (a stratum's value)
+    QString Clave;                   // what an empty panel is told under
     bool Vacio = false;              // a limit kind other than "B", "S", "I": the cell stays empty
 };
 
@@ -42,17 +45,23 @@ Panel CalculaPanel(const PasoValores& paso, const ColCarac& col, double lie, dou
 // The capability text of a panel, "Cp=1.23 : Cpk=1.01", "Cp:Cpk = -", "Cpk=0.00" ...
 QString TextoCapacidad(const ResultadoHisto& r);
 
-// Draws one panel (nothing for an empty cell, a panel without tolerance or without a complete
-// subgroup), with the step counts of its scales by the grid's rows.
+// Draws one panel (nothing for an empty cell or a panel without tolerance; a panel without a
+// complete subgroup says why), with the step counts of its scales by the grid's rows. Under the
+// plot come the value scale and the title with the capability text beside it, or on a line of
+// its own when the two would meet; texts that would pass the cell's edges make the plot
+// shorter and, while it would keep less than 35 % of the cell's height, are written smaller
+// (down to seven tenths); a title wider than the cell loses the end of its descriptive part,
+// never Fijo.
 void DibujaPanel(Salida& s, const Panel& q, int filas, int idioma);
 
 struct PaginaColectiva {
     int Paneles = 0;                 // panels counted (cells of the grid)
     int Fuera = 0;                   // panels beyond the grid, not drawn
     std::vector<Panel> Celdas;
+    QString Motivo;                  // why a page has no panel ("" when it has)
 };
 // The page: background, header (through `encabezado`, unless monitor), the grid lines, the
-// panels, and the count of panels left out.
+// panels, and the count of panels left out; or, with no panel, the page's Motivo under the header.
 void DibujaColectiva(Salida& s, const PaginaColectiva& p, bool monitor, const std::function<void()>& encabezado,
                      int idioma, bool estratos);
 // Top of the grid: 2 in monitor mode, else 77 under the header.

@@ -1,5 +1,8 @@
 #include "core/output/Salida.h"
 
+#include "core/output/FormatoEscala.h"
+#include "core/output/HuecoEje.h"
+
 #include "core/stats/Divide.h"
 #include "platform/ErrorVB.h"
 #include "platform/Texto.h"
@@ -200,30 +203,59 @@ void Salida::EstiloLinea(int estilo) {
 // ---------------------------------------------------------------------------------------
 // Scales
 
+namespace {
+
+// The labels of one scale, taken in the order given, whose page coordinate along the axis
+// grows (sentido 1) or shrinks (-1) from one to the next: a label that would touch the one
+// taken before it is left out. "H" labels are centred at x with their top at y (3 units kept
+// between them); "V" labels end at x, centred at the height y (their heights may meet).
+class EtiquetasEscala {
+public:
+    EtiquetasEscala(ObjSalida& o, const QString& orientacion, int sentido)
+        : o_(o), vertical_(orientacion == "V"), sentido_(sentido), hueco_(vertical_ ? 0 : 3) {}
+    // True when the label at (x, y) is to be written.
+    bool Cabe(double x, double y, const QString& texto) {
+        const double mitad = (vertical_ ? o_.TextHeight(texto) : o_.TextWidth(texto)) / 2;
+        const double d = sentido_ * (vertical_ ? y : x);
+        return hueco_.Toma(d - mitad, d + mitad);
+    }
+
+private:
+    ObjSalida& o_;
+    bool vertical_;
+    int sentido_;
+    HuecoEje hueco_;
+};
+
+}  // namespace
+
+QString FormatoEscala(double a, double b, int n) {
+    if (a == b) b = a * 1.02;
+    const double paso = std::fabs(b - a) / n;
+    if (paso >= 2 || (a == 0 && b == 0)) return QStringLiteral("#######0");
+    const int d = std::clamp(int(std::floor(1.7 - std::log10(paso))), 1, 6);
+    return QStringLiteral("#####0.000000").mid(d - 1, 8);
+}
+
 void Salida::Escala(const QString& orientacion, double a, double b, int x1, int y1, int x2, int y2, int n) {
     try {
         if (a == b) b = a * 1.02;
         if (a > b) std::swap(a, b);
         if (n == 0) throw ErrorVB(err::DivisionPorCero, "Division by zero", "kstr");
-        double paso = (b - a) / n;
-        if (!std::isfinite(paso)) throw ErrorVB(err::Desbordamiento, "Overflow", "kstr");
-        QString formato = "#######0";
-        if (!(paso >= 2 || (a == 0 && b == 0))) {
-            int d = int(std::floor(1.7 - std::log10(paso)));
-            d = std::clamp(d, 1, 6);
-            formato = QStringLiteral("#####0.000000").mid(d - 1, 8);
-        }
+        if (!std::isfinite((b - a) / n)) throw ErrorVB(err::Desbordamiento, "Overflow", "kstr");
+        const QString formato = FormatoEscala(a, b, n);
         ObjSalida& o = O();
         o.ForeColor = Color(15);
-        if (orientacion == "V") {
-            for (int i = 0; i <= n; ++i) {
-                double f = double(i) / n;
-                TextoDerNivel(x1, RedondeoVB(y2 - f * (y2 - y1)), FormatoVB(a + f * (b - a), formato));
-            }
-        } else if (orientacion == "H") {
-            for (int i = 0; i <= n; ++i) {
-                double f = double(i) / n;
-                TextoCen(int(RedondeoVB(x1 + f * (x2 - x1))), y1, FormatoVB(a + f * (b - a), formato));
+        EtiquetasEscala eje(o, orientacion, orientacion == "V" ? -1 : 1);
+        for (int i = 0; i <= n; ++i) {
+            const double f = double(i) / n;
+            const QString t = FormatoVB(a + f * (b - a), formato);
+            if (orientacion == "V") {
+                const double y = RedondeoVB(y2 - f * (y2 - y1));
+                if (eje.Cabe(x1, y, t)) TextoDerNivel(x1, y, t);
+            } else if (orientacion == "H") {
+                const int x = int(RedondeoVB(x1 + f * (x2 - x1)));
+                if (eje.Cabe(x, y1, t)) TextoCen(x, y1, t);
             }
         }
     } catch (const std::exception& e) {
@@ -239,12 +271,17 @@ void Salida::EscalaEntera(const QString& orientacion, double a, double b, int x1
         double paso = (b - a < n) ? 1.0 : std::floor((b - a) / n + 0.999999);
         if (paso < 1) paso = 1;
         double hasta = RedondeoVB(a);
+        EtiquetasEscala eje(o, orientacion, orientacion == "V" ? 1 : -1);
         for (double v = RedondeoVB(b); v >= hasta; v -= paso) {
             double f = Divide(v - a, b - a);
-            if (orientacion == "H")
-                TextoCen(int(RedondeoVB(x1 + f * (x2 - x1))), y1, FormatoVB(v, formato));
-            else if (orientacion == "V")
-                TextoDerNivel(x1, RedondeoVB(y2 - f * (y2 - y1)), FormatoVB(v, formato));
+            const QString t = FormatoVB(v, formato);
+            if (orientacion == "H") {
+                const int x = int(RedondeoVB(x1 + f * (x2 - x1)));
+                if (eje.Cabe(x, y1, t)) TextoCen(x, y1, t);
+            } else if (orientacion == "V") {
+                const double y = RedondeoVB(y2 - f * (y2 - y1));
+                if (eje.Cabe(x1, y, t)) TextoDerNivel(x1, y, t);
+            }
         }
     } else if (orientacion == "H") {
         TextoCen(x1, y1, FormatoVB(a, formato));

@@ -50,8 +50,8 @@ public:
     void EstiloLinea(int estilo);
 
     // n + 1 labels of an axis from a to b ("V": right-aligned at x1 from y2 up to y1, each
-    // level with its value, kept inside the page; "H": centred from x1 to x2, top at y1).
-    // Reports its own errors.
+    // level with its value, kept inside the page; "H": centred from x1 to x2, top at y1); a
+    // label that would touch the one written before it is left out. Reports its own errors.
     void Escala(const QString& orientacion, double a, double b, int x1, int y1, int x2, int y2, int n);
     // Whole-number labels from b down to a, at most about n of them; placed as by Escala.
     void EscalaEntera(const QString& orientacion, double a, double b, int x1, int y1, int x2, int y2, int n);

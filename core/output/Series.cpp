@@ -1,5 +1,7 @@
 #include "core/output/Series.h"
 
+#include "core/output/HuecoEje.h"
+
 #include "core/stats/ReglasCorrida.h"
 
 #include "core/stats/Divide.h"
@@ -381,23 +383,21 @@ void EtiquetaPunto(std::vector<QString>& etiquetas, int32_t i, const CampoFila& 
 void EtiquetasEje(Salida& s, GrafParmRec& gp, double xIzq, double xDer, int ranuras, int k, int y, double xMax,
                   const std::function<QString(int)>& etiqueta, const std::function<void(int)>& marca) {
     if (k < 1) return;
-    constexpr double kHueco = 3;   // least room between two labels
+    HuecoEje hueco(3);   // least room between two labels
     ObjSalida& o = s.O();
     const QString ultima = etiqueta(k);
     const int necesario = int(std::lround(Divide(o.TextWidth(ultima), xDer - xIzq) * ranuras * 1.33));
     // Raised for this chart only: the other charts and the stored settings keep the step chosen.
     const int cada = std::max({1, int(gp.MarcarCada), std::min(necesario, 32767)});
     const double w = Divide(xDer - xIzq, ranuras);
-    double finPrevio = -1e9;
     for (int i = cada; i <= k; i += cada) {
         const int x = int(std::lround(xIzq + w * (i - 0.5)));
         const QString texto = i == k ? ultima : etiqueta(i);
         const double ancho = o.TextWidth(texto);
         const int xc = std::min(x, int(std::lround(xMax - ancho / 2)));
-        if (xc - ancho / 2 >= finPrevio + kHueco) {
+        if (hueco.Toma(xc - ancho / 2, xc + ancho / 2)) {
             o.ForeColor = s.Color(15);
             s.TextoCen(xc, y, texto);
-            finPrevio = xc + ancho / 2;
         }
         if (marca) marca(x);
     }

@@ -310,7 +310,8 @@ ConsultaAnalisis ArmaConsultaAnalisis(const QString& columnas, int col, int cuen
 }
 
 bool IniDataProcOK(const QString& columnas, int col, int cuenta, const EntornoRango& e, ado::Connection& cnxDatos,
-                   ado::Recordset& rsDatos) {
+                   ado::Recordset& rsDatos, bool* sinFilas) {
+    if (sinFilas) *sinFilas = false;
     const EstadoHoja& h = *e.Hoja;
     Interaccion& ui = *e.ui;
     if (cuenta > 0 && col + cuenta - 1 > h.NumColumnas() && !e.Monitor) {
@@ -338,6 +339,7 @@ bool IniDataProcOK(const QString& columnas, int col, int cuenta, const EntornoRa
         rsDatos.Open(q.Sql, cnxDatos, q.Params);
         if (!rsDatos.Eof()) return true;
         cierra();
+        if (sinFilas) *sinFilas = true;
         return false;
     } catch (const ErrorVB& err) {
         cierra();

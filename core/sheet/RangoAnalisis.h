@@ -111,9 +111,10 @@ ConsultaAnalisis ArmaConsultaAnalisis(const QString& columnas, int col, int cuen
 // tells the user), and false after telling the user when the query is refused or fails: a
 // group query past the last column without the monitor right (timed message), a filter that
 // does not pass the check or a syntax or type error of the engine (warning with the query
-// text), any other failure (error box "Module1. IniDataProcOK%.").
+// text), any other failure (error box "Module1. IniDataProcOK%."). `sinFilas`, when given, is set
+// to whether the query ran and selected no row (the one false answer the user has not been told).
 bool IniDataProcOK(const QString& columnas, int col, int cuenta, const EntornoRango& e, ado::Connection& cnxDatos,
-                   ado::Recordset& rsDatos);
+                   ado::Recordset& rsDatos, bool* sinFilas = nullptr);
 
 // ---- around the slice ----
 

@@ -12,6 +12,7 @@
 #include "charts/DialGVar.h"
 
 #include <QGroupBox>
+#include <QRegularExpression>
 
 #include <QLabel>
 #include <numeric>
@@ -209,6 +210,41 @@ TEST_F(Colectivas, StratumValueWithApostropheSelectsExactlyItsRows) {
     GuardaBase(*g, "colectiva-estratos.png");
 }
 
+// A panel without a complete subgroup says why in its place; strata too small for any panel
+// are told under the header.
+TEST_F(Colectivas, PanelsThatDrawNothingSayWhy) {
+    int largo = 0;
+    for (int i = 1; i <= ctx.Hoja.NumColumnas(); ++i)
+        if (ctx.Hoja.Columnas[size_t(i)].Clave.trimmed() == "LARGO") largo = i;
+    ctx.Hoja.Columnas[size_t(largo)].TSubG = 500;
+    ctx.ListaColumnas = "?DIAM ?LARGO ";
+    auto* g = Abre<GrVarCol>(2);
+    ASSERT_NE(g, nullptr);
+    std::vector<Trazo> t = TextosDePagina(*g);
+    ASSERT_EQ(g->Paneles.size(), 2u);
+    EXPECT_FALSE(g->Paneles[1].ConTitulo);
+    const QString motivo = "LARGO: " + ctx.Lang.Texto(ctx.GrafParm.IdiomaGraf, 92, 27);
+    EXPECT_TRUE(Unidos(t).contains(motivo)) << Unidos(t).toStdString();
+    // Wrapped within the page; the panel above keeps its title.
+    for (const Trazo& x : t)
+        if (motivo.contains(x.texto) && x.texto.size() > 3) {
+            EXPECT_LE(x.x2, 640) << x.texto.toStdString();
+            EXPECT_GT(x.y1, 77 + (480 - 77) / 2.0) << x.texto.toStdString();
+        }
+    EXPECT_TRUE(g->Paneles[0].ConTitulo);
+
+    // Strata to the second: no stratum holds two values.
+    ctx.GrafParm.ColEstrato = "FECHA";
+    ctx.GrafParm.NivelAgrupaFin = 19;
+    auto* e = Abre<GrVarCol>(3);
+    ASSERT_NE(e, nullptr);
+    t = TextosDePagina(*e);
+    EXPECT_TRUE(e->Paneles.empty());
+    const QString ninguno = "DIAM: " + ctx.Lang.Texto(ctx.GrafParm.IdiomaGraf, 94, 27).arg("FECHA").arg(5);
+    EXPECT_TRUE(Unidos(t).contains(ninguno)) << Unidos(t).toStdString();
+    EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
+}
+
 TEST_F(Colectivas, StratumOfThreeValuesDoesNotQualifyWithSubgroupsOfFive) {
     Operador("ANA", 1, 57);
     Operador("TRES", 58, 60);
@@ -233,6 +269,19 @@ TEST_F(Colectivas, FortyStrataShowTheFirstTwentyFive) {
     EXPECT_EQ(g->Rejilla.Filas, 5);
     EXPECT_EQ(g->Titulos.front(), "OPERADOR OP00");
     EXPECT_EQ(g->Titulos.back(), "OPERADOR OP24");
+    // In cells of 128 units every text stays within its cell's sides, and every panel's title
+    // keeps its stratum's value whole.
+    const std::vector<Trazo> t = TextosDePagina(*g);
+    int titulos = 0;
+    for (const Trazo& x : t) {
+        if (x.y1 < 77) continue;
+        const int col = int(((x.x1 + x.x2) / 2) / 128);
+        EXPECT_GE(x.x1, col * 128 - 0.5) << x.texto.toStdString();
+        EXPECT_LE(x.x2, (col + 1) * 128 + 0.5) << x.texto.toStdString();
+        titulos += x.texto.startsWith("I-Rm") && QRegularExpression(" OP[0-9][0-9]$").match(x.texto).hasMatch();
+    }
+    EXPECT_EQ(titulos, 25);
+    GuardaBase(*g, "colectiva-25-estratos.png");
 }
 
 TEST_F(Colectivas, StrataOfAnAttributeColumnShowTheNoticeOnly) {

@@ -2,7 +2,8 @@
 # The collective views as a user opens them: with the sample sheet open, chart button 2 shows
 # the collective X-R chart of the sheet's characteristics and button 17 the box plots, both
 # drawn without an error box; the box plots' "?" button opens the histogram options, which
-# Escape leaves with the settings file untouched. The annotated picture (chart 29 of the chart
+# Escape leaves with the settings file untouched. The stratified histograms by day (chart 16)
+# are drawn without an error box. The annotated picture (chart 29 of the chart
 # menu) shows DIAM's label at the middle of the product picture: a click unfolds it and a
 # second click folds it back.
 # usage: colectivas.sh <kstr2012> <kstrplanta> <plant-template>
@@ -14,6 +15,10 @@ prepara() {
                                       UPDATE CXP SET CXPCOORX = 10, CXPCOORY = 15 WHERE CXPCARAC = 'LARGO';
                                       UPDATE CXP SET CXPCOORX = 70, CXPCOORY = 20 WHERE CXPCARAC = 'PESO';
                                       UPDATE CXP SET CXPCOORX = 20, CXPCOORY = 80 WHERE CXPCARAC = 'RAYAS'"
+  # Strata by day: characters 1 to 10 of FECHA (items 75 and 76 of the chart settings).
+  local ajustes="$E2E_PLANTA/ZUL/GRAFPARM.ZUL"
+  [ "$(sed -n 75p "$ajustes" | tr -d '\r')" = 1-16 ] || e2e_falla "GRAFPARM.ZUL has no grouping at item 75"
+  sed -i '75s/.*/1-10\r/; 76s/.*/FECHA\r/' "$ajustes"
 }
 huella() { import -window "$1" rgb:- 2>/dev/null | md5sum; }
 
@@ -85,3 +90,21 @@ e2e_sin_mensajes
 e2e_tecla alt+F4
 e2e_espera_sin_ventana '^Imagen anotada$'
 e2e_sin_mensajes
+
+# ---- the stratified histograms (chart 16 of the chart menu), one per day in a grid of five
+# rows: every title, scale and capability text inside its cell (looked at in the picture)
+# (the chart menu opened a second time: its window no longer says it is a pop-up menu)
+e2e_espera "the main window to get the keyboard" e2e_principal_con_foco
+e2e_abre_menu 2 e2e_menu_abierto
+for ((i = 1; i < 16; i++)); do e2e_tecla Down; done
+e2e_tecla Return
+e2e_espera_ventana '^Histogramas estratificados$'
+estratos=$E2E_VENTANA
+e2e_espera "the strata to be drawn" e2e_imagen_quieta "$estratos"
+e2e_sin_mensajes
+e2e_foto estratos
+colores=$(e2e_colores "$estratos")
+[ "$colores" -gt 10 ] || e2e_falla "the stratified histograms show $colores colours only"
+e2e_log "ok: the stratified histograms show $colores colours"
+e2e_tecla alt+F4
+e2e_espera_sin_ventana '^Histogramas estratificados$'

@@ -45,19 +45,8 @@ e2e_log "ok: the chart opens below the main window's menu and selection band"
 # ---- in front with the keyboard each time it is asked for, over the maximised main window
 xprop -id "$E2E_PRINCIPAL" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ ||
   e2e_falla "the main window is not maximised"
-# Window $1 stands above window $2 in the manager's stacking order.
-encima() {
-  local pila a b i=0 w
-  pila=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
-  for w in $pila; do
-    i=$((i + 1))
-    [ $((w)) -eq "$1" ] && a=$i
-    [ $((w)) -eq "$2" ] && b=$i
-  done
-  [ -n "${a:-}" ] && [ -n "${b:-}" ] && [ "$a" -gt "$b" ]
-}
-al_frente() { E2E_VENTANA=$grafica; e2e_tiene_foco && encima "$grafica" "$E2E_PRINCIPAL"; }
-detras() { e2e_principal_con_foco && encima "$E2E_PRINCIPAL" "$grafica"; }
+al_frente() { E2E_VENTANA=$grafica; e2e_tiene_foco && e2e_encima "$grafica" "$E2E_PRINCIPAL"; }
+detras() { e2e_principal_con_foco && e2e_encima "$E2E_PRINCIPAL" "$grafica"; }
 # A click on the sheet's DIAM column puts the main window over the chart.
 a_la_hoja() {
   e2e_clic 380 700

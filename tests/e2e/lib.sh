@@ -715,3 +715,15 @@ e2e_correo_a() {
 <From>kstr@planta.test</From>
 FIN
 }
+
+# Window $1 stands above window $2 in the manager's stacking order.
+e2e_encima() {
+  local pila a b i=0 w
+  pila=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
+  for w in $pila; do
+    i=$((i + 1))
+    [ $((w)) -eq "$1" ] && a=$i
+    [ $((w)) -eq "$2" ] && b=$i
+  done
+  [ -n "${a:-}" ] && [ -n "${b:-}" ] && [ "$a" -gt "$b" ]
+}

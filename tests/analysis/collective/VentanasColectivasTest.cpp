@@ -4,13 +4,18 @@
 // the selection left as it was; the net-content drawing leaves the overall basis.
 #include "mainwin/ApoyoHoja.h"
 #include "mainwin/ApoyoLanzador.h"
+#include "charts/ApoyoGraficas.h"
 
 #include "analysis/collective/HistoCol.h"
 #include "analysis/histogram/DialHCol.h"
 #include "analysis/histogram/Histo.h"
 #include "analysis/netcontent/HistoCon.h"
 #include "analysis/normal/EstNorm.h"
+#include "charts/ArcoIris.h"
+#include "charts/EWMA.h"
+#include "charts/Gr3D.h"
 #include "charts/GrVar.h"
+#include "charts/Group.h"
 #include "core/db/Conexion.h"
 #include "mainwin/GraficaSustituta.h"
 #include "mainwin/Lanzador.h"
@@ -21,6 +26,12 @@
 #include <QTimer>
 
 using namespace kstr;
+
+// The collective charts' windows (their headers name the strata as the histograms' do).
+namespace kstr {
+void RegistraGraficasColectivas(TablaGraficas& t);
+void RegistraCajas(TablaGraficas& t);
+}  // namespace kstr
 
 namespace {
 
@@ -241,6 +252,136 @@ TEST_F(VentanasColectivas, StrataOfTheAnalysedColumnAskFirst) {
     EXPECT_EQ(panelesAlPedir, 0) << "nothing drawn before the options";
     EXPECT_GT(h->Res.Paneles, 0) << "drawn after them";
     ctx.Poder.ConfGraf = conf;
+}
+
+}  // namespace
+
+namespace {
+
+using test::TextosDePagina;
+using test::Unidos;
+
+// Every chart and analysis window of a range that holds no row says so on its page, under its
+// characteristic's key or, for a page of several columns, its caption; no box comes up.
+TEST_F(VentanasColectivas, APageOfARangeWithoutRowsSaysSo) {
+    RegistraGraficasColectivas(l->Graficas());
+    RegistraCajas(l->Graficas());
+    RegistraGr3D(l->Graficas());
+    RegistraEWMA(l->Graficas());
+    RegistraGroup(l->Graficas());
+    RegistraArcoIris(l->Graficas());
+    ctx.Poder.ConfGraf = false;
+    ctx.GrafParm.ColEstrato = "OPERADOR";
+    ctx.SeleData.Filtro = "OPERADOR = 'NADIE'";   // the range holds rows, none of them chosen
+    const QString motivo = ctx.Lang.Texto(ctx.GrafParm.IdiomaGraf, 90, 27);
+    struct Caso { int numero; bool deVarias; };
+    for (const Caso& c : {Caso{1, false}, Caso{2, true}, Caso{3, false}, Caso{4, false}, Caso{6, false}, Caso{7, false},
+                          Caso{9, false}, Caso{14, false}, Caso{15, true}, Caso{16, false}, Caso{17, true},
+                          Caso{18, false}, Caso{20, false}, Caso{21, false}}) {
+        ui.Limpia();
+        auto* m = Grafica<MarcoBase>(c.numero);
+        ASSERT_NE(m, nullptr) << c.numero;
+        const QString clave = c.deVarias ? m->windowTitle() : QStringLiteral("DIAM");
+        const std::vector<Trazo> t = TextosDePagina(*m);
+        ASSERT_FALSE(t.empty()) << c.numero;
+        EXPECT_EQ(t.front().texto, clave + ": " + motivo) << c.numero;
+        EXPECT_LT(t.front().y1, 20) << c.numero;   // at the top of the page
+        EXPECT_TRUE(ui.Textos().isEmpty()) << c.numero << ": " << ui.Textos().join("|").toStdString();
+        if (c.numero == 16) {
+            EXPECT_TRUE(m->G1->Imagen().save(test::CarpetaArtefactos() + "/sin-filas.png"));
+        }
+    }
+}
+
+// A panel of the collective page without a complete subgroup says why in its place; a
+// stratified page whose strata are all too small says so under its header.
+TEST_F(VentanasColectivas, PanelsAndStrataTooSmallSayWhy) {
+    ctx.Poder.ConfGraf = false;
+    int largo = 0;
+    for (int i = 1; i <= ctx.Hoja.NumColumnas(); ++i)
+        if (ctx.Hoja.Columnas[size_t(i)].Clave.trimmed() == "LARGO") largo = i;
+    ASSERT_GT(largo, 0);
+    ctx.Hoja.Columnas[size_t(largo)].TSubG = 5000;
+    ctx.ListaColumnas = "?DIAM ?LARGO ";
+    HistoCol* h = Grafica<HistoCol>(15);
+    ASSERT_NE(h, nullptr);
+    std::vector<Trazo> t = TextosDePagina(*h);
+    ASSERT_EQ(h->Res.Celdas.size(), 2u);
+    EXPECT_EQ(h->Res.Celdas[1].R.Estado, EstadoHisto::SinSubgrupo);
+    const QString sinSubgrupo = "LARGO: " + ctx.Lang.Texto(ctx.GrafParm.IdiomaGraf, 92, 27);
+    EXPECT_TRUE(Unidos(t).contains(sinSubgrupo)) << Unidos(t).toStdString();
+    // Its lines stay in the lower cell of the 1 x 2 grid, within the page's width.
+    for (const Trazo& x : t)
+        if (sinSubgrupo.contains(x.texto) && x.texto.size() > 3) {
+            EXPECT_GE(x.y1, 77 + (480 - 77) / 2.0) << x.texto.toStdString();
+            EXPECT_LE(x.x2, 640) << x.texto.toStdString();
+        }
+
+    // Strata to the second: every row its own stratum, none with two values.
+    ctx.GrafParm.ColEstrato = "FECHA";
+    ctx.GrafParm.NivelAgrupaIni = 1, ctx.GrafParm.NivelAgrupaFin = 19;
+    HistoCol* e = Grafica<HistoCol>(16);
+    ASSERT_NE(e, nullptr);
+    t = TextosDePagina(*e);
+    EXPECT_EQ(e->Res.Paneles, 0);
+    const QString ninguno = "DIAM: " + ctx.Lang.Texto(ctx.GrafParm.IdiomaGraf, 94, 27).arg("FECHA").arg(5);
+    EXPECT_EQ(e->Res.Motivo, ninguno);
+    EXPECT_TRUE(Unidos(t).contains(ninguno)) << Unidos(t).toStdString();
+    EXPECT_TRUE(ui.Textos().isEmpty()) << ui.Textos().join("|").toStdString();
+}
+
+// Stratified histograms in a grid of five rows: every text of a panel stays inside its cell,
+// the title never meets the capability text, the scale's labels never meet, and every title
+// ends with its stratum's value whole.
+TEST_F(VentanasColectivas, StratifiedTextsStayWithinTheirCells) {
+    ctx.Poder.ConfGraf = false;
+    ctx.GrafParm.ColEstrato = "FECHA";
+    ctx.GrafParm.NivelAgrupaIni = 1, ctx.GrafParm.NivelAgrupaFin = 10;
+    for (const QString& fuente : {QStringLiteral("normal"), QStringLiteral("grande")}) {
+        HistoCol* h = Grafica<HistoCol>(16);
+        ASSERT_NE(h, nullptr);
+        if (fuente == "grande") h->Fuente.FuentePtos = 11;
+        const std::vector<Trazo> t = TextosDePagina(*h);
+        ASSERT_GE(h->Res.Paneles, 21) << "a grid of five rows";
+        const Rejilla g = RejillaColectiva(h->Res.Paneles);
+        ASSERT_EQ(g.Filas, 5);
+        const double ancho = 640.0 / g.Columnas, alto = (480.0 - 77) / g.Filas;
+        std::vector<const Trazo*> enRejilla;
+        for (const Trazo& x : t)
+            if (x.y1 >= 77) enRejilla.push_back(&x);
+        ASSERT_FALSE(enRejilla.empty());
+        for (const Trazo* x : enRejilla) {
+            const int col = int(((x->x1 + x->x2) / 2) / ancho), fila = int(((x->y1 + x->y2) / 2 - 77) / alto);
+            EXPECT_GE(x->x1, col * ancho - 0.5) << fuente.toStdString() << " " << x->texto.toStdString();
+            EXPECT_LE(x->x2, (col + 1) * ancho + 0.5) << fuente.toStdString() << " " << x->texto.toStdString();
+            EXPECT_GE(x->y1, 77 + fila * alto - 0.5) << fuente.toStdString() << " " << x->texto.toStdString();
+            EXPECT_LE(x->y2, 77 + (fila + 1) * alto + 0.5) << fuente.toStdString() << " " << x->texto.toStdString();
+        }
+        auto seCruzan = [](const Trazo& a, const Trazo& b) {
+            return a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2;
+        };
+        for (const Panel& q : h->Res.Celdas) {
+            const Trazo* titulo = nullptr;
+            const Trazo* capacidad = nullptr;
+            std::vector<const Trazo*> escala;
+            for (const Trazo* x : enRejilla) {
+                if (x->x1 < q.CeldaX1 - 0.5 || x->x2 > q.CeldaX2 + 0.5 || x->y1 < q.CeldaY1 - 0.5 ||
+                    x->y2 > q.CeldaY2 + 0.5)
+                    continue;
+                if (x->texto.endsWith(q.Fijo) && x->texto.contains(' ')) titulo = x;
+                else if (x->texto.contains("Cp")) capacidad = x;
+                else if (x->y1 > q.y1 + 4 && x->texto.contains('.')) escala.push_back(x);
+            }
+            ASSERT_NE(titulo, nullptr) << fuente.toStdString() << " " << q.Titulo.toStdString();
+            ASSERT_NE(capacidad, nullptr) << fuente.toStdString() << " " << q.Titulo.toStdString();
+            EXPECT_FALSE(seCruzan(*titulo, *capacidad)) << q.Titulo.toStdString();
+            for (size_t i = 1; i < escala.size(); ++i)
+                EXPECT_FALSE(seCruzan(*escala[i - 1], *escala[i])) << escala[i]->texto.toStdString();
+        }
+        if (fuente == "grande") {
+            EXPECT_TRUE(h->G1->Imagen().save(test::CarpetaArtefactos() + "/estratos-grande.png"));
+        }
+    }
 }
 
 }  // namespace

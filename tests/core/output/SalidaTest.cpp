@@ -712,3 +712,40 @@ TEST(ClsAlDibujar, TheFirstCallGivesWhatAClearBeforeItGives) {
         EXPECT_EQ(avisos, 1) << c.que;
     }
 }
+
+namespace {
+
+// In a small panel's span the labels that would touch the one written before them are left
+// out; the first stays, and no two written labels meet. In a wide span every label is written.
+TEST(Escala, LabelsThatWouldTouchAreLeftOut) {
+    struct Caso { const char* orientacion; bool entera; int desde, hasta, n; bool todas; } casos[] = {
+        {"H", false, 100, 160, 6, false}, {"H", false, 60, 560, 6, true},  {"V", false, 300, 330, 6, false},
+        {"V", false, 100, 400, 6, true},  {"H", true, 100, 140, 8, false}, {"V", true, 300, 320, 8, false},
+    };
+    for (const Caso& c : casos) {
+        LienzoPrueba l;
+        const bool h = std::string(c.orientacion) == "H";
+        const int x1 = h ? c.desde : 60, x2 = h ? c.hasta : 60, y1 = h ? 410 : c.desde, y2 = h ? 410 : c.hasta;
+        if (c.entera) l.s.EscalaEntera(c.orientacion, 0, 80, x1, y1, x2, y2, c.n);
+        else l.s.Escala(c.orientacion, 10.005, 10.095, x1, y1, x2, y2, c.n);
+        const auto t = l.Textos();
+        const std::string caso = std::string(c.orientacion) + (c.entera ? " whole " : " ") + std::to_string(c.desde);
+        ASSERT_FALSE(t.empty()) << caso;
+        if (c.todas) {
+            EXPECT_EQ(t.size(), size_t(c.n + 1)) << caso;
+        } else {
+            EXPECT_LT(t.size(), size_t(c.n + 1)) << caso;
+        }
+        // The first label in the walk is written where it belongs.
+        if (!c.entera) {
+            EXPECT_EQ(t.front().texto, "10.005") << caso;
+        }
+        for (size_t i = 0; i < t.size(); ++i)
+            for (size_t j = i + 1; j < t.size(); ++j) {
+                const bool cruzan = h ? t[i].x1 < t[j].x2 && t[j].x1 < t[i].x2 : t[i].y1 < t[j].y2 && t[j].y1 < t[i].y2;
+                EXPECT_FALSE(cruzan) << caso << ": " << t[i].texto.toStdString() << " / " << t[j].texto.toStdString();
+            }
+    }
+}
+
+}  // namespace
