@@ -311,7 +311,7 @@ bool RepairProc::CreaDir(const QString& ruta0) const {
     return false;
 }
 
-long long RepairProc::CortaHoja(const QString& ruta, const QString& copia, const QDate& corte) {
+long long RepairProc::CortaHoja(const QString& ruta, const QString& copia, const QDate& corte, const Aviso& aviso) {
     static const QStringList tablas{"Datos", "Log", "Audit"};
     // Opened first, so that a wrong password is asked for and a damaged file repaired.
     auto hoja = OpenDB(ruta);
@@ -332,8 +332,10 @@ long long RepairProc::CortaHoja(const QString& ruta, const QString& copia, const
         }
     }
     long long borradas = 0;
+    std::optional<FalloRenumera> fallo;
     Reintenta("Repair. cmdMttoHD_Click.", [&] {
         borradas = 0;
+        fallo.reset();
         hoja->BeginTransEscritura();
         try {
             for (const QString& t : tablas)
@@ -341,9 +343,22 @@ long long RepairProc::CortaHoja(const QString& ruta, const QString& copia, const
                     borradas += hoja->Execute("DELETE FROM " + TablaSQL(kJet4, t) + " WHERE " + CampoSQL(kJet4, "Fecha") +
                                                   " < ?",
                                               {QDateTime(corte, QTime(0, 0))});
+            if (!RenumeraHoja(ruta, *hoja, aviso, fallo)) throw fallo->error;
             hoja->CommitTrans();
         } catch (...) {
-            if (hoja->EnTransaccion()) hoja->RollbackTrans();
+            if (hoja->EnTransaccion()) {
+                try {
+                    hoja->RollbackTrans();
+                } catch (const ErrorVB&) {
+                    // The engine has already undone the transaction.
+                }
+            }
+            // A lock is offered again by the retry; any other failure of the renumbering is
+            // told under its own place.
+            if (fallo && fallo->error.Numero() != ado::err::Bloqueado) {
+                DiceFallo(*fallo);
+                throw AccionDetenida{};
+            }
             throw;
         }
     });
@@ -405,10 +420,28 @@ void RepairProc::Reintenta(const QString& lugar, const std::function<void()>& pa
     }
 }
 
-bool RepairProc::RenumeraHoja(const QString& ruta0, const Aviso& aviso) {
-    const QString ruta = BuscaArchivo(ruta0);
+bool RepairProc::RenumeraHoja(const QString& ruta, const Aviso& aviso) {
+    std::optional<FalloRenumera> fallo;
+    ado::Connection cnx;
+    try {
+        cnx.Open(ConnJet(BuscaArchivo(ruta)));
+    } catch (const ErrorVB& x) {
+        fallo = FalloRenumera{LugarRenumera(ruta), x, QString()};
+    }
+    const bool ok = !fallo && RenumeraHoja(ruta, cnx, aviso, fallo);
+    if (cnx.IsOpen()) cnx.Close();
+    if (fallo) DiceFallo(*fallo);
+    return ok;
+}
+
+QString RepairProc::LugarRenumera(const QString& ruta) const {
+    return QString(ctx_.Inst.NivelSeguridad == 2 ? "Repair. Indexa(" : "Repair. RenumeraIndexa(") + BuscaArchivo(ruta) + ")";
+}
+
+bool RepairProc::RenumeraHoja(const QString& ruta, ado::Connection& cnx, const Aviso& aviso,
+                              std::optional<FalloRenumera>& fallo) {
     const bool indexa = ctx_.Inst.NivelSeguridad == 2;
-    aviso(Texto69(indexa ? 12 : 13, indexa ? "Indexando" : "Renumerando") + " " + ruta);
+    if (aviso) aviso(Texto69(indexa ? 12 : 13, indexa ? "Indexando" : "Renumerando") + " " + BuscaArchivo(ruta));
     EntornoHoja e;
     e.ui = ctx_.ui;
     e.Lang = &ctx_.Lang;
@@ -419,15 +452,19 @@ bool RepairProc::RenumeraHoja(const QString& ruta0, const Aviso& aviso) {
     o.renumera = !indexa;
     o.copia = "DatosRenum";
     o.indices = indexa ? OpcionesRenumera::Indices::NFechaN : OpcionesRenumera::Indices::PKeyFecha;
-    o.lugar = QString(indexa ? "Repair. Indexa(" : "Repair. RenumeraIndexa(") + ruta + ")";
+    o.lugar = LugarRenumera(ruta);
     o.informe = [&](const QString& lugar, const ErrorVB& x, const QString& sentencia) {
-        QString t = TextoError(lugar, x, indexa ? QString() : sentencia);
-        if (!indexa && x.Numero() == ado::err::FalloNoEspecificado) t += "\n\n" + kVersion;
-        ctx_.ui->Mensaje(t, mb::Exclamation);
+        fallo = FalloRenumera{lugar, x, indexa ? QString() : sentencia};
     };
-    const bool ok = kstr::RenumeraIndexa(ConnJet(ruta), "Datos", e, o);
-    if (ok) aviso(QString());
+    const bool ok = kstr::RenumeraIndexa(cnx, "Datos", e, o);
+    if (ok && aviso) aviso(QString());
     return ok;
+}
+
+void RepairProc::DiceFallo(const FalloRenumera& f) const {
+    QString t = TextoError(f.lugar, f.error, f.sentencia);
+    if (ctx_.Inst.NivelSeguridad != 2 && f.error.Numero() == ado::err::FalloNoEspecificado) t += "\n\n" + kVersion;
+    ctx_.ui->Mensaje(t, mb::Exclamation);
 }
 
 void RepairProc::CompactaHoja(const QString& ruta, const QString& blancos, const Aviso& aviso) {
@@ -494,13 +531,11 @@ void RepairProc::CortaEnCarpeta(const HojaAmbito& h, const QDate& corte, const A
     CreaDir(corte_ + h.Formato + "/" + h.Maquina);
     try {
         aviso(Texto69(23, "Borrando las filas anteriores al corte en") + " " + h.Ruta);
-        CortaHoja(h.Ruta, corte_ + h.Relativa, corte);
+        CortaHoja(h.Ruta, corte_ + h.Relativa, corte, aviso);
     } catch (const ErrorVB& e) {
         if (!EnUso(e)) throw;
         ui.Mensaje(TextoError("Repair. cmdMttoHD_Click.", e), mb::Exclamation);
-        return;   // left as it was, not renumbered
     }
-    RenumeraHoja(h.Ruta, aviso);
 }
 
 int RepairProc::cmdMttoHD_Click(int indice, const Aviso& aviso0) {

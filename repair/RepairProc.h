@@ -8,6 +8,7 @@
 #include "core/db/Conexion.h"
 #include "core/settings/Idioma.h"
 #include "core/settings/Registros.h"
+#include "platform/ErrorVB.h"
 #include "platform/Interaccion.h"
 #include "platform/ado/Connection.h"
 
@@ -137,10 +138,10 @@ public:
     // The period cut of one sheet: copies the sheet `ruta` to `copia` (which must not exist)
     // while no other program has it open, checks that the copy opens and holds as many rows in
     // `Datos`, `Log` and `Audit` as the sheet, and only then deletes from the sheet's tables
-    // (those it has) the rows dated before `corte` at 00:00, in one transaction. Answers the
-    // rows deleted. Throws after its message (AccionDetenida) or with the error; the sheet is
-    // then as it was.
-    long long CortaHoja(const QString& ruta, const QString& copia, const QDate& corte);
+    // (those it has) the rows dated before `corte` at 00:00 and renumbers `Datos` as
+    // RenumeraHoja does, in one transaction. Answers the rows deleted. Throws after its
+    // message (AccionDetenida) or with the error; the sheet is then as it was.
+    long long CortaHoja(const QString& ruta, const QString& copia, const QDate& corte, const Aviso& aviso = {});
 
     // The data-sheet action of button `indice` over the scope: 0 backs up, compacts, rebuilds,
     // renumbers (or re-indexes at the strict security level) and compacts again each sheet;
@@ -173,6 +174,17 @@ public:
     QString Respaldo();
 
 private:
+    // A renumbering that failed: where, the error, the statement under way.
+    struct FalloRenumera {
+        QString lugar;
+        ErrorVB error;
+        QString sentencia;
+    };
+    QString LugarRenumera(const QString& ruta) const;
+    // RenumeraHoja on the open `cnx` of the sheet, inside its transaction when one is open;
+    // a failure is left in `fallo`, untold.
+    bool RenumeraHoja(const QString& ruta, ado::Connection& cnx, const Aviso& aviso, std::optional<FalloRenumera>& fallo);
+    void DiceFallo(const FalloRenumera& f) const;
     QString Texto69(int item, const char* porDefecto) const;
     QString ConnJet(const QString& arch) const;
     void Compacta(const Aviso& aviso);

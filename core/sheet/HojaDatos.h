@@ -91,6 +91,10 @@ struct OpcionesRenumera {
 // warning (or o.informe) when it could not.
 bool RenumeraIndexa(const QString& strCnx, const QString& tabla, const EntornoHoja& e);
 bool RenumeraIndexa(const QString& strCnx, const QString& tabla, const EntornoHoja& e, const OpcionesRenumera& o);
+// The same on the caller's open connection `cnx`, left open. Inside the caller's transaction
+// the rebuild becomes part of it and runs once: after false the caller must roll back (a
+// locked step is reported like any other failure, and starting again is the caller's choice).
+bool RenumeraIndexa(ado::Connection& cnx, const QString& tabla, const EntornoHoja& e, const OpcionesRenumera& o);
 // The key (first, empty when the table has none) and then the other indexes of `tabla` of an
 // embedded sheet, in name order.
 QStringList IndicesHoja(ado::Connection& cnx, const QString& tabla);
