@@ -394,6 +394,16 @@ QString Trabajo(const QString& ruta) {
     return t;
 }
 
+// Makes the bytes of the file `ruta` durable.
+void Sincroniza(const QString& ruta) {
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDWR | O_CLOEXEC);
+    int e = fd < 0 ? errno : 0;
+    if (fd >= 0 && ::fsync(fd) != 0) e = errno;
+    if (fd >= 0) ::close(fd);
+    if (e == ENOSPC || e == EDQUOT || e == EFBIG) throw ErrorVB(err::DiscoLleno, "Disk full: " + ruta, "Remendo2012");
+    if (e != 0) throw ErrorVB(err::ErrorES, "Device I/O error: " + ruta, "Remendo2012");
+}
+
 }  // namespace
 
 QString RepairProc::NombreRespaldoHoja(const QString& ruta, const QDateTime& t) {
@@ -467,13 +477,6 @@ void RepairProc::DiceFallo(const FalloRenumera& f) const {
     ctx_.ui->Mensaje(t, mb::Exclamation);
 }
 
-void RepairProc::CompactaHoja(const QString& ruta, const QString& blancos, const Aviso& aviso) {
-    aviso(Texto69(7, "Compactando") + blancos + ruta);
-    Reintenta("Repair. cmdMttoHD_Click.", [&] { ado::CompactaArchivo(ruta, ctx_.Cnx.ClaveBD, ctx_.Cnx.ClaveBD); });
-    aviso(Texto69(8, "Retirando el archivo anterior") + " " + ruta);
-    aviso(Texto69(9, "Poniendo en su lugar el archivo nuevo") + " " + ruta);
-}
-
 void RepairProc::ReparaHoja(const HojaAmbito& h, const Aviso& aviso) {
     Interaccion& ui = *ctx_.ui;
     const QString s = h.Ruta;
@@ -495,11 +498,18 @@ void RepairProc::ReparaHoja(const HojaAmbito& h, const Aviso& aviso) {
         ui.Mensaje(TextoError("Repair. cmdMttoHD_Click.", e), mb::Exclamation);
         return;   // left as it was, not renumbered
     }
-    CompactaHoja(s, " ", aviso);
+    // The sheet is compacted into the work file T by the rebuild itself: a fresh file that
+    // receives every row. T is renumbered and compacted again before it takes the sheet's
+    // name, all while the sheet is held, so the sheet changes once, by one rename, or not at
+    // all. T is nobody's file until then: it is written without a journal and made durable
+    // once, before the rename.
+    aviso(Texto69(7, "Compactando") + " " + s);
     const QString plantilla = PlantillaVacia();
     const QString t = Trabajo(s);
+    std::optional<FalloRenumera> fallo;
     try {
         Reintenta("Repair. cmdMttoHD_Click.", [&] {
+            fallo.reset();
             ado::ReemplazaPorCopia(
                 s, ctx_.Cnx.ClaveBD, plantilla, t, tablas,
                 [&](const QString& tabla) {
@@ -507,6 +517,18 @@ void RepairProc::ReparaHoja(const HojaAmbito& h, const Aviso& aviso) {
                     aviso(Texto69(11, "Copiando la tabla") + " " + tabla);
                 },
                 [&] {
+                    sentencia_.clear();
+                    {
+                        ado::Connection w;
+                        w.Open(ConnJet(t));
+                        w.Execute("PRAGMA journal_mode=OFF");
+                        w.Execute("PRAGMA synchronous=OFF");
+                        if (!RenumeraHoja(s, w, aviso, fallo)) throw fallo->error;
+                        aviso(Texto69(7, "Compactando") + "  " + s);
+                        w.Execute("VACUUM");
+                        w.Close();
+                    }
+                    Sincroniza(t);
                     aviso(Texto69(8, "Retirando el archivo anterior") + " " + s);
                     aviso(Texto69(9, "Poniendo en su lugar el archivo nuevo") + " " + s);
                 },
@@ -514,12 +536,13 @@ void RepairProc::ReparaHoja(const HojaAmbito& h, const Aviso& aviso) {
         });
     } catch (...) {
         for (const char* x : {"", "-wal", "-shm", "-journal"}) QFile::remove(t + x);
+        if (fallo && fallo->error.Numero() != ado::err::Bloqueado) {
+            DiceFallo(*fallo);   // the sheet as it was
+            return;
+        }
         throw;
     }
     sentencia_.clear();
-    aviso(QString());
-    if (!RenumeraHoja(s, aviso)) return;
-    CompactaHoja(s, "  ", aviso);
     aviso(QString());
 }
 

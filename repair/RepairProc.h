@@ -192,7 +192,6 @@ private:
     void Fin(const Aviso& aviso);
     void ReparaHoja(const HojaAmbito& h, const Aviso& aviso);
     void CortaEnCarpeta(const HojaAmbito& h, const QDate& corte, const Aviso& aviso);
-    void CompactaHoja(const QString& ruta, const QString& blancos, const Aviso& aviso);
 
     ReparaContexto& ctx_;
     QString sentencia_;   // the last table copy of the click, without any password
