@@ -143,8 +143,9 @@ public:
     // message (AccionDetenida) or with the error; the sheet is then as it was.
     long long CortaHoja(const QString& ruta, const QString& copia, const QDate& corte, const Aviso& aviso = {});
 
-    // The data-sheet action of button `indice` over the scope: 0 backs up, compacts, rebuilds,
-    // renumbers (or re-indexes at the strict security level) and compacts again each sheet;
+    // The data-sheet action of button `indice` over the scope: 0 backs up each sheet, rebuilds
+    // it into a fresh work file, renumbers (or re-indexes at the strict security level) and
+    // compacts that file, which then takes the sheet's name in one rename;
     // 1 asks for a cut date, copies the configuration database and each sheet into a new cut
     // folder and cuts each sheet at that date. A sheet another program holds, or one that
     // fails after its copy, is reported and left as it was; the run goes on. Never throws;
