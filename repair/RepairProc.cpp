@@ -338,12 +338,20 @@ long long RepairProc::CortaHoja(const QString& ruta, const QString& copia, const
         fallo.reset();
         hoja->BeginTransEscritura();
         try {
-            for (const QString& t : tablas)
-                if (hoja->ExisteTabla(t))
-                    borradas += hoja->Execute("DELETE FROM " + TablaSQL(kJet4, t) + " WHERE " + CampoSQL(kJet4, "Fecha") +
-                                                  " < ?",
-                                              {QDateTime(corte, QTime(0, 0))});
-            if (!RenumeraHoja(ruta, *hoja, aviso, fallo)) throw fallo->error;
+            // The samples' old rows stay out of the renumbered table, which replaces the old one.
+            const QDateTime desde(corte, QTime(0, 0));
+            const QString antes = " WHERE " + CampoSQL(kJet4, "Fecha") + " < ?";
+            for (const QString& t : tablas) {
+                if (!hoja->ExisteTabla(t)) continue;
+                if (t != "Datos") {
+                    borradas += hoja->Execute("DELETE FROM " + TablaSQL(kJet4, t) + antes, {desde});
+                    continue;
+                }
+                ado::Recordset rs;
+                rs.Open("SELECT count(*) FROM " + TablaSQL(kJet4, t) + antes, *hoja, {desde});
+                borradas += rs.Value(0).toLongLong();
+            }
+            if (!RenumeraHoja(ruta, *hoja, aviso, fallo, desde)) throw fallo->error;
             hoja->CommitTrans();
         } catch (...) {
             if (hoja->EnTransaccion()) {
@@ -449,7 +457,7 @@ QString RepairProc::LugarRenumera(const QString& ruta) const {
 }
 
 bool RepairProc::RenumeraHoja(const QString& ruta, ado::Connection& cnx, const Aviso& aviso,
-                              std::optional<FalloRenumera>& fallo) {
+                              std::optional<FalloRenumera>& fallo, const QDateTime& desde) {
     const bool indexa = ctx_.Inst.NivelSeguridad == 2;
     if (aviso) aviso(Texto69(indexa ? 12 : 13, indexa ? "Indexando" : "Renumerando") + " " + BuscaArchivo(ruta));
     EntornoHoja e;
@@ -462,6 +470,7 @@ bool RepairProc::RenumeraHoja(const QString& ruta, ado::Connection& cnx, const A
     o.renumera = !indexa;
     o.copia = "DatosRenum";
     o.indices = indexa ? OpcionesRenumera::Indices::NFechaN : OpcionesRenumera::Indices::PKeyFecha;
+    o.desde = desde;
     o.lugar = LugarRenumera(ruta);
     o.informe = [&](const QString& lugar, const ErrorVB& x, const QString& sentencia) {
         fallo = FalloRenumera{lugar, x, indexa ? QString() : sentencia};

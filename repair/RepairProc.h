@@ -182,9 +182,11 @@ private:
         QString sentencia;
     };
     QString LugarRenumera(const QString& ruta) const;
-    // RenumeraHoja on the open `cnx` of the sheet, inside its transaction when one is open;
-    // a failure is left in `fallo`, untold.
-    bool RenumeraHoja(const QString& ruta, ado::Connection& cnx, const Aviso& aviso, std::optional<FalloRenumera>& fallo);
+    // RenumeraHoja on the open `cnx` of the sheet, inside its transaction when one is open,
+    // keeping only the rows dated from `desde` on when it is valid; a failure is left in
+    // `fallo`, untold.
+    bool RenumeraHoja(const QString& ruta, ado::Connection& cnx, const Aviso& aviso, std::optional<FalloRenumera>& fallo,
+                      const QDateTime& desde = {});
     void DiceFallo(const FalloRenumera& f) const;
     QString Texto69(int item, const char* porDefecto) const;
     QString ConnJet(const QString& arch) const;

@@ -197,9 +197,11 @@ void RehaceJet(ado::Connection& cnx, Ejecutor& x, const QString& tabla, const QM
         x.Corre("CREATE TABLE [" + copia + "] (" + defs.join(", ") + ")");
         QString llenado = "INSERT INTO [" + copia + "] (" + destino.join(", ") + ") SELECT " + origen.join(", ") +
                           " FROM [" + nombre + "]";
+        QVariantList params;
+        if (o && o->desde.isValid()) llenado += " WHERE [FECHA] >= ?", params << o->desde;
         if (renumera) llenado += " ORDER BY [FECHA], [N]";
         else if (o) llenado += " ORDER BY [N]";
-        x.Corre(llenado);
+        x.Corre(llenado, params);
         for (const QString& c : numericas) {
             ado::Recordset rs;
             rs.Open("SELECT count(*) FROM [" + copia + "] WHERE typeof([" + c + "])='text'", cnx);

@@ -653,6 +653,28 @@ TEST(RenumeraOpciones, OnTheCallersConnectionItBecomesPartOfItsTransaction) {
     EXPECT_TRUE(x->IsOpen());
 }
 
+TEST(RenumeraOpciones, FromAMomentOnlyTheRowsOfThatMomentAndLaterStay) {
+    using I = OpcionesRenumera::Indices;
+    const QDateTime corte(QDate(2011, 3, 5), QTime(0, 0));
+    for (const bool renumera : {true, false}) {
+        SCOPED_TRACE(renumera ? "renumbered" : "re-indexed");
+        HojaPrueba t;
+        t.CreaHoja();
+        {
+            auto x = t.Abre();
+            const QString q = "INSERT INTO Datos (N, FECHA, TURNO, OPERADOR) VALUES (?, ?, 1, ?)";
+            x->Execute(q, {9, corte.addSecs(60), "c"});
+            x->Execute(q, {4, corte.addSecs(-1), "a"});
+            x->Execute(q, {7, corte, "b"});
+        }
+        OpcionesRenumera o = Opciones(renumera, "DatosRenum", renumera ? I::PKeyFecha : I::NFechaN, true, "");
+        o.desde = corte;
+        ASSERT_TRUE(RenumeraIndexa(t.c.StrCnxDatos, "Datos", t.e, o));
+        EXPECT_EQ(t.Filas("SELECT N, OPERADOR FROM Datos ORDER BY FECHA"),
+                  renumera ? QStringList({"1|b", "2|c"}) : QStringList({"7|b", "9|c"}));
+    }
+}
+
 // ---- the structure check without questions, its failures reported ----
 
 namespace {
