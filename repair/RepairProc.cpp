@@ -311,7 +311,7 @@ bool RepairProc::CreaDir(const QString& ruta0) const {
     return false;
 }
 
-long long RepairProc::CortaHoja(const QString& ruta, const QString& copia, const QDate& corte) {
+long long RepairProc::CortaHoja(const QString& ruta, const QString& copia, const QDate& corte, const Aviso& aviso) {
     static const QStringList tablas{"Datos", "Log", "Audit"};
     // Opened first, so that a wrong password is asked for and a damaged file repaired.
     auto hoja = OpenDB(ruta);
@@ -332,18 +332,41 @@ long long RepairProc::CortaHoja(const QString& ruta, const QString& copia, const
         }
     }
     long long borradas = 0;
+    std::optional<FalloRenumera> fallo;
     Reintenta("Repair. cmdMttoHD_Click.", [&] {
         borradas = 0;
+        fallo.reset();
         hoja->BeginTransEscritura();
         try {
-            for (const QString& t : tablas)
-                if (hoja->ExisteTabla(t))
-                    borradas += hoja->Execute("DELETE FROM " + TablaSQL(kJet4, t) + " WHERE " + CampoSQL(kJet4, "Fecha") +
-                                                  " < ?",
-                                              {QDateTime(corte, QTime(0, 0))});
+            // The samples' old rows stay out of the renumbered table, which replaces the old one.
+            const QDateTime desde(corte, QTime(0, 0));
+            const QString antes = " WHERE " + CampoSQL(kJet4, "Fecha") + " < ?";
+            for (const QString& t : tablas) {
+                if (!hoja->ExisteTabla(t)) continue;
+                if (t != "Datos") {
+                    borradas += hoja->Execute("DELETE FROM " + TablaSQL(kJet4, t) + antes, {desde});
+                    continue;
+                }
+                ado::Recordset rs;
+                rs.Open("SELECT count(*) FROM " + TablaSQL(kJet4, t) + antes, *hoja, {desde});
+                borradas += rs.Value(0).toLongLong();
+            }
+            if (!RenumeraHoja(ruta, *hoja, aviso, fallo, desde)) throw fallo->error;
             hoja->CommitTrans();
         } catch (...) {
-            if (hoja->EnTransaccion()) hoja->RollbackTrans();
+            if (hoja->EnTransaccion()) {
+                try {
+                    hoja->RollbackTrans();
+                } catch (const ErrorVB&) {
+                    // The engine has already undone the transaction.
+                }
+            }
+            // A lock is offered again by the retry; any other failure of the renumbering is
+            // told under its own place.
+            if (fallo && fallo->error.Numero() != ado::err::Bloqueado) {
+                DiceFallo(*fallo);
+                throw AccionDetenida{};
+            }
             throw;
         }
     });
@@ -379,6 +402,16 @@ QString Trabajo(const QString& ruta) {
     return t;
 }
 
+// Makes the bytes of the file `ruta` durable.
+void Sincroniza(const QString& ruta) {
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDWR | O_CLOEXEC);
+    int e = fd < 0 ? errno : 0;
+    if (fd >= 0 && ::fsync(fd) != 0) e = errno;
+    if (fd >= 0) ::close(fd);
+    if (e == ENOSPC || e == EDQUOT || e == EFBIG) throw ErrorVB(err::DiscoLleno, "Disk full: " + ruta, "Remendo2012");
+    if (e != 0) throw ErrorVB(err::ErrorES, "Device I/O error: " + ruta, "Remendo2012");
+}
+
 }  // namespace
 
 QString RepairProc::NombreRespaldoHoja(const QString& ruta, const QDateTime& t) {
@@ -405,10 +438,28 @@ void RepairProc::Reintenta(const QString& lugar, const std::function<void()>& pa
     }
 }
 
-bool RepairProc::RenumeraHoja(const QString& ruta0, const Aviso& aviso) {
-    const QString ruta = BuscaArchivo(ruta0);
+bool RepairProc::RenumeraHoja(const QString& ruta, const Aviso& aviso) {
+    std::optional<FalloRenumera> fallo;
+    ado::Connection cnx;
+    try {
+        cnx.Open(ConnJet(BuscaArchivo(ruta)));
+    } catch (const ErrorVB& x) {
+        fallo = FalloRenumera{LugarRenumera(ruta), x, QString()};
+    }
+    const bool ok = !fallo && RenumeraHoja(ruta, cnx, aviso, fallo);
+    if (cnx.IsOpen()) cnx.Close();
+    if (fallo) DiceFallo(*fallo);
+    return ok;
+}
+
+QString RepairProc::LugarRenumera(const QString& ruta) const {
+    return QString(ctx_.Inst.NivelSeguridad == 2 ? "Repair. Indexa(" : "Repair. RenumeraIndexa(") + BuscaArchivo(ruta) + ")";
+}
+
+bool RepairProc::RenumeraHoja(const QString& ruta, ado::Connection& cnx, const Aviso& aviso,
+                              std::optional<FalloRenumera>& fallo, const QDateTime& desde) {
     const bool indexa = ctx_.Inst.NivelSeguridad == 2;
-    aviso(Texto69(indexa ? 12 : 13, indexa ? "Indexando" : "Renumerando") + " " + ruta);
+    if (aviso) aviso(Texto69(indexa ? 12 : 13, indexa ? "Indexando" : "Renumerando") + " " + BuscaArchivo(ruta));
     EntornoHoja e;
     e.ui = ctx_.ui;
     e.Lang = &ctx_.Lang;
@@ -419,22 +470,20 @@ bool RepairProc::RenumeraHoja(const QString& ruta0, const Aviso& aviso) {
     o.renumera = !indexa;
     o.copia = "DatosRenum";
     o.indices = indexa ? OpcionesRenumera::Indices::NFechaN : OpcionesRenumera::Indices::PKeyFecha;
-    o.lugar = QString(indexa ? "Repair. Indexa(" : "Repair. RenumeraIndexa(") + ruta + ")";
+    o.desde = desde;
+    o.lugar = LugarRenumera(ruta);
     o.informe = [&](const QString& lugar, const ErrorVB& x, const QString& sentencia) {
-        QString t = TextoError(lugar, x, indexa ? QString() : sentencia);
-        if (!indexa && x.Numero() == ado::err::FalloNoEspecificado) t += "\n\n" + kVersion;
-        ctx_.ui->Mensaje(t, mb::Exclamation);
+        fallo = FalloRenumera{lugar, x, indexa ? QString() : sentencia};
     };
-    const bool ok = kstr::RenumeraIndexa(ConnJet(ruta), "Datos", e, o);
-    if (ok) aviso(QString());
+    const bool ok = kstr::RenumeraIndexa(cnx, "Datos", e, o);
+    if (ok && aviso) aviso(QString());
     return ok;
 }
 
-void RepairProc::CompactaHoja(const QString& ruta, const QString& blancos, const Aviso& aviso) {
-    aviso(Texto69(7, "Compactando") + blancos + ruta);
-    Reintenta("Repair. cmdMttoHD_Click.", [&] { ado::CompactaArchivo(ruta, ctx_.Cnx.ClaveBD, ctx_.Cnx.ClaveBD); });
-    aviso(Texto69(8, "Retirando el archivo anterior") + " " + ruta);
-    aviso(Texto69(9, "Poniendo en su lugar el archivo nuevo") + " " + ruta);
+void RepairProc::DiceFallo(const FalloRenumera& f) const {
+    QString t = TextoError(f.lugar, f.error, f.sentencia);
+    if (ctx_.Inst.NivelSeguridad != 2 && f.error.Numero() == ado::err::FalloNoEspecificado) t += "\n\n" + kVersion;
+    ctx_.ui->Mensaje(t, mb::Exclamation);
 }
 
 void RepairProc::ReparaHoja(const HojaAmbito& h, const Aviso& aviso) {
@@ -458,11 +507,18 @@ void RepairProc::ReparaHoja(const HojaAmbito& h, const Aviso& aviso) {
         ui.Mensaje(TextoError("Repair. cmdMttoHD_Click.", e), mb::Exclamation);
         return;   // left as it was, not renumbered
     }
-    CompactaHoja(s, " ", aviso);
+    // The sheet is compacted into the work file T by the rebuild itself: a fresh file that
+    // receives every row. T is renumbered and compacted again before it takes the sheet's
+    // name, all while the sheet is held, so the sheet changes once, by one rename, or not at
+    // all. T is nobody's file until then: it is written without a journal and made durable
+    // once, before the rename.
+    aviso(Texto69(7, "Compactando") + " " + s);
     const QString plantilla = PlantillaVacia();
     const QString t = Trabajo(s);
+    std::optional<FalloRenumera> fallo;
     try {
         Reintenta("Repair. cmdMttoHD_Click.", [&] {
+            fallo.reset();
             ado::ReemplazaPorCopia(
                 s, ctx_.Cnx.ClaveBD, plantilla, t, tablas,
                 [&](const QString& tabla) {
@@ -470,6 +526,18 @@ void RepairProc::ReparaHoja(const HojaAmbito& h, const Aviso& aviso) {
                     aviso(Texto69(11, "Copiando la tabla") + " " + tabla);
                 },
                 [&] {
+                    sentencia_.clear();
+                    {
+                        ado::Connection w;
+                        w.Open(ConnJet(t));
+                        w.Execute("PRAGMA journal_mode=OFF");
+                        w.Execute("PRAGMA synchronous=OFF");
+                        if (!RenumeraHoja(s, w, aviso, fallo)) throw fallo->error;
+                        aviso(Texto69(7, "Compactando") + "  " + s);
+                        w.Execute("VACUUM");
+                        w.Close();
+                    }
+                    Sincroniza(t);
                     aviso(Texto69(8, "Retirando el archivo anterior") + " " + s);
                     aviso(Texto69(9, "Poniendo en su lugar el archivo nuevo") + " " + s);
                 },
@@ -477,12 +545,13 @@ void RepairProc::ReparaHoja(const HojaAmbito& h, const Aviso& aviso) {
         });
     } catch (...) {
         for (const char* x : {"", "-wal", "-shm", "-journal"}) QFile::remove(t + x);
+        if (fallo && fallo->error.Numero() != ado::err::Bloqueado) {
+            DiceFallo(*fallo);   // the sheet as it was
+            return;
+        }
         throw;
     }
     sentencia_.clear();
-    aviso(QString());
-    if (!RenumeraHoja(s, aviso)) return;
-    CompactaHoja(s, "  ", aviso);
     aviso(QString());
 }
 
@@ -494,13 +563,11 @@ void RepairProc::CortaEnCarpeta(const HojaAmbito& h, const QDate& corte, const A
     CreaDir(corte_ + h.Formato + "/" + h.Maquina);
     try {
         aviso(Texto69(23, "Borrando las filas anteriores al corte en") + " " + h.Ruta);
-        CortaHoja(h.Ruta, corte_ + h.Relativa, corte);
+        CortaHoja(h.Ruta, corte_ + h.Relativa, corte, aviso);
     } catch (const ErrorVB& e) {
         if (!EnUso(e)) throw;
         ui.Mensaje(TextoError("Repair. cmdMttoHD_Click.", e), mb::Exclamation);
-        return;   // left as it was, not renumbered
     }
-    RenumeraHoja(h.Ruta, aviso);
 }
 
 int RepairProc::cmdMttoHD_Click(int indice, const Aviso& aviso0) {

@@ -8,6 +8,7 @@
 #include "core/db/Conexion.h"
 #include "core/settings/Idioma.h"
 #include "core/settings/Registros.h"
+#include "platform/ErrorVB.h"
 #include "platform/Interaccion.h"
 #include "platform/ado/Connection.h"
 
@@ -137,13 +138,14 @@ public:
     // The period cut of one sheet: copies the sheet `ruta` to `copia` (which must not exist)
     // while no other program has it open, checks that the copy opens and holds as many rows in
     // `Datos`, `Log` and `Audit` as the sheet, and only then deletes from the sheet's tables
-    // (those it has) the rows dated before `corte` at 00:00, in one transaction. Answers the
-    // rows deleted. Throws after its message (AccionDetenida) or with the error; the sheet is
-    // then as it was.
-    long long CortaHoja(const QString& ruta, const QString& copia, const QDate& corte);
+    // (those it has) the rows dated before `corte` at 00:00 and renumbers `Datos` as
+    // RenumeraHoja does, in one transaction. Answers the rows deleted. Throws after its
+    // message (AccionDetenida) or with the error; the sheet is then as it was.
+    long long CortaHoja(const QString& ruta, const QString& copia, const QDate& corte, const Aviso& aviso = {});
 
-    // The data-sheet action of button `indice` over the scope: 0 backs up, compacts, rebuilds,
-    // renumbers (or re-indexes at the strict security level) and compacts again each sheet;
+    // The data-sheet action of button `indice` over the scope: 0 backs up each sheet, rebuilds
+    // it into a fresh work file, renumbers (or re-indexes at the strict security level) and
+    // compacts that file, which then takes the sheet's name in one rename;
     // 1 asks for a cut date, copies the configuration database and each sheet into a new cut
     // folder and cuts each sheet at that date. A sheet another program holds, or one that
     // fails after its copy, is reported and left as it was; the run goes on. Never throws;
@@ -173,6 +175,19 @@ public:
     QString Respaldo();
 
 private:
+    // A renumbering that failed: where, the error, the statement under way.
+    struct FalloRenumera {
+        QString lugar;
+        ErrorVB error;
+        QString sentencia;
+    };
+    QString LugarRenumera(const QString& ruta) const;
+    // RenumeraHoja on the open `cnx` of the sheet, inside its transaction when one is open,
+    // keeping only the rows dated from `desde` on when it is valid; a failure is left in
+    // `fallo`, untold.
+    bool RenumeraHoja(const QString& ruta, ado::Connection& cnx, const Aviso& aviso, std::optional<FalloRenumera>& fallo,
+                      const QDateTime& desde = {});
+    void DiceFallo(const FalloRenumera& f) const;
     QString Texto69(int item, const char* porDefecto) const;
     QString ConnJet(const QString& arch) const;
     void Compacta(const Aviso& aviso);
@@ -180,7 +195,6 @@ private:
     void Fin(const Aviso& aviso);
     void ReparaHoja(const HojaAmbito& h, const Aviso& aviso);
     void CortaEnCarpeta(const HojaAmbito& h, const QDate& corte, const Aviso& aviso);
-    void CompactaHoja(const QString& ruta, const QString& blancos, const Aviso& aviso);
 
     ReparaContexto& ctx_;
     QString sentencia_;   // the last table copy of the click, without any password

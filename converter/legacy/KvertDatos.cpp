@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QTemporaryDir>
 #include <optional>
 
 namespace kstr {
@@ -58,6 +60,41 @@ void Eventos(const EntradaDatosKvert& e) {
 QString Trabajo(const QString& archD) {
     const QFileInfo f(archD);
     return f.path() + "/." + f.fileName() + ".importa";
+}
+
+// The sheet model of `e` holding the database password `clave`, made once per model file and
+// password for the program's run, in a private temporary folder: every new sheet starts as a
+// copy of it, so the password's deliberately slow hash is computed once, not once per sheet.
+QString ModeloConClave(const EntornoHoja& e, const QString& clave) {
+    static QTemporaryDir carpeta;
+    static QHash<QString, QString> hechos;
+    auto llave = [&] {
+        const QFileInfo fi(BuscaArchivo(e.DirPrograma + "MDBBASICA.MDB"));
+        return fi.exists() ? fi.absoluteFilePath() + "|" + QString::number(fi.size()) + "|" +
+                                 fi.lastModified().toString(Qt::ISODateWithMs) + "|" + clave
+                           : QString();
+    };
+    if (const QString k = llave(); !k.isEmpty() && QFileInfo::exists(hechos.value(k))) return hechos.value(k);
+    if (!carpeta.isValid()) throw ErrorVB(err::AccesoDenegado, "Path/File access error: no temporary folder", "Kvert2012");
+    const QString r = carpeta.path() + "/modelo" + QString::number(hechos.size()) + ".mdb";
+    BorraHoja(r);
+    CopiaModelo(r, e);
+    ado::Connection c;
+    c.Open(ConnStrJET(r, QString()));
+    c.PonClaveArchivo(clave);
+    c.Close();
+    hechos.insert(llave(), r);
+    return r;
+}
+
+// A new sheet file `destino` from the model, with the run's password.
+void CopiaModeloConClave(const QString& destino, const EntornoHoja& e, const QString& clave) {
+    if (clave.isEmpty()) return CopiaModelo(destino, e);
+    const QString modelo = ModeloConClave(e, clave);
+    if (!QFileInfo(destino).dir().exists()) throw ErrorVB(err::RutaNoEncontrada, "Path not found", "Kvert2012");
+    if (!QFile::copy(modelo, destino)) throw ErrorVB(err::AccesoDenegado, "Path/File access error", "Kvert2012");
+    QFile f(destino);
+    f.setPermissions(f.permissions() | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
 }
 
 // The first character of CXPANALI for (product, machine, column), trying the machine and
@@ -136,12 +173,12 @@ bool ExportarMDBData(const EntradaDatosKvert& d, EstadoHoja& h, const QString& a
         if (!QFileInfo(archD).dir().exists()) throw ErrorVB(err::RutaNoEncontrada, "Path not found", "Kvert2012");
         BorraHoja(trabajo);
         creado = true;
-        CopiaModelo(trabajo, en.e);
+        CopiaModeloConClave(trabajo, en.e, d.clave);
 
         // The format's columns, added with the converter's types; failures go into the report.
         UbicaHoja(h, en.c, h.Formato, h.Maquina, h.Producto);
         h.RutaHoja = trabajo;
-        en.c.StrCnxDatos = ConnStrJET(trabajo, QString());
+        en.c.StrCnxDatos = ConnStrJET(trabajo, d.clave);
         OpcionesEstructura oe;
         oe.pregunta = false;
         oe.compacta = false;
@@ -167,7 +204,7 @@ bool ExportarMDBData(const EntradaDatosKvert& d, EstadoHoja& h, const QString& a
             notas.emplace(OpenDat(BuscaArchivo(oldArchB), en.e.Dat));
             numNotas = long(ValCampo(notas->Lee(1, 5)));
         }
-        if (!OpenDBOK(ConnStrJET(trabajo, QString()), cnx, *d.ui, *d.reporte)) {
+        if (!OpenDBOK(ConnStrJET(trabajo, d.clave), cnx, *d.ui, *d.reporte)) {
             deshaz();
             return false;
         }
@@ -201,7 +238,6 @@ bool ExportarMDBData(const EntradaDatosKvert& d, EstadoHoja& h, const QString& a
             cnx.Execute(ins.sql, v);
         }
         cnx.CommitTrans();
-        cnx.PonClaveArchivo(d.clave);
         cnx.Close();
         datos.reset();
         notas.reset();

@@ -197,9 +197,11 @@ void RehaceJet(ado::Connection& cnx, Ejecutor& x, const QString& tabla, const QM
         x.Corre("CREATE TABLE [" + copia + "] (" + defs.join(", ") + ")");
         QString llenado = "INSERT INTO [" + copia + "] (" + destino.join(", ") + ") SELECT " + origen.join(", ") +
                           " FROM [" + nombre + "]";
+        QVariantList params;
+        if (o && o->desde.isValid()) llenado += " WHERE [FECHA] >= ?", params << o->desde;
         if (renumera) llenado += " ORDER BY [FECHA], [N]";
         else if (o) llenado += " ORDER BY [N]";
-        x.Corre(llenado);
+        x.Corre(llenado, params);
         for (const QString& c : numericas) {
             ado::Recordset rs;
             rs.Open("SELECT count(*) FROM [" + copia + "] WHERE typeof([" + c + "])='text'", cnx);
@@ -281,7 +283,7 @@ void RenumeraServidor(ado::Connection& cnx, Ejecutor& x, const QString& tipo, co
         if (!EsFijo(c.nombre)) otras << CampoSQL(tipo, c.nombre);
     const auto pasos = PasosRenumera(tipo, tabla, otras, viejo, copiaPedida);
     // Sybase commits every change of structure at once: there the copy is the protection.
-    const bool transaccion = tipo != kSybase9;
+    const bool transaccion = tipo != kSybase9 && !cnx.EnTransaccion();
     if (transaccion) cnx.BeginTrans();
     try {
         for (const auto& p : pasos) {
@@ -300,26 +302,43 @@ void RenumeraServidor(ado::Connection& cnx, Ejecutor& x, const QString& tipo, co
     }
 }
 
-bool Renumera(const QString& strCnx, const QString& tabla, const EntornoHoja& e, bool viejo, const OpcionesRenumera& o) {
+QString LugarRenumera(bool viejo, const QString& strCnx, const QString& tabla, const OpcionesRenumera& o) {
+    if (!o.lugar.isEmpty()) return o.lugar;
+    return QString(viejo ? "Module1. RenumeraIndexaOLD(" : "Module1. RenumeraIndexa(") + MascaraClave(strCnx) + ", " +
+           tabla + ")";
+}
+
+// The renumbering on the open `cnx`; a failure is told (or handed to o.informe) and answered
+// false, `cnx` left open.
+bool RenumeraEn(ado::Connection& cnx, const QString& lugar, const QString& tabla, const EntornoHoja& e, bool viejo,
+                const OpcionesRenumera& o) {
     PunteroOcupado ocupado(*e.ui);
     const QString tipo = e.Cnx->TipoCnx;
-    const QString lugar = !o.lugar.isEmpty() ? o.lugar
-                                             : QString(viejo ? "Module1. RenumeraIndexaOLD(" : "Module1. RenumeraIndexa(") +
-                                                   MascaraClave(strCnx) + ", " + tabla + ")";
-    ado::Connection cnx;
     Ejecutor x(cnx, e, lugar);
     try {
-        cnx.Open(strCnx);
         if (tipo == kJet4) ReintentaEntero(cnx, e, lugar, [&] { RehaceJet(cnx, x, tabla, {}, &o, &e, nullptr); });
         else RenumeraServidor(cnx, x, tipo, tabla, viejo, o.copia);
-        cnx.Close();
         return true;
     } catch (const ErrorVB& err) {
-        cnx.Close();
         if (o.informe) o.informe(lugar, err, viejo ? QString() : x.Actual());
         else e.ui->Mensaje(TextoError(lugar, err, viejo ? QString() : x.Actual()), mb::Exclamation);
         return false;
     }
+}
+
+bool Renumera(const QString& strCnx, const QString& tabla, const EntornoHoja& e, bool viejo, const OpcionesRenumera& o) {
+    const QString lugar = LugarRenumera(viejo, strCnx, tabla, o);
+    ado::Connection cnx;
+    try {
+        cnx.Open(strCnx);
+    } catch (const ErrorVB& err) {
+        if (o.informe) o.informe(lugar, err, QString());
+        else e.ui->Mensaje(TextoError(lugar, err), mb::Exclamation);
+        return false;
+    }
+    const bool ok = RenumeraEn(cnx, lugar, tabla, e, viejo, o);
+    cnx.Close();
+    return ok;
 }
 
 struct Revision {
@@ -586,6 +605,10 @@ bool RenumeraIndexa(const QString& strCnx, const QString& tabla, const EntornoHo
 
 bool RenumeraIndexa(const QString& strCnx, const QString& tabla, const EntornoHoja& e, const OpcionesRenumera& o) {
     return Renumera(strCnx, tabla, e, false, o);
+}
+
+bool RenumeraIndexa(ado::Connection& cnx, const QString& tabla, const EntornoHoja& e, const OpcionesRenumera& o) {
+    return RenumeraEn(cnx, LugarRenumera(false, cnx.ConnectionString(), tabla, o), tabla, e, false, o);
 }
 
 QStringList IndicesHoja(ado::Connection& cnx, const QString& tabla) {

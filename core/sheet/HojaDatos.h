@@ -65,8 +65,8 @@ bool VerifyStructOK(const QString& ruta, EstadoHoja& h, ado::Connection& cnxDato
 bool EstructuraEnOrden(ado::Connection& cnxDatos, const EstadoHoja& h);
 
 // How RenumeraIndexa works; the defaults are the main program's. The copy name, the index
-// names, the re-index-only mode, the change-log row and the column order apply to embedded
-// sheets; a server sheet takes only the copy name (its key and index are its kind's own).
+// names, the re-index-only mode, the rows kept, the change-log row and the column order apply
+// to embedded sheets; a server sheet takes only the copy name (its key and index are its kind's own).
 struct OpcionesRenumera {
     enum class Indices {
         Conserva,    // the table's indexes are made again, Fecha_N added when it has none; key PKey_N
@@ -78,6 +78,7 @@ struct OpcionesRenumera {
     Indices indices = Indices::Conserva;
     bool fijasPrimero = true;     // N, FECHA, TURNO, OPERADOR, BITACORA, FLAGS first, the others in table order
     QString registro;             // a change-log row written in the same transaction; empty: none
+    QDateTime desde;              // valid: only the rows dated from this moment on are kept, the others go
     QString lugar;                // how a failure text begins; empty: "Module1. RenumeraIndexa(<masked>, <table>)"
     // Receives a failure (where, the error, the statement under way) in place of the warning box.
     std::function<void(const QString&, const ErrorVB&, const QString&)> informe;
@@ -91,6 +92,10 @@ struct OpcionesRenumera {
 // warning (or o.informe) when it could not.
 bool RenumeraIndexa(const QString& strCnx, const QString& tabla, const EntornoHoja& e);
 bool RenumeraIndexa(const QString& strCnx, const QString& tabla, const EntornoHoja& e, const OpcionesRenumera& o);
+// The same on the caller's open connection `cnx`, left open. Inside the caller's transaction
+// the rebuild becomes part of it and runs once: after false the caller must roll back (a
+// locked step is reported like any other failure, and starting again is the caller's choice).
+bool RenumeraIndexa(ado::Connection& cnx, const QString& tabla, const EntornoHoja& e, const OpcionesRenumera& o);
 // The key (first, empty when the table has none) and then the other indexes of `tabla` of an
 // embedded sheet, in name order.
 QStringList IndicesHoja(ado::Connection& cnx, const QString& tabla);

@@ -240,6 +240,37 @@ TEST_F(Hojas, TheCutCopiesIntoItsFolderThenDeletesTheOldRows) {
     EXPECT_EQ(Ultimo(), "0 " + T69(21) + "\n\n" + T69(22) + " " + c2);
 }
 
+TEST_F(Hojas, ARenumberingThatFailsUndoesTheCutOfItsSheet) {
+    CreaHoja("F1/M1/P1.mdb", {{7, d2}, {3, d1}, {9, d3}});
+    CreaHoja("F1/M2/P2.MDB", {{4, d4}, {2, d1}}, false);
+    const QString h1 = Hoja("F1/M1/P1.mdb"), h2 = Hoja("F1/M2/P2.MDB");
+    {
+        // Index names are one name space in a file: the renumbered table cannot get its
+        // date index back.
+        ado::Connection c;
+        c.Open(CadenaDe(h1));
+        c.Execute("DROP INDEX [Fecha_N]");
+        c.Execute("CREATE INDEX [Fecha_N] ON [Audit] ([FECHA], [N])");
+    }
+    const QStringList antes = Muestras(h1), log = Filas(h1, "SELECT FECHA FROM Log ORDER BY FECHA"),
+                      indices = Indices(h1);
+    ui.Escribe("2011-03-05");
+    ui.Responde(Respuesta::Yes);
+    EXPECT_EQ(proc->cmdMttoHD_Click(1, {}), 2);   // still counted
+    const QStringList t = ui.Textos();
+    ASSERT_EQ(t.filter("Repair. RenumeraIndexa(" + h1 + ")").size(), 1) << t.join("|").toStdString();
+    EXPECT_TRUE(t.filter("Repair. RenumeraIndexa(")[0].contains("CREATE INDEX [Fecha_N]"));
+    // The sheet as it was: every row, its numbers, its log and audit rows, its indexes.
+    EXPECT_EQ(Muestras(h1), antes);
+    EXPECT_EQ(Filas(h1, "SELECT FECHA FROM Log ORDER BY FECHA"), log);
+    EXPECT_EQ(Filas(h1, "SELECT count(*) FROM Audit"), QStringList{"1"});
+    EXPECT_EQ(Indices(h1), indices);
+    EXPECT_EQ(Filas(h1, "SELECT count(*) FROM sqlite_schema WHERE name LIKE 'DatosRenum%'"), QStringList{"0"});
+    // Its cut copy is whole, and the next sheet was cut and renumbered.
+    EXPECT_EQ(Muestras(proc->CarpetaCorte() + "F1/M1/P1.MDB"), antes);
+    EXPECT_EQ(Muestras(h2), QStringList{"1|2011-03-05 14:30:00|6"});
+}
+
 TEST_F(Hojas, GuardsAndAnsweredNoTouchNothing) {
     CreaHoja("F1/M1/P1.mdb", {{7, d2}});
     const QStringList antes = Archivos(Hoja("F1/M1")), datos = Archivos(p.Ruta("Datos"));

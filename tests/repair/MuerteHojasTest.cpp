@@ -1,6 +1,6 @@
 // The repair tool killed at random moments of both data-sheet actions (a fixed seed): every
 // sheet still opens with its password, and holds all its rows, or after the cut the rows of
-// the cut day and later with every older row in the cut copy.
+// the cut day and later, renumbered, with every older row in the cut copy.
 #include "repair/ApoyoRepair.h"
 
 #include "core/db/Esquema.h"
@@ -64,14 +64,16 @@ struct MuerteHojas : ::testing::Test, test::PlantaRepair {
             },
             paso, microsegundos);
     }
-    // Rows of Datos and Log of the sheet, and of those the rows before the cut day.
-    std::array<int, 4> Cuentas(const QString& ruta) const {
+    // Rows of Datos and Log of the sheet, of those the rows before the cut day, and the
+    // lowest and highest N.
+    std::array<int, 6> Cuentas(const QString& ruta) const {
         ado::Connection c;
         c.Open(CadenaDe(ruta));
         const QVariantList d{QDateTime(kCorte, QTime(0, 0))};
         return {test::PrimerValor(c, "SELECT count(*) FROM Datos").toInt(), test::PrimerValor(c, "SELECT count(*) FROM Log").toInt(),
                 test::PrimerValor(c, "SELECT count(*) FROM Datos WHERE FECHA < ?", d).toInt(),
-                test::PrimerValor(c, "SELECT count(*) FROM Log WHERE FECHA < ?", d).toInt()};
+                test::PrimerValor(c, "SELECT count(*) FROM Log WHERE FECHA < ?", d).toInt(),
+                test::PrimerValor(c, "SELECT min(N) FROM Datos").toInt(), test::PrimerValor(c, "SELECT max(N) FROM Datos").toInt()};
     }
 };
 
@@ -80,8 +82,10 @@ struct MuerteHojas : ::testing::Test, test::PlantaRepair {
 TEST_F(MuerteHojas, KilledAtRandomEverySheetOpensAndKeepsItsRows) {
     std::mt19937 azar(76);
     std::uniform_int_distribution<int> momento(1000, 400000);
-    const std::array<int, 4> entera{kFilas, kFilas, kFilas / 2, kFilas / 2};
-    const std::array<int, 4> cortada{kFilas / 2, kFilas / 2, 0, 0};
+    // Whole as made, whole and renumbered (the repair only), cut and renumbered in one step.
+    const std::array<int, 6> entera{kFilas, kFilas, kFilas / 2, kFilas / 2, kFilas + 1, kFilas * 2};
+    const std::array<int, 6> renumerada{kFilas, kFilas, kFilas / 2, kFilas / 2, 1, kFilas};
+    const std::array<int, 6> cortada{kFilas / 2, kFilas / 2, 0, 0, 1, kFilas / 2};
     for (int accion : {0, 1}) {
         // The progress texts of a run that is not killed.
         Prepara();
@@ -98,9 +102,9 @@ TEST_F(MuerteHojas, KilledAtRandomEverySheetOpensAndKeepsItsRows) {
             for (const QString& rel : {QString("F1/M1/P1.mdb"), QString("F1/M2/P2.MDB")}) {
                 SCOPED_TRACE(rel.toStdString());
                 const QString r = BuscaArchivo(Hoja(rel));
-                std::array<int, 4> n{};
+                std::array<int, 6> n{};
                 ASSERT_NO_THROW(n = Cuentas(r));
-                if (n == entera) continue;
+                if (n == entera || (accion == 0 && n == renumerada)) continue;
                 // Cut: only allowed once the cut copy holds every row.
                 ASSERT_EQ(accion, 1);
                 EXPECT_EQ(n, cortada);

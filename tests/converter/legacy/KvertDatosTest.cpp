@@ -6,6 +6,8 @@
 #include "core/sheet/HojaDatos.h"
 #include "core/sheet/ImportaLegado.h"
 #include "platform/Texto.h"
+#include "platform/ErrorVB.h"
+#include "platform/ado/Error.h"
 #include "tests/converter/datos/HojasLegadoPrueba.h"
 #include "tests/support/ConsultaPrueba.h"
 
@@ -152,6 +154,43 @@ TEST_F(Datos, Layout015ShiftsDoubleSlotsAndTheLongLogbook) {
     const QStringList f = p.Filas(hoja, "SELECT TURNO, OPERADOR, length(BITACORA), LARGO, LOTE FROM Datos ORDER BY N");
     EXPECT_EQ(f, QStringList({"1|OP1   |993|1|ABCDEFGHIJKLMN", "2|OP2   ||2|", "3|OP3   ||3|", "0|OP4   ||4|"}));
     EXPECT_EQ(p.Archivos("F1/M1"), QStringList({"P1.15B", "P1.15D", "P1.mdb"}));
+}
+
+TEST_F(Datos, EachNewSheetHoldsThePasswordOfItsRunAndNoOther) {
+    // Sheets of one run share the model made with its password; another password, or none,
+    // makes sheets of its own.
+    const std::vector<Ranura> rs = {{"LARGO", '1'}};
+    struct Caso {
+        const char* producto;
+        QString clave;
+    } casos[] = {{"P1", kClave}, {"P2", kClave}, {"P3", "OTRA-CLAVE"}, {"P4", QString()}};
+    QDir().mkpath(p.dir + "F1/M1");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.producto);
+        const QString base = p.dir + "F1/M1/" + c.producto;
+        Escribe(base + ".d", ArchivoDatos(Capa::L015, "015", rs, {{"201204051030", 'D', "OP1", "0", {"7"}}}));
+        EstadoHoja h;
+        h.Formato = "F1", h.Maquina = "M1", h.Producto = c.producto;
+        h.Columnas.resize(2);
+        h.Columnas[1].Clave = "LARGO", h.Columnas[1].Anali = "V", h.Columnas[1].Largo = 9;
+        EntradaDatosKvert e = p.e;
+        e.clave = c.clave;
+        ASSERT_TRUE(ExportarMDBData(e, h, base + ".mdb", base + ".d", base + ".b"));
+        for (const QString& otra : {QString(), kClave, QString("OTRA-CLAVE")}) {
+            ado::Connection x;
+            if (otra == c.clave || c.clave.isEmpty()) {
+                ASSERT_NO_THROW(x.Open(ConnStrJET(base + ".mdb", otra)));
+                EXPECT_EQ(FilasTexto(x, "SELECT FECHA, LARGO FROM Datos"), QStringList{"2012-04-05 10:30:00|7"});
+            } else {
+                try {
+                    x.Open(ConnStrJET(base + ".mdb", otra));
+                    ADD_FAILURE() << "opened with " << otra.toStdString();
+                } catch (const ErrorVB& err) {
+                    EXPECT_EQ(err.Numero(), ado::err::ClaveIncorrecta);
+                }
+            }
+        }
+    }
 }
 
 TEST_F(Datos, TheKdrEditionIsChosenByThePathWhateverTheTag) {

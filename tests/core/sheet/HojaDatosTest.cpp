@@ -610,6 +610,71 @@ TEST(RenumeraOpciones, AFailureGoesToTheCallersReportWithItsPlaceAndNoBox) {
     EXPECT_EQ(t.ui.nivelOcupado, 0);
 }
 
+TEST(RenumeraOpciones, OnTheCallersConnectionItBecomesPartOfItsTransaction) {
+    using I = OpcionesRenumera::Indices;
+    const QString q = "INSERT INTO Datos (N, FECHA, TURNO, OPERADOR) VALUES (?, ?, 1, ?)";
+    for (const bool confirma : {true, false}) {
+        SCOPED_TRACE(confirma ? "committed" : "rolled back");
+        HojaPrueba t;
+        t.CreaHoja();
+        auto x = t.Abre();
+        x->Execute(q, {7, "2024-03-02 08:00:00", "b"});
+        x->Execute(q, {3, "2024-03-01 08:00:00", "a"});
+        const QStringList indices = IndicesHoja(*x, "Datos");
+        x->BeginTransEscritura();
+        x->Execute("DELETE FROM Datos WHERE OPERADOR = 'a'");
+        ASSERT_TRUE(RenumeraIndexa(*x, "Datos", t.e, Opciones(true, "DatosRenum", I::PKeyFecha, true, "")));
+        ASSERT_TRUE(x->EnTransaccion());
+        if (confirma) x->CommitTrans();
+        else x->RollbackTrans();
+        EXPECT_EQ(t.Filas("SELECT N, OPERADOR FROM Datos ORDER BY N"),
+                  confirma ? QStringList({"1|b"}) : QStringList({"3|a", "7|b"}));
+        EXPECT_EQ(IndicesHoja(*x, "Datos"), confirma ? QStringList({"PKey_N", "Fecha_N"}) : indices);
+    }
+    // A failure half-way is reported; after the caller's rollback the table is as it was.
+    HojaPrueba t;
+    t.CreaHoja();
+    auto x = t.Abre();
+    x->Execute(q, {7, "2024-03-02 08:00:00", "b"});
+    // Index names are one name space in a file: the date index cannot be made again.
+    x->Execute("CREATE TABLE Otra (FECHA DATETIME, N INTEGER)");
+    x->Execute("DROP INDEX IF EXISTS Fecha_N");
+    x->Execute("CREATE INDEX Fecha_N ON Otra (FECHA, N)");
+    const QStringList antes = t.Filas("SELECT * FROM Datos"), indices = IndicesHoja(*x, "Datos");
+    OpcionesRenumera o = Opciones(true, "", I::PKeyFecha, true, "");
+    QString sentencia;
+    o.informe = [&](const QString&, const ErrorVB&, const QString& s) { sentencia = s; };
+    x->BeginTransEscritura();
+    EXPECT_FALSE(RenumeraIndexa(*x, "Datos", t.e, o));
+    EXPECT_TRUE(sentencia.startsWith("CREATE INDEX [Fecha_N]")) << sentencia.toStdString();
+    x->RollbackTrans();
+    EXPECT_EQ(t.Filas("SELECT * FROM Datos"), antes);
+    EXPECT_EQ(IndicesHoja(*x, "Datos"), indices);
+    EXPECT_TRUE(x->IsOpen());
+}
+
+TEST(RenumeraOpciones, FromAMomentOnlyTheRowsOfThatMomentAndLaterStay) {
+    using I = OpcionesRenumera::Indices;
+    const QDateTime corte(QDate(2011, 3, 5), QTime(0, 0));
+    for (const bool renumera : {true, false}) {
+        SCOPED_TRACE(renumera ? "renumbered" : "re-indexed");
+        HojaPrueba t;
+        t.CreaHoja();
+        {
+            auto x = t.Abre();
+            const QString q = "INSERT INTO Datos (N, FECHA, TURNO, OPERADOR) VALUES (?, ?, 1, ?)";
+            x->Execute(q, {9, corte.addSecs(60), "c"});
+            x->Execute(q, {4, corte.addSecs(-1), "a"});
+            x->Execute(q, {7, corte, "b"});
+        }
+        OpcionesRenumera o = Opciones(renumera, "DatosRenum", renumera ? I::PKeyFecha : I::NFechaN, true, "");
+        o.desde = corte;
+        ASSERT_TRUE(RenumeraIndexa(t.c.StrCnxDatos, "Datos", t.e, o));
+        EXPECT_EQ(t.Filas("SELECT N, OPERADOR FROM Datos ORDER BY FECHA"),
+                  renumera ? QStringList({"1|b", "2|c"}) : QStringList({"7|b", "9|c"}));
+    }
+}
+
 // ---- the structure check without questions, its failures reported ----
 
 namespace {
