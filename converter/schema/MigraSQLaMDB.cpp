@@ -1,11 +1,145 @@
 #include "converter/schema/MigraSQLaMDB.h"
 
+#include "converter/schema/CamposFormato.h"
+#include "converter/schema/ExportaSQLaMDB.h"
+#include "platform/ErrorVB.h"
+#include "platform/ado/Recordset.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <optional>
+
 namespace kstr {
 
-bool MigrarSQLaMDB(PaginaMigracion& /*p*/, ProgresoMigracion& /*progreso*/, const ReporteKvert& reporte,
-                   Interaccion& /*ui*/) {
-    reporte.Error("MigrarSQLaMDB.\n\nThis direction is not available yet.", QString(), kAccionExitSub);
-    return false;
+namespace {
+
+const QString kTituloSQLaMDB = "Migración de SQL Server a MDB";
+
+QString Hora() { return QTime::currentTime().toString("hh:mm:ss"); }
+
+// A date box as typed: "yyyy-mm-dd hh:mm:ss", without seconds or without the time.
+std::optional<QDateTime> FechaCaja(const QString& texto) {
+    const QString t = texto.trimmed();
+    for (const char* f : {"yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd hh:mm", "yyyy-MM-dd", "yyyy-M-d H:mm:ss", "yyyy-M-d"}) {
+        const QDateTime d = QDateTime::fromString(t, QString::fromLatin1(f));
+        if (d.isValid()) return d;
+    }
+    return std::nullopt;
+}
+
+// The moment written with a date pattern of the page ("yyyymmdd hh:mm:ss"): yyyy, mm, dd, hh,
+// ss (mm or nn after an hour for the minutes) and their one-letter forms; other characters as
+// they stand.
+QString FechaPatron(const QDateTime& d, const QString& patron) {
+    QString r;
+    bool trasHora = false;
+    for (qsizetype i = 0; i < patron.size();) {
+        const QChar c = patron[i].toLower();
+        qsizetype n = 1;
+        while (i + n < patron.size() && patron[i + n].toLower() == c) ++n;
+        auto num = [&](int v, int ancho) { r += n >= 2 ? QString::number(v).rightJustified(ancho, '0') : QString::number(v); };
+        if (c == 'y') {
+            r += n >= 4 ? QString::number(d.date().year()) : QString::number(d.date().year() % 100).rightJustified(2, '0');
+        } else if (c == 'm' && !trasHora) {
+            num(d.date().month(), 2);
+        } else if (c == 'm' || c == 'n') {
+            num(d.time().minute(), 2);
+            trasHora = false;
+        } else if (c == 'd') {
+            num(d.date().day(), 2);
+        } else if (c == 'h') {
+            num(d.time().hour(), 2);
+            trasHora = true;
+        } else if (c == 's') {
+            num(d.time().second(), 2);
+        } else {
+            r += patron.mid(i, n);
+            i += n;
+            continue;
+        }
+        i += n;
+    }
+    return r;
+}
+
+// Shows on the page that the run ended before its end.
+void Detenida(ProgresoMigracion& progreso) {
+    progreso.Archivo(Hora() + " Detenido");
+    progreso.Registros(QString());
+}
+
+struct Ocupada {
+    explicit Ocupada(ProgresoMigracion& p) : p_(p) { p_.Ocupada(true); }
+    ~Ocupada() { p_.Ocupada(false); }
+    ProgresoMigracion& p_;
+};
+
+}  // namespace
+
+bool MigrarSQLaMDB(PaginaMigracion& p, ProgresoMigracion& progreso, const ReporteKvert& reporte, Interaccion& ui) {
+    Ocupada ocupada(progreso);
+    if (p.chkDatos) {
+        const auto ini = FechaCaja(p.txtFecIni);
+        if (!ini) {
+            ui.Mensaje("Capturados entre: la primera fecha no es una fecha (" + p.txtFecIni + ").", mb::Exclamation,
+                       kTituloSQLaMDB);
+            return false;
+        }
+        const auto fin = FechaCaja(p.txtFecFin);
+        if (!fin) {
+            ui.Mensaje("Capturados entre: la última fecha no es una fecha (" + p.txtFecFin + ").", mb::Exclamation,
+                       kTituloSQLaMDB);
+            return false;
+        }
+        const QLocale c = QLocale::c();
+        const QString confirma = "Confirme que las fechas sean correctas:\n\nDel " +
+                                 c.toString(*ini, "yyyy-MMM-d hh:mm:ss") + " al " + c.toString(*fin, "yyyy-MMM-d hh:mm:ss");
+        if (ui.Mensaje(confirma, mb::OKCancel + mb::Question, kTituloSQLaMDB) == Respuesta::Cancel) return false;
+        p.FiltroFechas =
+            "Fecha >= '" + FechaPatron(*ini, p.txtFecha) + "' and Fecha <= '" + FechaPatron(*fin, p.txtFecha) + "'";
+    }
+    EstadoSQLaMDB st(p, progreso, reporte, ui);
+    if (!OpenDBOK(ConnStrSQL(p.cboProvider, p.servidor, p.txtSQLCatalog, ui), st.cnConfSQL, ui, reporte)) {
+        Detenida(progreso);
+        return false;
+    }
+    try {
+        if (p.chkConfi) ExportarSQLaMDB("CONF", st);
+        if (p.chkDatos) {
+            long cuantos = 0;
+            ado::Recordset frm;
+            for (frm.Open("Select * from FRM Order by FRMCLAVE", st.cnConfSQL); !frm.Eof(); frm.MoveNext()) {
+                p.txtFormato = frm.Fields("FRMCLAVE").Value().toString().trimmed();
+                st.CamposFormato = CamposFormato(st.cnConfSQL, p.txtFormato);
+                ado::Recordset fxp;
+                for (fxp.Open("Select * from FXP where FXPFORMA=?", st.cnConfSQL, {p.txtFormato}); !fxp.Eof();
+                     fxp.MoveNext()) {
+                    const QString producto = fxp.Fields("FXPPRODU").Value().toString().trimmed();
+                    if (producto == "***") continue;
+                    p.txtProceso = producto;
+                    ado::Recordset pxm;
+                    for (pxm.Open("Select * from PXM where PXMPRODU=?", st.cnConfSQL, {p.txtProceso}); !pxm.Eof();
+                         pxm.MoveNext()) {
+                        const QString maquina = pxm.Fields("PXMMAQUI").Value().toString().trimmed();
+                        if (maquina == "***") continue;
+                        p.txtMaquina = maquina;
+                        progreso.Claves(p.txtFormato, p.txtProceso, p.txtMaquina);
+                        progreso.Cuantos(QString::number(++cuantos));
+                        progreso.Eventos();
+                        ExportarSQLaMDB("DATOS", st);
+                    }
+                }
+            }
+        }
+    } catch (const std::exception& x) {
+        ui.Mensaje(TextoError("Conver. MigrarSQLaMDB_Click()", x), mb::Exclamation);
+        Detenida(progreso);
+        return false;
+    }
+    st.cnConfSQL.Close();
+    progreso.Archivo(Hora() + " FIN");
+    progreso.Registros(QString());
+    return true;
 }
 
 }  // namespace kstr

@@ -1,0 +1,246 @@
+#include "converter/schema/ExportaSQLaMDB.h"
+
+#include "converter/schema/ActualizaSQL.h"
+#include "converter/schema/CamposFormato.h"
+#include "core/base/Rutinas.h"
+#include "core/db/Dialecto.h"
+#include "core/db/Esquema.h"
+#include "core/sheet/HojaDatos.h"
+#include "core/sheet/ImportaLegado.h"
+#include "platform/ErrorVB.h"
+#include "platform/Texto.h"
+#include "platform/ado/Error.h"
+#include "platform/ado/Recordset.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace kstr {
+
+namespace {
+
+// The core's sheet routines, set for one Jet sheet of the page.
+struct Entorno {
+    Entorno(const EstadoSQLaMDB& st, const QString& ruta) {
+        const PaginaMigracion& pg = st.pg;
+        lang.Dimensiona(1, 0, 0);
+        c.TipoCnx = kJet4;
+        c.ClaveBD = pg.txtMDBPass;
+        c.DirDatos = Slash(pg.txtMDBRuta);
+        c.StrCnxDatos = ConnStrJET(ruta, pg.txtMDBPass);
+        e.ui = &st.ui;
+        e.Lang = &lang;
+        e.Cnx = &c;
+        e.DirPrograma = pg.dirPrograma;
+        e.Usuario = "KVERT2012";
+        e.Dat.ui = &st.ui;
+        e.Dat.Lang = &lang;
+    }
+    TablaIdioma lang;
+    ConexionRec c;
+    EntornoHoja e;
+};
+
+// The hidden work name of a new sheet: never taken for a sheet, renamed once it is whole.
+QString Trabajo(const QString& ruta) {
+    const QFileInfo f(ruta);
+    return f.path() + "/." + f.fileName() + ".migra";
+}
+
+// Makes folder `s` (one level) when missing; a failure is shown and the caller goes on.
+void CreaDir(const QString& s, EstadoSQLaMDB& st) {
+    if (QFileInfo::exists(s)) return;
+    if (QDir().mkdir(s)) {
+        st.progreso.Eventos();
+        return;
+    }
+    const ErrorVB x(err::RutaNoEncontrada, "Path not found", "Kvert2012");
+    st.ui.Mensaje(TextoError("CreaDir.", x, s + "\n"), mb::Exclamation);
+}
+
+bool TieneFilas(ado::Connection& cnx, const QString& tabla) {
+    ado::Recordset rs;
+    rs.Open(SelectTop(kJet4, 1, "* FROM " + TablaSQL(kJet4, tabla)), cnx);
+    return !rs.Eof();
+}
+
+// True when rows may be added to `destino`, which holds some: asked once per run.
+bool Agrega(EstadoSQLaMDB& st, const QString& destino) {
+    if (!st.agregar)
+        st.agregar = st.ui.Mensaje("El destino ya tiene datos:\n" + destino +
+                                        "\n\nSin \"Eliminar datos previos\" las filas del servidor se agregan a las "
+                                        "que tiene (las muestras con números nuevos). ¿Agregarlas?",
+                                    mb::YesNo + mb::Question + mb::DefaultButton2,
+                                    "Migración de SQL Server a MDB") == Respuesta::Yes;
+    return *st.agregar;
+}
+
+// The audit table of a sheet that has none: the columns of its Datos, N a plain integer.
+void AseguraAudit(ado::Connection& cnx) {
+    if (cnx.ExisteTabla("Audit")) return;
+    QStringList cols;
+    for (const auto& c : cnx.Columnas("Datos"))
+        cols << CampoSQL(kJet4, c.nombre) + " " + (c.nombre.compare("N", Qt::CaseInsensitive) == 0 ? "INTEGER" : c.declarado);
+    cnx.Execute("CREATE TABLE [Audit] (" + cols.join(", ") + ")");
+}
+
+// Rows of `tabOri` (those of `filtro` when given) into `tabDes` by column name, N left out
+// of a sample table. Stand-in until the converter's row copy serves this direction.
+void CopiaFilas(ado::Connection& ori, const QString& tabOri, const QString& filtro, ado::Connection& des,
+                const QString& tabDes, EstadoSQLaMDB& st) {
+    st.progreso.Archivo(tabDes);
+    ado::Recordset rs;
+    QString sql = "Select * from [" + tabOri + "]";
+    if (!filtro.isEmpty()) sql += " where (" + filtro + ")";
+    if (tabOri.startsWith("Datos")) sql += " order by Fecha,N";
+    rs.Open(sql, ori);
+    QStringList cols, marcas;
+    std::vector<int> indices;
+    for (int i = 0; i < rs.FieldCount(); ++i) {
+        const QString n = rs.Fields(i).Name();
+        if (tabDes == "Datos" && n.compare("N", Qt::CaseInsensitive) == 0) continue;
+        cols << CampoSQL(kJet4, n);
+        marcas << "?";
+        indices.push_back(i);
+    }
+    const QString ins = "INSERT INTO [" + tabDes + "] (" + cols.join(",") + ") Values (" + marcas.join(",") + ")";
+    long n = 0;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        QVariantList v;
+        for (int i : indices) v << rs.Value(i);
+        des.Execute(ins, v);
+        st.progreso.Registros(QString::number(++n));
+    }
+}
+
+void Conf(EstadoSQLaMDB& st) {
+    const PaginaMigracion& pg = st.pg;
+    const QString ruta = BuscaArchivo(Slash(pg.txtMDBRuta) + "KSTR2012.MDB");
+    if (!QFileInfo(ruta).isFile()) {
+        st.ui.Mensaje("Destination database not found\r\n" + ruta, mb::Critical);
+        return;
+    }
+    ado::Connection mdb;
+    if (!OpenDBOK(ConnStrJET(ruta, pg.txtMDBPass), mdb, st.ui, st.reporte)) return;
+    if (!pg.chkDelete) {
+        bool lleno = false;
+        for (const QString& t : TablasConfiguracion()) lleno = lleno || TieneFilas(mdb, t);
+        if (lleno && !Agrega(st, ruta)) return;
+    }
+    mdb.BeginTrans();
+    try {
+        if (pg.chkDelete)
+            for (const QString& t : TablasConfiguracion()) mdb.Execute("DELETE FROM " + TablaSQL(kJet4, t));
+        for (const QString& t : TablasConfiguracion()) CopiaFilas(st.cnConfSQL, t, QString(), mdb, t, st);
+        mdb.CommitTrans();
+    } catch (...) {
+        if (mdb.EnTransaccion()) mdb.RollbackTrans();
+        throw;
+    }
+}
+
+bool Datos(EstadoSQLaMDB& st) {
+    const PaginaMigracion& pg = st.pg;
+    const QString sufijo = pg.txtFormato + "_" + pg.txtMaquina + "_" + pg.txtProceso;
+    const QString hojaDatos = "Datos_" + sufijo, hojaLog = "Log_" + sufijo, hojaAudit = "Audit_" + sufijo;
+    ado::Connection datos;
+    if (!OpenDBOK(ConnStrSQL(pg.cboProvider, pg.servidor, pg.txtSQLCatalog + "DATA", st.ui), datos, st.ui, st.reporte))
+        return false;
+    if (!datos.ExisteTabla(hojaDatos)) return false;
+    const QString carpeta = Slash(pg.txtMDBRuta);
+    CreaDir(carpeta + pg.txtFormato, st);
+    CreaDir(carpeta + pg.txtFormato + "/" + pg.txtMaquina, st);
+    const QString ruta = ArchivoHojaSQLaMDB(pg, pg.txtFormato, pg.txtMaquina, pg.txtProceso);
+    const QString existente = BuscaArchivo(ruta);
+    const bool nueva = !QFileInfo(existente).isFile();
+    const QString archivo = nueva ? Trabajo(ruta) : existente;
+    Entorno en(st, archivo);
+    ado::Connection hoja;
+    auto deshaz = [&] { DeshazHoja(hoja, archivo, nueva); };
+    try {
+        if (nueva) {
+            BorraHoja(archivo);
+            CopiaModelo(archivo, en.e);
+            EstadoHoja h;
+            h.Columnas = st.CamposFormato;
+            AnalisisColumnas(st.cnConfSQL, h.Columnas, pg.txtProceso, pg.txtMaquina);
+            st.CamposFormato = h.Columnas;
+            UbicaHoja(h, en.c, pg.txtFormato, pg.txtMaquina, pg.txtProceso);
+            h.RutaHoja = ruta;
+            en.c.StrCnxDatos = ConnStrJET(archivo, pg.txtMDBPass);
+            OpcionesEstructura oe;
+            oe.pregunta = false;
+            oe.compacta = false;
+            oe.lugar = "Conver. VerifyStructOK.";
+            if (!VerifyStructOK(archivo, h, hoja, en.e, oe)) {
+                deshaz();
+                return false;
+            }
+        }
+        if (!OpenDBOK(ConnStrJET(archivo, pg.txtMDBPass), hoja, st.ui, st.reporte)) {
+            deshaz();
+            return false;
+        }
+        if (!nueva && !pg.chkDelete && TieneFilas(hoja, "Datos") && !Agrega(st, ruta)) return false;
+        const bool log = datos.ExisteTabla(hojaLog), audit = datos.ExisteTabla(hojaAudit);
+        hoja.BeginTrans();
+        if (pg.chkDelete) hoja.Execute("DELETE FROM [Datos]");
+        CopiaFilas(datos, hojaDatos, pg.FiltroFechas, hoja, "Datos", st);
+        if (log) {
+            if (!hoja.ExisteTabla("Log")) hoja.Execute(SentenciaCreaLog(kJet4, "[Log]"));
+            hoja.Execute("DELETE FROM [Log]");
+            CopiaFilas(datos, hojaLog, QString(), hoja, "Log", st);
+        }
+        if (audit) {
+            AseguraAudit(hoja);
+            hoja.Execute("DELETE FROM [Audit]");
+            CopiaFilas(datos, hojaAudit, QString(), hoja, "Audit", st);
+        }
+        hoja.CommitTrans();
+        if (nueva) {
+            hoja.PonClaveArchivo(pg.txtMDBPass);
+            hoja.Close();
+            if (!QFile::rename(archivo, ruta)) throw ErrorVB(err::AccesoDenegado, "Path/File access error", "Kvert2012");
+        }
+        return true;
+    } catch (...) {
+        deshaz();
+        throw;
+    }
+}
+
+}  // namespace
+
+QString ArchivoHojaSQLaMDB(const PaginaMigracion& pg, const QString& formato, const QString& maquina,
+                           const QString& producto) {
+    ConexionRec c;
+    c.DirDatos = Slash(pg.txtMDBRuta);
+    return ArchivoHoja(c, formato, maquina, producto);
+}
+
+bool ExportarSQLaMDB(const QString& Tipo, EstadoSQLaMDB& st) {
+    PunteroOcupado ocupado(st.ui);
+    const PaginaMigracion& pg = st.pg;
+    if (Tipo != "CONF" && Tipo != "DATOS") return false;
+    try {
+        if (Tipo == "CONF") {
+            Conf(st);
+            return true;
+        }
+        return Datos(st);
+    } catch (const ErrorVB& x) {
+        if (x.Numero() == ado::err::ValorDuplicado || x.Numero() == ado::err::ObjetoNoExiste) return false;
+        const QString hoja = Tipo == "DATOS" ? ArchivoHojaSQLaMDB(pg, pg.txtFormato, pg.txtMaquina, pg.txtProceso)
+                                             : Slash(pg.txtMDBRuta) + "KSTR2012.MDB";
+        const QString texto = TextoError("ExportarSQLaMDB.", x, hoja);
+        st.reporte.Error(texto, QString(), kAccionExitSub);
+        st.ui.Mensaje(texto, mb::Critical);
+        return false;
+    } catch (const std::exception& x) {
+        st.ui.Mensaje(TextoError("ExportarSQLaMDB.", x), mb::Critical);
+        return false;
+    }
+}
+
+}  // namespace kstr
