@@ -2,6 +2,7 @@
 
 #include "converter/schema/ActualizaSQL.h"
 #include "converter/schema/CamposFormato.h"
+#include "converter/schema/FilasKvert.h"
 #include "core/base/Rutinas.h"
 #include "core/db/Dialecto.h"
 #include "core/db/Esquema.h"
@@ -85,35 +86,6 @@ void AseguraAudit(ado::Connection& cnx) {
     cnx.Execute("CREATE TABLE [Audit] (" + cols.join(", ") + ")");
 }
 
-// Rows of `tabOri` (those of `filtro` when given) into `tabDes` by column name, N left out
-// of a sample table. Stand-in until the converter's row copy serves this direction.
-void CopiaFilas(ado::Connection& ori, const QString& tabOri, const QString& filtro, ado::Connection& des,
-                const QString& tabDes, EstadoSQLaMDB& st) {
-    st.progreso.Archivo(tabDes);
-    ado::Recordset rs;
-    QString sql = "Select * from [" + tabOri + "]";
-    if (!filtro.isEmpty()) sql += " where (" + filtro + ")";
-    if (tabOri.startsWith("Datos")) sql += " order by Fecha,N";
-    rs.Open(sql, ori);
-    QStringList cols, marcas;
-    std::vector<int> indices;
-    for (int i = 0; i < rs.FieldCount(); ++i) {
-        const QString n = rs.Fields(i).Name();
-        if (tabDes == "Datos" && n.compare("N", Qt::CaseInsensitive) == 0) continue;
-        cols << CampoSQL(kJet4, n);
-        marcas << "?";
-        indices.push_back(i);
-    }
-    const QString ins = "INSERT INTO [" + tabDes + "] (" + cols.join(",") + ") Values (" + marcas.join(",") + ")";
-    long n = 0;
-    for (; !rs.Eof(); rs.MoveNext()) {
-        QVariantList v;
-        for (int i : indices) v << rs.Value(i);
-        des.Execute(ins, v);
-        st.progreso.Registros(QString::number(++n));
-    }
-}
-
 void Conf(EstadoSQLaMDB& st) {
     const PaginaMigracion& pg = st.pg;
     const QString ruta = BuscaArchivo(Slash(pg.txtMDBRuta) + "KSTR2012.MDB");
@@ -132,7 +104,7 @@ void Conf(EstadoSQLaMDB& st) {
     try {
         if (pg.chkDelete)
             for (const QString& t : TablasConfiguracion()) mdb.Execute("DELETE FROM " + TablaSQL(kJet4, t));
-        for (const QString& t : TablasConfiguracion()) CopiaFilas(st.cnConfSQL, t, QString(), mdb, t, st);
+        for (const QString& t : TablasConfiguracion()) CopiaFilas(st.cnConfSQL, t, QString(), mdb, t, st.progreso);
         mdb.CommitTrans();
     } catch (...) {
         if (mdb.EnTransaccion()) mdb.RollbackTrans();
@@ -186,16 +158,16 @@ bool Datos(EstadoSQLaMDB& st) {
         const bool log = datos.ExisteTabla(hojaLog), audit = datos.ExisteTabla(hojaAudit);
         hoja.BeginTrans();
         if (pg.chkDelete) hoja.Execute("DELETE FROM [Datos]");
-        CopiaFilas(datos, hojaDatos, pg.FiltroFechas, hoja, "Datos", st);
+        CopiaFilas(datos, hojaDatos, pg.FiltroFechas, hoja, "Datos", st.progreso);
         if (log) {
             if (!hoja.ExisteTabla("Log")) hoja.Execute(SentenciaCreaLog(kJet4, "[Log]"));
             hoja.Execute("DELETE FROM [Log]");
-            CopiaFilas(datos, hojaLog, QString(), hoja, "Log", st);
+            CopiaFilas(datos, hojaLog, QString(), hoja, "Log", st.progreso);
         }
         if (audit) {
             AseguraAudit(hoja);
             hoja.Execute("DELETE FROM [Audit]");
-            CopiaFilas(datos, hojaAudit, QString(), hoja, "Audit", st);
+            CopiaFilas(datos, hojaAudit, QString(), hoja, "Audit", st.progreso);
         }
         hoja.CommitTrans();
         if (nueva) {

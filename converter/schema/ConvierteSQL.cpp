@@ -1,0 +1,234 @@
+#include "converter/schema/ConvierteSQL.h"
+
+#include "converter/schema/ActualizaSQL.h"
+#include "converter/schema/FilasKvert.h"
+#include "converter/schema/Modelo2012.h"
+#include "core/db/Conexion.h"
+#include "core/db/Dialecto.h"
+#include "core/db/Esquema.h"
+#include "platform/ErrorVB.h"
+#include "platform/Texto.h"
+#include "platform/ado/Error.h"
+#include "platform/ado/Recordset.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+namespace kstr {
+
+namespace {
+
+QString Hora() { return QTime::currentTime().toString("hh:mm:ss"); }
+
+QString Cadena(EstadoSQL& st, int i, const QString& catalogo) {
+    return ConnStrSQL(st.pg.cboProvider, st.pg.servidor[size_t(i)], catalogo, st.ui);
+}
+
+bool Abre(EstadoSQL& st, int i, const QString& catalogo, ado::Connection& cnx) {
+    return OpenDBOK(Cadena(st, i, catalogo), cnx, st.ui, st.reporte);
+}
+
+bool TieneFilas(ado::Connection& cnx, const QString& tabla) {
+    ado::Recordset rs;
+    rs.Open("Select Count(*) from " + TablaSQL(kSqlServer, tabla), cnx);
+    return !rs.Eof() && rs.Value(0).toLongLong() > 0;
+}
+
+// True when rows may be added to `destino`, which holds some: asked once per run.
+bool Agrega(EstadoSQL& st, const QString& destino) {
+    if (!st.agregar)
+        st.agregar = st.ui.Mensaje("El destino ya tiene datos:\n" + destino +
+                                       "\n\nSin \"Eliminar datos previos\" las filas de la base anterior se agregan a "
+                                       "las que tiene (las muestras con números nuevos). ¿Agregarlas?",
+                                   mb::YesNo + mb::Question + mb::DefaultButton2, "Convertir desde la versión") ==
+                     Respuesta::Yes;
+    return *st.agregar;
+}
+
+// ---- catalog utilities (until the shared ones serve this page) ----
+
+bool CreaBaseSQL(EstadoSQL& st, const QString& catalogo) {
+    ado::Connection m;
+    const QString cadena = Cadena(st, 1, "Master");
+    if (!OpenDBOK(cadena, m, st.ui, st.reporte)) {
+        st.ui.Mensaje("CreaBaseSQL(" + ado::CadenaSinClave(cadena) + ", " + st.pg.servidor[1].servidor + ", " + catalogo +
+                          ")\n\nNo hubo conexión para crear " + catalogo,
+                      mb::Exclamation);
+        return false;
+    }
+    return true;
+}
+
+void CreaTablaConfSQL(EstadoSQL& st, ado::Connection& ori, const QString& tabla, ado::Connection& des) {
+    (void)ori;
+    if (des.ExisteTabla(tabla)) {
+        if (st.pg.chkDelete) des.Execute("DELETE FROM " + TablaSQL(kSqlServer, tabla));
+        return;
+    }
+    if (const TablaModelo* t = TablaDelModelo(tabla)) des.Execute(SentenciaCreacion(kJet4, *t));
+}
+
+QString Estructura(ado::Connection& cnx, const QString& tabla) {
+    QStringList c;
+    for (const auto& i : cnx.Columnas(tabla))
+        c << CampoSQL(kSqlServer, i.nombre) + " " +
+                 (tabla.startsWith("Datos") && i.nombre == "N" ? QString("INTEGER PRIMARY KEY AUTOINCREMENT") : i.declarado);
+    return c.isEmpty() ? QString("No existe=Error") : c.join(", ");
+}
+
+// ---- the copies ----
+
+void Conf(EstadoSQL& st, QString& sentencia) {
+    PaginaSQL& pg = st.pg;
+    const QString ruta = BuscaArchivo(pg.dirPrograma + kArchivoModelo2012);
+    if (!QFileInfo(ruta).isFile()) {
+        try {
+            CreaModelo2012(ruta, pg.txtMDBPass);
+        } catch (const ErrorVB&) {
+            st.ui.Mensaje("Model structure not found\r\n" + ruta, mb::Critical);
+            return;
+        }
+    }
+    ado::Connection modelo, nueva;
+    if (!OpenDBOK(ConnStrJET(ruta, pg.txtMDBPass), modelo, st.ui, st.reporte)) return;
+    if (!Abre(st, 1, pg.txtSQLCatalog[1], nueva)) return;
+    for (const QString& t : TablasConfiguracion()) {
+        st.progreso.Archivo(t);
+        CreaTablaConfSQL(st, modelo, t, nueva);
+    }
+    if (!pg.chkDelete) {
+        bool lleno = false;
+        for (const QString& t : TablasConfiguracion()) lleno = lleno || TieneFilas(nueva, t);
+        if (lleno && !Agrega(st, pg.servidor[1].servidor + "/" + pg.txtSQLCatalog[1])) return;
+    }
+    for (const PasoCopia& p : PasosCopiaConf(pg.version))
+        CopiaFilas(p.origen == OrigenCopia::Modelo ? modelo : st.ventana(), p.tabla, QString(), nueva, p.tabla, st.progreso);
+    sentencia = "UPDATE USU SET USUSSTAT='0', USUTWMOD=0";
+    st.progreso.Archivo(sentencia);
+    nueva.Execute(sentencia);
+    if (pg.version == 2005) {
+        CopiaFilas(modelo, "AXC", QString(), nueva, "AXC", st.progreso);
+        sentencia = SQLTablaESP("?");
+        st.progreso.Archivo(SQLTablaESP());
+        nueva.Execute(sentencia, {QDateTime(QDate(2000, 1, 1), QTime(0, 0))});
+    }
+}
+
+bool Datos(EstadoSQL& st, QString& sentencia) {
+    PaginaSQL& pg = st.pg;
+    const QString sufijo = pg.txtFormato + "_" + pg.txtMaquina + "_" + pg.txtProceso;
+    const QString tablas[] = {"Datos_" + sufijo, "Log_" + sufijo, "Audit_" + sufijo};
+    ado::Connection vieja, nueva;
+    if (!Abre(st, 0, pg.txtSQLCatalog[0] + "DATA", vieja)) return false;
+    if (!Abre(st, 1, pg.txtSQLCatalog[1] + "DATA", nueva)) return false;
+    if (!vieja.ExisteTabla(tablas[0])) return false;
+    if (!nueva.ExisteTabla(tablas[0])) {
+        for (const QString& t : tablas) {
+            const QString cols = Estructura(vieja, t);
+            if (cols.endsWith("Error")) continue;
+            sentencia = "CREATE TABLE [" + t + "] (" + cols + ")";
+            nueva.Execute(sentencia);
+            if (t == tablas[0]) {
+                sentencia = "CREATE INDEX FECHA_N ON [" + t + "] ([FECHA], [N])";
+                nueva.Execute(sentencia);
+            }
+        }
+    } else if (pg.chkDelete) {
+        for (const QString& t : tablas)
+            if (nueva.ExisteTabla(t)) nueva.Execute("DELETE FROM " + TablaSQL(kSqlServer, t));
+    } else if (TieneFilas(nueva, tablas[0]) && !Agrega(st, pg.txtSQLCatalog[1] + "DATA/" + tablas[0])) {
+        return false;
+    }
+    for (const QString& t : tablas)
+        if (vieja.ExisteTabla(t) && nueva.ExisteTabla(t)) CopiaFilas(vieja, t, QString(), nueva, t, st.progreso);
+    return true;
+}
+
+void Detenida(ProgresoMigracion& progreso) {
+    progreso.Archivo(Hora() + " Detenido");
+    progreso.Registros(QString());
+}
+
+struct Ocupada {
+    explicit Ocupada(ProgresoMigracion& p) : p_(p) { p_.Ocupada(true); }
+    ~Ocupada() { p_.Ocupada(false); }
+    ProgresoMigracion& p_;
+};
+
+}  // namespace
+
+bool ExportarSQLaSQL(const QString& modo, EstadoSQL& st) {
+    PunteroOcupado ocupado(st.ui);
+    if (modo != "CONF" && modo != "DATOS") return false;
+    QString sentencia;
+    try {
+        if (modo == "CONF") {
+            Conf(st, sentencia);
+            return true;
+        }
+        return Datos(st, sentencia);
+    } catch (const ErrorVB& x) {
+        if (x.Numero() == ado::err::ValorDuplicado || x.Numero() == ado::err::ObjetoNoExiste) return false;
+        if (x.Numero() == ado::err::ErrorEnComando)
+            st.ui.Mensaje(TextoError("ExportarSQLaSQL.", x, sentencia + "\n"), mb::Exclamation);
+        else
+            st.ui.Mensaje(TextoError("ExportarSQLaSQL.", x), mb::Critical);
+        return false;
+    }
+}
+
+bool ConvertirSQL(PaginaSQL& pg, ado::Connection& ventana, ProgresoMigracion& progreso, const ReporteKvert& reporte,
+                  Interaccion& ui) {
+    Ocupada ocupada(progreso);
+    EstadoSQL st(pg, progreso, reporte, ui);
+    st.ventana_ = &ventana;
+    try {
+        if (pg.version == 2012) {
+            {
+                PunteroOcupado ocupado(ui);
+                if (!Abre(st, 1, pg.txtSQLCatalog[1], ventana)) {
+                    Detenida(progreso);
+                    return false;
+                }
+                for (const QString& s : AgregaIdiomas2012(ventana)) progreso.Archivo(s);
+            }
+            progreso.Archivo(Hora() + " FIN");
+            progreso.Registros(QString());
+            return true;
+        }
+        if (!CreaBaseSQL(st, pg.txtSQLCatalog[1]) || !CreaBaseSQL(st, pg.txtSQLCatalog[1] + "DATA") ||
+            !Abre(st, 0, pg.txtSQLCatalog[0], ventana)) {
+            Detenida(progreso);
+            return false;
+        }
+        ExportarSQLaSQL("CONF", st);
+        long cuantos = 0;
+        ado::Recordset frm;
+        for (frm.Open("Select * from FRM Order by FRMCLAVE", ventana); !frm.Eof(); frm.MoveNext()) {
+            pg.txtFormato = frm.Fields("FRMCLAVE").Value().toString().trimmed();
+            ado::Recordset fxp;
+            for (fxp.Open("Select * from FXP where FXPFORMA=? Order by FXPPRODU", ventana, {pg.txtFormato}); !fxp.Eof();
+                 fxp.MoveNext()) {
+                pg.txtProceso = fxp.Fields("FXPPRODU").Value().toString().trimmed();
+                ado::Recordset pxm;
+                for (pxm.Open("Select * from PXM where PXMPRODU=?", ventana, {pg.txtProceso}); !pxm.Eof(); pxm.MoveNext()) {
+                    pg.txtMaquina = pxm.Fields("PXMMAQUI").Value().toString().trimmed();
+                    progreso.Claves(pg.txtFormato, pg.txtProceso, pg.txtMaquina);
+                    progreso.Cuantos(QString::number(++cuantos));
+                    progreso.Eventos();
+                    ExportarSQLaSQL("DATOS", st);
+                }
+            }
+        }
+        ventana.Close();
+        progreso.Archivo(Hora() + " FIN");
+        progreso.Registros(QString());
+        return true;
+    } catch (const std::exception& x) {
+        ui.Mensaje(TextoError("Conver. cmdConvertirSQL.", x), mb::Exclamation);
+        Detenida(progreso);
+        return false;
+    }
+}
+
+}  // namespace kstr
