@@ -80,8 +80,7 @@ double CopiaPlana(ado::Connection& datos, const QString& destino) {
 void HojaDelServidor(benchmark::State& st) {
     const int n = int(st.range(0));
     const QString srv = Servidor(n);
-    const QString previo = QDir::currentPath();
-    QDir::setCurrent(srv);   // the driver finds a catalog by its name in the current folder
+    // The SQLite driver serves as the server: the folder named as the server holds its catalogs.
     ado::DefineControladorOdbc(ado::Proveedor::SqlServer, "SQLite3");
     InteraccionGuion ui;
     const QString local = Dir().path() + "/local" + QString::number(n) + "/";
@@ -91,7 +90,7 @@ void HojaDelServidor(benchmark::State& st) {
     pg.dirPrograma = local;
     pg.txtMDBRuta = local;
     pg.cboProvider = "SQLSERVER";
-    pg.servidor = {"SERVER", "kestrion", ""};
+    pg.servidor = {srv, "kestrion", ""};
     pg.txtSQLCatalog = "KSTR2012";
     pg.txtFormato = "F1", pg.txtMaquina = "M1", pg.txtProceso = "P1";
     ProgresoGuardado progreso;
@@ -113,7 +112,6 @@ void HojaDelServidor(benchmark::State& st) {
         if (!ExportarSQLaMDB("DATOS", e)) st.SkipWithError("the sheet was not made");
         migra += Segundos(t0);
     }
-    QDir::setCurrent(previo);
     st.counters["veces"] = migra / plano;                                    // target: at most 1.5
     st.counters["us_por_fila"] = 1e6 * migra / double(st.iterations()) / n;  // within 1.3 between sizes
 }

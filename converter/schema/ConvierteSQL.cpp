@@ -1,7 +1,9 @@
 #include "converter/schema/ConvierteSQL.h"
 
 #include "converter/schema/ActualizaSQL.h"
-#include "converter/schema/FilasKvert.h"
+#include "converter/schema/CopiaTabla.h"
+#include "converter/schema/EstructuraServidor.h"
+#include "converter/schema/UtilidadesServidor.h"
 #include "converter/schema/Modelo2012.h"
 #include "core/db/Conexion.h"
 #include "core/db/Dialecto.h"
@@ -28,12 +30,6 @@ bool Abre(EstadoSQL& st, int i, const QString& catalogo, ado::Connection& cnx) {
     return OpenDBOK(Cadena(st, i, catalogo), cnx, st.ui, st.reporte);
 }
 
-bool TieneFilas(ado::Connection& cnx, const QString& tabla) {
-    ado::Recordset rs;
-    rs.Open("Select Count(*) from " + TablaSQL(kSqlServer, tabla), cnx);
-    return !rs.Eof() && rs.Value(0).toLongLong() > 0;
-}
-
 // True when rows may be added to `destino`, which holds some: asked once per run.
 bool Agrega(EstadoSQL& st, const QString& destino) {
     if (!st.agregar)
@@ -45,35 +41,24 @@ bool Agrega(EstadoSQL& st, const QString& destino) {
     return *st.agregar;
 }
 
-// ---- catalog utilities (until the shared ones serve this page) ----
-
-bool CreaBaseSQL(EstadoSQL& st, const QString& catalogo) {
-    ado::Connection m;
-    const QString cadena = Cadena(st, 1, "Master");
-    if (!OpenDBOK(cadena, m, st.ui, st.reporte)) {
-        st.ui.Mensaje("CreaBaseSQL(" + ado::CadenaSinClave(cadena) + ", " + st.pg.servidor[1].servidor + ", " + catalogo +
-                          ")\n\nNo hubo conexión para crear " + catalogo,
-                      mb::Exclamation);
-        return false;
-    }
-    return true;
+// The fields of page "MDB <--> SQL" the shared catalog utilities read, for the new server.
+PaginaMigracion Migracion(const PaginaSQL& pg) {
+    PaginaMigracion m;
+    m.dirPrograma = pg.dirPrograma;
+    m.cboProvider = pg.cboProvider;
+    m.chkDelete = pg.chkDelete;
+    m.txtMDBPass = pg.txtMDBPass;
+    m.servidor = pg.servidor[1];
+    m.txtFecha = pg.txtFecha[1];
+    return m;
 }
 
-void CreaTablaConfSQL(EstadoSQL& st, ado::Connection& ori, const QString& tabla, ado::Connection& des) {
-    (void)ori;
-    if (des.ExisteTabla(tabla)) {
-        if (st.pg.chkDelete) des.Execute("DELETE FROM " + TablaSQL(kSqlServer, tabla));
-        return;
-    }
-    if (const TablaModelo* t = TablaDelModelo(tabla)) des.Execute(SentenciaCreacion(kJet4, *t));
+bool CreaBase(EstadoSQL& st, const QString& catalogo) {
+    return CreaBaseSQL(Cadena(st, 1, "Master"), st.pg.servidor[1].servidor, catalogo, Migracion(st.pg), st.ui, st.reporte);
 }
 
-QString Estructura(ado::Connection& cnx, const QString& tabla) {
-    QStringList c;
-    for (const auto& i : cnx.Columnas(tabla))
-        c << CampoSQL(kSqlServer, i.nombre) + " " +
-                 (tabla.startsWith("Datos") && i.nombre == "N" ? QString("INTEGER PRIMARY KEY AUTOINCREMENT") : i.declarado);
-    return c.isEmpty() ? QString("No existe=Error") : c.join(", ");
+void Copia(EstadoSQL& st, ado::Connection& ori, const QString& tabla, ado::Connection& des) {
+    CopyTabla(ori, tabla, QString(), des, tabla, st.pg.txtFecha[1], st.progreso, st.reporte);
 }
 
 // ---- the copies ----
@@ -94,20 +79,20 @@ void Conf(EstadoSQL& st, QString& sentencia) {
     if (!Abre(st, 1, pg.txtSQLCatalog[1], nueva)) return;
     for (const QString& t : TablasConfiguracion()) {
         st.progreso.Archivo(t);
-        CreaTablaConfSQL(st, modelo, t, nueva);
+        CreaTablaConfSQL(modelo, t, nueva, t, Migracion(pg), st.ui);
     }
     if (!pg.chkDelete) {
         bool lleno = false;
-        for (const QString& t : TablasConfiguracion()) lleno = lleno || TieneFilas(nueva, t);
+        for (const QString& t : TablasConfiguracion()) lleno = lleno || TablaConFilas(nueva, t);
         if (lleno && !Agrega(st, pg.servidor[1].servidor + "/" + pg.txtSQLCatalog[1])) return;
     }
     for (const PasoCopia& p : PasosCopiaConf(pg.version))
-        CopiaFilas(p.origen == OrigenCopia::Modelo ? modelo : st.ventana(), p.tabla, QString(), nueva, p.tabla, st.progreso);
+        Copia(st, p.origen == OrigenCopia::Modelo ? modelo : st.ventana(), p.tabla, nueva);
     sentencia = "UPDATE USU SET USUSSTAT='0', USUTWMOD=0";
     st.progreso.Archivo(sentencia);
     nueva.Execute(sentencia);
     if (pg.version == 2005) {
-        CopiaFilas(modelo, "AXC", QString(), nueva, "AXC", st.progreso);
+        Copia(st, modelo, "AXC", nueva);
         sentencia = SQLTablaESP("?");
         st.progreso.Archivo(SQLTablaESP());
         nueva.Execute(sentencia, {QDateTime(QDate(2000, 1, 1), QTime(0, 0))});
@@ -121,11 +106,11 @@ bool Datos(EstadoSQL& st, QString& sentencia) {
     ado::Connection vieja, nueva;
     if (!Abre(st, 0, pg.txtSQLCatalog[0] + "DATA", vieja)) return false;
     if (!Abre(st, 1, pg.txtSQLCatalog[1] + "DATA", nueva)) return false;
-    if (!vieja.ExisteTabla(tablas[0])) return false;
-    if (!nueva.ExisteTabla(tablas[0])) {
+    if (!TablaExisteSQL(vieja, tablas[0])) return false;
+    if (!TablaExisteSQL(nueva, tablas[0])) {
         for (const QString& t : tablas) {
-            const QString cols = Estructura(vieja, t);
-            if (cols.endsWith("Error")) continue;
+            const QString cols = Estructura(vieja, t, st.ui);
+            if (cols.isEmpty() || cols.endsWith("Error")) continue;
             sentencia = "CREATE TABLE [" + t + "] (" + cols + ")";
             nueva.Execute(sentencia);
             if (t == tablas[0]) {
@@ -135,12 +120,12 @@ bool Datos(EstadoSQL& st, QString& sentencia) {
         }
     } else if (pg.chkDelete) {
         for (const QString& t : tablas)
-            if (nueva.ExisteTabla(t)) nueva.Execute("DELETE FROM " + TablaSQL(kSqlServer, t));
-    } else if (TieneFilas(nueva, tablas[0]) && !Agrega(st, pg.txtSQLCatalog[1] + "DATA/" + tablas[0])) {
+            if (TablaExisteSQL(nueva, t)) nueva.Execute("DELETE FROM " + TablaSQL(kSqlServer, t));
+    } else if (TablaConFilas(nueva, tablas[0]) && !Agrega(st, pg.txtSQLCatalog[1] + "DATA/" + tablas[0])) {
         return false;
     }
     for (const QString& t : tablas)
-        if (vieja.ExisteTabla(t) && nueva.ExisteTabla(t)) CopiaFilas(vieja, t, QString(), nueva, t, st.progreso);
+        if (TablaExisteSQL(vieja, t) && TablaExisteSQL(nueva, t)) Copia(st, vieja, t, nueva);
     return true;
 }
 
@@ -196,7 +181,7 @@ bool ConvertirSQL(PaginaSQL& pg, ado::Connection& ventana, ProgresoMigracion& pr
             progreso.Registros(QString());
             return true;
         }
-        if (!CreaBaseSQL(st, pg.txtSQLCatalog[1]) || !CreaBaseSQL(st, pg.txtSQLCatalog[1] + "DATA") ||
+        if (!CreaBase(st, pg.txtSQLCatalog[1]) || !CreaBase(st, pg.txtSQLCatalog[1] + "DATA") ||
             !Abre(st, 0, pg.txtSQLCatalog[0], ventana)) {
             Detenida(progreso);
             return false;

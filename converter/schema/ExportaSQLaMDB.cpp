@@ -2,7 +2,8 @@
 
 #include "converter/schema/ActualizaSQL.h"
 #include "converter/schema/CamposFormato.h"
-#include "converter/schema/FilasKvert.h"
+#include "converter/schema/CopiaTabla.h"
+#include "converter/schema/UtilidadesServidor.h"
 #include "core/base/Rutinas.h"
 #include "core/db/Dialecto.h"
 #include "core/db/Esquema.h"
@@ -49,21 +50,15 @@ QString Trabajo(const QString& ruta) {
     return f.path() + "/." + f.fileName() + ".migra";
 }
 
-// Makes folder `s` (one level) when missing; a failure is shown and the caller goes on.
-void CreaDir(const QString& s, EstadoSQLaMDB& st) {
-    if (QFileInfo::exists(s)) return;
-    if (QDir().mkdir(s)) {
-        st.progreso.Eventos();
-        return;
-    }
-    const ErrorVB x(err::RutaNoEncontrada, "Path not found", "Kvert2012");
-    st.ui.Mensaje(TextoError("CreaDir.", x, s + "\n"), mb::Exclamation);
-}
+// A copy that stopped or left rows out; the row copy has written why into the report.
+struct CopiaIncompleta {};
 
-bool TieneFilas(ado::Connection& cnx, const QString& tabla) {
-    ado::Recordset rs;
-    rs.Open(SelectTop(kJet4, 1, "* FROM " + TablaSQL(kJet4, tabla)), cnx);
-    return !rs.Eof();
+// The rows of `tabOri` of `ori` into `tabDes` of `des` by the row copy; throws
+// CopiaIncompleta when not every row went in.
+void Copia(EstadoSQLaMDB& st, ado::Connection& ori, const QString& tabOri, const QString& filtro, ado::Connection& des,
+           const QString& tabDes) {
+    const CuentaCopia c = CopyTabla(ori, tabOri, filtro, des, tabDes, st.pg.txtFecha, st.progreso, st.reporte);
+    if (!c.completa || c.rechazadas > 0) throw CopiaIncompleta{};
 }
 
 // True when rows may be added to `destino`, which holds some: asked once per run.
@@ -97,14 +92,15 @@ void Conf(EstadoSQLaMDB& st) {
     if (!OpenDBOK(ConnStrJET(ruta, pg.txtMDBPass), mdb, st.ui, st.reporte)) return;
     if (!pg.chkDelete) {
         bool lleno = false;
-        for (const QString& t : TablasConfiguracion()) lleno = lleno || TieneFilas(mdb, t);
+        for (const QString& t : TablasConfiguracion()) lleno = lleno || TablaConFilas(mdb, t);
         if (lleno && !Agrega(st, ruta)) return;
     }
     mdb.BeginTrans();
     try {
         if (pg.chkDelete)
             for (const QString& t : TablasConfiguracion()) mdb.Execute("DELETE FROM " + TablaSQL(kJet4, t));
-        for (const QString& t : TablasConfiguracion()) CopiaFilas(st.cnConfSQL, t, QString(), mdb, t, st.progreso);
+        for (const QString& t : TablasConfiguracion())
+            CopyTabla(st.cnConfSQL, t, QString(), mdb, t, pg.txtFecha, st.progreso, st.reporte);
         mdb.CommitTrans();
     } catch (...) {
         if (mdb.EnTransaccion()) mdb.RollbackTrans();
@@ -119,10 +115,10 @@ bool Datos(EstadoSQLaMDB& st) {
     ado::Connection datos;
     if (!OpenDBOK(ConnStrSQL(pg.cboProvider, pg.servidor, pg.txtSQLCatalog + "DATA", st.ui), datos, st.ui, st.reporte))
         return false;
-    if (!datos.ExisteTabla(hojaDatos)) return false;
+    if (!TablaExisteSQL(datos, hojaDatos)) return false;
     const QString carpeta = Slash(pg.txtMDBRuta);
-    CreaDir(carpeta + pg.txtFormato, st);
-    CreaDir(carpeta + pg.txtFormato + "/" + pg.txtMaquina, st);
+    CreaDir(carpeta + pg.txtFormato, st.ui);
+    CreaDir(carpeta + pg.txtFormato + "/" + pg.txtMaquina, st.ui);
     const QString ruta = ArchivoHojaSQLaMDB(pg, pg.txtFormato, pg.txtMaquina, pg.txtProceso);
     const QString existente = BuscaArchivo(ruta);
     const bool nueva = !QFileInfo(existente).isFile();
@@ -154,20 +150,20 @@ bool Datos(EstadoSQLaMDB& st) {
             deshaz();
             return false;
         }
-        if (!nueva && !pg.chkDelete && TieneFilas(hoja, "Datos") && !Agrega(st, ruta)) return false;
-        const bool log = datos.ExisteTabla(hojaLog), audit = datos.ExisteTabla(hojaAudit);
+        if (!nueva && !pg.chkDelete && TablaConFilas(hoja, "Datos") && !Agrega(st, ruta)) return false;
+        const bool log = TablaExisteSQL(datos, hojaLog), audit = TablaExisteSQL(datos, hojaAudit);
         hoja.BeginTrans();
         if (pg.chkDelete) hoja.Execute("DELETE FROM [Datos]");
-        CopiaFilas(datos, hojaDatos, pg.FiltroFechas, hoja, "Datos", st.progreso);
+        Copia(st, datos, hojaDatos, pg.FiltroFechas, hoja, "Datos");
         if (log) {
             if (!hoja.ExisteTabla("Log")) hoja.Execute(SentenciaCreaLog(kJet4, "[Log]"));
             hoja.Execute("DELETE FROM [Log]");
-            CopiaFilas(datos, hojaLog, QString(), hoja, "Log", st.progreso);
+            Copia(st, datos, hojaLog, QString(), hoja, "Log");
         }
         if (audit) {
             AseguraAudit(hoja);
             hoja.Execute("DELETE FROM [Audit]");
-            CopiaFilas(datos, hojaAudit, QString(), hoja, "Audit", st.progreso);
+            Copia(st, datos, hojaAudit, QString(), hoja, "Audit");
         }
         hoja.CommitTrans();
         if (nueva) {
@@ -201,6 +197,11 @@ bool ExportarSQLaMDB(const QString& Tipo, EstadoSQLaMDB& st) {
             return true;
         }
         return Datos(st);
+    } catch (const CopiaIncompleta&) {
+        st.reporte.Error("ExportarSQLaMDB.\n\n" + ArchivoHojaSQLaMDB(pg, pg.txtFormato, pg.txtMaquina, pg.txtProceso) +
+                             "\nNot every row was copied: the sheet is left as it was.",
+                         QString(), kAccionExitSub);
+        return false;
     } catch (const ErrorVB& x) {
         if (x.Numero() == ado::err::ValorDuplicado || x.Numero() == ado::err::ObjetoNoExiste) return false;
         const QString hoja = Tipo == "DATOS" ? ArchivoHojaSQLaMDB(pg, pg.txtFormato, pg.txtMaquina, pg.txtProceso)

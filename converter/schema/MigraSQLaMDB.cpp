@@ -1,6 +1,7 @@
 #include "converter/schema/MigraSQLaMDB.h"
 
 #include "converter/schema/CamposFormato.h"
+#include "converter/schema/CopiaTabla.h"
 #include "converter/schema/ExportaSQLaMDB.h"
 #include "platform/ErrorVB.h"
 #include "platform/ado/Recordset.h"
@@ -25,41 +26,6 @@ std::optional<QDateTime> FechaCaja(const QString& texto) {
         if (d.isValid()) return d;
     }
     return std::nullopt;
-}
-
-// The moment written with a date pattern of the page ("yyyymmdd hh:mm:ss"): yyyy, mm, dd, hh,
-// ss (mm or nn after an hour for the minutes) and their one-letter forms; other characters as
-// they stand.
-QString FechaPatron(const QDateTime& d, const QString& patron) {
-    QString r;
-    bool trasHora = false;
-    for (qsizetype i = 0; i < patron.size();) {
-        const QChar c = patron[i].toLower();
-        qsizetype n = 1;
-        while (i + n < patron.size() && patron[i + n].toLower() == c) ++n;
-        auto num = [&](int v, int ancho) { r += n >= 2 ? QString::number(v).rightJustified(ancho, '0') : QString::number(v); };
-        if (c == 'y') {
-            r += n >= 4 ? QString::number(d.date().year()) : QString::number(d.date().year() % 100).rightJustified(2, '0');
-        } else if (c == 'm' && !trasHora) {
-            num(d.date().month(), 2);
-        } else if (c == 'm' || c == 'n') {
-            num(d.time().minute(), 2);
-            trasHora = false;
-        } else if (c == 'd') {
-            num(d.date().day(), 2);
-        } else if (c == 'h') {
-            num(d.time().hour(), 2);
-            trasHora = true;
-        } else if (c == 's') {
-            num(d.time().second(), 2);
-        } else {
-            r += patron.mid(i, n);
-            i += n;
-            continue;
-        }
-        i += n;
-    }
-    return r;
 }
 
 // Shows on the page that the run ended before its end.
@@ -96,7 +62,7 @@ bool MigrarSQLaMDB(PaginaMigracion& p, ProgresoMigracion& progreso, const Report
                                  c.toString(*ini, "yyyy-MMM-d hh:mm:ss") + " al " + c.toString(*fin, "yyyy-MMM-d hh:mm:ss");
         if (ui.Mensaje(confirma, mb::OKCancel + mb::Question, kTituloSQLaMDB) == Respuesta::Cancel) return false;
         p.FiltroFechas =
-            "Fecha >= '" + FechaPatron(*ini, p.txtFecha) + "' and Fecha <= '" + FechaPatron(*fin, p.txtFecha) + "'";
+            "Fecha >= '" + FechaConFormato(*ini, p.txtFecha) + "' and Fecha <= '" + FechaConFormato(*fin, p.txtFecha) + "'";
     }
     EstadoSQLaMDB st(p, progreso, reporte, ui);
     if (!OpenDBOK(ConnStrSQL(p.cboProvider, p.servidor, p.txtSQLCatalog, ui), st.cnConfSQL, ui, reporte)) {

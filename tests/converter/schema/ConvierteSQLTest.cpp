@@ -1,11 +1,13 @@
 // Page "SQL" for real over unixODBC with the SQLite driver standing in for the server: a 2012
 // catalog completed with its language columns, and 2005/2008 installations copied into new
 // 2012 catalogs, configuration and sheets.
+#include "converter/schema/ActualizaSQL.h"
 #include "converter/schema/ConvierteSQL.h"
 #include "converter/schema/Modelo2012.h"
 #include "core/db/Esquema.h"
 #include "platform/ado/Connection.h"
 #include "tests/support/ConsultaPrueba.h"
+#include "tests/support/ServidorGrabado.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,27 +25,23 @@ using test::PrimerValor;
 class ServidorSQL {
 public:
     ServidorSQL() {
-        ado::DefineControladorOdbc(ado::Proveedor::SqlServer, "SQLite3");
-        previo_ = QDir::currentPath();
-        QDir::setCurrent(srv.path());
         pg.dirPrograma = prog.path() + "/";
         pg.cboProvider = "SQLSERVER";
-        pg.servidor = {CamposServidor{"SERVER", "kestrion", ""}, CamposServidor{"SERVER", "kestrion", ""}};
+        pg.servidor = {CamposServidor{srv.Nombre(), "kestrion", "pw"}, CamposServidor{srv.Nombre(), "kestrion", "pw"}};
         pg.txtSQLCatalog = {"KSTR2008", "KSTR2012"};
         pg.txtFecha = {"yyyymmdd hh:mm:ss", "yyyy-mm-dd hh:mm:ss"};
         pg.txtMDBPass = "clave";
     }
-    ~ServidorSQL() { QDir::setCurrent(previo_); }
 
     ado::Connection& Abre(ado::Connection& c, const QString& catalogo) {
-        c.Open(ConnStrJET(srv.path() + "/" + catalogo, QString()));
+        c.Open(ConnStrJET(srv.Catalogo(catalogo), QString()));
         return c;
     }
     // The old installation: format F1 with DIAM on P1 (machines M1 and M2) and P2 (no
     // machine); lookup lists, limit history, a user with rights, one instrument; the sheet
     // F1/M1/P1 with three samples, its log and audit rows.
     void Antigua() {
-        CreaBaseConfiguracion(srv.path() + "/KSTR2008", QString());
+        CreaBaseConfiguracion(srv.Catalogo("KSTR2008"), QString());
         ado::Connection c;
         Abre(c, "KSTR2008");
         c.Execute("INSERT INTO CAR (CARCLAVE, CARDESC1) VALUES ('DIAM', 'Diámetro ''interior''')");
@@ -58,7 +56,7 @@ public:
                   "'2007-05-01 00:00:00', 9)");
         c.Execute("INSERT INTO USU (USUCLAVE, USUSSTAT, USUTWMOD) VALUES ('JUAN', '1', 5)");
         c.Execute("INSERT INTO INS (INSCLAVE, INSDESCR) VALUES ('OLD', 'viejo')");
-        ado::CreaBaseArchivo(srv.path() + "/KSTR2008DATA", QString());
+        ado::CreaBaseArchivo(srv.Catalogo("KSTR2008DATA"), QString());
         ado::Connection d;
         Abre(d, "KSTR2008DATA");
         d.Execute("CREATE TABLE [Datos_F1_M1_P1] ([N] INTEGER PRIMARY KEY, [FECHA] DATETIME NOT NULL, [TURNO] SMALLINT NOT "
@@ -79,14 +77,12 @@ public:
         return FilasTexto(Abre(c, catalogo), sql);
     }
 
-    QTemporaryDir srv, prog;
+    test::ServidorGrabado srv;
+    QTemporaryDir prog;
     PaginaSQL pg;
     ProgresoGuardado progreso;
     InteraccionGuion ui;
     ado::Connection ventana;
-
-private:
-    QString previo_;
 };
 
 TEST(ConvierteSQL, A2008InstallationIntoNew2012Catalogs) {
@@ -94,8 +90,13 @@ TEST(ConvierteSQL, A2008InstallationIntoNew2012Catalogs) {
     s.Antigua();
     s.pg.version = 2008;
     const ReporteKvert rep(s.pg.dirPrograma);
+    s.ui.Responde(Respuesta::Yes);
+    s.ui.Responde(Respuesta::Yes);
     ASSERT_TRUE(ConvertirSQL(s.pg, s.ventana, s.progreso, rep, s.ui)) << s.ui.Textos().join("\n").toStdString();
-    EXPECT_TRUE(s.ui.Mostrados.empty()) << s.ui.Textos().join("\n").toStdString();
+    EXPECT_EQ(QStringList({s.srv.Nombre() + "/KSTR2012\n\nCreate New Database?",
+                           s.srv.Nombre() + "/KSTR2012DATA\n\nCreate New Database?"}),
+              s.ui.Textos());
+    EXPECT_TRUE(s.srv.Existe("KSTR2012") && s.srv.Existe("KSTR2012DATA"));
     EXPECT_EQ("2", s.progreso.cuantos) << "(F1, P1, M1) and (F1, P1, M2); P2 has no machine";
     EXPECT_TRUE(s.progreso.archivo.endsWith(" FIN"));
     EXPECT_TRUE(s.progreso.registros.isEmpty());
@@ -110,10 +111,10 @@ TEST(ConvierteSQL, A2008InstallationIntoNew2012Catalogs) {
     ins.sort();
     EXPECT_EQ(ins, s.Nuevo("KSTR2012", "SELECT INSCLAVE FROM INS ORDER BY INSCLAVE"));
     EXPECT_EQ(QStringList({"viejo"}), s.Nuevo("KSTR2012", "SELECT INSDESCR FROM INS WHERE INSCLAVE = 'OLD'"));
-    // The sheet: samples numbered anew in date order, its log and audit as they were.
-    EXPECT_EQ(QStringList({"1|2008-03-01 10:11:12|0.75", "2|2008-03-02 10:11:12|0.5", "3|2008-03-03 10:11:12|0.25"}),
-              s.Nuevo("KSTR2012DATA", "SELECT N, FECHA, DIAM FROM [Datos_F1_M1_P1] ORDER BY N"));
-    EXPECT_EQ(QStringList({"O'Brien"}), s.Nuevo("KSTR2012DATA", "SELECT BITACORA FROM [Datos_F1_M1_P1] WHERE N = 3"));
+    // The sheet: samples numbered anew in the order the old table gives them, its log and
+    // audit as they were.
+    EXPECT_EQ("1|2008-03-03 10:11:12|0.25|O'Brien\n2|2008-03-02 10:11:12|0.5|\n3|2008-03-01 10:11:12|0.75|",
+              s.Nuevo("KSTR2012DATA", "SELECT N, FECHA, DIAM, BITACORA FROM [Datos_F1_M1_P1] ORDER BY N").join("\n"));
     EXPECT_EQ(QStringList({"2008-01-01 01:02:03|JUAN|Borrado|x"}), s.Nuevo("KSTR2012DATA", "SELECT * FROM [Log_F1_M1_P1]"));
     EXPECT_EQ(QStringList({"4|7.5"}), s.Nuevo("KSTR2012DATA", "SELECT N, DIAM FROM [Audit_F1_M1_P1]"));
     EXPECT_TRUE(s.Nuevo("KSTR2012DATA", "SELECT name FROM sqlite_master WHERE name LIKE '%M2%'").isEmpty())
@@ -122,6 +123,7 @@ TEST(ConvierteSQL, A2008InstallationIntoNew2012Catalogs) {
     EXPECT_EQ("M2", s.pg.txtMaquina);
 
     // A second run over the rows there asks before adding; declined, nothing is added.
+    s.ui.Limpia();
     s.ui.Responde(Respuesta::No);
     ASSERT_TRUE(ConvertirSQL(s.pg, s.ventana, s.progreso, rep, s.ui));
     EXPECT_TRUE(s.ui.Mostro("El destino ya tiene datos:"));
@@ -134,6 +136,8 @@ TEST(ConvierteSQL, A2005InstallationTakesItsListsFromTheModelAndItsHistoryFromCx
     ServidorSQL s;
     s.Antigua();
     s.pg.version = 2005;
+    s.ui.Responde(Respuesta::Yes);
+    s.ui.Responde(Respuesta::Yes);
     const ReporteKvert rep(s.pg.dirPrograma);
     ASSERT_TRUE(ConvertirSQL(s.pg, s.ventana, s.progreso, rep, s.ui)) << s.ui.Textos().join("\n").toStdString();
     EXPECT_TRUE(QFileInfo(s.pg.dirPrograma + "KSTR2012.MDB").isFile()) << "the model made when missing";
@@ -147,7 +151,7 @@ TEST(ConvierteSQL, A2005InstallationTakesItsListsFromTheModelAndItsHistoryFromCx
 TEST(ConvierteSQL, A2012CatalogGetsTheLanguageColumnsItLacks) {
     ServidorSQL s;
     {
-        ado::CreaBaseArchivo(s.srv.path() + "/KSTR2012", QString());
+        ado::CreaBaseArchivo(s.srv.Catalogo("KSTR2012"), QString());
         ado::Connection c;
         s.Abre(c, "KSTR2012");
         for (const QString t : {"AXC", "CAR", "EST", "FRM", "MAQ", "PRO"})
@@ -163,13 +167,65 @@ TEST(ConvierteSQL, A2012CatalogGetsTheLanguageColumnsItLacks) {
     for (const QString t : {"AXC", "CAR", "EST", "FRM", "MAQ", "PRO"})
         EXPECT_EQ(QStringList({"0"}), s.Nuevo("KSTR2012", "SELECT COUNT(" + t + "Desc6) + COUNT(" + t + "Desc7) FROM " + t));
     EXPECT_TRUE(s.progreso.archivo.endsWith(" FIN"));
-    EXPECT_FALSE(QFileInfo::exists(s.srv.path() + "/NOEXISTE")) << "the old installation's fields are not read";
+    EXPECT_FALSE(QFileInfo::exists(s.srv.Catalogo("NOEXISTE"))) << "the old installation's fields are not read";
+    // CAR had its sixth: eleven statements, as the server gets them.
+    QStringList esperado;
+    for (const auto& c : ColumnasIdioma2012())
+        if (c.columna != "CARDesc6") esperado << c.Sentencia();
+    EXPECT_EQ(esperado, s.srv.Escritas("ALTER"));
+    EXPECT_EQ(11, esperado.size());
+}
+
+TEST(ConvierteSQL, TheServerGetsExactlyTheTwelveStatements) {
+    ServidorSQL s;
+    {
+        ado::CreaBaseArchivo(s.srv.Catalogo("KSTR2012"), QString());
+        ado::Connection c;
+        s.Abre(c, "KSTR2012");
+        for (const QString t : {"AXC", "CAR", "EST", "FRM", "MAQ", "PRO"})
+            c.Execute("CREATE TABLE " + t + " (" + t + "CLAVE NVARCHAR(8), " + t + "DESC5 NVARCHAR(30))");
+    }
+    s.pg.version = 2012;
+    const ReporteKvert rep(s.pg.dirPrograma);
+    ASSERT_TRUE(ConvertirSQL(s.pg, s.ventana, s.progreso, rep, s.ui));
+    const QStringList alter = s.srv.Escritas("ALTER");
+    ASSERT_EQ(12, alter.size());
+    EXPECT_EQ("ALTER TABLE AXC ADD AXCDesc6 NVARCHAR(40)", alter.first());
+    EXPECT_EQ("ALTER TABLE PRO ADD PRODesc7 NVARCHAR(40)", alter.last());
+    for (const auto& x : s.srv.sentencias) EXPECT_EQ("KSTR2012", x.catalogo) << x.escrita.toStdString();
+    s.srv.Olvida();
+    ASSERT_TRUE(ConvertirSQL(s.pg, s.ventana, s.progreso, rep, s.ui));
+    EXPECT_TRUE(s.srv.Escritas("ALTER").isEmpty()) << "a complete catalog gets none";
+}
+
+TEST(ConvierteSQL, TheOldTablesReadByEachVersion) {
+    for (const int version : {2005, 2008}) {
+        ServidorSQL s;
+        s.Antigua();
+        s.pg.version = version;
+        s.ui.Responde(Respuesta::Yes);
+        s.ui.Responde(Respuesta::Yes);
+        const ReporteKvert rep(s.pg.dirPrograma);
+        ASSERT_TRUE(ConvertirSQL(s.pg, s.ventana, s.progreso, rep, s.ui));
+        QStringList leidas;
+        for (const auto& x : s.srv.sentencias)
+            if (x.catalogo == "KSTR2008" && x.escrita.startsWith("Select * from [")) {
+                const QString t = x.escrita.mid(15).chopped(1);
+                if (leidas.isEmpty() || leidas.last() != t) leidas << t;   // the column list reads it too
+            }
+        QStringList esperado;
+        for (const auto& p : PasosCopiaConf(version))
+            if (p.origen == OrigenCopia::Anterior) esperado << p.tabla;
+        EXPECT_EQ(esperado.join(",").toStdString(), leidas.join(",").toStdString()) << version;
+        const QStringList update = s.srv.Escritas("UPDATE USU");
+        EXPECT_EQ(QStringList({"UPDATE USU SET USUSSTAT='0', USUTWMOD=0"}), update);
+    }
 }
 
 TEST(ConvierteSQL, AStatementRefusedStopsTheRunAndTheLabelSaysSo) {
     ServidorSQL s;
     {
-        ado::CreaBaseArchivo(s.srv.path() + "/KSTR2012", QString());
+        ado::CreaBaseArchivo(s.srv.Catalogo("KSTR2012"), QString());
         ado::Connection c;
         s.Abre(c, "KSTR2012");
         c.Execute("CREATE TABLE AXC (AXCCLAVE NVARCHAR(8))");   // CAR and the others are missing

@@ -6,6 +6,7 @@
 #include "core/db/Esquema.h"
 #include "platform/ado/Connection.h"
 #include "tests/support/ConsultaPrueba.h"
+#include "tests/support/ServidorGrabado.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,28 +31,23 @@ QString Lee(const QString& ruta) {
 class ServidorPrueba {
 public:
     ServidorPrueba() {
-        ado::DefineControladorOdbc(ado::Proveedor::SqlServer, "SQLite3");
-        previo_ = QDir::currentPath();
-        QDir().mkpath(srv.path());
-        QDir::setCurrent(srv.path());
-        CreaBaseConfiguracion(srv.path() + "/KSTR2012", QString());
-        ado::CreaBaseArchivo(srv.path() + "/KSTR2012DATA", QString());
-        conf.Open(ConnStrJET(srv.path() + "/KSTR2012", QString()));
-        datos.Open(ConnStrJET(srv.path() + "/KSTR2012DATA", QString()));
+        CreaBaseConfiguracion(srv.Catalogo("KSTR2012"), QString());
+        ado::CreaBaseArchivo(srv.Catalogo("KSTR2012DATA"), QString());
+        conf.Open(ConnStrJET(srv.Catalogo("KSTR2012"), QString()));
+        datos.Open(ConnStrJET(srv.Catalogo("KSTR2012DATA"), QString()));
         QDir().mkpath(local.path());
         CreaBaseConfiguracion(local.path() + "/KSTR2012.MDB", "clave");
         pg.dirPrograma = prog.path() + "/";
         pg.txtMDBRuta = local.path();
         pg.txtMDBPass = "clave";
         pg.cboProvider = "SQLSERVER";
-        pg.servidor = {"SERVER", "kestrion", ""};
+        pg.servidor = {srv.Nombre(), "kestrion", "pw"};
         pg.txtSQLCatalog = "KSTR2012";
         pg.txtFecha = "yyyy-mm-dd hh:mm:ss";
         pg.txtFecIni = "2000-01-01 00:00:00";
         pg.txtFecFin = "2030-01-01 00:00:00";
         pg.direccion = DireccionMigracion::SQLaMDB;
     }
-    ~ServidorPrueba() { QDir::setCurrent(previo_); }
 
     // A plant on the server: format F1 (DIAM V, COLOR text 14), products P1 and P2 on
     // machines M1 and M2, the generic keys linked too.
@@ -88,14 +84,12 @@ public:
     }
     QString Sheet(const QString& rel) const { return local.path() + "/" + rel; }
 
-    QTemporaryDir srv, local, prog;
+    test::ServidorGrabado srv;
+    QTemporaryDir local, prog;
     ado::Connection conf, datos;
     PaginaMigracion pg;
     ProgresoGuardado progreso;
     InteraccionGuion ui;
-
-private:
-    QString previo_;
 };
 
 TEST(MigraSQLaMDB, NewSheetsGetTheServerRowsAndTheirColumnsKinds) {
@@ -196,9 +190,13 @@ TEST(MigraSQLaMDB, AFailedSheetCopyLeavesTheSheetAsItWas) {
     // A server column the sheet lacks: the copy of the samples fails after the rows were emptied.
     s.datos.Execute("ALTER TABLE [Datos_F1_M1_P1] ADD [EXTRA] FLOAT");
     const QStringList antes = s.Filas("Datos"), log = s.Filas("Log");
-    EXPECT_FALSE(MigrarSQLaMDB(s.pg, s.progreso, s.rep, s.ui) && s.ui.Textos().size() == 1);
+    ASSERT_EQ(2u, antes.size());
+    EXPECT_TRUE(MigrarSQLaMDB(s.pg, s.progreso, s.rep, s.ui));
     EXPECT_EQ(antes, s.Filas("Datos"));
     EXPECT_EQ(log, s.Filas("Log"));
+    const QString r = Lee(s.rep.Ruta());
+    EXPECT_TRUE(r.contains("Conver. CopyTabla.")) << "the row copy's block";
+    EXPECT_TRUE(r.contains(s.Sheet("F1/M1/P1.mdb"))) << r.toStdString();
 }
 
 TEST(MigraSQLaMDB, TheDateRangeSelectsTheServerSamples) {
@@ -286,7 +284,7 @@ TEST(MigraSQLaMDB, BadDatesStopTheRunBeforeAnything) {
 
 TEST(MigraSQLaMDB, AnUnreachableServerStopsTheRunWithItsReportBlock) {
     ServidorPrueba s;
-    ado::DefineControladorOdbc(ado::Proveedor::SqlServer, "FreeTDS");
+    ado::DefineControladorOdbc(ado::Proveedor::SqlServer, "FreeTDS");   // the recording server's driver until it ends
     s.pg.servidor = {"127.0.0.1,1", "kestrion", "secreto-1"};
     s.pg.chkConfi = true;
     const ReporteKvert rep(s.pg.dirPrograma);
