@@ -294,6 +294,7 @@ void Conver::ConstruyeSQL() {
     Frame4->setTitle("Ubicación de la Base de Datos Anterior en SQL Server");
     cmdConvertirSQL = Boton("cmdConvertirSQL", "Convertir");
     g->addWidget(cmdConvertirSQL, 3, 0);
+    connect(cmdConvertirSQL, &QPushButton::clicked, this, &Conver::cmdConvertirSQL_Click);
     auto* gl = EtiquetasProgreso(1);
     g->addLayout(gl, 4, 0, 1, 2);
     g->setRowStretch(5, 1);

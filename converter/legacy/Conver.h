@@ -7,6 +7,7 @@
 #include "converter/legacy/KvertDatos.h"
 #include "converter/schema/ReporteKvert.h"
 #include "platform/Interaccion.h"
+#include "platform/ado/Connection.h"
 
 #include <QWidget>
 #include <array>
@@ -43,6 +44,7 @@ public:
     void cmdMDBData_Click();
     void cmdMDBData2_Click();
     void cmdCorrigeFecha_Click();
+    void cmdConvertirSQL_Click();
 
     double VersionAnterior() const { return version_->VersionAnterior; }
     const QString& ArchivoAnterior() const { return version_->ArchivoAnterior; }
@@ -102,6 +104,7 @@ private:
     ReporteKvert reporte_;
     const VersionAntigua* version_;
     bool enCorrida_ = false;
+    ado::Connection cnSQL_;   // page "SQL"'s window connection, kept between its runs
 };
 
 }  // namespace kstr
