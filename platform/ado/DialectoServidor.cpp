@@ -85,6 +85,13 @@ SentenciaAdaptada AdaptaSentencia(MotorServidor motor, const QString& sql, const
             Lanza(err::FalloNoEspecificado, "CREATE DATABASE: the catalog file cannot be made.", kFuenteOdbc);
         return {sql, true};
     }
+    // Index names belong to their table on the servers, to the whole database on SQLite.
+    static const QRegularExpression creaIndice(R"(^(\s*CREATE\s+(?:UNIQUE\s+)?INDEX\s+)\[?([A-Za-z0-9_]+)\]?(\s+ON\s+)\[([^\]]+)\])",
+                                               QRegularExpression::CaseInsensitiveOption);
+    if (const auto m = creaIndice.match(sql); m.hasMatch())
+        return {m.captured(1) + "[" + m.captured(4) + "_" + m.captured(2) + "]" + m.captured(3) + "[" + m.captured(4) + "]" +
+                    sql.mid(m.capturedEnd(0)),
+                false};
     static const QRegularExpression identidad(R"(\bINT\s+IDENTITY\s+PRIMARY\s+KEY(\s+CLUSTERED)?)",
                                               QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression agrupada(R"(\s+CLUSTERED\b)", QRegularExpression::CaseInsensitiveOption);

@@ -4,7 +4,8 @@
 // database product); the suite's statements are written for the classic servers, and the
 // forms below are mapped here, in one place, for the engines that read them otherwise:
 //   SQLite (its ODBC driver stands in for a server): "IDENTITY" keys become AUTOINCREMENT
-//   keys, "CLUSTERED" is dropped, the object list "sysobjects" is sqlite_master, and a
+//   keys, "CLUSTERED" is dropped, an index of a bracketed table takes the table's name in
+//   front of its own (index names are the database's there, the table's on a server), the object list "sysobjects" is sqlite_master, and a
 //   server's catalogs are the database files of the folder its server name gives: the list
 //   "sysdatabases" lists them and "CREATE DATABASE <name>" makes an empty one.
 // Every other engine gets the statement as written.

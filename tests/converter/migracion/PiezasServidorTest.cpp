@@ -332,6 +332,7 @@ TEST(DialectoServidor, TheSqliteDriverGetsWhatItCannotTakeMappedOthersAsWritten)
         {"CREATE TABLE [CXP] ([A] NVARCHAR(8) NOT NULL, Constraint [PK_X] PRIMARY KEY CLUSTERED ([A]))",
          "CREATE TABLE [CXP] ([A] NVARCHAR(8) NOT NULL, Constraint [PK_X] PRIMARY KEY ([A]))"},
         {"Select name from sysobjects where name=?", "Select name from sqlite_master where name=?"},
+        {"CREATE INDEX FECHA_N ON [Datos_F] ([FECHA], [N])", "CREATE INDEX [Datos_F_FECHA_N] ON [Datos_F] ([FECHA], [N])"},
         // Quoted texts and bracketed names are left alone.
         {"SELECT [sysobjects], 'CLUSTERED' FROM T", "SELECT [sysobjects], 'CLUSTERED' FROM T"},
         {"Select name from sysdatabases where name=?", "Select name from (SELECT 'KSTR2012' AS name) where name=?"},
