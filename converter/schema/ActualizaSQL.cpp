@@ -1,5 +1,6 @@
 #include "converter/schema/ActualizaSQL.h"
 
+#include "converter/schema/MigraMDBaSQL.h"
 #include "platform/ado/Connection.h"
 
 namespace kstr {
@@ -34,12 +35,6 @@ QStringList AgregaIdiomas2012(ado::Connection& cnx) {
         hechas << c.Sentencia();
     }
     return hechas;
-}
-
-const QStringList& TablasConfiguracion() {
-    static const QStringList t = {"AXC", "CAR", "CXF", "CXP", "ESP", "EST", "EXU", "FRM",
-                                  "FXP", "INS", "MAQ", "MXE", "PRO", "PXM", "TEX", "USU"};
-    return t;
 }
 
 std::vector<PasoCopia> PasosCopiaConf(int version) {

@@ -38,7 +38,4 @@ struct PasoCopia {
 // old catalog only for 2008 (2005 takes them from the model and from CXP afterwards).
 std::vector<PasoCopia> PasosCopiaConf(int version);
 
-// The sixteen configuration tables in the order they are created and copied.
-const QStringList& TablasConfiguracion();
-
 }  // namespace kstr

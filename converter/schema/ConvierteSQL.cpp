@@ -1,6 +1,7 @@
 #include "converter/schema/ConvierteSQL.h"
 
 #include "converter/schema/ActualizaSQL.h"
+#include "converter/schema/MigraMDBaSQL.h"
 #include "converter/schema/CopiaTabla.h"
 #include "converter/schema/EstructuraServidor.h"
 #include "converter/schema/UtilidadesServidor.h"

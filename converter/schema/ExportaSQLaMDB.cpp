@@ -1,6 +1,6 @@
 #include "converter/schema/ExportaSQLaMDB.h"
 
-#include "converter/schema/ActualizaSQL.h"
+#include "converter/schema/MigraMDBaSQL.h"
 #include "converter/schema/CamposFormato.h"
 #include "converter/schema/CopiaTabla.h"
 #include "converter/schema/UtilidadesServidor.h"

@@ -3,12 +3,12 @@
 #include "converter/schema/CamposFormato.h"
 #include "converter/schema/CopiaTabla.h"
 #include "converter/schema/ExportaSQLaMDB.h"
+#include "converter/schema/MigraMDBaSQL.h"
 #include "platform/ErrorVB.h"
 #include "platform/ado/Recordset.h"
 
 #include <QDateTime>
 #include <QLocale>
-#include <optional>
 
 namespace kstr {
 
@@ -17,16 +17,6 @@ namespace {
 const QString kTituloSQLaMDB = "Migración de SQL Server a MDB";
 
 QString Hora() { return QTime::currentTime().toString("hh:mm:ss"); }
-
-// A date box as typed: "yyyy-mm-dd hh:mm:ss", without seconds or without the time.
-std::optional<QDateTime> FechaCaja(const QString& texto) {
-    const QString t = texto.trimmed();
-    for (const char* f : {"yyyy-MM-dd hh:mm:ss", "yyyy-MM-dd hh:mm", "yyyy-MM-dd", "yyyy-M-d H:mm:ss", "yyyy-M-d"}) {
-        const QDateTime d = QDateTime::fromString(t, QString::fromLatin1(f));
-        if (d.isValid()) return d;
-    }
-    return std::nullopt;
-}
 
 // Shows on the page that the run ended before its end.
 void Detenida(ProgresoMigracion& progreso) {
@@ -45,24 +35,24 @@ struct Ocupada {
 bool MigrarSQLaMDB(PaginaMigracion& p, ProgresoMigracion& progreso, const ReporteKvert& reporte, Interaccion& ui) {
     Ocupada ocupada(progreso);
     if (p.chkDatos) {
-        const auto ini = FechaCaja(p.txtFecIni);
-        if (!ini) {
+        const QDateTime ini = FechaDeCaja(p.txtFecIni);
+        if (!ini.isValid()) {
             ui.Mensaje("Capturados entre: la primera fecha no es una fecha (" + p.txtFecIni + ").", mb::Exclamation,
                        kTituloSQLaMDB);
             return false;
         }
-        const auto fin = FechaCaja(p.txtFecFin);
-        if (!fin) {
+        const QDateTime fin = FechaDeCaja(p.txtFecFin);
+        if (!fin.isValid()) {
             ui.Mensaje("Capturados entre: la última fecha no es una fecha (" + p.txtFecFin + ").", mb::Exclamation,
                        kTituloSQLaMDB);
             return false;
         }
         const QLocale c = QLocale::c();
         const QString confirma = "Confirme que las fechas sean correctas:\n\nDel " +
-                                 c.toString(*ini, "yyyy-MMM-d hh:mm:ss") + " al " + c.toString(*fin, "yyyy-MMM-d hh:mm:ss");
+                                 c.toString(ini, "yyyy-MMM-d hh:mm:ss") + " al " + c.toString(fin, "yyyy-MMM-d hh:mm:ss");
         if (ui.Mensaje(confirma, mb::OKCancel + mb::Question, kTituloSQLaMDB) == Respuesta::Cancel) return false;
         p.FiltroFechas =
-            "Fecha >= '" + FechaConFormato(*ini, p.txtFecha) + "' and Fecha <= '" + FechaConFormato(*fin, p.txtFecha) + "'";
+            "Fecha >= '" + FechaConFormato(ini, p.txtFecha) + "' and Fecha <= '" + FechaConFormato(fin, p.txtFecha) + "'";
     }
     EstadoSQLaMDB st(p, progreso, reporte, ui);
     if (!OpenDBOK(ConnStrSQL(p.cboProvider, p.servidor, p.txtSQLCatalog, ui), st.cnConfSQL, ui, reporte)) {

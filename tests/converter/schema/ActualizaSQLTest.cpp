@@ -1,6 +1,7 @@
 // The 2012 model database, the language columns a 2012 catalog is completed with and the copy
 // steps of an old catalog's configuration.
 #include "converter/schema/ActualizaSQL.h"
+#include "converter/schema/MigraMDBaSQL.h"
 #include "converter/schema/ConexionesKvert.h"
 #include "converter/schema/Modelo2012.h"
 #include "core/db/Esquema.h"
