@@ -6,6 +6,7 @@
 #include "converter/schema/EstructuraServidor.h"
 #include "converter/schema/UtilidadesServidor.h"
 #include "converter/schema/Modelo2012.h"
+#include "core/db/BaseDatos.h"
 #include "core/db/Conexion.h"
 #include "core/db/Dialecto.h"
 #include "core/db/Esquema.h"
@@ -166,6 +167,7 @@ bool ExportarSQLaSQL(const QString& modo, EstadoSQL& st) {
 bool ConvertirSQL(PaginaSQL& pg, ado::Connection& ventana, ProgresoMigracion& progreso, const ReporteKvert& reporte,
                   Interaccion& ui) {
     Ocupada ocupada(progreso);
+    CargaControladoresOdbc(pg.dirPrograma + "ZUL/KTOdbc.ZUL");
     EstadoSQL st(pg, progreso, reporte, ui);
     st.ventana_ = &ventana;
     try {

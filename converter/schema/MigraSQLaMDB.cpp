@@ -4,6 +4,7 @@
 #include "converter/schema/CopiaTabla.h"
 #include "converter/schema/ExportaSQLaMDB.h"
 #include "converter/schema/MigraMDBaSQL.h"
+#include "core/db/BaseDatos.h"
 #include "platform/ErrorVB.h"
 #include "platform/ado/Recordset.h"
 
@@ -54,6 +55,7 @@ bool MigrarSQLaMDB(PaginaMigracion& p, ProgresoMigracion& progreso, const Report
         p.FiltroFechas =
             "Fecha >= '" + FechaConFormato(ini, p.txtFecha) + "' and Fecha <= '" + FechaConFormato(fin, p.txtFecha) + "'";
     }
+    CargaControladoresOdbc(p.dirPrograma + "ZUL/KTOdbc.ZUL");
     EstadoSQLaMDB st(p, progreso, reporte, ui);
     if (!OpenDBOK(ConnStrSQL(p.cboProvider, p.servidor, p.txtSQLCatalog, ui), st.cnConfSQL, ui, reporte)) {
         Detenida(progreso);
