@@ -39,7 +39,7 @@ private:
 
 void Conver::cmdConvertirSQL_Click() {
     if (enCorrida_) return;
-    PaginaSQL pg;
+    PaginaServidorSQL pg;
     pg.dirPrograma = dirPrograma_;
     pg.version = optSQLVersion[0]->isChecked() ? 2005 : optSQLVersion[2]->isChecked() ? 2012 : 2008;
     for (size_t i = 0; i < 2; ++i) {

@@ -44,7 +44,7 @@ bool Agrega(EstadoSQL& st, const QString& destino) {
 }
 
 // The fields of page "MDB <--> SQL" the shared catalog utilities read, for the new server.
-PaginaMigracion Migracion(const PaginaSQL& pg) {
+PaginaMigracion Migracion(const PaginaServidorSQL& pg) {
     PaginaMigracion m;
     m.dirPrograma = pg.dirPrograma;
     m.cboProvider = pg.cboProvider;
@@ -66,7 +66,7 @@ void Copia(EstadoSQL& st, ado::Connection& ori, const QString& tabla, ado::Conne
 // ---- the copies ----
 
 void Conf(EstadoSQL& st, QString& sentencia) {
-    PaginaSQL& pg = st.pg;
+    PaginaServidorSQL& pg = st.pg;
     const QString ruta = BuscaArchivo(pg.dirPrograma + kArchivoModelo2012);
     if (!QFileInfo(ruta).isFile()) {
         try {
@@ -102,7 +102,7 @@ void Conf(EstadoSQL& st, QString& sentencia) {
 }
 
 bool Datos(EstadoSQL& st, QString& sentencia) {
-    PaginaSQL& pg = st.pg;
+    PaginaServidorSQL& pg = st.pg;
     const QString sufijo = pg.txtFormato + "_" + pg.txtMaquina + "_" + pg.txtProceso;
     const QString tablas[] = {"Datos_" + sufijo, "Log_" + sufijo, "Audit_" + sufijo};
     ado::Connection vieja, nueva;
@@ -164,7 +164,7 @@ bool ExportarSQLaSQL(const QString& modo, EstadoSQL& st) {
     }
 }
 
-bool ConvertirSQL(PaginaSQL& pg, ado::Connection& ventana, ProgresoMigracion& progreso, const ReporteKvert& reporte,
+bool ConvertirSQL(PaginaServidorSQL& pg, ado::Connection& ventana, ProgresoMigracion& progreso, const ReporteKvert& reporte,
                   Interaccion& ui) {
     Ocupada ocupada(progreso);
     CargaControladoresOdbc(pg.dirPrograma + "ZUL/KTOdbc.ZUL");

@@ -15,7 +15,7 @@
 
 namespace kstr {
 
-struct PaginaSQL {
+struct PaginaServidorSQL {
     QString dirPrograma;     // ends in "/": the 2012 model KSTR2012.MDB (made when missing)
     int version = 2008;      // 2005, 2008 or 2012: optSQLVersion
     // Index 0 the old installation, 1 the 2012 one.
@@ -31,9 +31,9 @@ struct PaginaSQL {
 // What a run of the page keeps: the window connection (open on the new catalog after a 2012
 // run, closed after a 2005/2008 run that reached its end) and the answer to appending.
 struct EstadoSQL {
-    EstadoSQL(PaginaSQL& p, ProgresoMigracion& g, const ReporteKvert& r, Interaccion& i)
+    EstadoSQL(PaginaServidorSQL& p, ProgresoMigracion& g, const ReporteKvert& r, Interaccion& i)
         : pg(p), progreso(g), reporte(r), ui(i) {}
-    PaginaSQL& pg;
+    PaginaServidorSQL& pg;
     ProgresoMigracion& progreso;
     const ReporteKvert& reporte;
     Interaccion& ui;
@@ -47,7 +47,7 @@ struct EstadoSQL {
 // configuration and every (format, product, machine) of the old links, counting them in
 // lblCuantos. The end label is "<time> FIN", or "<time> Detenido" when the run stopped.
 // Answers true when the run reached its end.
-bool ConvertirSQL(PaginaSQL& pg, ado::Connection& ventana, ProgresoMigracion& progreso, const ReporteKvert& reporte,
+bool ConvertirSQL(PaginaServidorSQL& pg, ado::Connection& ventana, ProgresoMigracion& progreso, const ReporteKvert& reporte,
                   Interaccion& ui);
 
 // "CONF" or "DATOS" (exactly; any other text does nothing) of a 2005/2008 run, the old

@@ -7,6 +7,7 @@
 #include "platform/ado/Connection.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QDir>
 #include <QString>
 #include <QVariantList>
@@ -60,5 +61,49 @@ inline void AgregaLog(ado::Connection& c, const QDateTime& fecha, const QString&
 }
 
 inline QDateTime Dia(int y, int m, int d, int h = 8, int mi = 0, int s = 0) { return {QDate(y, m, d), QTime(h, mi, s)}; }
+
+// A local installation in folder `datos` (ending in "/"): KSTR2012.MDB with formats F1, F2,
+// machines M1..M3, product P1 linked to F1 and to M1, M2 (and the generic "***" links), two
+// characteristics and one limit row; the sheet F1/M1/P1 with four samples (one before 2000),
+// two log rows (one "Creado") and one audit row; F1/M2/P1 empty and last changed in 1998;
+// F1/M3/P1, which no link reaches, with one sample.
+inline void CreaInstalacionPrueba(const QString& datos) {
+    CreaBaseConfiguracion(datos + "KSTR2012.MDB", kClaveHoja);
+    ado::Connection c;
+    AbreJet(c, datos + "KSTR2012.MDB");
+    for (const char* f : {"F1", "F2"}) c.Execute("INSERT INTO FRM (FRMCLAVE) VALUES (?)", {f});
+    for (const char* m : {"M1", "M2", "M3"}) c.Execute("INSERT INTO MAQ (MAQCLAVE) VALUES (?)", {m});
+    c.Execute("INSERT INTO PRO (PROCLAVE) VALUES ('P1')");
+    c.Execute("INSERT INTO FXP (FXPPRODU, FXPFORMA) VALUES ('P1','F1'), ('***','F1')");
+    c.Execute("INSERT INTO PXM (PXMMAQUI, PXMPRODU) VALUES ('M1','P1'), ('M2','P1'), ('***','P1')");
+    c.Execute("INSERT INTO CAR (CARCLAVE) VALUES ('DIAM'), ('COLOR')");
+    c.Execute("INSERT INTO ESP (ESPMAQUI, ESPPRODU, ESPCARAC, ESPFECHA, ESPLINFE) VALUES ('M1', 'P1', 'DIAM', ?, 0.5)", {Dia(2012, 1, 1)});
+    c.Close();
+    // F1/M1/P1: rows inside and outside the range, a log and an audit trail.
+    CreaHojaPrueba(datos + "F1/M1/P1.mdb");
+    ado::Connection h;
+    AbreJet(h, datos + "F1/M1/P1.mdb");
+    AgregaMuestra(h, {Dia(2012, 3, 5, 9), 2, "O'Brien", "nota \"x\"", 0, 10.5, "AZUL"});
+    AgregaMuestra(h, {Dia(2012, 3, 5, 8), 1, "ANA", QVariant(), 0, 10.25, QVariant()});
+    AgregaMuestra(h, {Dia(1999, 12, 31, 23), 3, "VIEJO", QVariant(), 0, 1.0, "ROJO"});
+    AgregaMuestra(h, {Dia(2012, 3, 5, 8), 1, "ANA2", QVariant(), 1, 10.0, QVariant()});
+    AgregaLog(h, Dia(2012, 1, 2), "ADMIN", "Hoja Creado", "");
+    AgregaLog(h, Dia(2012, 3, 6), "ADMIN", "Editado", "corrige 'x'");
+    AgregaMuestra(h, {Dia(2012, 3, 5, 9), 2, "ANA", QVariant(), 0, 9.0, "AZUL"}, "Audit", 41);
+    h.Close();
+    // F1/M2/P1 unchanged since long before the start date: passed over.
+    CreaHojaPrueba(datos + "F1/M2/P1.mdb");
+    QFile viejo(datos + "F1/M2/P1.mdb");
+    viejo.open(QIODevice::ReadWrite);
+    viejo.setFileTime(Dia(1998, 1, 1), QFileDevice::FileModificationTime);
+    viejo.close();
+    // F1/M3/P1 has no product-on-machine link: only the orphan walk finds it.
+    CreaHojaPrueba(datos + "F1/M3/P1.mdb");
+    ado::Connection o;
+    AbreJet(o, datos + "F1/M3/P1.mdb");
+    AgregaMuestra(o, {Dia(2012, 4, 1, 9), 2, "HUERFANO", QVariant(), 0, 1.5, QVariant()});
+    o.Close();
+
+}
 
 }  // namespace kstr::test

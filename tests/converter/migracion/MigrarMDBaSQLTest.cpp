@@ -42,41 +42,7 @@ struct Migracion : ::testing::Test {
     void SetUp() override {
         datos = dir.path() + "/datos/";
         QDir().mkpath(datos);
-        CreaBaseConfiguracion(datos + "KSTR2012.MDB", test::kClaveHoja);
-        ado::Connection c;
-        test::AbreJet(c, datos + "KSTR2012.MDB");
-        for (const char* f : {"F1", "F2"}) c.Execute("INSERT INTO FRM (FRMCLAVE) VALUES (?)", {f});
-        for (const char* m : {"M1", "M2", "M3"}) c.Execute("INSERT INTO MAQ (MAQCLAVE) VALUES (?)", {m});
-        c.Execute("INSERT INTO PRO (PROCLAVE) VALUES ('P1')");
-        c.Execute("INSERT INTO FXP (FXPPRODU, FXPFORMA) VALUES ('P1','F1'), ('***','F1')");
-        c.Execute("INSERT INTO PXM (PXMMAQUI, PXMPRODU) VALUES ('M1','P1'), ('M2','P1'), ('***','P1')");
-        c.Execute("INSERT INTO CAR (CARCLAVE) VALUES ('DIAM'), ('COLOR')");
-        c.Execute("INSERT INTO ESP (ESPMAQUI, ESPPRODU, ESPCARAC, ESPFECHA, ESPLINFE) VALUES ('M1', 'P1', 'DIAM', ?, 0.5)", {Dia(2012, 1, 1)});
-        c.Close();
-        // F1/M1/P1: rows inside and outside the range, a log and an audit trail.
-        test::CreaHojaPrueba(datos + "F1/M1/P1.mdb");
-        ado::Connection h;
-        test::AbreJet(h, datos + "F1/M1/P1.mdb");
-        test::AgregaMuestra(h, {Dia(2012, 3, 5, 9), 2, "O'Brien", "nota \"x\"", 0, 10.5, "AZUL"});
-        test::AgregaMuestra(h, {Dia(2012, 3, 5, 8), 1, "ANA", QVariant(), 0, 10.25, QVariant()});
-        test::AgregaMuestra(h, {Dia(1999, 12, 31, 23), 3, "VIEJO", QVariant(), 0, 1.0, "ROJO"});
-        test::AgregaMuestra(h, {Dia(2012, 3, 5, 8), 1, "ANA2", QVariant(), 1, 10.0, QVariant()});
-        test::AgregaLog(h, Dia(2012, 1, 2), "ADMIN", "Hoja Creado", "");
-        test::AgregaLog(h, Dia(2012, 3, 6), "ADMIN", "Editado", "corrige 'x'");
-        test::AgregaMuestra(h, {Dia(2012, 3, 5, 9), 2, "ANA", QVariant(), 0, 9.0, "AZUL"}, "Audit", 41);
-        h.Close();
-        // F1/M2/P1 unchanged since long before the start date: passed over.
-        test::CreaHojaPrueba(datos + "F1/M2/P1.mdb");
-        QFile viejo(datos + "F1/M2/P1.mdb");
-        ASSERT_TRUE(viejo.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(viejo.setFileTime(Dia(1998, 1, 1), QFileDevice::FileModificationTime));
-        viejo.close();
-        // F1/M3/P1 has no product-on-machine link: only the orphan walk finds it.
-        test::CreaHojaPrueba(datos + "F1/M3/P1.mdb");
-        ado::Connection o;
-        test::AbreJet(o, datos + "F1/M3/P1.mdb");
-        test::AgregaMuestra(o, {Dia(2012, 4, 1, 9), 2, "HUERFANO", QVariant(), 0, 1.5, QVariant()});
-        o.Close();
+        test::CreaInstalacionPrueba(datos);
 
         p.dirPrograma = dir.path() + "/";
         p.txtMDBRuta = datos;

@@ -79,7 +79,7 @@ public:
 
     test::ServidorGrabado srv;
     QTemporaryDir prog;
-    PaginaSQL pg;
+    PaginaServidorSQL pg;
     ProgresoGuardado progreso;
     InteraccionGuion ui;
     ado::Connection ventana;
