@@ -3,6 +3,7 @@
 #include "converter/schema/ActualizaSQL.h"
 #include "converter/schema/MigraMDBaSQL.h"
 #include "converter/schema/CopiaTabla.h"
+#include "converter/schema/CorridaServidor.h"
 #include "converter/schema/EstructuraServidor.h"
 #include "converter/schema/UtilidadesServidor.h"
 #include "converter/schema/Modelo2012.h"
@@ -22,8 +23,6 @@ namespace kstr {
 
 namespace {
 
-QString Hora() { return QTime::currentTime().toString("hh:mm:ss"); }
-
 QString Cadena(EstadoSQL& st, int i, const QString& catalogo) {
     return ConnStrSQL(st.pg.cboProvider, st.pg.servidor[size_t(i)], catalogo, st.ui);
 }
@@ -32,15 +31,8 @@ bool Abre(EstadoSQL& st, int i, const QString& catalogo, ado::Connection& cnx) {
     return OpenDBOK(Cadena(st, i, catalogo), cnx, st.ui, st.reporte);
 }
 
-// True when rows may be added to `destino`, which holds some: asked once per run.
 bool Agrega(EstadoSQL& st, const QString& destino) {
-    if (!st.agregar)
-        st.agregar = st.ui.Mensaje("El destino ya tiene datos:\n" + destino +
-                                       "\n\nSin \"Eliminar datos previos\" las filas de la base anterior se agregan a "
-                                       "las que tiene (las muestras con números nuevos). ¿Agregarlas?",
-                                   mb::YesNo + mb::Question + mb::DefaultButton2, "Convertir desde la versión") ==
-                     Respuesta::Yes;
-    return *st.agregar;
+    return AgregaFilas(st.ui, st.agregar, destino, "Convertir desde la versión");
 }
 
 // The fields of page "MDB <--> SQL" the shared catalog utilities read, for the new server.
@@ -131,17 +123,6 @@ bool Datos(EstadoSQL& st, QString& sentencia) {
     return true;
 }
 
-void Detenida(ProgresoMigracion& progreso) {
-    progreso.Archivo(Hora() + " Detenido");
-    progreso.Registros(QString());
-}
-
-struct Ocupada {
-    explicit Ocupada(ProgresoMigracion& p) : p_(p) { p_.Ocupada(true); }
-    ~Ocupada() { p_.Ocupada(false); }
-    ProgresoMigracion& p_;
-};
-
 }  // namespace
 
 bool ExportarSQLaSQL(const QString& modo, EstadoSQL& st) {
@@ -166,7 +147,7 @@ bool ExportarSQLaSQL(const QString& modo, EstadoSQL& st) {
 
 bool ConvertirSQL(PaginaServidorSQL& pg, ado::Connection& ventana, ProgresoMigracion& progreso, const ReporteKvert& reporte,
                   Interaccion& ui) {
-    Ocupada ocupada(progreso);
+    PaginaOcupada ocupada(progreso);
     CargaControladoresOdbc(pg.dirPrograma + "ZUL/KTOdbc.ZUL");
     EstadoSQL st(pg, progreso, reporte, ui);
     st.ventana_ = &ventana;
@@ -175,18 +156,17 @@ bool ConvertirSQL(PaginaServidorSQL& pg, ado::Connection& ventana, ProgresoMigra
             {
                 PunteroOcupado ocupado(ui);
                 if (!Abre(st, 1, pg.txtSQLCatalog[1], ventana)) {
-                    Detenida(progreso);
+                    FinCorrida(progreso, false);
                     return false;
                 }
                 for (const QString& s : AgregaIdiomas2012(ventana)) progreso.Archivo(s);
             }
-            progreso.Archivo(Hora() + " FIN");
-            progreso.Registros(QString());
+            FinCorrida(progreso, true);
             return true;
         }
         if (!CreaBase(st, pg.txtSQLCatalog[1]) || !CreaBase(st, pg.txtSQLCatalog[1] + "DATA") ||
             !Abre(st, 0, pg.txtSQLCatalog[0], ventana)) {
-            Detenida(progreso);
+            FinCorrida(progreso, false);
             return false;
         }
         ExportarSQLaSQL("CONF", st);
@@ -209,12 +189,11 @@ bool ConvertirSQL(PaginaServidorSQL& pg, ado::Connection& ventana, ProgresoMigra
             }
         }
         ventana.Close();
-        progreso.Archivo(Hora() + " FIN");
-        progreso.Registros(QString());
+        FinCorrida(progreso, true);
         return true;
     } catch (const std::exception& x) {
         ui.Mensaje(TextoError("Conver. cmdConvertirSQL.", x), mb::Exclamation);
-        Detenida(progreso);
+        FinCorrida(progreso, false);
         return false;
     }
 }

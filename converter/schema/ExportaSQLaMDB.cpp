@@ -3,6 +3,7 @@
 #include "converter/schema/MigraMDBaSQL.h"
 #include "converter/schema/CamposFormato.h"
 #include "converter/schema/CopiaTabla.h"
+#include "converter/schema/CorridaServidor.h"
 #include "converter/schema/UtilidadesServidor.h"
 #include "core/base/Rutinas.h"
 #include "core/db/Dialecto.h"
@@ -61,15 +62,8 @@ void Copia(EstadoSQLaMDB& st, ado::Connection& ori, const QString& tabOri, const
     if (!c.completa || c.rechazadas > 0) throw CopiaIncompleta{};
 }
 
-// True when rows may be added to `destino`, which holds some: asked once per run.
 bool Agrega(EstadoSQLaMDB& st, const QString& destino) {
-    if (!st.agregar)
-        st.agregar = st.ui.Mensaje("El destino ya tiene datos:\n" + destino +
-                                        "\n\nSin \"Eliminar datos previos\" las filas del servidor se agregan a las "
-                                        "que tiene (las muestras con números nuevos). ¿Agregarlas?",
-                                    mb::YesNo + mb::Question + mb::DefaultButton2,
-                                    "Migración de SQL Server a MDB") == Respuesta::Yes;
-    return *st.agregar;
+    return AgregaFilas(st.ui, st.agregar, destino, "Migración de SQL Server a MDB");
 }
 
 // The audit table of a sheet that has none: the columns of its Datos, N a plain integer.

@@ -2,6 +2,7 @@
 
 #include "converter/schema/CamposFormato.h"
 #include "converter/schema/CopiaTabla.h"
+#include "converter/schema/CorridaServidor.h"
 #include "converter/schema/ExportaSQLaMDB.h"
 #include "converter/schema/MigraMDBaSQL.h"
 #include "core/db/BaseDatos.h"
@@ -10,6 +11,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <tuple>
 
 namespace kstr {
 
@@ -17,37 +19,18 @@ namespace {
 
 const QString kTituloSQLaMDB = "Migración de SQL Server a MDB";
 
-QString Hora() { return QTime::currentTime().toString("hh:mm:ss"); }
-
-// Shows on the page that the run ended before its end.
-void Detenida(ProgresoMigracion& progreso) {
-    progreso.Archivo(Hora() + " Detenido");
-    progreso.Registros(QString());
-}
-
-struct Ocupada {
-    explicit Ocupada(ProgresoMigracion& p) : p_(p) { p_.Ocupada(true); }
-    ~Ocupada() { p_.Ocupada(false); }
-    ProgresoMigracion& p_;
-};
-
 }  // namespace
 
 bool MigrarSQLaMDB(PaginaMigracion& p, ProgresoMigracion& progreso, const ReporteKvert& reporte, Interaccion& ui) {
-    Ocupada ocupada(progreso);
+    PaginaOcupada ocupada(progreso);
     if (p.chkDatos) {
-        const QDateTime ini = FechaDeCaja(p.txtFecIni);
-        if (!ini.isValid()) {
-            ui.Mensaje("Capturados entre: la primera fecha no es una fecha (" + p.txtFecIni + ").", mb::Exclamation,
-                       kTituloSQLaMDB);
-            return false;
-        }
-        const QDateTime fin = FechaDeCaja(p.txtFecFin);
-        if (!fin.isValid()) {
-            ui.Mensaje("Capturados entre: la última fecha no es una fecha (" + p.txtFecFin + ").", mb::Exclamation,
-                       kTituloSQLaMDB);
-            return false;
-        }
+        const QDateTime ini = FechaDeCaja(p.txtFecIni), fin = FechaDeCaja(p.txtFecFin);
+        for (const auto& [fecha, texto, cual] : {std::tuple{ini, p.txtFecIni, "primera"}, {fin, p.txtFecFin, "última"}})
+            if (!fecha.isValid()) {
+                ui.Mensaje(QString("Capturados entre: la ") + cual + " fecha no es una fecha (" + texto + ").",
+                           mb::Exclamation, kTituloSQLaMDB);
+                return false;
+            }
         const QLocale c = QLocale::c();
         const QString confirma = "Confirme que las fechas sean correctas:\n\nDel " +
                                  c.toString(ini, "yyyy-MMM-d hh:mm:ss") + " al " + c.toString(fin, "yyyy-MMM-d hh:mm:ss");
@@ -58,7 +41,7 @@ bool MigrarSQLaMDB(PaginaMigracion& p, ProgresoMigracion& progreso, const Report
     CargaControladoresOdbc(p.dirPrograma + "ZUL/KTOdbc.ZUL");
     EstadoSQLaMDB st(p, progreso, reporte, ui);
     if (!OpenDBOK(ConnStrSQL(p.cboProvider, p.servidor, p.txtSQLCatalog, ui), st.cnConfSQL, ui, reporte)) {
-        Detenida(progreso);
+        FinCorrida(progreso, false);
         return false;
     }
     try {
@@ -91,12 +74,11 @@ bool MigrarSQLaMDB(PaginaMigracion& p, ProgresoMigracion& progreso, const Report
         }
     } catch (const std::exception& x) {
         ui.Mensaje(TextoError("Conver. MigrarSQLaMDB_Click()", x), mb::Exclamation);
-        Detenida(progreso);
+        FinCorrida(progreso, false);
         return false;
     }
     st.cnConfSQL.Close();
-    progreso.Archivo(Hora() + " FIN");
-    progreso.Registros(QString());
+    FinCorrida(progreso, true);
     return true;
 }
 

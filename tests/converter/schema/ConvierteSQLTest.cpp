@@ -72,6 +72,19 @@ public:
                   "[OPERADOR] NVARCHAR(10) NOT NULL, [BITACORA] NVARCHAR(2000), [FLAGS] SMALLINT, [DIAM] FLOAT)");
         d.Execute("INSERT INTO [Audit_F1_M1_P1] VALUES (4, '2008-02-02 00:00:00', 2, 'OP', NULL, 1, 7.5)");
     }
+    // A 2012 configuration catalog of five languages: the six tables with a key, a fifth
+    // description and the columns of `tiene`.
+    void Catalogo2012(const QStringList& tiene) {
+        ado::CreaBaseArchivo(srv.Catalogo("KSTR2012"), QString());
+        ado::Connection c;
+        Abre(c, "KSTR2012");
+        for (const QString t : {"AXC", "CAR", "EST", "FRM", "MAQ", "PRO"}) {
+            QString cols = t + "CLAVE NVARCHAR(8), " + t + "DESC5 NVARCHAR(30)";
+            for (const QString& y : tiene)
+                if (y.startsWith(t)) cols += ", " + y + " NVARCHAR(40)";
+            c.Execute("CREATE TABLE " + t + " (" + cols + ")");
+        }
+    }
     QStringList Nuevo(const QString& catalogo, const QString& sql) {
         ado::Connection c;
         return FilasTexto(Abre(c, catalogo), sql);
@@ -150,14 +163,7 @@ TEST(ConvierteSQL, A2005InstallationTakesItsListsFromTheModelAndItsHistoryFromCx
 
 TEST(ConvierteSQL, A2012CatalogGetsTheLanguageColumnsItLacks) {
     ServidorSQL s;
-    {
-        ado::CreaBaseArchivo(s.srv.Catalogo("KSTR2012"), QString());
-        ado::Connection c;
-        s.Abre(c, "KSTR2012");
-        for (const QString t : {"AXC", "CAR", "EST", "FRM", "MAQ", "PRO"})
-            c.Execute("CREATE TABLE " + t + " (" + t + "CLAVE NVARCHAR(8), " + t + "DESC5 NVARCHAR(30)" +
-                      (t == "CAR" ? ", CARDesc6 NVARCHAR(40)" : "") + ")");
-    }
+    s.Catalogo2012({"CARDesc6"});
     s.pg.version = 2012;
     s.pg.txtSQLCatalog[0] = "NOEXISTE";
     const ReporteKvert rep(s.pg.dirPrograma);
@@ -178,13 +184,7 @@ TEST(ConvierteSQL, A2012CatalogGetsTheLanguageColumnsItLacks) {
 
 TEST(ConvierteSQL, TheServerGetsExactlyTheTwelveStatements) {
     ServidorSQL s;
-    {
-        ado::CreaBaseArchivo(s.srv.Catalogo("KSTR2012"), QString());
-        ado::Connection c;
-        s.Abre(c, "KSTR2012");
-        for (const QString t : {"AXC", "CAR", "EST", "FRM", "MAQ", "PRO"})
-            c.Execute("CREATE TABLE " + t + " (" + t + "CLAVE NVARCHAR(8), " + t + "DESC5 NVARCHAR(30))");
-    }
+    s.Catalogo2012({});
     s.pg.version = 2012;
     const ReporteKvert rep(s.pg.dirPrograma);
     ASSERT_TRUE(ConvertirSQL(s.pg, s.ventana, s.progreso, rep, s.ui));
