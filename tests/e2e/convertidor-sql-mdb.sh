@@ -13,8 +13,7 @@ E2E_KSTR2012="$1" E2E_KSTRPLANTA="$2" E2E_PLANTILLA="$3" E2E_KVERT2012="$4" KVER
 source "$(dirname "$0")/lib.sh"
 
 e2e_inicio
-command -v odbcinst >/dev/null && odbcinst -q -d -n SQLite3 >/dev/null 2>&1 ||
-  e2e_falla "the SQLite ODBC driver is not installed: run scripts/setup.sh"
+grep -qs '^\[SQLite3\]' /etc/odbcinst.ini || e2e_falla "the SQLite ODBC driver is not installed: run scripts/setup.sh"
 planta="$E2E_RAIZ/planta"
 servidor="$E2E_RAIZ/servidor"
 programa="$E2E_RAIZ/convertidor"
