@@ -148,6 +148,14 @@ TEST(ConvierteSQL, A2008InstallationIntoNew2012Catalogs) {
 TEST(ConvierteSQL, A2005InstallationTakesItsListsFromTheModelAndItsHistoryFromCxp) {
     ServidorSQL s;
     s.Antigua();
+    {
+        // A second sheet with tables: each gets its own index on the server.
+        ado::Connection d;
+        s.Abre(d, "KSTR2008DATA");
+        d.Execute("CREATE TABLE [Datos_F1_M2_P1] ([N] INTEGER PRIMARY KEY, [FECHA] DATETIME NOT NULL, [TURNO] SMALLINT NOT "
+                  "NULL, [OPERADOR] NVARCHAR(10) NOT NULL, [BITACORA] NVARCHAR(2000), [FLAGS] SMALLINT, [DIAM] FLOAT)");
+        d.Execute("INSERT INTO [Datos_F1_M2_P1] VALUES (5, '2005-05-05 05:05:05', 3, 'OP', NULL, 0, 5.5)");
+    }
     s.pg.version = 2005;
     s.ui.Responde(Respuesta::Yes);
     s.ui.Responde(Respuesta::Yes);
@@ -159,6 +167,9 @@ TEST(ConvierteSQL, A2005InstallationTakesItsListsFromTheModelAndItsHistoryFromCx
               s.Nuevo("KSTR2012", "SELECT ESPMAQUI, ESPPRODU, ESPCARAC, ESPFECHA, ESPLINFE, ESPLSUPE FROM ESP ORDER BY 1"));
     EXPECT_EQ(QStringList({"JUAN|0|0"}), s.Nuevo("KSTR2012", "SELECT USUCLAVE, USUSSTAT, USUTWMOD FROM USU"));
     EXPECT_EQ("2", s.progreso.cuantos);
+    EXPECT_EQ(QStringList({"1|2005-05-05 05:05:05|5.5"}), s.Nuevo("KSTR2012DATA", "SELECT N, FECHA, DIAM FROM [Datos_F1_M2_P1]"));
+    EXPECT_EQ(3u, s.Nuevo("KSTR2012DATA", "SELECT N FROM [Datos_F1_M1_P1]").size());
+    EXPECT_EQ(2, s.srv.Escritas("CREATE INDEX FECHA_N ON [Datos_F1_M").size());
 }
 
 TEST(ConvierteSQL, A2012CatalogGetsTheLanguageColumnsItLacks) {
