@@ -16,11 +16,6 @@ namespace {
 
 using test::Dia;
 
-QString Lee(const QString& ruta) {
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? Desde1252(f.readAll()) : QString();
-}
-
 // Every row of a query as text lines, for comparing two databases.
 QStringList Filas(ado::Connection& c, const QString& sql) {
     QStringList r;
@@ -55,7 +50,7 @@ struct Migracion : ::testing::Test {
         p.txtFecFin = "2030-12-31 23:59:59";
         p.chkConfi = p.chkDatos = true;
     }
-    QString Reporte() const { return Lee(reporte.Ruta()); }
+    QString Reporte() const { return test::LeeReporte(reporte.Ruta()); }
 
     QTemporaryDir dir;
     QString datos;

@@ -19,11 +19,6 @@ namespace {
 
 using test::Dia;
 
-QString Lee(const QString& ruta) {
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? Desde1252(f.readAll()) : QString();
-}
-
 struct Piezas : ::testing::Test {
     void SetUp() override {
         hoja = dir.path() + "/F/M/P.mdb";
@@ -95,7 +90,7 @@ TEST_F(Piezas, ColumnListsLeaveNToTheTargetOfDatosOnly) {
     EXPECT_EQ(ListaCampos(jet, "Log", reporte), "[FECHA],[USUARIO],[ACCION],[RAZON]");
     EXPECT_FALSE(QFile::exists(reporte.Ruta()));
     EXPECT_EQ(ListaCampos(jet, "NoHay", reporte), "Error");
-    const QString r = Lee(reporte.Ruta());
+    const QString r = test::LeeReporte(reporte.Ruta());
     EXPECT_TRUE(r.contains("ListaCampos.\n\n\nNoHay\n\n")) << qPrintable(r);
     EXPECT_TRUE(r.contains("Select * from [NoHay]\r\nAction: Exit Function\r\n"));
 }
@@ -188,7 +183,8 @@ TEST_F(Piezas, RefusedRowsAreReportedExceptKeysInsAlreadyHolds) {
     const CuentaCopia car = CopyTabla(jetConf, "CAR", "", server, "CAR", "yyyymmdd hh:mm:ss", progreso, reporte);
     EXPECT_EQ(car.copiadas, 1);
     EXPECT_EQ(car.rechazadas, 1);
-    QString r = Lee(reporte.Ruta());
+    EXPECT_EQ(Cuenta("CAR"), 2);   // the refused row leaves the rest of its group in place
+    QString r = test::LeeReporte(reporte.Ruta());
     EXPECT_EQ(r.count("Action: Resume Next"), 1);
     EXPECT_TRUE(r.contains("Conver. CopyTabla.\n\r\n")) << qPrintable(r);
     EXPECT_TRUE(r.contains("INSERT INTO [CAR] ([CARCLAVE],")) << qPrintable(r);
@@ -199,7 +195,7 @@ TEST_F(Piezas, RefusedRowsAreReportedExceptKeysInsAlreadyHolds) {
     const CuentaCopia falta = CopyTabla(jetConf, "CAR", "", server, "NOCAR", "yyyymmdd hh:mm:ss", progreso, reporte);
     EXPECT_FALSE(falta.completa);
     EXPECT_EQ(falta.leidas, 1);
-    r = Lee(reporte.Ruta());
+    r = test::LeeReporte(reporte.Ruta());
     EXPECT_EQ(r.count("Action: Exit Sub"), 1);
     EXPECT_TRUE(r.contains("\r\nNOCAR\r\nAction: Exit Sub\r\n")) << qPrintable(r);
     EXPECT_EQ(r.count("Action: Resume Next"), 0);
@@ -214,7 +210,7 @@ TEST_F(Piezas, AFilterTheSourceCannotReadStopsThatTableOnly) {
     EXPECT_FALSE(c.completa);
     EXPECT_EQ(c.leidas, 0);
     EXPECT_TRUE(srv.sentencias.empty());
-    const QString r = Lee(reporte.Ruta());
+    const QString r = test::LeeReporte(reporte.Ruta());
     EXPECT_TRUE(r.contains("Select * from [Datos] where (NOHAY > 1) order by Fecha,N\r\nDatos_X\r\nAction: Exit Sub"))
         << qPrintable(r);
 }
@@ -264,7 +260,7 @@ TEST_F(Piezas, AServerThatCannotBeReachedIsToldWithoutItsPassword) {
     ASSERT_FALSE(ui.Mostrados.empty());
     EXPECT_TRUE(ui.Textos().back().contains("No hubo conexión para crear KSTR2012"));
     for (const QString& t : ui.Textos()) EXPECT_FALSE(t.contains("SECRETO9"));
-    const QString r = Lee(reporte.Ruta());
+    const QString r = test::LeeReporte(reporte.Ruta());
     EXPECT_EQ(r.count("Action: Exit Function"), 1) << qPrintable(r);
     EXPECT_FALSE(r.contains("SECRETO9"));
 }
