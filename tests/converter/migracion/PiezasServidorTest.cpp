@@ -7,6 +7,7 @@
 #include "converter/schema/UtilidadesServidor.h"
 #include "platform/ErrorVB.h"
 #include "platform/Texto.h"
+#include "platform/ado/MotorOdbc.h"
 #include "platform/ado/Recordset.h"
 #include "support/ServidorGrabado.h"
 
@@ -250,6 +251,15 @@ TEST_F(Piezas, CatalogsAreLookedUpAndMadeOnlyWhenTheUserAgrees) {
     EXPECT_EQ(ui.Textos().value(0), "Confirme que ha creado la base de datos " + srv.Nombre() +
                                         " KSTR2012 y los permisos del usuario kestrion\n");
     EXPECT_TRUE(srv.sentencias.empty());
+}
+
+TEST_F(Piezas, FreeTdsGetsTheServerAndCatalogAsTyped) {
+    const QString cs = ConnStrSQL(kProveedorSqlServer, {srv.Nombre(), "sa", "x;y"}, "KSTR2012", ui);
+    EXPECT_EQ(ado::detalle::CadenaOdbc(ado::Proveedor::SqlServer, "FreeTDS", cs),
+              "DRIVER=FreeTDS;SERVER=" + srv.Nombre() + ";DATABASE=KSTR2012;UID=sa;PWD={x;y};");
+    // Only the SQLite driver reads a catalog as a file of the server's folder.
+    EXPECT_EQ(ado::detalle::CadenaOdbc(ado::Proveedor::SqlServer, "SQLite3", cs),
+              "DRIVER=SQLite3;SERVER=" + srv.Nombre() + ";DATABASE=" + srv.Catalogo("KSTR2012") + ";UID=sa;PWD={x;y};");
 }
 
 TEST_F(Piezas, AServerThatCannotBeReachedIsToldWithoutItsPassword) {
