@@ -11,6 +11,8 @@ namespace kstr {
 
 namespace {
 
+constexpr int kFilasPorGrupo = 2000;
+
 QString TextoError(const ErrorVB& e) {
     return "Conver. CopyTabla.\n\r\n" + e.Fuente() + "\r\n" + QString::number(e.Numero()) + ".- " + e.Descripcion();
 }
@@ -113,17 +115,38 @@ CuentaCopia CopyTabla(ado::Connection& CnxOri, const QString& TabOri, const QStr
     }
     const bool sinN = TabOri.left(6).contains("Datos");
     std::vector<int> columnas;
-    for (int i = 0; i < rs.FieldCount(); ++i)
-        if (!(sinN && rs.Fields(i).Name() == "N")) columnas.push_back(i);
+    int turno = -1;
+    for (int i = 0; i < rs.FieldCount(); ++i) {
+        const QString nombre = rs.Fields(i).Name();
+        if (sinN && nombre == "N") continue;
+        if (nombre.compare("TURNO", Qt::CaseInsensitive) == 0) turno = i;
+        columnas.push_back(i);
+    }
     QString marcas;
     for (size_t i = 0; i < columnas.size(); ++i) marcas += i ? ",?" : "?";
     const QString insert = "INSERT INTO [" + QString(TabDes).replace("]", "]]") + "] (" + lista + ") Values (" + marcas + ")";
     QVariantList valores;
     valores.reserve(qsizetype(columnas.size()));
+    // The rows go in groups, each confirmed as a whole: a refused row is refused by itself
+    // (the rest of its group stays), and every group before a stop is kept.
+    const bool enGrupos = !CnxDes.EnTransaccion();
+    int enGrupo = 0;
+    const auto confirma = [&]() -> bool {
+        if (!enGrupos || !CnxDes.EnTransaccion()) return true;
+        try {
+            CnxDes.CommitTrans();
+            enGrupo = 0;
+            return true;
+        } catch (const ErrorVB& e) {
+            para(e, insert);
+            return false;
+        }
+    };
     for (;;) {
         try {
             if (rs.Eof()) break;
         } catch (const ErrorVB& e) {
+            confirma();
             para(e, sql);
             return cuenta;
         }
@@ -135,7 +158,7 @@ CuentaCopia CopyTabla(ado::Connection& CnxOri, const QString& TabOri, const QStr
         for (int i : columnas) {
             const ado::Field f = rs.Fields(i);
             QVariant v;
-            if (!Valor(f, f.Name().compare("TURNO", Qt::CaseInsensitive) == 0, v)) {
+            if (!Valor(f, i == turno, v)) {
                 reporte.Error("Conver. CopyTabla.\n\r\nCopyTabla. ? Type.\r\n" + f.Name() + " (" +
                                   QString::number(int(f.Type())) + ")",
                               insert, kAccionResumeNext);
@@ -147,10 +170,12 @@ CuentaCopia CopyTabla(ado::Connection& CnxOri, const QString& TabOri, const QStr
         if (tipoDesconocido) ++cuenta.rechazadas;
         else {
             try {
+                if (enGrupos && !CnxDes.EnTransaccion()) CnxDes.BeginTrans();
                 CnxDes.Execute(insert, valores);
                 ++cuenta.copiadas;
             } catch (const ErrorVB& e) {
                 if (e.Numero() == ado::err::FalloNoEspecificado || e.Numero() == ado::err::ObjetoNoExiste) {
+                    confirma();
                     para(e, Escrita(insert, valores, FechaFormato));
                     return cuenta;
                 }
@@ -160,14 +185,16 @@ CuentaCopia CopyTabla(ado::Connection& CnxOri, const QString& TabOri, const QStr
                 }
             }
         }
+        if (++enGrupo >= kFilasPorGrupo && !confirma()) return cuenta;
         try {
             rs.MoveNext();
         } catch (const ErrorVB& e) {
+            confirma();
             para(e, sql);
             return cuenta;
         }
     }
-    cuenta.completa = true;
+    cuenta.completa = confirma();
     return cuenta;
 }
 

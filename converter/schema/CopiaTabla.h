@@ -26,7 +26,10 @@ struct CuentaCopia {
 // as shift 0. A refused row is reported ("Action: Resume Next") and skipped, except a key
 // that INS already holds, skipped unreported; a missing target table or the provider's
 // failure, and any failure reading the source, end the copy with one block naming the target
-// ("Action: Exit Sub"). `FechaFormato` only shapes the date texts of the report's statements.
+// ("Action: Exit Sub"). Unless the caller holds a transaction on `CnxDes`, the rows are
+// confirmed in groups of a few thousand; a refused row leaves the rest of its group, and
+// every row taken before a stop stays. `FechaFormato` only shapes the date texts of the
+// report's statements.
 CuentaCopia CopyTabla(ado::Connection& CnxOri, const QString& TabOri, const QString& Filtro, ado::Connection& CnxDes,
                       const QString& TabDes, const QString& FechaFormato, ProgresoMigracion& progreso,
                       const ReporteKvert& reporte, const QVariantList& parametrosFiltro = {});

@@ -71,6 +71,9 @@ QString ArchivoCatalogoSqlite(const QString& servidor, const QString& catalogo) 
 
 SentenciaAdaptada AdaptaSentencia(MotorServidor motor, const QString& sql, const QString& servidor) {
     if (motor != MotorServidor::Sqlite) return {sql, false};
+    // Only definitions and the catalog's lists are mapped: rows pass untouched.
+    if (!sql.trimmed().startsWith("CREATE", Qt::CaseInsensitive) && !sql.contains("sys", Qt::CaseInsensitive))
+        return {sql, false};
     static const QRegularExpression creaBase(R"(^\s*CREATE\s+DATABASE\s+(\S+)\s*;?\s*$)",
                                              QRegularExpression::CaseInsensitiveOption);
     if (const auto m = creaBase.match(sql); m.hasMatch()) {

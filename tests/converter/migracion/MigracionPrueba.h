@@ -4,6 +4,7 @@
 #include "converter/schema/ConexionesKvert.h"
 #include "converter/schema/PaginaMigracion.h"
 #include "core/db/Esquema.h"
+#include "platform/Texto.h"
 #include "platform/ado/Connection.h"
 
 #include <QDateTime>
@@ -15,6 +16,12 @@
 namespace kstr::test {
 
 inline const QString kClaveHoja = "HOJA";
+
+// The converter's report as text.
+inline QString LeeReporte(const QString& ruta) {
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? Desde1252(f.readAll()) : QString();
+}
 
 inline void AbreJet(ado::Connection& c, const QString& ruta, const QString& clave = kClaveHoja) {
     c.Open(ConnStrJET(ruta, clave));

@@ -16,11 +16,6 @@ namespace {
 
 using test::Dia;
 
-QString Lee(const QString& ruta) {
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? Desde1252(f.readAll()) : QString();
-}
-
 // Every row of a query as text lines, for comparing two databases.
 QStringList Filas(ado::Connection& c, const QString& sql) {
     QStringList r;
@@ -55,7 +50,7 @@ struct Migracion : ::testing::Test {
         p.txtFecFin = "2030-12-31 23:59:59";
         p.chkConfi = p.chkDatos = true;
     }
-    QString Reporte() const { return Lee(reporte.Ruta()); }
+    QString Reporte() const { return test::LeeReporte(reporte.Ruta()); }
 
     QTemporaryDir dir;
     QString datos;
@@ -224,6 +219,83 @@ TEST_F(Migracion, TheOrphanWalkFindsSheetsWithoutTheirLinks) {
     srv.Olvida();
     EXPECT_FALSE(MigrarHuerfanosMDBaSQL(p, progreso, reporte, u));
     EXPECT_TRUE(srv.sentencias.empty());
+}
+
+}  // namespace
+}  // namespace kstr
+
+namespace kstr {
+namespace {
+
+using test::Dia;
+
+struct Exporta : ::testing::Test {
+    void SetUp() override {
+        datos = dir.path() + "/";
+        test::CreaHojaPrueba(datos + "F/M/P.mdb");
+        QFile(srv.Catalogo("KSTR2012DATA")).open(QIODevice::WriteOnly);
+        p.dirPrograma = datos;
+        p.txtMDBRuta = datos;
+        p.txtMDBPass = test::kClaveHoja;
+        p.cboProvider = kProveedorSqlServer;
+        p.servidor = {srv.Nombre(), "kestrion", "pw"};
+        p.txtSQLCatalog = "KSTR2012";
+        p.txtFecha = "yyyymmdd hh:mm:ss";
+        p.FiltroFechas = FiltroFechasMDB(Dia(2000, 1, 1, 0), Dia(2030, 1, 1, 0));
+        p.txtFormato = "F", p.txtMaquina = "M", p.txtProceso = "P";
+    }
+    void Exportar() { ExportarMDBaSQL("DATOS", Dia(2000, 1, 1, 0), {}, p, r, progreso, reporte, ui); }
+
+    QTemporaryDir dir;
+    QString datos;
+    test::ServidorGrabado srv;
+    InteraccionGuion ui;
+    ProgresoGuardado progreso;
+    PaginaMigracion p;
+    CorridaMDBaSQL r;
+    ReporteKvert reporte{dir.path() + "/"};
+};
+
+TEST_F(Exporta, EmptyLogAndAuditAreLeftAloneAndTablesAreCreatedOnce) {
+    ado::Connection h;
+    test::AbreJet(h, datos + "F/M/P.mdb");
+    test::AgregaMuestra(h, {Dia(2012, 3, 5, 9), 2, "ANA", QVariant(), 0, 1.0, QVariant()});
+    h.Close();
+    Exportar();
+    EXPECT_EQ(srv.Escritas("CREATE TABLE").size(), 3);
+    EXPECT_EQ(srv.Escritas("CREATE TABLE").value(0).left(60),
+              QString("CREATE TABLE [Datos_F_M_P] ( [N] INT IDENTITY PRIMARY KEY CLUSTERED, [FECHA]").left(60));
+    EXPECT_EQ(srv.Escritas("INSERT INTO [Log_").size() + srv.Escritas("INSERT INTO [Audit_").size(), 0);
+
+    // Again with "Eliminar datos previos": no CREATE, Datos_ emptied and filled, the empty
+    // Log_ and Audit_ neither emptied nor filled.
+    srv.Olvida();
+    p.chkDelete = true;
+    Exportar();
+    EXPECT_TRUE(srv.Escritas("CREATE").isEmpty());
+    EXPECT_EQ(srv.Escritas("DELETE"), QStringList{"DELETE FROM [Datos_F_M_P]"});
+    ado::Connection data;
+    srv.Abre(data, "KSTR2012DATA");
+    ado::Recordset rs;
+    rs.Open("SELECT count(*) AS C FROM [Datos_F_M_P]", data);
+    EXPECT_EQ(rs.Value("C").toInt(), 1);
+    EXPECT_FALSE(QFile::exists(reporte.Ruta()));
+}
+
+TEST_F(Exporta, ASheetWithoutItsSampleTableGetsLogAndAuditOnSqlAnywhereOnly) {
+    ado::Connection h;
+    test::AbreJet(h, datos + "F/M/P.mdb");
+    h.Execute("DROP TABLE [Datos]");
+    h.Close();
+    Exportar();
+    EXPECT_TRUE(srv.Escritas("CREATE").isEmpty());
+    srv.Olvida();
+    p.cboProvider = kProveedorSybase;
+    Exportar();
+    const QStringList crea = srv.Escritas("CREATE");
+    ASSERT_EQ(crea.size(), 2);
+    EXPECT_TRUE(crea[0].startsWith("CREATE TABLE [Log_F_M_P] ([FECHA] DATETIME, [USUARIO] VARCHAR(10)"));
+    EXPECT_TRUE(crea[1].startsWith("CREATE TABLE [Audit_F_M_P] ( [N] INT NOT NULL,[FECHA]"));
 }
 
 }  // namespace

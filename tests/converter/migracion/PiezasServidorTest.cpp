@@ -7,6 +7,7 @@
 #include "converter/schema/UtilidadesServidor.h"
 #include "platform/ErrorVB.h"
 #include "platform/Texto.h"
+#include "platform/ado/MotorOdbc.h"
 #include "platform/ado/Recordset.h"
 #include "support/ServidorGrabado.h"
 
@@ -18,11 +19,6 @@ namespace kstr {
 namespace {
 
 using test::Dia;
-
-QString Lee(const QString& ruta) {
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? Desde1252(f.readAll()) : QString();
-}
 
 struct Piezas : ::testing::Test {
     void SetUp() override {
@@ -95,7 +91,7 @@ TEST_F(Piezas, ColumnListsLeaveNToTheTargetOfDatosOnly) {
     EXPECT_EQ(ListaCampos(jet, "Log", reporte), "[FECHA],[USUARIO],[ACCION],[RAZON]");
     EXPECT_FALSE(QFile::exists(reporte.Ruta()));
     EXPECT_EQ(ListaCampos(jet, "NoHay", reporte), "Error");
-    const QString r = Lee(reporte.Ruta());
+    const QString r = test::LeeReporte(reporte.Ruta());
     EXPECT_TRUE(r.contains("ListaCampos.\n\n\nNoHay\n\n")) << qPrintable(r);
     EXPECT_TRUE(r.contains("Select * from [NoHay]\r\nAction: Exit Function\r\n"));
 }
@@ -188,7 +184,8 @@ TEST_F(Piezas, RefusedRowsAreReportedExceptKeysInsAlreadyHolds) {
     const CuentaCopia car = CopyTabla(jetConf, "CAR", "", server, "CAR", "yyyymmdd hh:mm:ss", progreso, reporte);
     EXPECT_EQ(car.copiadas, 1);
     EXPECT_EQ(car.rechazadas, 1);
-    QString r = Lee(reporte.Ruta());
+    EXPECT_EQ(Cuenta("CAR"), 2);   // the refused row leaves the rest of its group in place
+    QString r = test::LeeReporte(reporte.Ruta());
     EXPECT_EQ(r.count("Action: Resume Next"), 1);
     EXPECT_TRUE(r.contains("Conver. CopyTabla.\n\r\n")) << qPrintable(r);
     EXPECT_TRUE(r.contains("INSERT INTO [CAR] ([CARCLAVE],")) << qPrintable(r);
@@ -199,7 +196,7 @@ TEST_F(Piezas, RefusedRowsAreReportedExceptKeysInsAlreadyHolds) {
     const CuentaCopia falta = CopyTabla(jetConf, "CAR", "", server, "NOCAR", "yyyymmdd hh:mm:ss", progreso, reporte);
     EXPECT_FALSE(falta.completa);
     EXPECT_EQ(falta.leidas, 1);
-    r = Lee(reporte.Ruta());
+    r = test::LeeReporte(reporte.Ruta());
     EXPECT_EQ(r.count("Action: Exit Sub"), 1);
     EXPECT_TRUE(r.contains("\r\nNOCAR\r\nAction: Exit Sub\r\n")) << qPrintable(r);
     EXPECT_EQ(r.count("Action: Resume Next"), 0);
@@ -214,7 +211,7 @@ TEST_F(Piezas, AFilterTheSourceCannotReadStopsThatTableOnly) {
     EXPECT_FALSE(c.completa);
     EXPECT_EQ(c.leidas, 0);
     EXPECT_TRUE(srv.sentencias.empty());
-    const QString r = Lee(reporte.Ruta());
+    const QString r = test::LeeReporte(reporte.Ruta());
     EXPECT_TRUE(r.contains("Select * from [Datos] where (NOHAY > 1) order by Fecha,N\r\nDatos_X\r\nAction: Exit Sub"))
         << qPrintable(r);
 }
@@ -256,6 +253,15 @@ TEST_F(Piezas, CatalogsAreLookedUpAndMadeOnlyWhenTheUserAgrees) {
     EXPECT_TRUE(srv.sentencias.empty());
 }
 
+TEST_F(Piezas, FreeTdsGetsTheServerAndCatalogAsTyped) {
+    const QString cs = ConnStrSQL(kProveedorSqlServer, {srv.Nombre(), "sa", "x;y"}, "KSTR2012", ui);
+    EXPECT_EQ(ado::detalle::CadenaOdbc(ado::Proveedor::SqlServer, "FreeTDS", cs),
+              "DRIVER=FreeTDS;SERVER=" + srv.Nombre() + ";DATABASE=KSTR2012;UID=sa;PWD={x;y};");
+    // Only the SQLite driver reads a catalog as a file of the server's folder.
+    EXPECT_EQ(ado::detalle::CadenaOdbc(ado::Proveedor::SqlServer, "SQLite3", cs),
+              "DRIVER=SQLite3;SERVER=" + srv.Nombre() + ";DATABASE=" + srv.Catalogo("KSTR2012") + ";UID=sa;PWD={x;y};");
+}
+
 TEST_F(Piezas, AServerThatCannotBeReachedIsToldWithoutItsPassword) {
     ado::DefineControladorOdbc(ado::Proveedor::SqlServer, "FreeTDS");
     const QString master = "Provider=SQLOLEDB.1;Persist Security Info=False;Data Source=127.0.0.1,1;User ID=sa;"
@@ -264,7 +270,7 @@ TEST_F(Piezas, AServerThatCannotBeReachedIsToldWithoutItsPassword) {
     ASSERT_FALSE(ui.Mostrados.empty());
     EXPECT_TRUE(ui.Textos().back().contains("No hubo conexión para crear KSTR2012"));
     for (const QString& t : ui.Textos()) EXPECT_FALSE(t.contains("SECRETO9"));
-    const QString r = Lee(reporte.Ruta());
+    const QString r = test::LeeReporte(reporte.Ruta());
     EXPECT_EQ(r.count("Action: Exit Function"), 1) << qPrintable(r);
     EXPECT_FALSE(r.contains("SECRETO9"));
 }
