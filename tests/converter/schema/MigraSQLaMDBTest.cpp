@@ -347,5 +347,30 @@ TEST(MigraSQLaMDB, ANewSheetIsCheckedWithThePagesPasswordAndRemovedWhenItFails) 
     EXPECT_EQ(QStringList({".", ".."}), QDir(s.Sheet("F1/M1")).entryList(QDir::AllEntries | QDir::Hidden));
 }
 
+TEST(MigraSQLaMDB, NothingTickedOnlyOpensTheCatalogAndAFormatWithoutColumnsStillGetsItsSheets) {
+    ServidorPrueba s;
+    s.Planta();
+    const ReporteKvert rep(s.pg.dirPrograma);
+    ASSERT_TRUE(MigrarSQLaMDB(s.pg, s.progreso, rep, s.ui));
+    EXPECT_TRUE(s.ui.Mostrados.empty());
+    EXPECT_TRUE(s.progreso.archivo.endsWith(" FIN"));
+    EXPECT_TRUE(s.progreso.cuantos.isEmpty());
+    EXPECT_TRUE(s.pg.FiltroFechas.isEmpty()) << "set only when sample data are migrated";
+
+    // F2 has no CXF rows: its sheet holds the fixed columns only.
+    s.conf.Execute("INSERT INTO FRM (FRMCLAVE) VALUES ('F2')");
+    s.conf.Execute("INSERT INTO FXP (FXPPRODU, FXPFORMA) VALUES ('P1', 'F2')");
+    s.datos.Execute("CREATE TABLE [Datos_F2_M1_P1] ([N] INTEGER PRIMARY KEY, [FECHA] DATETIME NOT NULL, [TURNO] SMALLINT NOT "
+                    "NULL, [OPERADOR] NVARCHAR(10) NOT NULL, [BITACORA] NVARCHAR(2000), [FLAGS] SMALLINT)");
+    s.datos.Execute("INSERT INTO [Datos_F2_M1_P1] VALUES (1, '2003-03-03 03:03:03', 1, 'OP', NULL, 0)");
+    s.pg.chkDatos = true;
+    ASSERT_TRUE(MigrarSQLaMDB(s.pg, s.progreso, rep, s.ui));
+    EXPECT_EQ("6", s.progreso.cuantos) << "F1 and F2, each with P1 on M1 and M2, and P2 of F1";
+    ado::Connection h;
+    h.Open(ConnStrJET(s.Sheet("F2/M1/P1.mdb"), "clave"));
+    EXPECT_EQ(6u, h.Columnas("Datos").size());
+    EXPECT_EQ(QStringList({"1|2003-03-03 03:03:03"}), FilasTexto(h, "SELECT N, FECHA FROM Datos"));
+}
+
 }  // namespace
 }  // namespace kstr
