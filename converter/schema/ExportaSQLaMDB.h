@@ -11,7 +11,6 @@
 #include "platform/ado/Connection.h"
 
 #include <QString>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -36,7 +35,7 @@ struct EstadoSQLaMDB {
 // tables from st.cnConfSQL, emptied first when chkDelete. "DATOS": the sheet of the page's keys,
 // nothing at all when the server has no sample table for it; a new file takes the format's
 // columns (analysis kinds by AnalisisCxp) checked with the page's password, and is removed
-// when that or the copy fails. The sample rows of st.FiltroFechas are added (after emptying
+// when that or the copy fails. The sample rows of pg.FiltroFechas are added (after emptying
 // Datos when chkDelete), Log and Audit replaced whole when the server has them, all in one
 // transaction: a failure leaves the sheet as it was. Without chkDelete, a target that holds
 // rows is appended to only when the user agrees. A failure is shown and written into the
