@@ -100,7 +100,7 @@ CuentaCopia CopyTabla(ado::Connection& CnxOri, const QString& TabOri, const QStr
     progreso.Eventos();
     const QString lista = ListaCampos(CnxOri, TabOri, reporte);
     if (lista == "Error") return cuenta;
-    QString sql = "Select * from [" + QString(TabOri).replace("]", "]]") + "]";
+    QString sql = "Select * from " + Corchetes(TabOri);
     if (!Filtro.isEmpty()) sql += " where (" + Filtro + ")";
     if (TabOri == "Datos") sql += " order by Fecha,N";
     const auto para = [&](const ErrorVB& e, const QString& sentencia) {
@@ -124,7 +124,7 @@ CuentaCopia CopyTabla(ado::Connection& CnxOri, const QString& TabOri, const QStr
     }
     QString marcas;
     for (size_t i = 0; i < columnas.size(); ++i) marcas += i ? ",?" : "?";
-    const QString insert = "INSERT INTO [" + QString(TabDes).replace("]", "]]") + "] (" + lista + ") Values (" + marcas + ")";
+    const QString insert = "INSERT INTO " + Corchetes(TabDes) + " (" + lista + ") Values (" + marcas + ")";
     QVariantList valores;
     valores.reserve(qsizetype(columnas.size()));
     // The rows go in groups, each confirmed as a whole: a refused row is refused by itself

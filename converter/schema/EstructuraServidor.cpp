@@ -45,8 +45,6 @@ QString Cierre(const QString& t) {
     return it == claves.end() ? QString() : ", Constraint " + *it;
 }
 
-QString Corchetes(const QString& nombre) { return "[" + QString(nombre).replace("]", "]]") + "]"; }
-
 QString EstructuraDe(ado::Connection& cnx, const QString& tabla, Interaccion& ui, bool sybase) {
     try {
         ado::Recordset rs;
@@ -82,6 +80,8 @@ QString EstructuraDe(ado::Connection& cnx, const QString& tabla, Interaccion& ui
 }
 
 }  // namespace
+
+QString Corchetes(const QString& nombre) { return "[" + QString(nombre).replace("]", "]]") + "]"; }
 
 QString Estructura(ado::Connection& cnx, const QString& tabla, Interaccion& ui) { return EstructuraDe(cnx, tabla, ui, false); }
 

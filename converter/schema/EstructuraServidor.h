@@ -26,4 +26,7 @@ QString EstructuraSybase(ado::Connection& cnx, const QString& tabla, Interaccion
 // the table cannot be read, after an error block ("Action: Exit Function") in `reporte`.
 QString ListaCampos(ado::Connection& cnx, const QString& tabla, const ReporteKvert& reporte);
 
+// `nombre` as a bracketed table or column name ("]" doubled), so no name can end it early.
+QString Corchetes(const QString& nombre);
+
 }  // namespace kstr

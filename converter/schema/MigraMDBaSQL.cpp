@@ -24,7 +24,6 @@ namespace {
 
 const QString kLF = "\n";
 
-QString Corchetes(const QString& n) { return "[" + QString(n).replace("]", "]]") + "]"; }
 
 QString Error(const QString& donde, const ErrorVB& e, const QString& tras = "\n") {
     return donde + e.Fuente() + tras + QString::number(e.Numero()) + ".- " + e.Descripcion();

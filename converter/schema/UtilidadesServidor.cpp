@@ -11,10 +11,6 @@
 
 namespace kstr {
 
-namespace {
-QString Corchetes(const QString& n) { return "[" + QString(n).replace("]", "]]") + "]"; }
-}  // namespace
-
 bool NombreCatalogoValido(const QString& catalogo) {
     static const QRegularExpression re("^[A-Za-z_][A-Za-z0-9_]{0,127}$");
     return re.match(catalogo).hasMatch();
@@ -61,9 +57,10 @@ QString CreaTablaConfSQL(ado::Connection& CnxOri, const QString& TabOri, ado::Co
         return {};
     }
     QString sql;
-    if (p.cboProvider == kProveedorSqlServer) sql = "CREATE TABLE [" + TabDes + "] (" + Estructura(CnxOri, TabOri, ui) + ")";
+    if (p.cboProvider == kProveedorSqlServer)
+        sql = "CREATE TABLE " + Corchetes(TabDes) + " (" + Estructura(CnxOri, TabOri, ui) + ")";
     else if (p.cboProvider == kProveedorSybase)
-        sql = "CREATE TABLE [" + TabDes + "] (" + EstructuraSybase(CnxOri, TabOri, ui) + ")";
+        sql = "CREATE TABLE " + Corchetes(TabDes) + " (" + EstructuraSybase(CnxOri, TabOri, ui) + ")";
     else {
         ui.Mensaje("CreaTablaConfSQL\nInvalid Provider name!", mb::Exclamation);
         sql = "Error)";

@@ -23,6 +23,19 @@ inline QString LeeReporte(const QString& ruta) {
     return f.open(QIODevice::ReadOnly) ? Desde1252(f.readAll()) : QString();
 }
 
+// The page's fields for a SQL Server run from `carpeta` to `servidor` (catalog KSTR2012).
+inline PaginaMigracion PaginaPrueba(const QString& dirPrograma, const QString& carpeta, const QString& servidor) {
+    PaginaMigracion p;
+    p.dirPrograma = dirPrograma;
+    p.txtMDBRuta = carpeta;
+    p.txtMDBPass = kClaveHoja;
+    p.cboProvider = kProveedorSqlServer;
+    p.servidor = {servidor, "kestrion", "pw"};
+    p.txtSQLCatalog = "KSTR2012";
+    p.txtFecha = "yyyymmdd hh:mm:ss";
+    return p;
+}
+
 inline void AbreJet(ado::Connection& c, const QString& ruta, const QString& clave = kClaveHoja) {
     c.Open(ConnStrJET(ruta, clave));
 }

@@ -39,13 +39,7 @@ struct Migracion : ::testing::Test {
         QDir().mkpath(datos);
         test::CreaInstalacionPrueba(datos);
 
-        p.dirPrograma = dir.path() + "/";
-        p.txtMDBRuta = datos;
-        p.txtMDBPass = test::kClaveHoja;
-        p.cboProvider = kProveedorSqlServer;
-        p.servidor = {srv.Nombre(), "kestrion", "pw"};
-        p.txtSQLCatalog = "KSTR2012";
-        p.txtFecha = "yyyymmdd hh:mm:ss";
+        p = test::PaginaPrueba(dir.path() + "/", datos, srv.Nombre());
         p.txtFecIni = "2000-1-1 00:00:00";
         p.txtFecFin = "2030-12-31 23:59:59";
         p.chkConfi = p.chkDatos = true;
@@ -234,13 +228,7 @@ struct Exporta : ::testing::Test {
         datos = dir.path() + "/";
         test::CreaHojaPrueba(datos + "F/M/P.mdb");
         QFile(srv.Catalogo("KSTR2012DATA")).open(QIODevice::WriteOnly);
-        p.dirPrograma = datos;
-        p.txtMDBRuta = datos;
-        p.txtMDBPass = test::kClaveHoja;
-        p.cboProvider = kProveedorSqlServer;
-        p.servidor = {srv.Nombre(), "kestrion", "pw"};
-        p.txtSQLCatalog = "KSTR2012";
-        p.txtFecha = "yyyymmdd hh:mm:ss";
+        p = test::PaginaPrueba(datos, datos, srv.Nombre());
         p.FiltroFechas = FiltroFechasMDB(Dia(2000, 1, 1, 0), Dia(2030, 1, 1, 0));
         p.txtFormato = "F", p.txtMaquina = "M", p.txtProceso = "P";
     }
