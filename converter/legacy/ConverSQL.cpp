@@ -1,6 +1,7 @@
 // Page "MDB <--> SQL" of the converter window: its fields handed to the runs of the two
 // directions and the orphan walk, their progress shown on the page.
 #include "converter/legacy/Conver.h"
+#include "converter/legacy/ConverSQLProgreso.h"
 
 #include "converter/schema/MigraMDBaSQL.h"
 #include "converter/schema/MigraSQLaMDB.h"
@@ -14,24 +15,21 @@
 
 namespace kstr {
 
-namespace {
+ProgresoPagina::ProgresoPagina(Conver& v, int indice, std::function<void(bool)> ocupada)
+    : v_(v), i_(size_t(indice)), ocupada_(std::move(ocupada)) {}
 
-// The page's labels and key boxes as a run's progress sink.
-class ProgresoPagina : public ProgresoMigracion {
-public:
-    std::function<void(const QString&)> cuantos, archivo, registros;
-    std::function<void(const QString&, const QString&, const QString&)> claves;
-    std::function<void(bool)> ocupada;
+void ProgresoPagina::Cuantos(const QString& t) { v_.lblCuantos[i_]->setText(t); }
+void ProgresoPagina::Archivo(const QString& t) { v_.lblFile[i_]->setText(t); }
+void ProgresoPagina::Registros(const QString& t) { v_.lblRegs[i_]->setText(t); }
 
-    void Cuantos(const QString& t) override { cuantos(t); }
-    void Archivo(const QString& t) override { archivo(t); }
-    void Registros(const QString& t) override { registros(t); }
-    void Claves(const QString& f, const QString& p, const QString& m) override { claves(f, p, m); }
-    void Ocupada(bool si) override { ocupada(si); }
-    void Eventos() override { QCoreApplication::processEvents(); }
-};
+void ProgresoPagina::Claves(const QString& f, const QString& p, const QString& m) {
+    v_.txtFormato->setText(f);
+    v_.txtProceso->setText(p);
+    v_.txtMaquina->setText(m);
+}
 
-}  // namespace
+void ProgresoPagina::Ocupada(bool si) { ocupada_(si); }
+void ProgresoPagina::Eventos() { QCoreApplication::processEvents(); }
 
 PaginaMigracion Conver::PaginaSQL() const {
     PaginaMigracion p;
@@ -60,16 +58,7 @@ PaginaMigracion Conver::PaginaSQL() const {
 void Conver::CorreMigracion(const std::function<void(PaginaMigracion&, ProgresoMigracion&)>& corrida) {
     if (enCorrida_) return;
     PaginaMigracion p = PaginaSQL();
-    ProgresoPagina s;
-    s.cuantos = [this](const QString& t) { lblCuantos[2]->setText(t); };
-    s.archivo = [this](const QString& t) { lblFile[2]->setText(t); };
-    s.registros = [this](const QString& t) { lblRegs[2]->setText(t); };
-    s.claves = [this](const QString& f, const QString& pr, const QString& m) {
-        txtFormato->setText(f);
-        txtProceso->setText(pr);
-        txtMaquina->setText(m);
-    };
-    s.ocupada = [this](bool si) { PonEnCorrida(si); };
+    ProgresoPagina s(*this, 2, [this](bool si) { PonEnCorrida(si); });
     PonEnCorrida(true);
     corrida(p, s);
     PonEnCorrida(false);

@@ -1,41 +1,16 @@
 // Page "SQL" of the converter window: its button runs the upgrade of server catalogs on the
 // page's fields; the work is ConvertirSQL's.
 #include "converter/legacy/Conver.h"
+#include "converter/legacy/ConverSQLProgreso.h"
 #include "converter/schema/ConvierteSQL.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
 namespace kstr {
-
-namespace {
-
-// The progress labels of one array index of the window, and the sheet key boxes.
-class ProgresoVentana : public ProgresoMigracion {
-public:
-    ProgresoVentana(Conver& v, int i) : v_(v), i_(size_t(i)) {}
-    void Cuantos(const QString& t) override { v_.lblCuantos[i_]->setText(t); }
-    void Archivo(const QString& t) override { v_.lblFile[i_]->setText(t); }
-    void Registros(const QString& t) override { v_.lblRegs[i_]->setText(t); }
-    void Claves(const QString& f, const QString& p, const QString& m) override {
-        v_.txtFormato->setText(f);
-        v_.txtProceso->setText(p);
-        v_.txtMaquina->setText(m);
-    }
-    void Ocupada(bool si) override { v_.cmdConvertirSQL->setEnabled(!si); }
-    void Eventos() override { QCoreApplication::processEvents(); }
-
-private:
-    Conver& v_;
-    size_t i_;
-};
-
-}  // namespace
 
 void Conver::cmdConvertirSQL_Click() {
     if (enCorrida_) return;
@@ -50,7 +25,7 @@ void Conver::cmdConvertirSQL_Click() {
     pg.cboProvider = cboProvider->currentText();
     pg.chkDelete = chkDelete->isChecked();
     pg.txtMDBPass = txtMDBPass->text();
-    ProgresoVentana progreso(*this, 1);
+    ProgresoPagina progreso(*this, 1, [this](bool si) { cmdConvertirSQL->setEnabled(!si); });
     PonEnCorrida(true);
     ConvertirSQL(pg, cnSQL_, progreso, reporte_, ui_);
     PonEnCorrida(false);

@@ -1,12 +1,20 @@
 #include "converter/schema/CorridaServidor.h"
 
+#include <QLocale>
 #include <QTime>
 
 namespace kstr {
 
 void FinCorrida(ProgresoMigracion& progreso, bool completa) {
-    progreso.Archivo(QTime::currentTime().toString("hh:mm:ss") + (completa ? " FIN" : " Detenido"));
+    progreso.Archivo(QLocale::system().toString(QTime::currentTime(), QLocale::LongFormat) + (completa ? " FIN" : " Detenido"));
     progreso.Registros(QString());
+}
+
+bool ConfirmaFechas(Interaccion& ui, const QDateTime& inicio, const QDateTime& fin, const QString& titulo) {
+    const QLocale c = QLocale::c();
+    return ui.Mensaje("Confirme que las fechas sean correctas:\n\nDel " + c.toString(inicio, "yyyy-MMM-d hh:mm:ss") +
+                          " al " + c.toString(fin, "yyyy-MMM-d hh:mm:ss"),
+                      mb::OKCancel | mb::Question, titulo) == Respuesta::OK;
 }
 
 bool AgregaFilas(Interaccion& ui, std::optional<bool>& respuesta, const QString& destino, const QString& titulo) {

@@ -2,6 +2,7 @@
 
 #include "converter/schema/ConexionesKvert.h"
 #include "converter/schema/CopiaTabla.h"
+#include "converter/schema/CorridaServidor.h"
 #include "converter/schema/EstructuraServidor.h"
 #include "converter/schema/UtilidadesServidor.h"
 #include "core/base/Rutinas.h"
@@ -15,8 +16,6 @@
 #include "platform/ado/Recordset.h"
 
 #include <QFileInfo>
-#include <QLocale>
-#include <QTime>
 
 namespace kstr {
 
@@ -28,17 +27,6 @@ const QString kLF = "\n";
 QString Error(const QString& donde, const ErrorVB& e, const QString& tras = "\n") {
     return donde + e.Fuente() + tras + QString::number(e.Numero()) + ".- " + e.Descripcion();
 }
-
-class Ocupada {
-public:
-    explicit Ocupada(ProgresoMigracion& p) : p_(p) { p_.Ocupada(true); }
-    ~Ocupada() { p_.Ocupada(false); }
-    Ocupada(const Ocupada&) = delete;
-    Ocupada& operator=(const Ocupada&) = delete;
-
-private:
-    ProgresoMigracion& p_;
-};
 
 QString RutaConfiguracion(const PaginaMigracion& p) { return BuscaArchivo(Slash(p.txtMDBRuta) + "KSTR2012.MDB"); }
 
@@ -58,8 +46,6 @@ bool FechasDePagina(const PaginaMigracion& p, QDateTime& inicio, QDateTime& fin,
         }
     return true;
 }
-
-QString MesCorto(const QDateTime& d) { return QLocale::c().toString(d, "yyyy-MMM-d hh:mm:ss"); }
 
 // Whether rows may be added to `tabla` of `cnx`, which held rows before this run copied any:
 // always with chkDelete (it was emptied), else as the user answers once per run.
@@ -192,15 +178,12 @@ void ExportarMDBaSQL(const QString& tipo, const QDateTime& inicio, const QDateTi
 }
 
 bool MigrarMDBaSQL(PaginaMigracion& p, ProgresoMigracion& progreso, const ReporteKvert& reporte, Interaccion& ui) {
-    Ocupada ocupada(progreso);
+    PaginaOcupada ocupada(progreso);
     CargaControladoresOdbc(p.dirPrograma + "ZUL/KTOdbc.ZUL");
     QDateTime inicio, fin;
     if (p.chkDatos) {
         if (!FechasDePagina(p, inicio, fin, ui)) return false;
-        if (ui.Mensaje("Confirme que las fechas sean correctas:" + kLF + kLF + "Del " + MesCorto(inicio) + " al " +
-                           MesCorto(fin),
-                       mb::OKCancel | mb::Question, "Migración de MDB a SQL") != Respuesta::OK)
-            return false;
+        if (!ConfirmaFechas(ui, inicio, fin, "Migración de MDB a SQL")) return false;
         p.FiltroFechas = FiltroFechasMDB(inicio, fin);
     }
     if ((p.chkConfi || p.chkDatos) && !NombreCatalogoValido(p.txtSQLCatalog)) {
@@ -264,8 +247,7 @@ bool MigrarMDBaSQL(PaginaMigracion& p, ProgresoMigracion& progreso, const Report
     }
     r.cnConfMDB.Close();
     r.cnConfSQL.Close();
-    progreso.Archivo(QLocale::system().toString(QTime::currentTime(), QLocale::LongFormat) + " FIN");
-    progreso.Registros(QString());
+    FinCorrida(progreso, true);
     reporte.Progreso("MigrarMDBaSQL Finished");
     QString fin_ = "Process Completed." + kLF + kLF + "Please check the conversion report at " + Slash(p.dirPrograma) +
                    kArchivoReporte;
@@ -277,7 +259,7 @@ bool MigrarMDBaSQL(PaginaMigracion& p, ProgresoMigracion& progreso, const Report
 
 bool MigrarHuerfanosMDBaSQL(PaginaMigracion& p, ProgresoMigracion& progreso, const ReporteKvert& reporte,
                             Interaccion& ui) {
-    Ocupada ocupada(progreso);
+    PaginaOcupada ocupada(progreso);
     CargaControladoresOdbc(p.dirPrograma + "ZUL/KTOdbc.ZUL");
     SolicitudEntrada s;
     s.prompt = "Convert from Initial Date Time of MDB data files (yyyy-m-d hh:mm:ss):";
@@ -324,8 +306,7 @@ bool MigrarHuerfanosMDBaSQL(PaginaMigracion& p, ProgresoMigracion& progreso, con
         return false;
     }
     r.cnConfMDB.Close();
-    progreso.Archivo(QLocale::system().toString(QTime::currentTime(), QLocale::LongFormat) + " FIN");
-    progreso.Registros(QString());
+    FinCorrida(progreso, true);
     return true;
 }
 

@@ -10,7 +10,6 @@
 #include "platform/ado/Recordset.h"
 
 #include <QDateTime>
-#include <QLocale>
 #include <tuple>
 
 namespace kstr {
@@ -31,10 +30,7 @@ bool MigrarSQLaMDB(PaginaMigracion& p, ProgresoMigracion& progreso, const Report
                            mb::Exclamation, kTituloSQLaMDB);
                 return false;
             }
-        const QLocale c = QLocale::c();
-        const QString confirma = "Confirme que las fechas sean correctas:\n\nDel " +
-                                 c.toString(ini, "yyyy-MMM-d hh:mm:ss") + " al " + c.toString(fin, "yyyy-MMM-d hh:mm:ss");
-        if (ui.Mensaje(confirma, mb::OKCancel + mb::Question, kTituloSQLaMDB) == Respuesta::Cancel) return false;
+        if (!ConfirmaFechas(ui, ini, fin, kTituloSQLaMDB)) return false;
         p.FiltroFechas =
             "Fecha >= '" + FechaConFormato(ini, p.txtFecha) + "' and Fecha <= '" + FechaConFormato(fin, p.txtFecha) + "'";
     }

@@ -46,6 +46,19 @@ public:
     virtual void Eventos() {}
 };
 
+// The page's buttons disabled for the life of the object: a run of either direction holds
+// one from its first step, so that every way out of the run frees the page again.
+class PaginaOcupada {
+public:
+    explicit PaginaOcupada(ProgresoMigracion& p) : p_(p) { p_.Ocupada(true); }
+    ~PaginaOcupada() { p_.Ocupada(false); }
+    PaginaOcupada(const PaginaOcupada&) = delete;
+    PaginaOcupada& operator=(const PaginaOcupada&) = delete;
+
+private:
+    ProgresoMigracion& p_;
+};
+
 // A sink that shows nothing and keeps the last texts (tests, runs without a window).
 class ProgresoGuardado : public ProgresoMigracion {
 public:
