@@ -4,6 +4,7 @@
 // transaction, in the same pass (target: at most 1.5 times as long); the cost
 // per row at both sizes within 1.3 times.
 #include "bench/Banco.h"
+#include "bench/MigraBanco.h"
 #include "converter/schema/ConexionesKvert.h"
 #include "converter/schema/MigraMDBaSQL.h"
 #include "platform/ado/Connection.h"
@@ -22,15 +23,10 @@ namespace {
 
 const QString kClave = "BANCO";
 
-QTemporaryDir& Dir() {
-    static QTemporaryDir d;
-    return d;
-}
-QString Servidor() { return Dir().path() + "/servidor"; }
+using banco::Segundos;
 
-double Segundos(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
+QTemporaryDir& Dir() { return banco::DirMigracion(); }
+QString Servidor() { return Dir().path() + "/servidor"; }
 
 QString Cadena(const QString& catalogo) {
     return "Provider=SQLOLEDB.1;Persist Security Info=False;Data Source=" + Servidor() +
@@ -40,7 +36,7 @@ QString Cadena(const QString& catalogo) {
 // An empty catalog file on the stand-in server.
 void CatalogoVacio(const QString& catalogo) {
     const QString r = Servidor() + "/" + catalogo;
-    for (const char* s : {"", "-wal", "-shm", "-journal"}) QFile::remove(r + s);
+    banco::BorraBase(r);
     QFile f(r);
     f.open(QIODevice::WriteOnly);
 }
@@ -59,8 +55,7 @@ QString Hoja(int n) {
     c.BeginTrans();
     for (int i = 0; i < n; ++i)
         c.Execute("INSERT INTO [Datos] ([FECHA], [TURNO], [OPERADOR], [BITACORA], [FLAGS], [PESO], [LOTE]) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                  {QDateTime(QDate(2012, 1 + i % 12, 1 + i % 28), QTime(10, 30)), 1 + i % 3, "OP", QVariant(), 0, i * 0.5,
-                   "L" + QString::number(i % 97)});
+                  {banco::FechaMuestra(i), 1 + i % 3, "OP", QVariant(), 0, banco::PesoMuestra(i), banco::LoteMuestra(i)});
     c.CommitTrans();
     return f;
 }
@@ -118,8 +113,7 @@ void Migra(benchmark::State& st) {
         migra += Segundos(t0);
         if (progreso.registros != QString::number(n)) st.SkipWithError("migration incomplete");
     }
-    st.counters["veces"] = migra / plano;                                   // target: at most 1.5
-    st.counters["us_por_fila"] = 1e6 * migra / double(st.iterations()) / n;  // within 1.3 between sizes
+    banco::CuentaMigracion(st, migra, plano, n);
     ado::DefineControladorOdbc(ado::Proveedor::SqlServer, "");
 }
 

@@ -4,6 +4,7 @@
 // with the same columns, in one transaction, in the same pass (target: at most 1.5 times as
 // long); the cost per row at both sizes within 1.3 times.
 #include "bench/Banco.h"
+#include "bench/MigraBanco.h"
 #include "converter/schema/ConexionesKvert.h"
 #include "converter/schema/ExportaSQLaMDB.h"
 #include "core/db/Esquema.h"
@@ -20,18 +21,9 @@ using namespace kstr;
 
 namespace {
 
-QTemporaryDir& Dir() {
-    static QTemporaryDir d;
-    return d;
-}
+using banco::Segundos;
 
-double Segundos(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-void Borra(const QString& r) {
-    for (const char* s : {"", "-wal", "-shm", "-journal"}) QFile::remove(r + s);
-}
+QTemporaryDir& Dir() { return banco::DirMigracion(); }
 
 // The server's configuration catalog (F1 with PESO and LOTE on P1/M1) and its data catalog
 // with `n` samples, made once per size in a folder of their own; answers the folder.
@@ -53,7 +45,7 @@ QString Servidor(int n) {
     d.BeginTrans();
     for (int i = 0; i < n; ++i)
         d.Execute("INSERT INTO [Datos_F1_M1_P1] VALUES (?, ?, 1, 'OP', NULL, 0, ?, ?)",
-                  {i + 1, QDateTime(QDate(2012, 1 + i % 12, 1 + i % 28), QTime(10, 30)), i * 0.5, "L" + QString::number(i % 97)});
+                  {i + 1, banco::FechaMuestra(i), banco::PesoMuestra(i), banco::LoteMuestra(i)});
     d.CommitTrans();
     return dir;
 }
@@ -61,12 +53,8 @@ QString Servidor(int n) {
 // The same rows read through the server connection and inserted, one bound insert each, in
 // one transaction into a sheet with the same columns.
 double CopiaPlana(ado::Connection& datos, const QString& destino) {
-    Borra(destino);
-    CreaModeloHoja(destino);
     ado::Connection c;
-    c.Open(ConnStrJET(destino, QString()));
-    c.Execute("ALTER TABLE Datos ADD [PESO] DOUBLE");
-    c.Execute("ALTER TABLE Datos ADD [LOTE] TEXT(14)");
+    banco::HojaPesoLote(destino, c);
     const auto t0 = std::chrono::steady_clock::now();
     c.BeginTrans();
     ado::Recordset rs;
@@ -106,14 +94,13 @@ void HojaDelServidor(benchmark::State& st) {
     for (auto _ : st) {
         st.PauseTiming();
         plano += CopiaPlana(datos, local + "plano.mdb");
-        Borra(hoja);
+        banco::BorraBase(hoja);
         st.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         if (!ExportarSQLaMDB("DATOS", e)) st.SkipWithError("the sheet was not made");
         migra += Segundos(t0);
     }
-    st.counters["veces"] = migra / plano;                                    // target: at most 1.5
-    st.counters["us_por_fila"] = 1e6 * migra / double(st.iterations()) / n;  // within 1.3 between sizes
+    banco::CuentaMigracion(st, migra, plano, n);
 }
 
 }  // namespace
