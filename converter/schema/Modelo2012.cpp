@@ -1,6 +1,6 @@
 #include "converter/schema/Modelo2012.h"
 
-#include "core/db/Conexion.h"
+#include "converter/schema/ConexionesKvert.h"
 #include "core/db/Esquema.h"
 #include "core/instrument/Equipos.h"
 #include "platform/ado/Connection.h"
@@ -22,9 +22,7 @@ void CreaModelo2012(const QString& ruta, const QString& clave) {
     CreaBaseConfiguracion(ruta, clave);
     try {
         ado::Connection c;
-        ConexionRec r;
-        r.ClaveBD = clave;
-        c.Open(ConnStr(r, kJet4, ruta));
+        c.Open(ConnStrJET(ruta, clave));
         c.BeginTrans();
         for (const QString& codigo : CodigosModelo2012())
             c.Execute("INSERT INTO INS (INSCLAVE, INSDESCR) VALUES (?, ?)", {codigo, codigo});

@@ -33,7 +33,21 @@ QStringList Filas(ado::Connection& c, const QString& sql) {
     return r;
 }
 
-struct Migracion : ::testing::Test {
+// What every case here works with: a folder, the recording server, the scripted dialogs, the
+// page's fields and its progress, and the report in the folder.
+struct ConServidor : ::testing::Test {
+    QString Reporte() const { return test::LeeReporte(reporte.Ruta()); }
+
+    QTemporaryDir dir;
+    QString datos;
+    test::ServidorGrabado srv;
+    InteraccionGuion ui;
+    ProgresoGuardado progreso;
+    PaginaMigracion p;
+    ReporteKvert reporte{dir.path() + "/"};
+};
+
+struct Migracion : ConServidor {
     void SetUp() override {
         datos = dir.path() + "/datos/";
         QDir().mkpath(datos);
@@ -44,15 +58,6 @@ struct Migracion : ::testing::Test {
         p.txtFecFin = "2030-12-31 23:59:59";
         p.chkConfi = p.chkDatos = true;
     }
-    QString Reporte() const { return test::LeeReporte(reporte.Ruta()); }
-
-    QTemporaryDir dir;
-    QString datos;
-    test::ServidorGrabado srv;
-    InteraccionGuion ui;
-    ProgresoGuardado progreso;
-    PaginaMigracion p;
-    ReporteKvert reporte{dir.path() + "/"};
 };
 
 TEST_F(Migracion, TheWholeInstallationReachesTheServerRowByRow) {
@@ -223,7 +228,7 @@ namespace {
 
 using test::Dia;
 
-struct Exporta : ::testing::Test {
+struct Exporta : ConServidor {
     void SetUp() override {
         datos = dir.path() + "/";
         test::CreaHojaPrueba(datos + "F/M/P.mdb");
@@ -234,14 +239,7 @@ struct Exporta : ::testing::Test {
     }
     void Exportar() { ExportarMDBaSQL("DATOS", Dia(2000, 1, 1, 0), {}, p, r, progreso, reporte, ui); }
 
-    QTemporaryDir dir;
-    QString datos;
-    test::ServidorGrabado srv;
-    InteraccionGuion ui;
-    ProgresoGuardado progreso;
-    PaginaMigracion p;
     CorridaMDBaSQL r;
-    ReporteKvert reporte{dir.path() + "/"};
 };
 
 TEST_F(Exporta, EmptyLogAndAuditAreLeftAloneAndTablesAreCreatedOnce) {
