@@ -1,9 +1,41 @@
 #include "converter/schema/CorridaServidor.h"
 
+#include "platform/ado/Recordset.h"
+
 #include <QLocale>
 #include <QTime>
 
 namespace kstr {
+
+void RecorreHojasEnlazadas(ado::Connection& conf, PaginaMigracion& p, ProgresoMigracion& progreso,
+                           const std::function<void()>& hoja, QString& consulta,
+                           const std::function<void()>& alFormato) {
+    long cuantos = 0;
+    ado::Recordset frm;
+    consulta = "Select * from FRM Order by FRMCLAVE";
+    for (frm.Open(consulta, conf); !frm.Eof(); frm.MoveNext()) {
+        p.txtFormato = frm.Value("FRMCLAVE").toString().trimmed();
+        if (alFormato) alFormato();
+        ado::Recordset fxp;
+        consulta = "Select * from FXP where FXPFORMA=?";
+        for (fxp.Open(consulta, conf, {p.txtFormato}); !fxp.Eof(); fxp.MoveNext()) {
+            const QString producto = fxp.Value("FXPPRODU").toString().trimmed();
+            if (producto == "***") continue;
+            p.txtProceso = producto;
+            ado::Recordset pxm;
+            consulta = "Select * from PXM where PXMPRODU=?";
+            for (pxm.Open(consulta, conf, {p.txtProceso}); !pxm.Eof(); pxm.MoveNext()) {
+                const QString maquina = pxm.Value("PXMMAQUI").toString().trimmed();
+                if (maquina == "***") continue;
+                p.txtMaquina = maquina;
+                progreso.Claves(p.txtFormato, p.txtProceso, p.txtMaquina);
+                progreso.Cuantos(QString::number(++cuantos));
+                progreso.Eventos();
+                hoja();
+            }
+        }
+    }
+}
 
 void FinCorrida(ProgresoMigracion& progreso, bool completa) {
     progreso.Archivo(QLocale::system().toString(QTime::currentTime(), QLocale::LongFormat) + (completa ? " FIN" : " Detenido"));

@@ -213,33 +213,9 @@ bool MigrarMDBaSQL(PaginaMigracion& p, ProgresoMigracion& progreso, const Report
         }
         if (p.chkDatos) {
             if (!CreaBaseSQL(master, p.servidor.servidor, p.txtSQLCatalog + "DATA", p, ui, reporte)) return false;
-            long cuantos = 0;
-            ado::Recordset frm;
-            consulta = "Select * from FRM Order by FRMCLAVE";
-            frm.Open(consulta, r.cnConfMDB);
-            for (; !frm.Eof(); frm.MoveNext()) {
-                p.txtFormato = frm.Value("FRMCLAVE").toString().trimmed();
-                ado::Recordset fxp;
-                consulta = "Select * from FXP where FXPFORMA=?";
-                fxp.Open(consulta, r.cnConfMDB, {p.txtFormato});
-                for (; !fxp.Eof(); fxp.MoveNext()) {
-                    const QString producto = fxp.Value("FXPPRODU").toString().trimmed();
-                    if (producto == "***") continue;
-                    p.txtProceso = producto;
-                    ado::Recordset pxm;
-                    consulta = "Select * from PXM where PXMPRODU=?";
-                    pxm.Open(consulta, r.cnConfMDB, {p.txtProceso});
-                    for (; !pxm.Eof(); pxm.MoveNext()) {
-                        const QString maquina = pxm.Value("PXMMAQUI").toString().trimmed();
-                        if (maquina == "***") continue;
-                        p.txtMaquina = maquina;
-                        progreso.Claves(p.txtFormato, p.txtProceso, p.txtMaquina);
-                        progreso.Cuantos(QString::number(++cuantos));
-                        progreso.Eventos();
-                        ExportarMDBaSQL("DATOS", inicio, fin, p, r, progreso, reporte, ui);
-                    }
-                }
-            }
+            RecorreHojasEnlazadas(
+                r.cnConfMDB, p, progreso, [&] { ExportarMDBaSQL("DATOS", inicio, fin, p, r, progreso, reporte, ui); },
+                consulta);
         }
     } catch (const ErrorVB& e) {
         ui.Mensaje(Error("Conver. MigrarMDBaSQL_Click()\n\n", e) + "\n\n" + consulta, mb::Exclamation);

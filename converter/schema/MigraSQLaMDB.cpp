@@ -43,30 +43,10 @@ bool MigrarSQLaMDB(PaginaMigracion& p, ProgresoMigracion& progreso, const Report
     try {
         if (p.chkConfi) ExportarSQLaMDB("CONF", st);
         if (p.chkDatos) {
-            long cuantos = 0;
-            ado::Recordset frm;
-            for (frm.Open("Select * from FRM Order by FRMCLAVE", st.cnConfSQL); !frm.Eof(); frm.MoveNext()) {
-                p.txtFormato = frm.Fields("FRMCLAVE").Value().toString().trimmed();
-                st.CamposFormato = CamposFormato(st.cnConfSQL, p.txtFormato);
-                ado::Recordset fxp;
-                for (fxp.Open("Select * from FXP where FXPFORMA=?", st.cnConfSQL, {p.txtFormato}); !fxp.Eof();
-                     fxp.MoveNext()) {
-                    const QString producto = fxp.Fields("FXPPRODU").Value().toString().trimmed();
-                    if (producto == "***") continue;
-                    p.txtProceso = producto;
-                    ado::Recordset pxm;
-                    for (pxm.Open("Select * from PXM where PXMPRODU=?", st.cnConfSQL, {p.txtProceso}); !pxm.Eof();
-                         pxm.MoveNext()) {
-                        const QString maquina = pxm.Fields("PXMMAQUI").Value().toString().trimmed();
-                        if (maquina == "***") continue;
-                        p.txtMaquina = maquina;
-                        progreso.Claves(p.txtFormato, p.txtProceso, p.txtMaquina);
-                        progreso.Cuantos(QString::number(++cuantos));
-                        progreso.Eventos();
-                        ExportarSQLaMDB("DATOS", st);
-                    }
-                }
-            }
+            QString consulta;
+            RecorreHojasEnlazadas(
+                st.cnConfSQL, p, progreso, [&] { ExportarSQLaMDB("DATOS", st); }, consulta,
+                [&] { st.CamposFormato = CamposFormato(st.cnConfSQL, p.txtFormato); });
         }
     } catch (const std::exception& x) {
         ui.Mensaje(TextoError("Conver. MigrarSQLaMDB_Click()", x), mb::Exclamation);
