@@ -38,7 +38,8 @@ void RecorreHojasEnlazadas(ado::Connection& conf, PaginaMigracion& p, ProgresoMi
 }
 
 void FinCorrida(ProgresoMigracion& progreso, bool completa) {
-    progreso.Archivo(QLocale::system().toString(QTime::currentTime(), QLocale::LongFormat) + (completa ? " FIN" : " Detenido"));
+    // the same "hh:mm:ss" as the converter's other pages
+    progreso.Archivo(QTime::currentTime().toString("hh:mm:ss") + (completa ? " FIN" : " Detenido"));
     progreso.Registros(QString());
 }
 

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace kstr {
@@ -61,7 +62,8 @@ TEST(ConverSQL, The2012ButtonAddsTheLanguageColumns) {
     QStringList doce;
     for (const auto& c : ColumnasIdioma2012()) doce << c.Sentencia();
     EXPECT_EQ(doce, p.srv.Escritas("ALTER"));
-    EXPECT_TRUE(p.w.lblFile[1]->text().endsWith(" FIN"));
+    EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d FIN$").match(p.w.lblFile[1]->text()).hasMatch())
+        << p.w.lblFile[1]->text().toStdString();
     EXPECT_TRUE(p.w.cmdConvertirSQL->isEnabled());
 }
 
