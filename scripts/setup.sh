@@ -13,6 +13,7 @@ PKGS=(
   python3-openpyxl python3-pil python3-aiosmtpd xclip xdg-utils openssl chromium
   mdbtools-dev
   postgresql odbc-postgresql
+  tdsodbc
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -42,13 +42,6 @@ QStringList Distintos(ado::Connection& cnx, const QString& sql) {
 
 QString LimpiaCarClave(const QString& clave) { return LimpiaCampo(clave, ReglaLimpia::ClaveCatalogo); }
 
-QString SQLTablaESP(const QString& fecha) {
-    return "INSERT INTO ESP SELECT CXP.CXPMAQUI AS ESPMAQUI, CXP.CXPPRODU AS ESPPRODU, CXP.CXPCARAC AS ESPCARAC, " +
-           fecha +
-           " AS ESPFECHA, CXP.CXPLINFE AS ESPLINFE, CXP.CXPLMEDE AS ESPLMEDE, CXP.CXPLSUPE AS ESPLSUPE, "
-           "CXP.CXPLINFN AS ESPLINFN, CXP.CXPMEDIA AS ESPLMEDN, CXP.CXPLSUPN AS ESPLSUPN FROM CXP;";
-}
-
 std::optional<QString> CorrigeFormula(const QString& formula) {
     const QString f = formula.trimmed().toUpper();
     const qsizetype i = f.indexOf(',');

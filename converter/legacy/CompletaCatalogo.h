@@ -5,6 +5,8 @@
 // and formulas of the old three-part form. Each routine opens the target with the legacy
 // database password, works on it and closes it; a failure is thrown (ErrorVB) to the caller,
 // which reports it, and ends the routine where it happened.
+#include "converter/schema/Modelo2012.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -19,11 +21,6 @@ using ProgresoKvert = std::function<void(const QString&)>;
 // FLAGS trimmed with "X" after them; ".", "!", "[", "]", "`", "{", "}", "-" replaced (see
 // LimpiaCampo). Never changes the length but for those four names.
 QString LimpiaCarClave(const QString& clave);
-
-// The statement that seeds the limit history ESP with one row per CXP row. `fecha` is the
-// date item as it stands in the statement: the quoted literal by default, "?" where the
-// date is bound.
-QString SQLTablaESP(const QString& fecha = "'1-1-2000'");
 
 // The old three-part formula ("C1,C9,SMAX") in the 2012 function form ("MAXV(C1,C9)"),
 // upper-cased; nullopt when the formula is not of that form and stays as stored.

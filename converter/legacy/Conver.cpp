@@ -249,7 +249,7 @@ void Conver::ConstruyeMigracion() {
 
     cmdMDBSQL = Boton("cmdMDBSQL", "Convertir");
     cmdMDBaSQLPRex = Boton("cmdMDBaSQLPRex", "Convertir Huérfanos DEdo");
-    cmdMDBaSQLPRex->hide();
+    cmdMDBaSQLPRex->setVisible(ModoExperto(dirPrograma_));   // as the other orphan run
     g->addWidget(cmdMDBSQL, 2, 0);
     g->addWidget(cmdMDBaSQLPRex, 2, 1);
     auto* gl = EtiquetasProgreso(2);
@@ -259,6 +259,8 @@ void Conver::ConstruyeMigracion() {
 
     connect(cmdRuta2012, &QPushButton::clicked, this, &Conver::cmdRuta2012_Click);
     connect(chkDatos, &QCheckBox::clicked, this, &Conver::chkDatos_Click);
+    connect(cmdMDBSQL, &QPushButton::clicked, this, &Conver::cmdMDBSQL_Click);
+    connect(cmdMDBaSQLPRex, &QPushButton::clicked, this, &Conver::cmdMDBaSQLPRex_Click);
 }
 
 void Conver::ConstruyeSQL() {
@@ -294,6 +296,7 @@ void Conver::ConstruyeSQL() {
     Frame4->setTitle("Ubicación de la Base de Datos Anterior en SQL Server");
     cmdConvertirSQL = Boton("cmdConvertirSQL", "Convertir");
     g->addWidget(cmdConvertirSQL, 3, 0);
+    connect(cmdConvertirSQL, &QPushButton::clicked, this, &Conver::cmdConvertirSQL_Click);
     auto* gl = EtiquetasProgreso(1);
     g->addLayout(gl, 4, 0, 1, 2);
     g->setRowStretch(5, 1);
@@ -380,7 +383,8 @@ void Conver::chkDatos_Click() {
 void Conver::PonEnCorrida(bool si) {
     enCorrida_ = si;
     for (QWidget* w : std::initializer_list<QWidget*>{Frame1, txtVerAnt, txtVerAct, CmdRuta, cmdRuta1, txtMDBRuta0,
-                                                      txtMDBPass0, cmdRuta0, cmdMDBData, cmdMDBData2, cmdCorrigeFecha})
+                                                      txtMDBPass0, cmdRuta0, cmdMDBData, cmdMDBData2, cmdCorrigeFecha,
+                                                      Frame8, Frame9, Frame11, cmdMDBSQL, cmdMDBaSQLPRex})
         w->setEnabled(!si);
     PrendeBoton();
 }

@@ -5,8 +5,10 @@
 // is thin: the enabling rule and the messages are ConverProc's, the runs their own units.
 #include "converter/legacy/ConverProc.h"
 #include "converter/legacy/KvertDatos.h"
+#include "converter/schema/PaginaMigracion.h"
 #include "converter/schema/ReporteKvert.h"
 #include "platform/Interaccion.h"
+#include "platform/ado/Connection.h"
 
 #include <QWidget>
 #include <array>
@@ -43,6 +45,11 @@ public:
     void cmdMDBData_Click();
     void cmdMDBData2_Click();
     void cmdCorrigeFecha_Click();
+    // page "MDB <--> SQL": the run of the chosen direction and the orphan walk (ConverSQL.cpp)
+    void cmdMDBSQL_Click();
+    void cmdMDBaSQLPRex_Click();
+    // page "SQL": the upgrade of server catalogs (ConverSQLaSQL.cpp)
+    void cmdConvertirSQL_Click();
 
     double VersionAnterior() const { return version_->VersionAnterior; }
     const QString& ArchivoAnterior() const { return version_->ArchivoAnterior; }
@@ -93,6 +100,10 @@ private:
     EntradaDatosKvert EntradaDatos();
     // Runs one job of page "MDB Data" with the page's controls disabled.
     void CorreDatos(const std::function<void(const EntradaDatosKvert&)>& corrida);
+    // The page "MDB <--> SQL"'s fields as a run reads them (ConverSQL.cpp).
+    PaginaMigracion PaginaSQL() const;
+    // Runs one job of page "MDB <--> SQL", its progress shown on the page (ConverSQL.cpp).
+    void CorreMigracion(const std::function<void(PaginaMigracion&, ProgresoMigracion&)>& corrida);
     // The three progress labels of array index `i`, side by side.
     QHBoxLayout* EtiquetasProgreso(int i);
 
@@ -102,6 +113,8 @@ private:
     ReporteKvert reporte_;
     const VersionAntigua* version_;
     bool enCorrida_ = false;
+    QString filtroFechas_;   // the sample-date filter of the page's last run that set one
+    ado::Connection cnSQL_;   // page "SQL"'s window connection, kept between its runs
 };
 
 }  // namespace kstr

@@ -1,6 +1,7 @@
 #include "converter/legacy/KvertDatos.h"
 
 #include "converter/legacy/ConverProc.h"
+#include "converter/schema/CamposFormato.h"
 #include "converter/schema/ConexionesKvert.h"
 #include "core/base/Rutinas.h"
 #include "core/db/Dialecto.h"
@@ -95,36 +96,6 @@ void CopiaModeloConClave(const QString& destino, const EntornoHoja& e, const QSt
     if (!QFile::copy(modelo, destino)) throw ErrorVB(err::AccesoDenegado, "Path/File access error", "Kvert2012");
     QFile f(destino);
     f.setPermissions(f.permissions() | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
-}
-
-// The first character of CXPANALI for (product, machine, column), trying the machine and
-// product, then the generic ones; "L" without any row.
-QString Analisis(ado::Connection& conf, const QString& producto, const QString& maquina, const QString& clave) {
-    const std::pair<QString, QString> pares[] = {{producto, maquina}, {producto, "***"}, {"***", maquina}, {"***", "***"}};
-    for (const auto& [p, m] : pares) {
-        ado::Recordset rs;
-        rs.Open("Select CXPCARAC,CXPANALI from CXP where CXPPRODU=? and CXPMAQUI=? and CXPCARAC=?", conf, {p, m, clave});
-        if (!rs.Eof()) return rs.Value(1).toString().left(1);
-    }
-    return "L";
-}
-
-// The column list of a format: its characteristics present in CAR, in column order.
-std::vector<ColCarac> ColumnasHoja(ado::Connection& conf, const QString& formato) {
-    std::vector<ColCarac> r(1);
-    ado::Recordset rs;
-    rs.Open("Select CXFCARAC,CXFPOSIC,CXFANCHO from CXF, CAR where CXFFORMA=? and CXFCARAC=CARCLAVE order by CXFPOSIC",
-            conf, {formato});
-    for (; !rs.Eof(); rs.MoveNext()) {
-        ColCarac c;
-        c.Clave = rs.Value(0).toString().trimmed();
-        const QVariant a = rs.Value(2);
-        const int ancho = a.isNull() ? 1 : a.toInt();
-        c.Ancho = int16_t(ancho);
-        c.Largo = int16_t(ancho == 2 ? 14 : ancho == 3 ? 30 : 9);
-        r.push_back(c);
-    }
-    return r;
 }
 
 // The header's last record number, as the run reads it before an import: 0 when the first
@@ -281,7 +252,7 @@ CuentaDatos MDBData(const EntradaDatosKvert& d, bool huerfanos) {
         }
         for (const QString& f : formatos) {
             EstadoHoja h;
-            h.Columnas = ColumnasHoja(conf, f);
+            h.Columnas = CamposFormato(conf, f);
             QStringList productos;
             {
                 ado::Recordset rs;
@@ -317,7 +288,7 @@ CuentaDatos MDBData(const EntradaDatosKvert& d, bool huerfanos) {
                         if (!huerfanos) ++k.procesados;
                     } else if (QFileInfo(viejoD).isFile() && RegistrosCabecera(viejoD) > 1 && h.NumColumnas() > 0) {
                         for (int i = 1; i <= h.NumColumnas(); ++i)
-                            h.Columnas[size_t(i)].Anali = Analisis(conf, p, m, h.Columnas[size_t(i)].Clave);
+                            h.Columnas[size_t(i)].Anali = AnalisisCxp(conf, p, m, h.Columnas[size_t(i)].Clave);
                         h.Formato = f, h.Maquina = m, h.Producto = p;
                         ExportarMDBData(d, h, ArchivoHoja(c, f, m, p), viejoD, ArchivoLegado(c, f, m, p, 'b'));
                         if (!huerfanos) ++k.procesados;

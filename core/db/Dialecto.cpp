@@ -36,6 +36,20 @@ QString TablaSQLReverse(const QString& nombre) {
     return r;
 }
 
+QString TipoColumnaServidor(ado::Tipo tipo, int tamano, bool sybase) {
+    switch (tipo) {
+    case ado::adSmallInt: return "SMALLINT";
+    case ado::adInteger: return "INT";
+    case ado::adSingle: return sybase ? "FLOAT" : "REAL";
+    case ado::adDouble: return sybase ? "DOUBLE" : "FLOAT";
+    case ado::adDate: return "DATETIME";
+    case ado::adBoolean: return "BIT";
+    case ado::adVarWChar: return (sybase ? "VARCHAR(" : "NVARCHAR(") + QString::number(tamano) + ")";
+    case ado::adLongVarWChar: return sybase ? "TEXT" : "NVARCHAR(2000)";
+    default: return "?????";
+    }
+}
+
 QString FormateaFecha(const QDate& f, const QString& patron) {
     QString r;
     for (qsizetype i = 0; i < patron.size();) {

@@ -5,6 +5,7 @@
 // the embedded engine runs (dates as ISO text between single quotes, LIMIT for TOP).
 // A kind tag other than the four gives an empty text (or false).
 #include "core/settings/Registros.h"
+#include "platform/ado/Tipos.h"
 
 #include <QDateTime>
 #include <QString>
@@ -38,6 +39,13 @@ QString ExprAgrupa(const QString& tipo, const GrafParmRec& g);
 // Column type of a characteristic of analysis kind `analisis` ("V", "A" numeric; others text)
 // whose column is `largo` characters wide (9, 14 or 30).
 QString TipoCampo(const QString& tipo, const QString& analisis, int largo);
+
+// The server column type of a column of type `tipo` (`tamano` characters for a text), SQL
+// Server's or, with `sybase`, SQL Anywhere's: "SMALLINT", "INT", "REAL"/"FLOAT",
+// "FLOAT"/"DOUBLE", "DATETIME", "BIT", "NVARCHAR(n)"/"VARCHAR(n)", "NVARCHAR(2000)"/"TEXT";
+// "?????" for any other type, which the server then refuses. The one mapping of every server
+// table the suite makes.
+QString TipoColumnaServidor(ado::Tipo tipo, int tamano, bool sybase);
 
 // "Select " + the first `n` rows of `resto` (columns, FROM, WHERE, ORDER BY): "Top n" on the
 // servers, a LIMIT clause at the end on "[JET4]".

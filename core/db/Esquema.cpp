@@ -1,6 +1,7 @@
 #include "core/db/Esquema.h"
 
 #include "core/db/Conexion.h"
+#include "core/db/Dialecto.h"
 #include "platform/ado/Connection.h"
 #include "platform/ado/Error.h"
 
@@ -244,17 +245,9 @@ QString TipoJet(const ColumnaModelo& c) {
 }
 
 QString TipoServidor(const ColumnaModelo& c, bool sybase) {
-    switch (c.tipo) {
-    case T::Texto: return (sybase ? "VARCHAR(" : "NVARCHAR(") + QString::number(c.ancho) + ")";
-    case T::Memo: return sybase ? "TEXT" : "NVARCHAR(2000)";
-    case T::Entero16: return "SMALLINT";
-    case T::Entero32: return "INT";
-    case T::Simple: return sybase ? "FLOAT" : "REAL";
-    case T::Doble: return sybase ? "DOUBLE" : "FLOAT";
-    case T::Fecha: return "DATETIME";
-    case T::SiNo: return "BIT";
-    }
-    return {};
+    static const ado::Tipo tipos[] = {ado::adVarWChar, ado::adLongVarWChar, ado::adSmallInt, ado::adInteger,
+                                      ado::adSingle,   ado::adDouble,       ado::adDate,     ado::adBoolean};
+    return TipoColumnaServidor(tipos[int(c.tipo)], c.ancho, sybase);
 }
 
 void CreaBase(const QString& ruta, const QString& clave, const std::vector<TablaModelo>& tablas) {

@@ -1,6 +1,7 @@
 #include "platform/ado/MotorOdbc.h"
 
 #include "platform/ado/Connection.h"
+#include "platform/ado/DialectoServidor.h"
 #include "platform/ado/Error.h"
 #include "platform/ado/Fecha.h"
 
@@ -281,6 +282,14 @@ private:
     bool fin_ = false;
 };
 
+// The catalog as the driver names it: on the SQLite driver a bare catalog name is the file of
+// that name in the server's folder.
+QString Catalogo(const QString& driver, const QString& servidor, const QString& catalogo) {
+    if (!ControladorSqlite(driver)) return catalogo;
+    const QString archivo = ArchivoCatalogoSqlite(servidor, catalogo);
+    return archivo.isEmpty() ? catalogo : archivo;
+}
+
 }  // namespace
 
 QString CadenaOdbc(Proveedor p, const QString& driver, const QString& cs) {
@@ -296,10 +305,10 @@ QString CadenaOdbc(Proveedor p, const QString& driver, const QString& cs) {
     QString uid = item("User ID"), pwd = item("Password");
     switch (p) {
     case Proveedor::SqlServer:
-        r += "SERVER=" + Llaves(item("Data Source")) + ";DATABASE=" + Llaves(item("Initial Catalog")) + ";";
+        r += "SERVER=" + Llaves(item("Data Source")) + ";DATABASE=" + Llaves(Catalogo(driver, item("Data Source"), item("Initial Catalog"))) + ";";
         break;
     case Proveedor::SqlAnywhere:
-        r += "ENG=" + Llaves(item("ENG")) + ";DBN=" + Llaves(item("DBN")) + ";DATABASE=" + Llaves(item("DBN")) +
+        r += "ENG=" + Llaves(item("ENG")) + ";DBN=" + Llaves(item("DBN")) + ";DATABASE=" + Llaves(Catalogo(driver, item("ENG"), item("DBN"))) +
              ";LINKS=" + Llaves(item("Links")) + ";";
         break;
     case Proveedor::Informix: {
@@ -318,6 +327,8 @@ QString CadenaOdbc(Proveedor p, const QString& driver, const QString& cs) {
 
 MotorOdbc::MotorOdbc(Proveedor p, const QString& driver, const QString& cs) {
     clave_ = ItemCadena(cs, "Password");
+    servidor_ = ItemCadena(cs, p == Proveedor::SqlAnywhere ? "ENG" : "Data Source");
+    catalogo_ = ItemCadena(cs, p == Proveedor::SqlAnywhere ? "DBN" : "Initial Catalog");
     if (!Ok(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_)))
         Lanza(err::ProveedorNoCarga, "The ODBC driver manager could not be started.", kFuenteOdbc);
     SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
@@ -339,6 +350,16 @@ MotorOdbc::MotorOdbc(Proveedor p, const QString& driver, const QString& cs) {
             throw;
         }
     }
+    SQLWCHAR producto[256] = {0};
+    SQLSMALLINT largoProducto = 0;
+    if (Ok(SQLGetInfoW(dbc_, SQL_DBMS_NAME, producto, sizeof producto, &largoProducto)))
+        motorServidor_ = MotorDeProducto(DeW(producto, std::min<SQLSMALLINT>(largoProducto / 2, 255)));
+}
+
+SentenciaAdaptada MotorOdbc::Adapta(const QString& sql, const QVariantList& params) const {
+    SentenciaAdaptada a = AdaptaSentencia(motorServidor_, sql, servidor_);
+    AvisaSentencia({catalogo_, sql, a.sql, params});
+    return a;
 }
 
 MotorOdbc::~MotorOdbc() {
@@ -375,12 +396,16 @@ void MotorOdbc::Falla(short tipo, void* h) const {
 }
 
 std::unique_ptr<Cursor> MotorOdbc::Abre(const QString& sql, const QVariantList& params) {
-    return std::make_unique<CursorOdbc>(this, sql, params);
+    const SentenciaAdaptada a = Adapta(sql, params);
+    if (a.hecha) return std::make_unique<CursorOdbc>(this, QString("SELECT 1 WHERE 1 = 0"), QVariantList{});
+    return std::make_unique<CursorOdbc>(this, a.sql, params);
 }
 
 long long MotorOdbc::Ejecuta(const QString& sql, const QVariantList& params) {
+    const SentenciaAdaptada a = Adapta(sql, params);
+    if (a.hecha) return 0;
     Sentencia s(this);
-    s.Ejecuta(sql, params);
+    s.Ejecuta(a.sql, params);
     SQLLEN n = 0;
     if (!Ok(SQLRowCount(s.h(), &n))) return 0;
     return n < 0 ? 0 : n;

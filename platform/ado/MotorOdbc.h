@@ -1,5 +1,6 @@
 #pragma once
 // The server engines, reached through unixODBC with the driver set for each provider.
+#include "platform/ado/DialectoServidor.h"
 #include "platform/ado/Motor.h"
 
 #include <QString>
@@ -30,9 +31,14 @@ public:
     void* Dbc() const { return dbc_; }
 
 private:
+    // The statement as this engine takes it, shown to the statement observer first.
+    SentenciaAdaptada Adapta(const QString& sql, const QVariantList& params) const;
+
     void* env_ = nullptr;
     void* dbc_ = nullptr;
     QString clave_;  // only to scrub it from driver messages
+    QString servidor_, catalogo_;
+    MotorServidor motorServidor_ = MotorServidor::Otro;
 };
 
 // The driver connection string for a classic provider connection string.
