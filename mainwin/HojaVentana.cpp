@@ -39,6 +39,7 @@ HojaVentana::HojaVentana(PrincipalHoja& w, KstrContexto& ctx) : QObject(&w.Venta
         TDBDropDown[size_t(i)] = d;
     }
     EnlazaGrid();
+    w.Ventana().installEventFilter(this);
     RecalculaFila = [this](int colAbs) { RecalculaFilaActual(colAbs); };
 }
 
@@ -100,6 +101,15 @@ void HojaVentana::Reporta(const QString& texto, int estilo) { ctx_.ui->Mensaje(t
 // ------------------------------------------------------------------ opening
 
 void HojaVentana::ComboForm_Close() {
+    // The opening lets the window's events through; a close of the window among them waits for
+    // the opening's end (the window may be deleted when it closes), then runs from the event loop.
+    ++abriendo_;
+    const auto fin = qScopeGuard([this] {
+        if (--abriendo_ > 0 || !cierreRetenido_) return;
+        cierreRetenido_ = false;
+        QWidget* v = static_cast<QWidget*>(parent());
+        QTimer::singleShot(0, v, [v] { v->close(); });
+    });
     if (!AbreHoja(ctx_, *this)) return;
     leidas_ = 0;
     LeeRestoHoja();

@@ -39,7 +39,8 @@ public:
     static HojaVentana* De(QWidget* principal);
 
     // Opens, creates or rebuilds the sheet of the current selection; every refusal or failure
-    // has been shown when it stops, with the lists enabled again.
+    // has been shown when it stops, with the lists enabled again. A close of the window during
+    // the opening is held back and carried out from the event loop once the opening has ended.
     void ComboForm_Close();
     // Closes the open sheet: stores a pending edit, hides the grid and its parts, runs the
     // monitors, releases the sheet's connections. Safe with no sheet open.
@@ -176,6 +177,8 @@ private:
     KstrContexto& ctx_;
     bool abierta_ = false;
     bool cerrando_ = false;      // the note box's focus changes belong to no sheet
+    int abriendo_ = 0;           // openings under way
+    bool cierreRetenido_ = false;  // the window was closed during one of them
     int listas_ = 0;
     int minutos_ = 0;   // minutes counted by the range monitor's clock
     long leidas_ = 0;   // rows of the sheet read so far while the window is idle

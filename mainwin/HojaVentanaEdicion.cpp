@@ -548,6 +548,12 @@ void HojaVentana::QuitaRenglonVacio() {
 // ------------------------------------------------------------------ the log-note box
 
 bool HojaVentana::eventFilter(QObject* o, QEvent* e) {
+    // The window's close waits while the sheet opens (ComboForm_Close).
+    if (o == parent() && e->type() == QEvent::Close && abriendo_ > 0) {
+        cierreRetenido_ = true;
+        e->ignore();
+        return true;
+    }
     // The window's grid loses its rows' source first when the window is destroyed: from then
     // on the box's events belong to no sheet.
     if (!grid_ || !grid_->Fuente()) return QObject::eventFilter(o, e);
