@@ -124,6 +124,36 @@ QString Definicion(const ado::InfoColumna& c, const QString& tipo) {
 
 QString DefinicionN(const QString& clave) { return "[N] INTEGER CONSTRAINT [" + clave + "] PRIMARY KEY AUTOINCREMENT"; }
 
+// While it lives, pages freed on `cnx` are not wiped when `rapido` (the engine may be built to
+// overwrite every freed page, which writes it once more into the log and then into the file);
+// the connection's own setting comes back at the end. Meant for a rebuild whose freed pages
+// hold only rows the new table holds too.
+class BorradoSinLimpiar {
+public:
+    BorradoSinLimpiar(ado::Connection& cnx, bool rapido) : cnx_(cnx) {
+        if (!rapido) return;
+        ado::Recordset rs;
+        rs.Open("PRAGMA secure_delete", cnx);
+        if (rs.Eof()) return;
+        antes_ = rs.Value(0).toInt();
+        rs.Close();
+        cnx.Execute("PRAGMA secure_delete=FAST");
+    }
+    ~BorradoSinLimpiar() {
+        if (!antes_) return;
+        try {
+            cnx_.Execute("PRAGMA secure_delete=" + QString::number(*antes_));
+        } catch (...) {
+        }
+    }
+    BorradoSinLimpiar(const BorradoSinLimpiar&) = delete;
+    BorradoSinLimpiar& operator=(const BorradoSinLimpiar&) = delete;
+
+private:
+    ado::Connection& cnx_;
+    std::optional<int> antes_;
+};
+
 // Rebuilds `tabla` of an embedded sheet in one transaction: a new table with the types of
 // `nuevosTipos` (upper-case column -> declared type) is filled from the old one, which is
 // dropped only then, and takes its name and indexes. Without `o` (the structure check) N
@@ -139,6 +169,9 @@ void RehaceJet(ado::Connection& cnx, Ejecutor& x, const QString& tabla, const QM
     const QString indiceFecha = modo == OpcionesRenumera::Indices::NFechaN ? "FechaN" : "Fecha_N";
     // Room for both tables in memory: the old one is read once, in date order, and freed.
     cnx.Execute("PRAGMA cache_size=-131072");
+    // Every old row is written into the new table, unless some are left out: only then are
+    // the old table's pages wiped as it is dropped.
+    const BorradoSinLimpiar sinLimpiar(cnx, !(o && o->desde.isValid()));
     EnTransaccion(cnx, [&] {
         const QString nombre = NombreGuardado(cnx, Desnudo(tabla));
         if (nombre.isEmpty())

@@ -675,6 +675,42 @@ TEST(RenumeraOpciones, FromAMomentOnlyTheRowsOfThatMomentAndLaterStay) {
     }
 }
 
+// Rows a cut leaves out are wiped from the file with the old table, however the renumbering
+// treats the pages of rows it keeps; the caller's connection keeps its own setting.
+TEST(RenumeraOpciones, RowsACutLeavesOutAreGoneFromTheFileAndTheCallersSettingStays) {
+    using I = OpcionesRenumera::Indices;
+    const QDateTime corte(QDate(2011, 3, 5), QTime(0, 0));
+    for (const bool cortada : {true, false}) {
+        SCOPED_TRACE(cortada ? "cut" : "every row kept");
+        HojaPrueba t;
+        const QString ruta = t.CreaHoja();
+        auto x = t.Abre();
+        x->Execute("PRAGMA secure_delete=ON");
+        const QString q = "INSERT INTO Datos (N, FECHA, TURNO, OPERADOR, BITACORA) VALUES (?, ?, 1, 'op', ?)";
+        for (int i = 0; i < 200; ++i) {
+            x->Execute(q, {1000 - i, corte.addSecs(-3600 - i), "antes del corte " + QString::number(i)});
+            x->Execute(q, {2000 - i, corte.addSecs(i), "desde el corte " + QString::number(i)});
+        }
+        OpcionesRenumera o = Opciones(true, "DatosRenum", I::PKeyFecha, true, "");
+        if (cortada) o.desde = corte;
+        ASSERT_TRUE(RenumeraIndexa(*x, "Datos", t.e, o));
+        ado::Recordset rs;
+        rs.Open("PRAGMA secure_delete", *x);
+        EXPECT_EQ(rs.Value(0).toInt(), 1);
+        rs.Close();
+        x->Close();
+        EXPECT_EQ(t.Filas("SELECT count(*), min(N), max(N) FROM Datos"),
+                  QStringList({cortada ? "200|1|200" : "400|1|400"}));
+        QByteArray bytes;
+        for (const char* s : {"", "-wal"}) {
+            QFile f(ruta + s);
+            if (f.open(QIODevice::ReadOnly)) bytes += f.readAll();
+        }
+        EXPECT_TRUE(bytes.contains("desde el corte 199"));
+        EXPECT_EQ(bytes.contains("antes del corte"), !cortada);
+    }
+}
+
 // ---- the structure check without questions, its failures reported ----
 
 namespace {
