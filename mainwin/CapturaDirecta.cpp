@@ -468,8 +468,8 @@ void CapturaDirecta::MSerial_Click() {
         w_.Comm[size_t(p)]->Cierra();
         w_.Socket[size_t(p)]->Cierra();
     }
-    if (const HojaVentana* h = HojaVentana::De(&w_); h && h->Abierta())
-        if (const auto* f = ctx_.Ventanas.BuscaAccion(op::ComboForm_Close)) (*f)(&w_, 0);
+    // The sheet opens again, read afresh from its file.
+    if (const HojaVentana* h = HojaVentana::De(&w_); h && h->Abierta() && w_.Hoja.Abre) w_.Hoja.Abre();
 }
 
 void CapturaDirecta::MRS232_Click() {

@@ -260,9 +260,17 @@ TEST_F(Captura, ASecondColumnReusesTheOpenPortAndAnotherDeviceReopensIt) {
     EXPECT_TRUE(CapturaDirecta::De(&w)->BufferPuerto[1].isEmpty());
     w.MSerial->setChecked(true);
 
-    // Switching capture off tells so, reopens the sheet and with it closes every port.
+    // Switching capture off tells so, reopens the sheet and with it closes every port. A row
+    // another program stored meanwhile shows once the sheet is read again.
+    const int filasGrid = w.Table2->Filas();
+    {
+        ado::Connection c;
+        c.Open(CadenaHoja());
+        c.Execute("INSERT INTO Datos (FECHA, TURNO, OPERADOR, FLAGS) VALUES ('2024-04-10 10:15:00', 1, 'OTRO', 0)");
+    }
     ui.Limpia();
     w.MSerial->trigger();
+    EXPECT_EQ(w.Table2->Filas(), filasGrid + 1) << "the sheet is read again from its file";
     EXPECT_FALSE(w.MSerial->isChecked());
     EXPECT_EQ(ui.Textos(), QStringList{ctx.Lang.T(60, 0) + "\n" + ctx.Lang.T(58, 0)});
     EXPECT_FALSE(w.Comm[1]->EstaAbierto());
