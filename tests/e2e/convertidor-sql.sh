@@ -9,7 +9,7 @@ E2E_KSTR2012="$1" E2E_KSTRPLANTA="$2" E2E_PLANTILLA="$3" E2E_KVERT2012="$4"
 source "$(dirname "$0")/lib.sh"
 
 e2e_inicio
-odbcinst -q -d -n SQLite3 >/dev/null 2>&1 || { e2e_log "skipped: no SQLite3 ODBC driver"; exit 77; }
+odbcinst -q -d -n SQLite3 >/dev/null 2>&1 || e2e_falla "the SQLite ODBC driver is not installed: run scripts/setup.sh"
 planta="$E2E_RAIZ/convertidor-sql"
 servidor="$E2E_RAIZ/servidor-sql"
 mkdir -p "$servidor"
